@@ -1,0 +1,65 @@
+# Small helpers so that every folder's CMakeLists.txt is a few lines.
+
+macro(murvi_find_dependencies)
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_package(SQLite3 REQUIRED)
+  find_package(ICU REQUIRED COMPONENTS uc i18n)
+  find_package(OpenSSL REQUIRED)
+  find_package(GTest REQUIRED)
+  if(MURVI_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+  endif()
+endmacro()
+
+# murvi_library(<target> [DEPS <targets>...])
+# A static library from every .cpp in the calling folder (not recursive). Includes are
+# written from the repository root: #include "platform/foundation/date.h".
+function(murvi_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# murvi_executable(<name> [DEPS <targets>...]): main.cpp of the calling folder.
+function(murvi_executable name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# murvi_tests([DEPS <targets>...] [NEEDS <executables>...])
+# One GoogleTest executable from every *_test.cpp in the calling folder, named after the
+# folder (tests/platform/foundation -> test_platform_foundation). NEEDS names programs a
+# multi-process test spawns: they are built first, and MURVI_BIN_DIR points at them.
+function(murvi_tests)
+  cmake_parse_arguments(ARG "" "" "DEPS;NEEDS" ${ARGN})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" suffix ${rel})
+  set(target test_${suffix})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    MURVI_BIN_DIR="${CMAKE_BINARY_DIR}/bin" MURVI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(ARG_NEEDS)
+    add_dependencies(${target} ${ARG_NEEDS})
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# murvi_benchmark(<name> <source> [DEPS <targets>...])
+function(murvi_benchmark name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE MURVI_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+endfunction()

@@ -1,0 +1,127 @@
+#include "platform/foundation/device_directory.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace platform::foundation {
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex gMutex;
+std::optional<fs::path> gExplicit;
+
+fs::path defaultLocation() {
+  if (const char* env = std::getenv("MURVI_DEVICE_DIR"); env && *env) return env;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return fs::path(xdg) / "murvi" / "device";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "murvi" / "device";
+}
+
+fs::path ensure(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+}  // namespace
+
+fs::path DeviceDirectory::current() {
+  std::lock_guard lock(gMutex);
+  return ensure(gExplicit ? *gExplicit : defaultLocation());
+}
+
+void DeviceDirectory::use(const fs::path& dir) {
+  std::lock_guard lock(gMutex);
+  gExplicit = fs::absolute(dir);
+}
+
+std::vector<std::string> DeviceDirectory::takeDeviceArgument(int argc, char** argv) {
+  std::vector<std::string> rest;
+  for (int i = 0; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--device" && i + 1 < argc) {
+      use(argv[++i]);
+    } else if (arg.rfind("--device=", 0) == 0) {
+      use(arg.substr(9));
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  return rest;
+}
+
+fs::path DeviceDirectory::groupContainer() { return ensure(current() / "containers" / "group"); }
+fs::path DeviceDirectory::appContainer() { return ensure(current() / "containers" / "app"); }
+fs::path DeviceDirectory::system() { return ensure(current() / "system"); }
+fs::path DeviceDirectory::tags() { return ensure(current() / "tags"); }
+fs::path DeviceDirectory::file(const std::string& relative) {
+  fs::path p = current() / relative;
+  ensure(p.parent_path());
+  return p;
+}
+
+void writeFileAtomically(const fs::path& path, const std::string& content) {
+  ensure(path.parent_path());
+  static std::atomic<unsigned> counter{0};
+  fs::path tmp = path;
+  tmp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot write " + tmp.string());
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      throw std::runtime_error("cannot write " + tmp.string());
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    throw std::runtime_error("cannot replace " + path.string());
+  }
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+ScopedDeviceDirectory::ScopedDeviceDirectory() {
+  std::random_device rd;
+  path_ = fs::temp_directory_path() /
+          ("murvi-device-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  fs::create_directories(path_);
+  {
+    std::lock_guard lock(gMutex);
+    previous_ = gExplicit;
+  }
+  DeviceDirectory::use(path_);
+}
+
+ScopedDeviceDirectory::~ScopedDeviceDirectory() {
+  {
+    std::lock_guard lock(gMutex);
+    gExplicit = previous_;
+  }
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+}  // namespace platform::foundation

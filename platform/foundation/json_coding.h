@@ -1,0 +1,231 @@
+#pragma once
+// JSON coding with the rules of the platform's default encoder and decoder, used for every
+// record that crosses processes:
+//  - dates are numbers (reference seconds), bytes are padded Base64 text;
+//  - an optional without a value is left out; a missing or null member decodes as absent;
+//  - a missing required member, or a member of the wrong type, fails the whole top-level value;
+//  - unknown members are ignored; non-finite numbers fail to encode;
+//  - enums with a payload are {"case":{"_0":value}}, without one {"case":{}}.
+//
+// A record provides to_json/from_json beside it and uses the helpers below inside them.
+// Readers of stored values call decodeFromString and turn a failure into their empty value.
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/foundation/data.h"
+#include "platform/foundation/date.h"
+
+namespace platform::foundation {
+
+using Json = nlohmann::json;
+
+struct DecodingError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct EncodingError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string typeName(const Json& j);
+double requireFinite(double value);  // throws EncodingError for NaN and infinities
+
+namespace coding {
+
+// The strict conversion of one JSON value to T, failing where the platform's decoder fails
+// (a string is not a number, 3.5 is not an Int, a number is not a Bool).
+template <class T>
+T decodeValue(const Json& j);
+
+template <class T>
+struct Decoder {
+  static T decode(const Json& j) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!j.is_boolean()) throw DecodingError("Expected to decode Bool but found " + typeName(j));
+      return j.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+      if (j.is_number_integer()) {
+        if constexpr (std::is_unsigned_v<T>) {
+          if (j.is_number_unsigned()) return static_cast<T>(j.get<std::uint64_t>());
+          if (j.get<std::int64_t>() < 0) throw DecodingError("Number does not fit");
+        }
+        return static_cast<T>(j.get<std::int64_t>());
+      }
+      if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d) return static_cast<T>(d);
+        throw DecodingError("Parsed JSON number does not fit in Int");
+      }
+      throw DecodingError("Expected to decode Int but found " + typeName(j));
+    } else if constexpr (std::is_floating_point_v<T>) {
+      if (!j.is_number()) throw DecodingError("Expected to decode Double but found " + typeName(j));
+      return j.get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!j.is_string()) throw DecodingError("Expected to decode String but found " + typeName(j));
+      return j.get<std::string>();
+    } else if constexpr (std::is_same_v<T, Data>) {
+      if (!j.is_string()) throw DecodingError("Expected to decode Data but found " + typeName(j));
+      auto bytes = base64Decode(j.get_ref<const std::string&>());
+      if (!bytes) throw DecodingError("Encountered Data is not valid Base64.");
+      return *bytes;
+    } else {
+      T value{};
+      from_json(j, value);
+      return value;
+    }
+  }
+};
+
+template <class T>
+struct Decoder<std::vector<T>> {
+  static std::vector<T> decode(const Json& j) {
+    if (!j.is_array()) throw DecodingError("Expected to decode Array but found " + typeName(j));
+    std::vector<T> out;
+    out.reserve(j.size());
+    for (const auto& e : j) out.push_back(decodeValue<T>(e));
+    return out;
+  }
+};
+
+template <class T>
+struct Decoder<std::set<T>> {
+  static std::set<T> decode(const Json& j) {
+    if (!j.is_array()) throw DecodingError("Expected to decode Array but found " + typeName(j));
+    std::set<T> out;
+    for (const auto& e : j) out.insert(decodeValue<T>(e));
+    return out;
+  }
+};
+
+template <class T>
+struct Decoder<std::map<std::string, T>> {
+  static std::map<std::string, T> decode(const Json& j) {
+    if (!j.is_object()) {
+      throw DecodingError("Expected to decode Dictionary but found " + typeName(j));
+    }
+    std::map<std::string, T> out;
+    for (auto it = j.begin(); it != j.end(); ++it) out.emplace(it.key(), decodeValue<T>(it.value()));
+    return out;
+  }
+};
+
+template <class T>
+T decodeValue(const Json& j) {
+  return Decoder<T>::decode(j);
+}
+
+template <class T>
+Json encodeValue(const T& value) {
+  if constexpr (std::is_same_v<T, Data>) {
+    return base64Encode(value);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return requireFinite(static_cast<double>(value));
+  } else {
+    return Json(value);
+  }
+}
+
+// A required member: missing or null fails.
+template <class T>
+T required(const Json& object, std::string_view key) {
+  if (!object.is_object()) {
+    throw DecodingError("Expected to decode Dictionary but found " + typeName(object));
+  }
+  auto it = object.find(key);
+  if (it == object.end()) throw DecodingError("No value associated with key \"" + std::string(key) + "\".");
+  if (it->is_null()) {
+    throw DecodingError("Expected a value for key \"" + std::string(key) + "\" but found null instead.");
+  }
+  return decodeValue<T>(*it);
+}
+
+// An optional member: missing or null is absent; a present value of the wrong type fails.
+template <class T>
+std::optional<T> optional(const Json& object, std::string_view key) {
+  if (!object.is_object()) {
+    throw DecodingError("Expected to decode Dictionary but found " + typeName(object));
+  }
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::nullopt;
+  return decodeValue<T>(*it);
+}
+
+// A member with a default used when it is missing or null (decodeIfPresent ?? default).
+template <class T>
+T value(const Json& object, std::string_view key, T fallback) {
+  auto v = optional<T>(object, key);
+  return v ? std::move(*v) : std::move(fallback);
+}
+
+template <class T>
+void put(Json& object, std::string_view key, const T& value) {
+  object[std::string(key)] = encodeValue(value);
+}
+
+// Leaves the key out when there is no value.
+template <class T>
+void putIfPresent(Json& object, std::string_view key, const std::optional<T>& value) {
+  if (value) object[std::string(key)] = encodeValue(*value);
+}
+
+// Enum cases as the platform's synthesized coding writes them.
+Json enumCase(std::string_view name);                       // {"name":{}}
+Json enumCase(std::string_view name, const Json& payload);  // {"name":{"_0":payload}}
+// The single case name of an encoded enum and its object; fails for anything else.
+std::pair<std::string, Json> caseOf(const Json& j);
+
+}  // namespace coding
+
+// Whole values, as the encoder writes them to Data or a string. Throws EncodingError.
+template <class T>
+std::string encodeToString(const T& value) {
+  Json j;
+  try {
+    j = coding::encodeValue(value);
+  } catch (const nlohmann::json::exception& e) {
+    throw EncodingError(e.what());
+  }
+  return j.dump();
+}
+
+// A top-level absent optional is written as the JSON literal null.
+template <class T>
+std::string encodeToString(const std::optional<T>& value) {
+  return value ? encodeToString(*value) : std::string("null");
+}
+
+// Whole values from text: nullopt when the text is not JSON or the value does not decode.
+// The platform's decoder accepts "\/" as an escaped slash, as every JSON parser does.
+template <class T>
+std::optional<T> decodeFromString(std::string_view text) {
+  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) return std::nullopt;
+  try {
+    return coding::decodeValue<T>(j);
+  } catch (const DecodingError&) {
+    return std::nullopt;
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+template <class T>
+std::optional<T> decodeFromData(const Data& data) {
+  return decodeFromString<T>(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+}
+
+template <class T>
+Data encodeToData(const T& value) {
+  return dataFromString(encodeToString(value));
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,133 @@
+#include "platform/foundation/run_loop.h"
+
+#include <chrono>
+
+#include "platform/foundation/clock.h"
+
+namespace platform::foundation {
+
+RunLoop& RunLoop::main() {
+  static RunLoop loop;
+  return loop;
+}
+
+void RunLoop::post(Job job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_all();
+}
+
+RunLoop::TimerId RunLoop::after(double seconds, Job job) {
+  std::lock_guard lock(mutex_);
+  TimerId id = nextId_++;
+  timers_[id] = Timer{Clock::now().addingTimeInterval(seconds), 0, std::move(job)};
+  wake_.notify_all();
+  return id;
+}
+
+RunLoop::TimerId RunLoop::every(double interval, Job job) {
+  std::lock_guard lock(mutex_);
+  TimerId id = nextId_++;
+  timers_[id] = Timer{Clock::now().addingTimeInterval(interval), interval, std::move(job)};
+  wake_.notify_all();
+  return id;
+}
+
+void RunLoop::cancel(TimerId id) {
+  std::lock_guard lock(mutex_);
+  timers_.erase(id);
+}
+
+bool RunLoop::isScheduled(TimerId id) const {
+  std::lock_guard lock(mutex_);
+  return timers_.count(id) > 0;
+}
+
+// Runs the next ready job, else the earliest due timer. The lock is never held while user code
+// runs, so jobs may post, schedule and cancel freely.
+bool RunLoop::runOne() {
+  Job job;
+  {
+    std::lock_guard lock(mutex_);
+    if (!jobs_.empty()) {
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    } else {
+      Date now = Clock::now();
+      auto due = timers_.end();
+      for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second.fireDate <= now &&
+            (due == timers_.end() || it->second.fireDate < due->second.fireDate)) {
+          due = it;
+        }
+      }
+      if (due == timers_.end()) return false;
+      if (due->second.interval > 0) {
+        job = due->second.job;
+        Date next = due->second.fireDate.addingTimeInterval(due->second.interval);
+        if (next <= now) next = now.addingTimeInterval(due->second.interval);
+        due->second.fireDate = next;
+      } else {
+        job = std::move(due->second.job);
+        timers_.erase(due);
+      }
+    }
+  }
+  job();
+  return true;
+}
+
+std::size_t RunLoop::runUntilIdle() {
+  std::size_t ran = 0;
+  // A repeating timer whose interval is smaller than the step the clock was moved would
+  // otherwise keep the loop busy forever; it fires at most once per call here.
+  while (runOne()) {
+    if (++ran > 100000) break;
+  }
+  return ran;
+}
+
+std::optional<Date> RunLoop::nextFireDate() const {
+  std::lock_guard lock(mutex_);
+  std::optional<Date> next;
+  for (const auto& [id, t] : timers_) {
+    if (!next || t.fireDate < *next) next = t.fireDate;
+  }
+  return next;
+}
+
+void RunLoop::run(double pollSeconds) {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = false;
+  }
+  for (;;) {
+    while (runOne()) {
+      std::lock_guard lock(mutex_);
+      if (stopped_) return;
+    }
+    std::unique_lock lock(mutex_);
+    if (stopped_) return;
+    wake_.wait_for(lock, std::chrono::duration<double>(pollSeconds),
+                   [this] { return stopped_ || !jobs_.empty(); });
+    if (stopped_) return;
+  }
+}
+
+void RunLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  wake_.notify_all();
+}
+
+void RunLoop::reset() {
+  std::lock_guard lock(mutex_);
+  jobs_.clear();
+  timers_.clear();
+}
+
+}  // namespace platform::foundation
