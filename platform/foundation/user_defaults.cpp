@@ -1,0 +1,140 @@
+#include "platform/foundation/user_defaults.h"
+
+#include <cstdlib>
+
+#include "platform/foundation/device_directory.h"
+
+namespace platform::foundation {
+namespace fs = std::filesystem;
+
+namespace {
+UserDefaults& storeAt(const fs::path& file) {
+  static std::mutex mutex;
+  static std::map<fs::path, std::unique_ptr<UserDefaults>> stores;
+  std::lock_guard lock(mutex);
+  auto& slot = stores[file];
+  if (!slot) slot = std::make_unique<UserDefaults>(file);
+  return *slot;
+}
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+  return storeAt(DeviceDirectory::appContainer() / "defaults.sqlite");
+}
+
+UserDefaults& UserDefaults::group() {
+  return storeAt(DeviceDirectory::groupContainer() / "defaults.sqlite");
+}
+
+UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
+
+SqliteDatabase& UserDefaults::db() {
+  if (!db_) {
+    db_ = std::make_unique<SqliteDatabase>(file_);
+    db_->exec(
+        "CREATE TABLE IF NOT EXISTS defaults ("
+        " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)");
+  }
+  return *db_;
+}
+
+std::optional<DefaultsValue> UserDefaults::object(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto stmt = db().prepare("SELECT value FROM defaults WHERE key = ?");
+  stmt.bind(1, key);
+  if (!stmt.step()) return std::nullopt;
+  Json j = Json::parse(stmt.text(0), nullptr, false);
+  try {
+    return DefaultsValue::fromTaggedJson(j);
+  } catch (const DecodingError&) {
+    return std::nullopt;  // Ignored: a value this build cannot read is treated as absent.
+  }
+}
+
+void UserDefaults::set(const std::string& key, const DefaultsValue& value) {
+  std::string text = value.toTaggedJson().dump();
+  std::lock_guard lock(mutex_);
+  db().prepare("INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
+               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value")
+      .bind(1, key)
+      .bind(2, value.typeName())
+      .bind(3, text)
+      .run();
+}
+
+void UserDefaults::removeObject(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  db().prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run();
+}
+
+std::optional<std::string> UserDefaults::string(const std::string& key) {
+  auto v = object(key);
+  if (!v) return std::nullopt;
+  if (auto s = v->get<std::string>()) return *s;
+  if (auto i = v->get<std::int64_t>()) return std::to_string(*i);
+  if (auto d = v->get<double>()) return Json(*d).dump();
+  return std::nullopt;
+}
+
+std::int64_t UserDefaults::integer(const std::string& key) {
+  auto v = object(key);
+  if (!v) return 0;
+  if (auto i = v->get<std::int64_t>()) return *i;
+  if (auto d = v->get<double>()) return static_cast<std::int64_t>(*d);
+  if (auto b = v->get<bool>()) return *b ? 1 : 0;
+  if (auto s = v->get<std::string>()) return std::strtoll(s->c_str(), nullptr, 10);
+  return 0;
+}
+
+double UserDefaults::doubleValue(const std::string& key) {
+  auto v = object(key);
+  if (!v) return 0;
+  if (auto d = v->get<double>()) return *d;
+  if (auto i = v->get<std::int64_t>()) return static_cast<double>(*i);
+  if (auto b = v->get<bool>()) return *b ? 1 : 0;
+  if (auto s = v->get<std::string>()) return std::strtod(s->c_str(), nullptr);
+  return 0;
+}
+
+bool UserDefaults::boolValue(const std::string& key) {
+  auto v = object(key);
+  if (!v) return false;
+  if (auto b = v->get<bool>()) return *b;
+  if (auto i = v->get<std::int64_t>()) return *i != 0;
+  if (auto d = v->get<double>()) return *d != 0;
+  if (auto s = v->get<std::string>()) {
+    return *s == "YES" || *s == "yes" || *s == "true" || *s == "TRUE" ||
+           std::strtoll(s->c_str(), nullptr, 10) != 0;
+  }
+  return false;
+}
+
+std::optional<Data> UserDefaults::data(const std::string& key) {
+  auto v = object(key);
+  if (!v) return std::nullopt;
+  if (auto d = v->get<Data>()) return *d;
+  return std::nullopt;
+}
+
+std::optional<Date> UserDefaults::date(const std::string& key) {
+  auto v = object(key);
+  if (!v) return std::nullopt;
+  if (auto d = v->get<Date>()) return *d;
+  return std::nullopt;
+}
+
+std::map<std::string, DefaultsValue> UserDefaults::dictionaryRepresentation() {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, DefaultsValue> out;
+  auto stmt = db().prepare("SELECT key, value FROM defaults ORDER BY key");
+  while (stmt.step()) {
+    try {
+      out.emplace(stmt.text(0), DefaultsValue::fromTaggedJson(Json::parse(stmt.text(1))));
+    } catch (const std::exception&) {
+      // Ignored: unreadable entries are left out, as a missing value would be.
+    }
+  }
+  return out;
+}
+
+}  // namespace platform::foundation

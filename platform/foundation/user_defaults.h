@@ -1,0 +1,50 @@
+#pragma once
+// The defaults: the main program's standard store (containers/app/defaults.sqlite) and the
+// app-group suite that every program shares (containers/group/defaults.sqlite).
+// Nothing is cached: a write by one process is seen by the next read in any other. Each set or
+// remove is one statement, so atomic per key; the last writer wins.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/defaults_value.h"
+#include "platform/foundation/sqlite_database.h"
+
+namespace platform::foundation {
+
+class UserDefaults {
+ public:
+  // The stores of the current device directory (they follow DeviceDirectory::use).
+  static UserDefaults& standard();
+  static UserDefaults& group();
+
+  explicit UserDefaults(std::filesystem::path file);
+
+  std::optional<DefaultsValue> object(const std::string& key);
+  void set(const std::string& key, const DefaultsValue& value);
+  void removeObject(const std::string& key);
+
+  // Typed reads with the platform's conversions and empty values.
+  std::optional<std::string> string(const std::string& key);  // strings and numbers
+  std::int64_t integer(const std::string& key);                // 0 when absent or not a number
+  double doubleValue(const std::string& key);                  // 0 when absent or not a number
+  bool boolValue(const std::string& key);                      // false when absent
+  std::optional<Data> data(const std::string& key);            // data values only
+  std::optional<Date> date(const std::string& key);            // date values only
+
+  std::map<std::string, DefaultsValue> dictionaryRepresentation();
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  SqliteDatabase& db();
+
+  std::filesystem::path file_;
+  std::mutex mutex_;
+  std::unique_ptr<SqliteDatabase> db_;
+};
+
+}  // namespace platform::foundation
