@@ -1,0 +1,55 @@
+#pragma once
+// Opaque Screen Time tokens for one application, one app category or one web domain.
+// The product never looks inside a token: it stores, compares and hands them back. Only the
+// device host (the stand-in for the system) maps a token to the app or domain it stands for.
+
+#include <functional>
+#include <string>
+
+#include "platform/foundation/json_coding.h"
+
+namespace platform::screentime {
+
+enum class TokenKind { application, activityCategory, webDomain };
+
+template <TokenKind K>
+struct Token {
+  // The system's opaque bytes, as one form in every process.
+  foundation::Data data;
+
+  // The system side makes tokens from what they stand for: a bundle identifier, a category
+  // identifier or a domain name.
+  static Token forIdentifier(const std::string& identifier) {
+    return Token{foundation::dataFromString(identifier)};
+  }
+  std::string identifier() const { return foundation::stringFromData(data); }
+
+  auto operator<=>(const Token&) const = default;
+  bool operator==(const Token&) const = default;
+};
+
+using ApplicationToken = Token<TokenKind::application>;
+using ActivityCategoryToken = Token<TokenKind::activityCategory>;
+using WebDomainToken = Token<TokenKind::webDomain>;
+
+// Encoded as {"data":"<Base64>"}.
+template <TokenKind K>
+void to_json(foundation::Json& j, const Token<K>& t) {
+  j = foundation::Json::object();
+  foundation::coding::put(j, "data", t.data);
+}
+template <TokenKind K>
+void from_json(const foundation::Json& j, Token<K>& t) {
+  t.data = foundation::coding::required<foundation::Data>(j, "data");
+}
+
+}  // namespace platform::screentime
+
+template <platform::screentime::TokenKind K>
+struct std::hash<platform::screentime::Token<K>> {
+  std::size_t operator()(const platform::screentime::Token<K>& t) const noexcept {
+    std::size_t h = 1469598103934665603ull ^ static_cast<std::size_t>(K);
+    for (auto b : t.data) h = (h ^ b) * 1099511628211ull;
+    return h;
+  }
+};
