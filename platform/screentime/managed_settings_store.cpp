@@ -1,0 +1,81 @@
+#include "platform/screentime/managed_settings_store.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/foundation/device_directory.h"
+
+namespace platform::screentime {
+
+using foundation::Json;
+using foundation::SqliteDatabase;
+
+namespace detail {
+
+void withManagedSettingsDatabase(const std::function<void(SqliteDatabase&)>& body) {
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, std::unique_ptr<SqliteDatabase>> connections;
+  auto path = foundation::DeviceDirectory::system() / "managed-settings.sqlite";
+  std::lock_guard lock(mutex);
+  auto& db = connections[path];
+  if (!db) {
+    db = std::make_unique<SqliteDatabase>(path);
+    db->exec(
+        "CREATE TABLE IF NOT EXISTS settings ("
+        " store TEXT NOT NULL, setting TEXT NOT NULL, value TEXT NOT NULL,"
+        " PRIMARY KEY (store, setting))");
+  }
+  body(*db);
+}
+
+ManagedSettingsStorage::ManagedSettingsStorage(std::string storeName) : name_(std::move(storeName)) {}
+
+std::optional<Json> ManagedSettingsStorage::read(const std::string& setting) const {
+  std::optional<Json> result;
+  withManagedSettingsDatabase([&](SqliteDatabase& db) {
+    auto stmt = db.prepare("SELECT value FROM settings WHERE store = ? AND setting = ?");
+    stmt.bind(1, name_).bind(2, setting);
+    if (stmt.step()) {
+      Json j = Json::parse(stmt.text(0), nullptr, false);
+      if (!j.is_discarded()) result = std::move(j);
+    }
+  });
+  return result;
+}
+
+void ManagedSettingsStorage::write(const std::string& setting, const std::optional<Json>& value) {
+  withManagedSettingsDatabase([&](SqliteDatabase& db) {
+    if (value) {
+      db.prepare(
+            "INSERT INTO settings(store, setting, value) VALUES(?, ?, ?) "
+            "ON CONFLICT(store, setting) DO UPDATE SET value = excluded.value")
+          .bind(1, name_)
+          .bind(2, setting)
+          .bind(3, value->dump())
+          .run();
+    } else {
+      db.prepare("DELETE FROM settings WHERE store = ? AND setting = ?")
+          .bind(1, name_)
+          .bind(2, setting)
+          .run();
+    }
+  });
+}
+
+void ManagedSettingsStorage::clear() {
+  withManagedSettingsDatabase([&](SqliteDatabase& db) {
+    db.prepare("DELETE FROM settings WHERE store = ?").bind(1, name_).run();
+  });
+}
+
+}  // namespace detail
+
+ManagedSettingsStore::ManagedSettingsStore(const Name& name)
+    : storage_(std::make_shared<detail::ManagedSettingsStorage>(name.rawValue)),
+      shield(storage_),
+      application(storage_),
+      webContent(storage_) {}
+
+void ManagedSettingsStore::clearAllSettings() { storage_->clear(); }
+
+}  // namespace platform::screentime

@@ -1,0 +1,137 @@
+#include "platform/screentime/managed_settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/device_directory.h"
+#include "platform/screentime/managed_settings_registry.h"
+
+namespace platform::screentime {
+namespace {
+
+using foundation::ScopedDeviceDirectory;
+
+ApplicationToken app(const char* id) { return ApplicationToken::forIdentifier(id); }
+ActivityCategoryToken category(const char* id) { return ActivityCategoryToken::forIdentifier(id); }
+WebDomainToken domainToken(const char* id) { return WebDomainToken::forIdentifier(id); }
+
+TEST(ManagedSettingsStore, NilAndFalseAreDifferentValuesAndSurviveReopening) {
+  ScopedDeviceDirectory device;
+  {
+    ManagedSettingsStore store({"restrictions"});
+    store.application.denyAppRemoval = false;
+    store.application.denyAppInstallation = true;
+    store.application.denyAppInstallation = std::nullopt;
+  }
+  ManagedSettingsStore reopened({"restrictions"});
+  EXPECT_EQ(reopened.application.denyAppRemoval.get(), std::optional<bool>(false));
+  EXPECT_EQ(reopened.application.denyAppInstallation.get(), std::nullopt);
+  EXPECT_EQ(ManagedSettingsRegistry::dump(),
+            foundation::Json::parse(R"({"restrictions":{"application.denyAppRemoval":false}})"));
+}
+
+TEST(ManagedSettingsStore, ClearAllSettingsEmptiesOnlyItsOwnStore) {
+  ScopedDeviceDirectory device;
+  ManagedSettingsStore mine({"mine"});
+  ManagedSettingsStore other({"other"});
+  mine.shield.applications = std::set{app("a")};
+  mine.webContent.blockedByFilter = FilterPolicy::all();
+  other.shield.applications = std::set{app("b")};
+
+  mine.clearAllSettings();
+
+  EXPECT_EQ(mine.shield.applications.get(), std::nullopt);
+  EXPECT_EQ(mine.webContent.blockedByFilter.get(), std::nullopt);
+  EXPECT_EQ(other.shield.applications.get(), std::optional(std::set{app("b")}));
+  EXPECT_EQ(ManagedSettingsRegistry::storeNames(), std::vector<std::string>{"other"});
+}
+
+TEST(ManagedSettingsStore, PoliciesRoundTripThroughStorage) {
+  ScopedDeviceDirectory device;
+  ManagedSettingsStore store({"s"});
+  auto appPolicy = ShieldSettings::ActivityCategoryPolicy<ApplicationToken>::specific(
+      {category("games")}, {app("x")});
+  auto domainPolicy = ShieldSettings::ActivityCategoryPolicy<WebDomainToken>::all({domainToken("ok.com")});
+  auto filter = FilterPolicy::automatic({WebDomain("bad.com")}, {});
+  store.shield.applicationCategories = appPolicy;
+  store.shield.webDomainCategories = domainPolicy;
+  store.webContent.blockedByFilter = filter;
+
+  ManagedSettingsStore again({"s"});
+  EXPECT_EQ(again.shield.applicationCategories.get(), appPolicy);
+  EXPECT_EQ(again.shield.webDomainCategories.get(), domainPolicy);
+  EXPECT_EQ(again.webContent.blockedByFilter.get(), filter);
+  EXPECT_EQ(ManagedSettingsRegistry::dump()["s"]["webContent.blockedByFilter"],
+            foundation::Json::parse(R"({"auto":{"domains":[{"domain":"bad.com"}],"except":[]}})"));
+}
+
+TEST(ManagedSettingsRegistry, DecidesWhetherAnAppIsShielded) {
+  struct Case {
+    const char* name;
+    std::function<void(ManagedSettingsStore&)> write;
+    const char* app;
+    const char* category;  // nullptr: unknown
+    bool shielded;
+  };
+  using AppPolicy = ShieldSettings::ActivityCategoryPolicy<ApplicationToken>;
+  const std::vector<Case> cases = {
+      {"nothing stored", [](auto&) {}, "a", "games", false},
+      {"listed app", [](auto& s) { s.shield.applications = std::set{app("a")}; }, "a", "games", true},
+      {"other app listed", [](auto& s) { s.shield.applications = std::set{app("b")}; }, "a", "games",
+       false},
+      {"its category", [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}); },
+       "a", "games", true},
+      {"its category, app exempt",
+       [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}, {app("a")}); },
+       "a", "games", false},
+      {"another category", [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("social")}); },
+       "a", "games", false},
+      {"specific, category unknown",
+       [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}); }, "a",
+       nullptr, false},
+      {"all except others", [](auto& s) { s.shield.applicationCategories = AppPolicy::all({app("b")}); }, "a",
+       nullptr, true},
+      {"all except it", [](auto& s) { s.shield.applicationCategories = AppPolicy::all({app("a")}); }, "a",
+       "games", false},
+      {"none policy", [](auto& s) { s.shield.applicationCategories = AppPolicy::none(); }, "a", "games", false},
+  };
+  for (const auto& c : cases) {
+    ScopedDeviceDirectory device;
+    ManagedSettingsStore store({"any"});
+    c.write(store);
+    std::optional<ActivityCategoryToken> cat;
+    if (c.category) cat = category(c.category);
+    EXPECT_EQ(ManagedSettingsRegistry::isApplicationShielded(app(c.app), cat), c.shielded) << c.name;
+  }
+}
+
+TEST(ManagedSettingsRegistry, DecidesWhetherADomainIsShieldedOrFiltered) {
+  ScopedDeviceDirectory device;
+  ManagedSettingsStore store({"web"});
+  store.shield.webDomains = std::set{domainToken("news.com")};
+  EXPECT_TRUE(ManagedSettingsRegistry::isWebDomainShielded("news.com"));
+  EXPECT_TRUE(ManagedSettingsRegistry::isWebDomainShielded("www.NEWS.com"));
+  EXPECT_FALSE(ManagedSettingsRegistry::isWebDomainShielded("othernews.com"));
+
+  struct Case {
+    FilterPolicy policy;
+    const char* host;
+    bool filtered;
+  };
+  const std::vector<Case> cases = {
+      {FilterPolicy::all({WebDomain("work.com")}), "work.com", false},
+      {FilterPolicy::all({WebDomain("work.com")}), "play.com", true},
+      {FilterPolicy::all({WebDomain("work.com")}), "mail.work.com", false},
+      {FilterPolicy::specific({WebDomain("play.com")}), "play.com", true},
+      {FilterPolicy::specific({WebDomain("play.com")}), "work.com", false},
+      {FilterPolicy::automatic({WebDomain("play.com")}), "m.play.com", true},
+      {FilterPolicy::none(), "play.com", false},
+  };
+  for (const auto& c : cases) {
+    store.webContent.blockedByFilter = c.policy;
+    EXPECT_EQ(ManagedSettingsRegistry::isWebDomainFiltered(c.host), c.filtered)
+        << foundation::Json(c.policy).dump() << " " << c.host;
+  }
+}
+
+}  // namespace
+}  // namespace platform::screentime
