@@ -1,0 +1,147 @@
+#include "platform/app/host_connection.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+
+#include "platform/foundation/run_loop.h"
+
+namespace platform::app {
+
+namespace {
+std::string preview(const std::string& line) {
+  return line.size() <= 120 ? line : line.substr(0, 120) + "...";
+}
+}  // namespace
+
+HostConnection::HostConnection(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+  if (::pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
+}
+
+HostConnection::~HostConnection() {
+  stop();
+  if (stopPipe_[0] >= 0) ::close(stopPipe_[0]);
+  if (stopPipe_[1] >= 0) ::close(stopPipe_[1]);
+}
+
+HostConnection::Dispatch HostConnection::postToMainRunLoop() {
+  return [](std::function<void()> job) { foundation::RunLoop::main().post(std::move(job)); };
+}
+
+HostConnection::Dispatch HostConnection::callDirectly() {
+  return [](std::function<void()> job) { job(); };
+}
+
+void HostConnection::start(Handler onMessage, CloseHandler onClose, Dispatch dispatch) {
+  stop();
+  reader_ = std::thread([this, onMessage = std::move(onMessage), onClose = std::move(onClose),
+                         dispatch = std::move(dispatch)]() mutable {
+    readLoop(std::move(onMessage), std::move(onClose), std::move(dispatch));
+  });
+}
+
+void HostConnection::stop() {
+  if (!reader_.joinable()) return;
+  if (stopPipe_[1] >= 0) {
+    char byte = 1;
+    // Ignored: a full pipe already holds a wake-up.
+    [[maybe_unused]] auto n = ::write(stopPipe_[1], &byte, 1);
+  }
+  if (reader_.get_id() == std::this_thread::get_id()) {
+    reader_.detach();  // stop() from a handler on the reader thread itself
+  } else {
+    reader_.join();
+  }
+  if (stopPipe_[0] >= 0) {
+    char drain[16];
+    int flags = ::fcntl(stopPipe_[0], F_GETFL);
+    ::fcntl(stopPipe_[0], F_SETFL, flags | O_NONBLOCK);
+    while (::read(stopPipe_[0], drain, sizeof drain) > 0) {
+    }
+    ::fcntl(stopPipe_[0], F_SETFL, flags);
+  }
+}
+
+void HostConnection::readLoop(Handler onMessage, CloseHandler onClose, Dispatch dispatch) {
+  std::string buffer;
+  bool discarding = false;  // inside a line that grew past the limit
+  char chunk[65536];
+  auto deliverLine = [&](std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) return;
+    auto message = HostMessage::parse(line);
+    if (!message) {
+      std::cerr << label_ << ": dropped a malformed message: " << preview(line) << "\n";
+      return;
+    }
+    dispatch([onMessage, m = std::move(*message)]() mutable { onMessage(std::move(m)); });
+  };
+  bool stopped = false;
+  while (true) {
+    pollfd fds[2] = {{inputFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+    int ready = ::poll(fds, stopPipe_[0] >= 0 ? 2 : 1, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (stopPipe_[0] >= 0 && (fds[1].revents & POLLIN)) {
+      stopped = true;
+      break;
+    }
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    ssize_t n = ::read(inputFd_, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::size_t start = 0;
+    auto take = [&](std::size_t end) {
+      if (discarding) return;
+      if (buffer.size() + (end - start) > kMaxLineBytes) {
+        std::cerr << label_ << ": dropped a line longer than " << kMaxLineBytes << " bytes\n";
+        buffer.clear();
+        discarding = true;
+        return;
+      }
+      buffer.append(chunk + start, end - start);
+    };
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+      if (chunk[i] != '\n') continue;
+      take(i);
+      if (!discarding) deliverLine(std::move(buffer));
+      discarding = false;
+      buffer.clear();
+      start = i + 1;
+    }
+    take(static_cast<std::size_t>(n));
+  }
+  if (!discarding && !buffer.empty()) deliverLine(std::move(buffer));
+  if (!stopped && onClose) dispatch(std::move(onClose));
+}
+
+bool HostConnection::send(const HostMessage& message) {
+  std::string line;
+  try {
+    line = message.toLine();
+  } catch (const std::exception& e) {
+    std::cerr << label_ << ": cannot send a " << message.type << " message: " << e.what() << "\n";
+    return false;
+  }
+  line.push_back('\n');
+  std::lock_guard lock(writeMutex_);
+  const char* p = line.data();
+  std::size_t left = line.size();
+  while (left > 0) {
+    ssize_t n = ::write(outputFd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;  // EPIPE: the other side is gone (SIGPIPE is ignored by the host)
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace platform::app

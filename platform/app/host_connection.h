@@ -1,0 +1,64 @@
+#pragma once
+// A JSON-lines connection of the host protocol over two file descriptors. The main program
+// uses it on its standard input and output; the device host uses the same class on the
+// child's pipes. Lines are read on a thread of their own and handed on whole; a line that is
+// not a message is logged to standard error and dropped, never fatal.
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/app/host_message.h"
+
+namespace platform::app {
+
+class HostConnection {
+ public:
+  using Handler = std::function<void(HostMessage)>;
+  using CloseHandler = std::function<void()>;
+  // How a received message reaches its handler. The default posts it to the main run loop, as
+  // the app wants; the host calls its handler on the reader thread.
+  using Dispatch = std::function<void(std::function<void()>)>;
+
+  // A line longer than this is dropped (a runaway writer must not exhaust memory).
+  static constexpr std::size_t kMaxLineBytes = 16 * 1024 * 1024;
+
+  // Reads `inputFd`, writes `outputFd`. The descriptors stay owned by the caller.
+  explicit HostConnection(int inputFd = 0, int outputFd = 1);
+  ~HostConnection();
+  HostConnection(const HostConnection&) = delete;
+  HostConnection& operator=(const HostConnection&) = delete;
+
+  static Dispatch postToMainRunLoop();
+  static Dispatch callDirectly();
+
+  // Starts reading. `onClose` runs once when the other side closes its end (or stop()).
+  void start(Handler onMessage, CloseHandler onClose = {}, Dispatch dispatch = postToMainRunLoop());
+  // Stops reading and joins the reader thread; later lines are not read.
+  void stop();
+
+  // Writes one line. False when the other side is gone (the message is then lost, as a
+  // message to a process that ended is). Safe from any thread.
+  bool send(const HostMessage& message);
+  template <class M>
+  bool send(const M& message) {
+    return send(HostMessage::from(message));
+  }
+
+  // A name for log lines ("app", "host").
+  void setLabel(std::string label) { label_ = std::move(label); }
+
+ private:
+  void readLoop(Handler onMessage, CloseHandler onClose, Dispatch dispatch);
+
+  int inputFd_;
+  int outputFd_;
+  int stopPipe_[2] = {-1, -1};
+  std::thread reader_;
+  std::mutex writeMutex_;
+  std::string label_ = "host connection";
+};
+
+}  // namespace platform::app

@@ -1,0 +1,195 @@
+#pragma once
+// The typed messages of the host protocol, shared by the device host and the main program.
+// Each has `type`, its name on the wire, and JSON coding beside it; HostMessage::from and
+// HostMessage::as put them into and take them out of their envelope.
+//
+// Values that belong to other platform areas travel as their own JSON form (`ui` inputs and
+// `frame` trees as platform::ui writes them), so this file depends on none of those areas.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/data.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/json_coding.h"
+
+namespace platform::app::protocol {
+
+using foundation::Json;
+
+// ---- host → app ----
+
+// The app was started (or started again after it ended or crashed).
+struct Launch {
+  static constexpr const char* type = "launch";
+  bool operator==(const Launch&) const = default;
+};
+
+// "active", "inactive" or "background".
+struct ScenePhase {
+  static constexpr const char* type = "scenePhase";
+  std::string phase = "active";
+  bool operator==(const ScenePhase&) const = default;
+};
+
+struct OpenURL {
+  static constexpr const char* type = "openURL";
+  std::string url;
+  bool operator==(const OpenURL&) const = default;
+};
+
+struct UserActivity {
+  static constexpr const char* type = "userActivity";
+  std::string activityType;
+  Json userInfo = Json::object();
+  bool operator==(const UserActivity&) const = default;
+};
+
+// A home-screen quick action, by its type identifier.
+struct QuickAction {
+  static constexpr const char* type = "quickAction";
+  std::string actionType;
+  bool operator==(const QuickAction&) const = default;
+};
+
+// An input on a node of the last frame, in platform::ui's input form.
+struct UIInput {
+  static constexpr const char* type = "ui";
+  Json input = Json::object();
+  bool operator==(const UIInput&) const = default;
+};
+
+// A tag entered the NFC field while the app had a reader session.
+struct NfcTag {
+  static constexpr const char* type = "nfc";
+  std::string identifier;  // the tag's identifier as hex text
+  foundation::Data ndef;   // the tag's NDEF message bytes (empty: no message)
+  bool operator==(const NfcTag&) const = default;
+};
+
+// The scanner read a code.
+struct Scan {
+  static constexpr const char* type = "scan";
+  std::string text;
+  bool operator==(const Scan&) const = default;
+};
+
+// Perform an App Intent; the app answers with an IntentResult carrying the same id.
+struct Intent {
+  static constexpr const char* type = "intent";
+  std::string id;
+  std::string name;
+  std::map<std::string, std::string> parameters;
+  bool operator==(const Intent&) const = default;
+};
+
+// Ask for the app's App Shortcuts; the app answers with Shortcuts.
+struct ShortcutsQuery {
+  static constexpr const char* type = "shortcutsQuery";
+  bool operator==(const ShortcutsQuery&) const = default;
+};
+
+struct BackgroundTask {
+  static constexpr const char* type = "backgroundTask";
+  std::string identifier;
+  bool operator==(const BackgroundTask&) const = default;
+};
+
+struct NotificationResponse {
+  static constexpr const char* type = "notificationResponse";
+  std::string identifier;
+  std::string actionIdentifier;
+  bool operator==(const NotificationResponse&) const = default;
+};
+
+struct Storefront {
+  static constexpr const char* type = "storefront";
+  std::string countryCode;
+  bool operator==(const Storefront&) const = default;
+};
+
+// The device clock moved or a second passed: timers may be due, screens may change.
+struct Tick {
+  static constexpr const char* type = "tick";
+  foundation::Date now;
+  bool operator==(const Tick&) const = default;
+};
+
+// ---- app → host ----
+
+// The whole window as platform::ui writes a view tree, sheets and alerts included.
+struct Frame {
+  static constexpr const char* type = "frame";
+  Json tree = Json::object();
+  bool operator==(const Frame&) const = default;
+};
+
+struct IntentResult {
+  static constexpr const char* type = "intentResult";
+  std::string id;
+  std::optional<std::string> dialog;
+  Json result;                       // null when the intent returns no value
+  std::optional<std::string> error;  // the thrown error's text
+  bool operator==(const IntentResult&) const = default;
+};
+
+struct Shortcuts {
+  static constexpr const char* type = "shortcuts";
+  Json shortcuts = Json::array();  // [{"intent": NAME, "phrases": [...], "title": ...}]
+  bool operator==(const Shortcuts&) const = default;
+};
+
+// A request for a system service. `service` names it; `arguments` are the service's own:
+//   "nfcSession" {"action":"begin"|"end", "alertMessage"?, "write"?}
+//   "presentScanner" {}              "openExternalURL" {"url"}
+//   "haptic" {"style"}               "copyToClipboard" {"text"}
+//   "share" {"path"}                 "setAlternateIcon" {"name"?}
+//   "requestReview" {}               "requestAuthorization" {"kind"}
+//   "reloadTimelines" {"kind"?}      "reloadControls" {"kind"?}
+//   "liveActivity" {"action":"request"|"update"|"end", "id", ...}
+struct ServiceRequest {
+  static constexpr const char* type = "service";
+  std::string service;
+  Json arguments = Json::object();
+  bool operator==(const ServiceRequest&) const = default;
+};
+
+void to_json(Json& j, const Launch& m);
+void from_json(const Json& j, Launch& m);
+void to_json(Json& j, const ScenePhase& m);
+void from_json(const Json& j, ScenePhase& m);
+void to_json(Json& j, const OpenURL& m);
+void from_json(const Json& j, OpenURL& m);
+void to_json(Json& j, const UserActivity& m);
+void from_json(const Json& j, UserActivity& m);
+void to_json(Json& j, const QuickAction& m);
+void from_json(const Json& j, QuickAction& m);
+void to_json(Json& j, const UIInput& m);
+void from_json(const Json& j, UIInput& m);
+void to_json(Json& j, const NfcTag& m);
+void from_json(const Json& j, NfcTag& m);
+void to_json(Json& j, const Scan& m);
+void from_json(const Json& j, Scan& m);
+void to_json(Json& j, const Intent& m);
+void from_json(const Json& j, Intent& m);
+void to_json(Json& j, const ShortcutsQuery& m);
+void from_json(const Json& j, ShortcutsQuery& m);
+void to_json(Json& j, const BackgroundTask& m);
+void from_json(const Json& j, BackgroundTask& m);
+void to_json(Json& j, const NotificationResponse& m);
+void from_json(const Json& j, NotificationResponse& m);
+void to_json(Json& j, const Storefront& m);
+void from_json(const Json& j, Storefront& m);
+void to_json(Json& j, const Tick& m);
+void from_json(const Json& j, Tick& m);
+void to_json(Json& j, const Frame& m);
+void from_json(const Json& j, Frame& m);
+void to_json(Json& j, const IntentResult& m);
+void from_json(const Json& j, IntentResult& m);
+void to_json(Json& j, const Shortcuts& m);
+void from_json(const Json& j, Shortcuts& m);
+void to_json(Json& j, const ServiceRequest& m);
+void from_json(const Json& j, ServiceRequest& m);
+
+}  // namespace platform::app::protocol

@@ -1,0 +1,164 @@
+#include "platform/app/host_connection.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/app/host_protocol.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+
+namespace platform::app {
+namespace {
+
+using foundation::RunLoop;
+namespace protocol = app::protocol;
+
+// Both ends of a connection: the test writes raw bytes into `toConnection` and reads what the
+// connection sends from `fromConnection`.
+struct Pipes {
+  int in[2];
+  int out[2];
+  Pipes() {
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  }
+  ~Pipes() {
+    for (int fd : {in[0], in[1], out[0], out[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  void write(const std::string& text) { ASSERT_EQ(::write(in[1], text.data(), text.size()), (ssize_t)text.size()); }
+  void closeWriter() {
+    ::close(in[1]);
+    in[1] = -1;
+  }
+};
+
+// Runs the main run loop until `done` holds or two seconds pass.
+template <class F>
+bool drainUntil(F done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    RunLoop::main().runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class HostConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RunLoop::main().reset(); }
+  void TearDown() override { RunLoop::main().reset(); }
+  foundation::ScopedDeviceDirectory device;
+  Pipes pipes;
+};
+
+TEST_F(HostConnectionTest, messagesSplitOrJoinedInWritesArriveWholeAndInOrderOnTheMainRunLoop) {
+  HostConnection connection(pipes.in[0], pipes.out[1]);
+  std::vector<HostMessage> received;
+  bool closed = false;
+  std::thread::id handlerThread;
+  connection.start(
+      [&](HostMessage m) {
+        handlerThread = std::this_thread::get_id();
+        received.push_back(std::move(m));
+      },
+      [&] { closed = true; });
+
+  pipes.write("{\"type\":\"openURL\",\"url\":\"murvi://a\"}\n{\"type\":\"ti");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  pipes.write("ck\",\"now\":5}\r\n\n{\"type\":\"scan\",\"text\":\"last, no newline\"}");
+  pipes.closeWriter();
+
+  ASSERT_TRUE(drainUntil([&] { return closed; }));
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].as<protocol::OpenURL>(), protocol::OpenURL{"murvi://a"});
+  EXPECT_EQ(received[1].as<protocol::Tick>(), protocol::Tick{foundation::Date(5)});
+  EXPECT_EQ(received[2].as<protocol::Scan>(), protocol::Scan{"last, no newline"});
+  EXPECT_EQ(handlerThread, std::this_thread::get_id());
+}
+
+TEST_F(HostConnectionTest, malformedAndOverlongLinesAreDroppedAndReadingGoesOn) {
+  HostConnection connection(pipes.in[0], pipes.out[1]);
+  std::vector<std::string> types;
+  bool closed = false;
+  connection.start([&](HostMessage m) { types.push_back(m.type); }, [&] { closed = true; });
+
+  std::thread writer([&] {
+    pipes.write("not json\n[1,2]\n{\"no\":\"type\"}\n{\"type\":\"\"}\n{\"type\":3}\n{\"type\":\"a\"}\n");
+    std::string huge(HostConnection::kMaxLineBytes + 10, 'x');
+    pipes.write("{\"type\":\"big\",\"pad\":\"" + huge + "\"}\n{\"type\":\"b\"}\n");
+    pipes.closeWriter();
+  });
+  ASSERT_TRUE(drainUntil([&] { return closed; }));
+  writer.join();
+  EXPECT_EQ(types, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(HostConnectionTest, sentMessagesAreSingleLinesThatReadBackAsTheSameMessage) {
+  HostConnection connection(pipes.in[0], pipes.out[1]);
+  protocol::IntentResult result{"7", "Started \"Work\"\nnow", foundation::Json{{"ok", true}}, {}};
+  ASSERT_TRUE(connection.send(result));
+  ASSERT_TRUE(connection.send(protocol::NfcTag{"04A1", {0xD1, 0x01, 0x00}}));
+
+  char buffer[4096];
+  ssize_t n = ::read(pipes.out[0], buffer, sizeof buffer);
+  ASSERT_GT(n, 0);
+  std::string text(buffer, n);
+  ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  auto first = HostMessage::parse(text.substr(0, text.find('\n')));
+  auto second = HostMessage::parse(text.substr(text.find('\n') + 1));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->as<protocol::IntentResult>(), result);
+  EXPECT_EQ(second->as<protocol::NfcTag>(), (protocol::NfcTag{"04A1", {0xD1, 0x01, 0x00}}));
+}
+
+TEST_F(HostConnectionTest, sendingToAClosedPeerFailsInsteadOfKillingTheProcess) {
+  signal(SIGPIPE, SIG_IGN);
+  HostConnection connection(pipes.in[0], pipes.out[1]);
+  ::close(pipes.out[0]);
+  pipes.out[0] = -1;
+  EXPECT_FALSE(connection.send(protocol::Launch{}));
+}
+
+TEST_F(HostConnectionTest, stopEndsReadingWithoutReportingAClose) {
+  HostConnection connection(pipes.in[0], pipes.out[1]);
+  bool closed = false;
+  connection.start([](HostMessage) {}, [&] { closed = true; });
+  connection.stop();
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(closed);
+}
+
+TEST(HostProtocolTest, messagesWithWrongMembersDoNotDecode) {
+  struct Case {
+    const char* line;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {R"({"type":"scenePhase","phase":"background"})", true},
+      {R"({"type":"scenePhase","phase":"asleep"})", false},
+      {R"({"type":"scenePhase"})", false},
+      {R"({"type":"scenePhase","phase":3})", false},
+  };
+  for (const auto& c : cases) {
+    auto message = HostMessage::parse(c.line);
+    ASSERT_TRUE(message) << c.line;
+    EXPECT_EQ(message->as<protocol::ScenePhase>().has_value(), c.decodes) << c.line;
+    EXPECT_FALSE(message->as<protocol::OpenURL>()) << "another type never decodes";
+  }
+  auto ui = HostMessage::parse(R"({"type":"ui","input":"tap"})");
+  ASSERT_TRUE(ui);
+  EXPECT_FALSE(ui->as<protocol::UIInput>());
+  auto nfc = HostMessage::parse(R"({"type":"nfc","identifier":"04","ndef":"not base64!"})");
+  ASSERT_TRUE(nfc);
+  EXPECT_FALSE(nfc->as<protocol::NfcTag>());
+}
+
+}  // namespace
+}  // namespace platform::app
