@@ -1,0 +1,156 @@
+#include "platform/data/model_container.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/foundation/device_directory.h"
+
+namespace platform::data {
+
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+const char* columnType(AttributeType type) {
+  switch (type) {
+    case AttributeType::boolean:
+    case AttributeType::integer: return "INTEGER";
+    case AttributeType::real:
+    case AttributeType::date: return "REAL";
+    case AttributeType::data: return "BLOB";
+    default: return "TEXT";
+  }
+}
+
+std::string literal(const StoredValue& value) {
+  switch (value.index()) {
+    case 0: return "NULL";
+    case 1: return std::to_string(std::get<std::int64_t>(value));
+    case 2: {
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.17g", std::get<double>(value));
+      return buffer;
+    }
+    case 3: {
+      std::string out = "'";
+      for (char c : std::get<std::string>(value)) out += c == '\'' ? std::string("''") : std::string(1, c);
+      return out + "'";
+    }
+    default: {
+      static const char* hex = "0123456789ABCDEF";
+      std::string out = "X'";
+      for (auto b : std::get<std::vector<std::uint8_t>>(value)) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+      }
+      return out + "'";
+    }
+  }
+}
+
+std::string columnDefinition(const Property& p) {
+  std::string def = quoted(p.name) + " " + columnType(p.type);
+  if (p.defaultValue && !isNull(*p.defaultValue)) def += " DEFAULT " + literal(*p.defaultValue);
+  return def;
+}
+
+std::set<std::string> existingColumns(foundation::SqliteDatabase& db, const std::string& table) {
+  std::set<std::string> names;
+  auto statement = db.prepare("PRAGMA table_info(" + quoted(table) + ")");
+  while (statement.step()) names.insert(statement.text(1));
+  return names;
+}
+
+}  // namespace
+
+std::filesystem::path ModelConfiguration::resolvedURL() const {
+  if (!url.empty()) return url;
+  return foundation::DeviceDirectory::groupContainer() / "default.store";
+}
+
+ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
+    : schema_(std::move(schema)), configuration_(std::move(configuration)) {
+  auto path = configuration_.resolvedURL();
+  try {
+    if (configuration_.isReadOnly && !std::filesystem::exists(path)) {
+      throw ModelError("The store does not exist: " + path.string());
+    }
+    database_ = std::make_unique<foundation::SqliteDatabase>(
+        path, configuration_.isReadOnly ? foundation::SqliteDatabase::Mode::readOnly
+                                        : foundation::SqliteDatabase::Mode::readWrite);
+    auto version = database_->prepare("PRAGMA user_version");
+    storedVersion_ = version.step() ? static_cast<int>(version.int64(0)) : 0;
+    if (!configuration_.isReadOnly) migrate();
+    readStoredColumns();
+  } catch (const foundation::SqliteError& e) {
+    throw ModelError(std::string("The store could not be opened: ") + e.what());
+  }
+  mainContext_ = std::make_unique<ModelContext>(*this);
+  mainContext_->setAutosaveEnabled(!configuration_.isReadOnly);
+}
+
+ModelContainer::~ModelContainer() {
+  mainContext_.reset();
+}
+
+// Lightweight migration: whatever an older build stored stays; what this schema adds is
+// created with its declared default. Columns an older schema had and this one dropped are left
+// in the file untouched, so a store going back and forth between builds loses nothing.
+void ModelContainer::migrate() {
+  database_->transaction([&] {
+    for (const auto& entity : schema_.entities()) {
+      const auto& e = entity.description;
+      auto existing = existingColumns(*database_, e.name);
+      if (existing.empty()) {
+        std::string sql = "CREATE TABLE " + quoted(e.name) +
+                          " (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT";
+        for (const auto& p : e.properties) {
+          if (p.hasColumn()) sql += ", " + columnDefinition(p);
+        }
+        database_->exec(sql + ")");
+      } else {
+        for (const auto& p : e.properties) {
+          if (p.hasColumn() && !existing.count(p.name)) {
+            database_->exec("ALTER TABLE " + quoted(e.name) + " ADD COLUMN " + columnDefinition(p));
+          }
+        }
+      }
+      for (const auto& p : e.properties) {
+        if (p.isUnique) {
+          database_->exec("CREATE UNIQUE INDEX IF NOT EXISTS " + quoted(e.name + "_" + p.name + "_unique") +
+                          " ON " + quoted(e.name) + " (" + quoted(p.name) + ")");
+        }
+      }
+      for (const auto& index : e.indexes) {
+        std::string columns;
+        for (const auto& name : index.properties) columns += (columns.empty() ? "" : ",") + quoted(name);
+        std::string sql = "CREATE INDEX IF NOT EXISTS " + quoted(index.name) + " ON " +
+                          quoted(e.name) + " (" + columns + ")";
+        if (!index.where.empty()) sql += " WHERE " + index.where;
+        database_->exec(sql);
+      }
+    }
+    // A store from a newer build keeps its higher version.
+    if (storedVersion_ < schema_.version()) {
+      database_->exec("PRAGMA user_version = " + std::to_string(schema_.version()));
+    }
+  });
+}
+
+void ModelContainer::readStoredColumns() {
+  for (const auto& entity : schema_.entities()) {
+    const auto& e = entity.description;
+    auto existing = existingColumns(*database_, e.name);
+    std::vector<std::size_t> columns;
+    for (std::size_t i = 0; i < e.properties.size(); ++i) {
+      if (e.properties[i].hasColumn() && existing.count(e.properties[i].name)) columns.push_back(i);
+    }
+    storedColumns_[e.name] = std::move(columns);
+  }
+}
+
+const std::vector<std::size_t>& ModelContainer::storedColumns(const std::string& entityName) const {
+  return storedColumns_.at(entityName);
+}
+
+}  // namespace platform::data

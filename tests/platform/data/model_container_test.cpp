@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "platform/data/model_container.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/sqlite_database.h"
+#include "tests/platform/data/test_models.h"
+
+using namespace testmodels;
+using platform::foundation::ScopedDeviceDirectory;
+using platform::foundation::SqliteDatabase;
+
+namespace {
+
+// The folder model as an older build knew it: no "order" column yet.
+class OldFolder : public PersistentModel {
+ public:
+  static const EntityDescription& entityDescription() {
+    static const EntityDescription d{
+        "Folder",
+        {Property::attribute("id", AttributeType::uuid).unique(),
+         Property::attribute("name", AttributeType::text)},
+        {}};
+    return d;
+  }
+  static std::shared_ptr<OldFolder> makeForRestore() {
+    return std::shared_ptr<OldFolder>(new OldFolder());
+  }
+  void set(std::size_t p, StoredValue v) { setValue(p, std::move(v)); }
+
+ private:
+  OldFolder() : PersistentModel(entityDescription()) {}
+};
+
+void writeOldStore(const std::string& name) {
+  ModelContainer old(Schema::of<OldFolder>(1));
+  auto f = OldFolder::makeForRestore();
+  f->set(0, platform::foundation::UUID().uuidString());
+  f->set(1, name);
+  old.mainContext().insert(f);
+  old.mainContext().save();
+}
+
+}  // namespace
+
+TEST(ModelContainer, anOlderStoreOpensInANewerSchemaWithItsDataAndTheNewDefaults) {
+  ScopedDeviceDirectory device;
+  writeOldStore("kept");
+  ModelContainer container(testSchema(2));
+  EXPECT_EQ(container.storedVersion(), 1);
+  auto folders = container.mainContext().fetch<Folder>();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0]->name(), "kept");
+  EXPECT_EQ(folders[0]->order(), 0);
+  folders[0]->setOrder(4);
+  container.mainContext().save();
+  container.mainContext().insert(Note::make("n", 1, folders[0]));
+  container.mainContext().save();
+}
+
+TEST(ModelContainer, aNewerStoreKeepsTheColumnsAnOlderBuildDoesNotKnow) {
+  ScopedDeviceDirectory device;
+  {
+    ModelContainer newer(testSchema(2));
+    newer.mainContext().insert(Folder::make("F", 7));
+    newer.mainContext().save();
+  }
+  {
+    ModelContainer older(Schema::of<OldFolder>(1));
+    EXPECT_EQ(older.storedVersion(), 2);
+    auto f = older.mainContext().fetch<OldFolder>()[0];
+    f->set(1, "renamed by the older build");
+    older.mainContext().save();
+  }
+  ModelContainer again(testSchema(2));
+  auto f = again.mainContext().fetch<Folder>()[0];
+  EXPECT_EQ(f->name(), "renamed by the older build");
+  EXPECT_EQ(f->order(), 7);
+}
+
+TEST(ModelContainer, readOnlyOpenReadsAnOlderStoreAndNeverWrites) {
+  ScopedDeviceDirectory device;
+  writeOldStore("old");
+  auto path = ModelConfiguration{}.resolvedURL();
+  {
+    ModelContainer reader(testSchema(2), {{}, true});
+    auto folders = reader.mainContext().fetch<Folder>();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0]->order(), 0);
+    EXPECT_TRUE(reader.mainContext().fetch<Note>().empty()) << "no table yet reads as empty";
+    folders[0]->setName("edited");
+    EXPECT_THROW(reader.mainContext().save(), ModelError);
+  }
+  SqliteDatabase db(path, SqliteDatabase::Mode::readOnly);
+  auto version = db.prepare("PRAGMA user_version");
+  ASSERT_TRUE(version.step());
+  EXPECT_EQ(version.int64(0), 1) << "the read-only open did not migrate the file";
+}
+
+TEST(ModelContainer, readOnlyOpenOfAMissingStoreFails) {
+  ScopedDeviceDirectory device;
+  EXPECT_THROW(ModelContainer(testSchema(), {{}, true}), ModelError);
+  EXPECT_FALSE(std::filesystem::exists(ModelConfiguration{}.resolvedURL()));
+}
+
+TEST(ModelContainer, aStoreThatIsNoDatabaseFailsToOpenAndIsLeftAsItWas) {
+  ScopedDeviceDirectory device;
+  auto path = ModelConfiguration{}.resolvedURL();
+  const std::string garbage(4096, 'x');
+  platform::foundation::writeFileAtomically(path, garbage);
+  try {
+    ModelContainer container(testSchema());
+    FAIL() << "opened a file that is no database";
+  } catch (const ModelError& e) {
+    EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(platform::foundation::readFile(path), garbage);
+}
+
+TEST(ModelContainer, theRunningNoteIndexCoversOnlyOpenNotes) {
+  ScopedDeviceDirectory device;
+  ModelContainer container(testSchema());
+  auto plan = container.database().prepare(
+      "EXPLAIN QUERY PLAN SELECT \"_pk\" FROM \"Note\" WHERE \"endedAt\" IS NULL "
+      "ORDER BY \"createdAt\" DESC, \"_pk\" ASC LIMIT 1");
+  std::string details;
+  while (plan.step()) details += plan.text(3) + "\n";
+  EXPECT_NE(details.find("Note_open"), std::string::npos) << details;
+}
