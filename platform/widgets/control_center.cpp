@@ -1,0 +1,20 @@
+#include "platform/widgets/control_center.h"
+
+#include "platform/widgets/widget_reload_log.h"
+
+namespace platform::widgets {
+
+ControlCenter& ControlCenter::shared() {
+  static ControlCenter center;
+  return center;
+}
+
+void ControlCenter::reloadControls(const std::string& ofKind) {
+  WidgetReloadLog::append(ReloadRequest::Target::control, ofKind);
+}
+
+void ControlCenter::reloadAllControls() {
+  WidgetReloadLog::append(ReloadRequest::Target::control, std::nullopt);
+}
+
+}  // namespace platform::widgets
