@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -53,17 +54,38 @@ struct Decoder {
       if (!j.is_boolean()) throw DecodingError("Expected to decode Bool but found " + typeName(j));
       return j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
-      if (j.is_number_integer()) {
-        if constexpr (std::is_unsigned_v<T>) {
-          if (j.is_number_unsigned()) return static_cast<T>(j.get<std::uint64_t>());
-          if (j.get<std::int64_t>() < 0) throw DecodingError("Number does not fit");
+      // A number outside the type's range fails, as the platform's decoder does, instead of
+      // wrapping around.
+      using Limits = std::numeric_limits<T>;
+      if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(Limits::max())) {
+          throw DecodingError("Parsed JSON number <" + j.dump() + "> does not fit.");
         }
-        return static_cast<T>(j.get<std::int64_t>());
+        return static_cast<T>(u);
+      }
+      if (j.is_number_integer()) {
+        auto i = j.get<std::int64_t>();
+        if constexpr (std::is_unsigned_v<T>) {
+          if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(Limits::max())) {
+            throw DecodingError("Parsed JSON number <" + j.dump() + "> does not fit.");
+          }
+        } else if (i < static_cast<std::int64_t>(Limits::min()) ||
+                   i > static_cast<std::int64_t>(Limits::max())) {
+          throw DecodingError("Parsed JSON number <" + j.dump() + "> does not fit.");
+        }
+        return static_cast<T>(i);
       }
       if (j.is_number_float()) {
         double d = j.get<double>();
-        if (std::isfinite(d) && std::floor(d) == d) return static_cast<T>(d);
-        throw DecodingError("Parsed JSON number does not fit in Int");
+        // 2^63 and 2^64 are exact doubles; the range check is done against them so the cast
+        // below is always defined.
+        if (std::isfinite(d) && std::floor(d) == d &&
+            d >= static_cast<double>(Limits::min()) &&
+            d < static_cast<double>(Limits::max()) + 1.0) {
+          return static_cast<T>(d);
+        }
+        throw DecodingError("Parsed JSON number <" + j.dump() + "> does not fit.");
       }
       throw DecodingError("Expected to decode Int but found " + typeName(j));
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -72,11 +94,6 @@ struct Decoder {
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!j.is_string()) throw DecodingError("Expected to decode String but found " + typeName(j));
       return j.get<std::string>();
-    } else if constexpr (std::is_same_v<T, Data>) {
-      if (!j.is_string()) throw DecodingError("Expected to decode Data but found " + typeName(j));
-      auto bytes = base64Decode(j.get_ref<const std::string&>());
-      if (!bytes) throw DecodingError("Encountered Data is not valid Base64.");
-      return *bytes;
     } else {
       T value{};
       from_json(j, value);
@@ -93,6 +110,18 @@ struct Decoder<std::vector<T>> {
     out.reserve(j.size());
     for (const auto& e : j) out.push_back(decodeValue<T>(e));
     return out;
+  }
+};
+
+// Bytes are Base64 text, not an array of numbers (Data is a std::vector, so it needs its own
+// specialization ahead of the one for lists).
+template <>
+struct Decoder<Data> {
+  static Data decode(const Json& j) {
+    if (!j.is_string()) throw DecodingError("Expected to decode Data but found " + typeName(j));
+    auto bytes = base64Decode(j.get_ref<const std::string&>());
+    if (!bytes) throw DecodingError("Encountered Data is not valid Base64.");
+    return *bytes;
   }
 };
 
@@ -124,11 +153,31 @@ T decodeValue(const Json& j) {
 }
 
 template <class T>
+struct IsContainer : std::false_type {};
+template <class T>
+struct IsContainer<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsContainer<std::set<T>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T>
+struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
+template <class T>
 Json encodeValue(const T& value) {
   if constexpr (std::is_same_v<T, Data>) {
     return base64Encode(value);
   } else if constexpr (std::is_floating_point_v<T>) {
     return requireFinite(static_cast<double>(value));
+  } else if constexpr (IsContainer<T>::value) {
+    // Elements follow the same rules (bytes as Base64, no non-finite numbers).
+    Json out = Json::array();
+    for (const auto& e : value) out.push_back(encodeValue(e));
+    return out;
+  } else if constexpr (IsStringMap<T>::value) {
+    Json out = Json::object();
+    for (const auto& [k, v] : value) out[k] = encodeValue(v);
+    return out;
   } else {
     return Json(value);
   }

@@ -1,0 +1,106 @@
+#include "platform/foundation/run_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+
+namespace platform::foundation {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  RunLoopTest() { loop.reset(); }
+  ~RunLoopTest() override { loop.reset(); }
+
+  ScopedDeviceDirectory device;
+  ScopedFrozenClock clock{Date(1000)};
+  RunLoop& loop = RunLoop::main();
+  std::string trace;
+};
+
+TEST_F(RunLoopTest, RunsPostedJobsInOrderIncludingJobsPostedByJobs) {
+  loop.post([&] {
+    trace += "a";
+    loop.post([&] { trace += "d"; });
+  });
+  loop.post([&] { trace += "b"; });
+  std::thread([&] { loop.post([&] { trace += "c"; }); }).join();
+  EXPECT_EQ(loop.runUntilIdle(), 4u);
+  EXPECT_EQ(trace, "abcd");
+  EXPECT_EQ(loop.runUntilIdle(), 0u);
+}
+
+TEST_F(RunLoopTest, RunsAOneShotTimerOnlyOnceTheDeviceClockReachesIt) {
+  auto id = loop.after(10, [&] { trace += "t"; });
+  EXPECT_EQ(loop.nextFireDate(), Date(1010));
+  Clock::advance(9.5);
+  loop.runUntilIdle();
+  EXPECT_EQ(trace, "");
+  Clock::advance(0.5);
+  loop.runUntilIdle();
+  EXPECT_EQ(trace, "t");
+  EXPECT_FALSE(loop.isScheduled(id));
+  EXPECT_EQ(loop.nextFireDate(), std::nullopt);
+}
+
+TEST_F(RunLoopTest, FiresDueTimersInTheOrderOfTheirDates) {
+  loop.after(30, [&] { trace += "3"; });
+  loop.after(10, [&] { trace += "1"; });
+  loop.after(20, [&] { trace += "2"; });
+  Clock::advance(30);
+  loop.runUntilIdle();
+  EXPECT_EQ(trace, "123");
+}
+
+TEST_F(RunLoopTest, RepeatsATimerAtItsIntervalAndFiresOnceAfterABigJump) {
+  auto id = loop.every(5, [&] { trace += "x"; });
+  Clock::advance(5);
+  loop.runUntilIdle();
+  Clock::advance(5);
+  loop.runUntilIdle();
+  EXPECT_EQ(trace, "xx");
+
+  Clock::advance(3600);
+  loop.runUntilIdle();
+  EXPECT_EQ(trace, "xxx");
+  EXPECT_TRUE(loop.isScheduled(id));
+  EXPECT_EQ(loop.nextFireDate(), Clock::now().addingTimeInterval(5));
+}
+
+TEST_F(RunLoopTest, ACancelInsideAJobStopsTheOtherTimerAndItself) {
+  RunLoop::TimerId second = 0;
+  RunLoop::TimerId repeating = 0;
+  loop.after(1, [&] {
+    trace += "1";
+    loop.cancel(second);
+  });
+  second = loop.after(1, [&] { trace += "2"; });
+  repeating = loop.every(1, [&] {
+    trace += "r";
+    loop.cancel(repeating);
+  });
+  Clock::advance(1);
+  loop.runUntilIdle();
+  EXPECT_EQ(trace, "1r");
+  EXPECT_FALSE(loop.isScheduled(second));
+  EXPECT_FALSE(loop.isScheduled(repeating));
+  Clock::advance(10);
+  EXPECT_EQ(loop.runUntilIdle(), 0u);
+}
+
+TEST_F(RunLoopTest, RunReturnsWhenAJobStopsIt) {
+  loop.post([&] { trace += "a"; });
+  loop.after(0, [&] {
+    trace += "b";
+    loop.stop();
+  });
+  loop.run(0.01);
+  EXPECT_EQ(trace, "ab");
+}
+
+}  // namespace
+}  // namespace platform::foundation
