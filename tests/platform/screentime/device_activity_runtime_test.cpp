@@ -1,0 +1,143 @@
+#include "platform/screentime/device_activity_runtime.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/screentime/device_activity_center.h"
+
+namespace platform::screentime {
+namespace {
+
+using foundation::Calendar;
+using foundation::Clock;
+using foundation::Date;
+using foundation::DateComponents;
+using foundation::ScopedDeviceDirectory;
+using foundation::ScopedFrozenClock;
+using foundation::ScopedTimeZone;
+
+Date local(int year, int month, int day, int hour, int minute, int second = 0) {
+  DateComponents c;
+  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
+  return *Calendar::current().date(c);
+}
+
+DateComponents time(int hour, int minute, int second = 0) {
+  DateComponents c;
+  c.hour = hour, c.minute = minute, c.second = second;
+  return c;
+}
+
+// A stand-in monitor extension that records what it was told and answers like the real one.
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    monitor_ = device_.path() / "monitor.sh";
+    foundation::writeFileAtomically(monitor_,
+                                    "#!/bin/sh\n"
+                                    "echo \"$3 $4\" >> \"$2/delivered.txt\"\n"
+                                    "echo '{\"callback\":\"'$3'\"}'\n");
+    chmod(monitor_.c_str(), 0755);
+  }
+
+  // The callbacks as the monitor saw them, one "callback name" per line, since the last call.
+  std::vector<std::string> seen() {
+    auto path = device_.path() / "delivered.txt";
+    auto text = foundation::readFile(path).value_or("");
+    std::filesystem::remove(path);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  }
+
+  using Lines = std::vector<std::string>;
+
+  ScopedDeviceDirectory device_;
+  ScopedTimeZone zone_{"America/New_York"};
+  ScopedFrozenClock clock_{local(2024, 3, 5, 8, 0)};
+  std::filesystem::path monitor_;
+  DeviceActivityCenter center_;
+};
+
+TEST_F(RuntimeTest, RunsARepeatingWindowEveryDayAndAWindowPastMidnightIntoTheNextDay) {
+  DeviceActivityRuntime runtime(monitor_);
+  center_.startMonitoring(DeviceActivityName("day"), {time(9, 0), time(17, 0), true, {}});
+  center_.startMonitoring(DeviceActivityName("night"), {time(22, 0), time(6, 0), true, {}});
+  EXPECT_TRUE(runtime.deliverDue().empty());
+  EXPECT_EQ(runtime.nextBoundary(), local(2024, 3, 5, 9, 0));
+
+  Clock::set(local(2024, 3, 5, 9, 0));
+  auto delivered = runtime.deliverDue();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].activity, DeviceActivityName("day"));
+  EXPECT_EQ(delivered[0].boundary, local(2024, 3, 5, 9, 0));
+  EXPECT_EQ(delivered[0].exitStatus, 0);
+  EXPECT_EQ(delivered[0].output, "{\"callback\":\"intervalDidStart\"}\n");
+
+  Clock::set(local(2024, 3, 5, 23, 0));
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidStart day", "intervalDidEnd day", "intervalDidStart night"}));
+
+  Clock::set(local(2024, 3, 6, 9, 30));
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidEnd night", "intervalDidStart day"}));
+  EXPECT_EQ(runtime.nextBoundary(), local(2024, 3, 6, 17, 0));
+}
+
+TEST_F(RuntimeTest, StartsAtOnceInsideTheIntervalAndDropsAOneShotAfterItsEnd) {
+  DeviceActivityRuntime runtime(monitor_);
+  center_.startMonitoring(DeviceActivityName("timer"), {time(0, 0, 0), time(8, 30, 0), false, {}});
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidStart timer"}));
+
+  Clock::set(local(2024, 3, 5, 8, 30));
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidEnd timer"}));
+  EXPECT_TRUE(center_.activities().empty());
+
+  Clock::set(local(2024, 3, 6, 8, 30));
+  EXPECT_TRUE(runtime.deliverDue().empty());
+}
+
+TEST_F(RuntimeTest, AStoppedIntervalReportsNothingMoreNotEvenItsEnd) {
+  DeviceActivityRuntime runtime(monitor_);
+  center_.startMonitoring(DeviceActivityName("break"), {time(0, 0, 0), time(8, 30, 0), false, {}});
+  runtime.deliverDue();
+  center_.stopMonitoring({DeviceActivityName("break")});
+  Clock::set(local(2024, 3, 5, 9, 0));
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidStart break"}));
+  EXPECT_EQ(runtime.nextBoundary(), std::nullopt);
+}
+
+TEST_F(RuntimeTest, AHostStartedLaterDeliversWhatWasMissedAndNothingTwice) {
+  center_.startMonitoring(DeviceActivityName("day"), {time(9, 0), time(17, 0), true, {}});
+  center_.startMonitoring(DeviceActivityName("timer"), {time(0, 0, 0), time(12, 0, 0), false, {}});
+  Clock::set(local(2024, 3, 5, 9, 0));
+  DeviceActivityRuntime(monitor_).deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidStart timer", "intervalDidStart day"}));
+
+  // No host runs for two days; a fresh one finds the registry's delivery state.
+  Clock::set(local(2024, 3, 7, 10, 0));
+  DeviceActivityRuntime(monitor_).deliverDue();
+  // The started window and the timer end; the window of the 6th, begun and ended unseen, is
+  // skipped; the window running now starts.
+  EXPECT_EQ(seen(), (Lines{"intervalDidEnd timer", "intervalDidEnd day", "intervalDidStart day"}));
+  EXPECT_TRUE(DeviceActivityRuntime(monitor_).deliverDue().empty());
+}
+
+TEST_F(RuntimeTest, AOneShotThatPassedUnseenStillReportsItsStartAndEnd) {
+  center_.startMonitoring(DeviceActivityName("pause"), {time(0, 0, 0), time(8, 20, 0), false, {}});
+  Clock::set(local(2024, 3, 5, 11, 0));
+  DeviceActivityRuntime(monitor_).deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidStart pause", "intervalDidEnd pause"}));
+  EXPECT_TRUE(center_.activities().empty());
+}
+
+}  // namespace
+}  // namespace platform::screentime
