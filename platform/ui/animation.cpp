@@ -1,0 +1,91 @@
+#include "platform/ui/animation.h"
+
+#include <functional>
+
+namespace platform::ui {
+
+namespace {
+std::string edgeName(Edge e) {
+  Json names = edgesJson(e);
+  return names.empty() ? "" : names[0].get<std::string>();
+}
+std::optional<Animation>& lastAnimation() {
+  static std::optional<Animation> last;
+  return last;
+}
+}  // namespace
+
+Animation Animation::spring(double response, double dampingFraction, double blendDuration) {
+  return Animation(Json{{"curve", "spring"},
+                        {"response", response},
+                        {"dampingFraction", dampingFraction},
+                        {"blendDuration", blendDuration},
+                        {"duration", response}});
+}
+Animation Animation::bouncy(double duration, double extraBounce) {
+  return Animation(Json{{"curve", "bouncy"}, {"duration", duration}, {"extraBounce", extraBounce}});
+}
+Animation Animation::smooth(double duration) {
+  return Animation(Json{{"curve", "smooth"}, {"duration", duration}});
+}
+Animation Animation::easeIn(double d) { return Animation(Json{{"curve", "easeIn"}, {"duration", d}}); }
+Animation Animation::easeOut(double d) {
+  return Animation(Json{{"curve", "easeOut"}, {"duration", d}});
+}
+Animation Animation::easeInOut(double d) {
+  return Animation(Json{{"curve", "easeInOut"}, {"duration", d}});
+}
+Animation Animation::linear(double d) { return Animation(Json{{"curve", "linear"}, {"duration", d}}); }
+
+Animation Animation::delay(double seconds) const {
+  Animation a = *this;
+  a.json_["delay"] = seconds;
+  return a;
+}
+Animation Animation::speed(double factor) const {
+  Animation a = *this;
+  a.json_["speed"] = factor;
+  return a;
+}
+Animation Animation::repeatForever(bool autoreverses) const {
+  Animation a = *this;
+  a.json_["repeat"] = Json{{"forever", true}, {"autoreverses", autoreverses}};
+  return a;
+}
+Animation Animation::repeatCount(int count, bool autoreverses) const {
+  Animation a = *this;
+  a.json_["repeat"] = Json{{"count", count}, {"autoreverses", autoreverses}};
+  return a;
+}
+
+Transition Transition::move(Edge edge) { return Transition(Json{{"kind", "move"}, {"edge", edgeName(edge)}}); }
+Transition Transition::scale(double scale, UnitPoint anchor) {
+  return Transition(Json{{"kind", "scale"}, {"scale", scale}, {"anchor", anchor}});
+}
+Transition Transition::offset(double x, double y) {
+  return Transition(Json{{"kind", "offset"}, {"x", x}, {"y", y}});
+}
+Transition Transition::push(Edge from) { return Transition(Json{{"kind", "push"}, {"edge", edgeName(from)}}); }
+Transition Transition::asymmetric(const Transition& insertion, const Transition& removal) {
+  return Transition(Json{{"kind", "asymmetric"}, {"insertion", insertion.json_}, {"removal", removal.json_}});
+}
+Transition Transition::numericText(bool countsDown) {
+  return Transition(Json{{"kind", "numericText"}, {"countsDown", countsDown}});
+}
+Transition Transition::combined(const Transition& other) const {
+  return Transition(Json{{"kind", "combined"}, {"first", json_}, {"second", other.json_}});
+}
+Transition Transition::animation(const Animation& a) const {
+  Transition t = *this;
+  t.json_["animation"] = a.json();
+  return t;
+}
+
+void withAnimation(const std::optional<Animation>& animation, const std::function<void()>& body) {
+  lastAnimation() = animation;
+  if (body) body();
+}
+
+std::optional<Animation> lastRequestedAnimation() { return lastAnimation(); }
+
+}  // namespace platform::ui

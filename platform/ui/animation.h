@@ -1,0 +1,72 @@
+#pragma once
+// Animations and transitions recorded with their parameters. Nothing runs them headless:
+// tests read what was asked for, the renderer maps them to CSS transitions where it can.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/geometry.h"
+
+namespace platform::ui {
+
+class Animation {
+ public:
+  static Animation spring(double response = 0.5, double dampingFraction = 0.825,
+                          double blendDuration = 0);
+  static Animation bouncy(double duration = 0.5, double extraBounce = 0);
+  static Animation smooth(double duration = 0.5);
+  static Animation easeIn(double duration = 0.35);
+  static Animation easeOut(double duration = 0.35);
+  static Animation easeInOut(double duration = 0.35);
+  static Animation linear(double duration = 0.35);
+  static Animation defaultAnimation() { return easeInOut(); }
+
+  Animation delay(double seconds) const;
+  Animation speed(double factor) const;
+  Animation repeatForever(bool autoreverses = true) const;
+  Animation repeatCount(int count, bool autoreverses = true) const;
+
+  const Json& json() const { return json_; }
+  std::string curve() const { return json_.value("curve", ""); }
+  double duration() const { return json_.value("duration", 0.0); }
+  bool operator==(const Animation&) const = default;
+
+ private:
+  explicit Animation(Json j) : json_(std::move(j)) {}
+  Json json_;
+};
+
+class Transition {
+ public:
+  static Transition identity() { return Transition(Json{{"kind", "identity"}}); }
+  static Transition opacity() { return Transition(Json{{"kind", "opacity"}}); }
+  static Transition move(Edge edge);
+  static Transition slide() { return Transition(Json{{"kind", "slide"}}); }
+  static Transition scale(double scale = 0, UnitPoint anchor = UnitPoint::center());
+  static Transition offset(double x, double y);
+  static Transition push(Edge from);
+  static Transition asymmetric(const Transition& insertion, const Transition& removal);
+  static Transition numericText(bool countsDown = false);
+  Transition combined(const Transition& other) const;
+  Transition animation(const Animation& a) const;
+
+  const Json& json() const { return json_; }
+  std::string kind() const { return json_.value("kind", ""); }
+  bool operator==(const Transition&) const = default;
+
+ private:
+  explicit Transition(Json j) : json_(std::move(j)) {}
+  Json json_;
+};
+
+inline void to_json(Json& j, const Animation& a) { j = a.json(); }
+inline void to_json(Json& j, const Transition& t) { j = t.json(); }
+
+// Runs `body` as the platform's withAnimation does headless: the changes apply at once; the
+// animation is remembered as the last one asked for, so tests can check it.
+void withAnimation(const std::optional<Animation>& animation, const std::function<void()>& body);
+std::optional<Animation> lastRequestedAnimation();
+
+}  // namespace platform::ui

@@ -1,0 +1,50 @@
+#pragma once
+// Components: a struct with inputs and `View body(Context&) const`, embedded in a tree with
+// embed(). Its state is keyed by where it sits in the tree (and its explicit id).
+//
+//   struct Greeting {
+//     std::string name;
+//     View body(Context& ctx) const { return Text("Hello " + name); }
+//     View view() const { return embed(*this); }  // optional sugar
+//   };
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "platform/ui/context.h"
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+// "murvi::RoundedButton" -> "RoundedButton".
+std::string componentTypeName(const std::type_info& type);
+
+template <class T>
+concept ComponentType = requires(const T& c, Context& ctx) {
+  { c.body(ctx) } -> std::convertible_to<View>;
+};
+
+template <ComponentType T>
+class ComponentModel final : public ComponentBox {
+ public:
+  explicit ComponentModel(T value) : value_(std::move(value)) {}
+  View body(Context& ctx) const override { return value_.body(ctx); }
+  const std::string& typeName() const override {
+    static const std::string name = componentTypeName(typeid(T));
+    return name;
+  }
+  const T& value() const { return value_; }
+
+ private:
+  T value_;
+};
+
+template <ComponentType T>
+View embed(T component) {
+  auto box = std::make_shared<ComponentModel<T>>(std::move(component));
+  std::string name = box->typeName();
+  return View("Component", Json{{"type", name}}).withComponent(std::move(box));
+}
+
+}  // namespace platform::ui

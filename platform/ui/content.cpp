@@ -1,0 +1,179 @@
+#include "platform/ui/content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ui/evaluation_clock.h"
+
+namespace platform::ui {
+
+View Text(const std::string& text) { return View("Text", Json{{"text", text}}); }
+
+View Text(const std::vector<TextRun>& runs) {
+  std::string all;
+  Json list = Json::array();
+  bool hasLinks = false;
+  for (const auto& r : runs) {
+    all += r.text;
+    Json j{{"text", r.text}};
+    if (r.font) j["font"] = *r.font;
+    if (r.color) j["color"] = *r.color;
+    if (r.weight) j["weight"] = toString(*r.weight);
+    if (r.italic) j["italic"] = true;
+    if (r.underline) j["underline"] = true;
+    if (r.link) {
+      j["link"] = *r.link;
+      hasLinks = true;
+    }
+    list.push_back(j);
+  }
+  return View("Text", Json{{"text", all}, {"runs", list}, {"hasLinks", hasLinks}});
+}
+
+std::string formatTimer(double seconds) {
+  long total = std::max(0L, static_cast<long>(std::floor(seconds)));
+  long h = total / 3600, m = (total % 3600) / 60, s = total % 60;
+  char buf[32];
+  if (h > 0)
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", h, m, s);
+  else
+    std::snprintf(buf, sizeof buf, "%ld:%02ld", m, s);
+  return buf;
+}
+
+View TimerText(Date start, Date end, bool countsDown) {
+  Date now = std::clamp(evaluationNow(), start, std::max(start, end));
+  double shown = countsDown ? end.timeIntervalSince(now) : now.timeIntervalSince(start);
+  return View("Text", Json{{"text", formatTimer(shown)},
+                           {"timer", {{"start", start}, {"end", end}, {"countsDown", countsDown}}},
+                           {"refreshInterval", 1.0}});
+}
+
+View RelativeTimerText(Date reference) {
+  double shown = std::fabs(evaluationNow().timeIntervalSince(reference));
+  return View("Text", Json{{"text", formatTimer(shown)},
+                           {"timer", {{"reference", reference}}},
+                           {"refreshInterval", 1.0}});
+}
+
+View SystemImage(const std::string& systemName) {
+  return View("Image", Json{{"systemName", systemName}});
+}
+
+View AssetImage(const std::string& name) { return View("Image", Json{{"asset", name}}); }
+
+View BitmapImage(const Bitmap& bitmap) {
+  return View("Image", Json{{"bitmap", {{"width", bitmap.width},
+                                        {"height", bitmap.height},
+                                        {"gray", bitmap.gray}}}});
+}
+
+View Label(const std::string& title, const std::string& systemImage) {
+  return View("Label", Json{{"title", title}, {"systemImage", systemImage}},
+              {SystemImage(systemImage), Text(title)});
+}
+
+View Label(View title, View icon) {
+  return View("Label", Json::object(), {std::move(icon), std::move(title)});
+}
+
+View Rectangle() { return View("Shape", Json{{"shape", "rectangle"}}); }
+
+View RoundedRectangle(double cornerRadius, bool continuous) {
+  return View("Shape", Json{{"shape", "roundedRectangle"},
+                            {"cornerRadius", cornerRadius},
+                            {"style", continuous ? "continuous" : "circular"}});
+}
+
+View Capsule(bool continuous) {
+  return View("Shape",
+              Json{{"shape", "capsule"}, {"style", continuous ? "continuous" : "circular"}});
+}
+
+View Circle() { return View("Shape", Json{{"shape", "circle"}}); }
+View Ellipse() { return View("Shape", Json{{"shape", "ellipse"}}); }
+
+View PathShape(const Path& path) {
+  return View("Shape", Json{{"shape", "path"}, {"path", path.elements()}, {"d", path.svgData()}});
+}
+
+void GraphicsContext::fill(const Path& path, const ShapeStyle& style) {
+  commands_.push_back(Json{{"op", "fill"}, {"d", path.svgData()}, {"style", style}});
+}
+void GraphicsContext::stroke(const Path& path, const ShapeStyle& style, double lineWidth) {
+  commands_.push_back(
+      Json{{"op", "stroke"}, {"d", path.svgData()}, {"style", style}, {"lineWidth", lineWidth}});
+}
+void GraphicsContext::addFilter(const std::string& filter, double amount) {
+  commands_.push_back(Json{{"op", "filter"}, {"filter", filter}, {"amount", amount}});
+}
+void GraphicsContext::setOpacity(double opacity) {
+  commands_.push_back(Json{{"op", "opacity"}, {"value", opacity}});
+}
+void GraphicsContext::setBlendMode(BlendMode mode) {
+  commands_.push_back(Json{{"op", "blendMode"}, {"mode", static_cast<int>(mode)}});
+}
+void GraphicsContext::translateBy(double x, double y) {
+  commands_.push_back(Json{{"op", "translate"}, {"x", x}, {"y", y}});
+}
+void GraphicsContext::scaleBy(double x, double y) {
+  commands_.push_back(Json{{"op", "scale"}, {"x", x}, {"y", y}});
+}
+void GraphicsContext::rotate(double degrees) {
+  commands_.push_back(Json{{"op", "rotate"}, {"degrees", degrees}});
+}
+void GraphicsContext::drawText(const std::string& text, Point at, const Font& font,
+                               const Color& color) {
+  commands_.push_back(
+      Json{{"op", "text"}, {"text", text}, {"at", at}, {"font", font}, {"color", color}});
+}
+void GraphicsContext::drawLayer(const std::function<void(GraphicsContext&)>& draw) {
+  GraphicsContext layer(size_);
+  draw(layer);
+  commands_.push_back(Json{{"op", "layer"}, {"commands", layer.commands_}});
+}
+
+View Canvas(std::function<void(GraphicsContext&, Size)> draw) {
+  return View("Canvas").withBuilder([draw](Context& ctx) {
+    GraphicsContext g(ctx.proposedSize());
+    draw(g, ctx.proposedSize());
+    return View("CanvasDrawing", Json{{"commands", g.commands()},
+                                      {"width", ctx.proposedSize().width},
+                                      {"height", ctx.proposedSize().height}});
+  });
+}
+
+View TimelineView(TimelineSchedule schedule, std::function<View(Date)> content) {
+  Json props{{"schedule", schedule.kind}, {"interval", schedule.interval}, {"paused", schedule.paused}};
+  if (!schedule.paused) props["refreshInterval"] = schedule.interval;
+  return View("TimelineView", props).withBuilder([content](Context& ctx) {
+    return content(ctx.now());
+  });
+}
+
+View ProgressView(const std::string& label) {
+  return View("ProgressView", Json{{"indeterminate", true}, {"label", label}});
+}
+
+View ProgressView(double value, double total, const std::string& label) {
+  double fraction = total > 0 ? std::clamp(value / total, 0.0, 1.0) : 0.0;
+  return View("ProgressView", Json{{"indeterminate", false},
+                                   {"value", value},
+                                   {"total", total},
+                                   {"fraction", fraction},
+                                   {"label", label}});
+}
+
+View TimerProgressView(Date start, Date end, bool countsDown) {
+  double length = end.timeIntervalSince(start);
+  double elapsed = std::clamp(evaluationNow().timeIntervalSince(start), 0.0, std::max(0.0, length));
+  double fraction = length > 0 ? elapsed / length : 1.0;
+  if (countsDown) fraction = 1.0 - fraction;
+  return View("ProgressView", Json{{"indeterminate", false},
+                                   {"fraction", fraction},
+                                   {"timer", {{"start", start}, {"end", end}, {"countsDown", countsDown}}},
+                                   {"refreshInterval", 1.0}});
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,100 @@
+#pragma once
+// What a component's body gets: its transient state, the environment and the shared
+// managers. Reading an observable manager subscribes the screen to its changes.
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/foundation/date.h"
+#include "platform/ui/binding.h"
+#include "platform/ui/environment.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/observable.h"
+#include "platform/ui/state_store.h"
+
+namespace platform::ui {
+
+class Context {
+ public:
+  struct Services {
+    StateStore* store = nullptr;
+    std::function<void()> invalidate;                  // a state changed
+    std::function<void(const Observable&)> observe;    // a manager was read
+  };
+
+  Context(std::string identity, std::shared_ptr<const EnvironmentValues> environment,
+          Size proposal, platform::foundation::Date now, Services services)
+      : identity_(std::move(identity)),
+        env_(std::move(environment)),
+        proposal_(proposal),
+        now_(now),
+        services_(std::move(services)) {}
+
+  // State that lives as long as this component stays in the tree with the same identity.
+  template <class T>
+  Binding<T> state(const std::string& key, T initial) {
+    auto slot = services_.store->slot<T>(identity_, key, initial);
+    auto invalidate = services_.invalidate;
+    return Binding<T>([slot] { return slot->value; },
+                      [slot, invalidate](const T& v) {
+                        if constexpr (std::equality_comparable<T>) {
+                          if (slot->value == v) return;
+                        }
+                        slot->value = v;
+                        if (invalidate) invalidate();
+                      });
+  }
+
+  // A shared manager put into the environment by an ancestor; a missing one is a wiring
+  // fault and throws MissingEnvironmentObject.
+  template <class T>
+  T& environment() {
+    T* object = environmentIfPresent<T>();
+    if (!object)
+      throw MissingEnvironmentObject(std::string("no environment object of type ") +
+                                     typeid(T).name() + " for " + identity_);
+    return *object;
+  }
+  template <class T>
+  T* environmentIfPresent() {
+    T* object = env_->findObject<T>();
+    if constexpr (std::is_base_of_v<Observable, T>) {
+      if (object) observe(*object);
+    }
+    return object;
+  }
+  template <class T>
+  T env(const EnvironmentKey<T>& key) const {
+    return env_->get(key);
+  }
+  const EnvironmentValues& environmentValues() const { return *env_; }
+
+  // Re-evaluate this screen whenever `object` publishes a change.
+  void observe(const Observable& object) {
+    if (services_.observe) services_.observe(object);
+  }
+
+  DismissAction dismiss() const { return env_->get(env::dismiss); }
+  ColorScheme colorScheme() const { return env_->get(env::colorScheme); }
+  ScenePhase scenePhase() const { return env_->get(env::scenePhase); }
+  bool reduceMotion() const { return env_->get(env::reduceMotion); }
+  void openURL(const std::string& url) const { env_->get(env::openURL)(url); }
+
+  // The device clock's time of this evaluation.
+  platform::foundation::Date now() const { return now_; }
+  // The space offered to this view (the renderer's, or a deterministic estimate headless).
+  Size proposedSize() const { return proposal_; }
+  const std::string& identity() const { return identity_; }
+
+ private:
+  std::string identity_;
+  std::shared_ptr<const EnvironmentValues> env_;
+  Size proposal_;
+  platform::foundation::Date now_;
+  Services services_;
+};
+
+}  // namespace platform::ui

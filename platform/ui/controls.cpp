@@ -1,0 +1,124 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/component.h"
+
+namespace platform::ui {
+
+namespace env {
+const EnvironmentKey<ShareAction> share{"share", [](const Json&) {}};
+}
+
+View Button(const std::string& title, std::function<void()> action, ButtonRole role) {
+  return Button(Text(title), std::move(action), role).prop("label", title);
+}
+
+View Button(View label, std::function<void()> action, ButtonRole role) {
+  return View("Button", Json{{"role", toString(role)}}, {std::move(label)})
+      .action("tap", [action](const Json&) {
+        if (action) action();
+      });
+}
+
+View Toggle(const std::string& title, Binding<bool> isOn) {
+  return Toggle(Text(title), isOn).prop("label", title);
+}
+
+View Toggle(View label, Binding<bool> isOn) {
+  return View("Toggle", Json{{"isOn", isOn.get()}}, {std::move(label)})
+      .action("toggle", [isOn](const Json& v) {
+        isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get());
+      });
+}
+
+View Slider(Binding<double> value, double minimum, double maximum, std::optional<double> step,
+            std::function<void(bool editing)> onEditingChanged) {
+  Json props{{"value", value.get()}, {"minimum", minimum}, {"maximum", maximum}};
+  if (step) props["step"] = *step;
+  return View("Slider", props)
+      .action("slide",
+              [value, minimum, maximum, step](const Json& v) {
+                double x = std::clamp(v.get<double>(), minimum, maximum);
+                if (step && *step > 0) x = minimum + std::round((x - minimum) / *step) * *step;
+                value.set(std::clamp(x, minimum, maximum));
+              })
+      .action("editing", [onEditingChanged](const Json& v) {
+        if (onEditingChanged) onEditingChanged(v.get<bool>());
+      });
+}
+
+View Stepper(const std::string& title, Binding<double> value, double minimum, double maximum,
+             double step) {
+  return View("Stepper", Json{{"label", title}, {"value", value.get()}, {"minimum", minimum},
+                              {"maximum", maximum}, {"step", step}},
+              {Text(title)})
+      .action("increment", [=](const Json&) { value.set(std::min(maximum, value.get() + step)); })
+      .action("decrement", [=](const Json&) { value.set(std::max(minimum, value.get() - step)); });
+}
+
+View Stepper(const std::string& title, Binding<int> value, int minimum, int maximum, int step) {
+  return View("Stepper", Json{{"label", title}, {"value", value.get()}, {"minimum", minimum},
+                              {"maximum", maximum}, {"step", step}},
+              {Text(title)})
+      .action("increment", [=](const Json&) { value.set(std::min(maximum, value.get() + step)); })
+      .action("decrement", [=](const Json&) { value.set(std::max(minimum, value.get() - step)); });
+}
+
+namespace {
+View field(const char* kind, const std::string& placeholder, Binding<std::string> text) {
+  return View(kind, Json{{"placeholder", placeholder}, {"text", text.get()}})
+      .action("text", [text](const Json& v) { text.set(v.get<std::string>()); });
+}
+}  // namespace
+
+View TextField(const std::string& placeholder, Binding<std::string> text) {
+  return field("TextField", placeholder, std::move(text));
+}
+View SecureField(const std::string& placeholder, Binding<std::string> text) {
+  return field("SecureField", placeholder, std::move(text));
+}
+View TextEditor(Binding<std::string> text) { return field("TextEditor", "", std::move(text)); }
+
+View Menu(View label, std::vector<View> items) {
+  std::vector<View> children{std::move(label)};
+  for (auto& i : items) children.push_back(std::move(i));
+  return View("Menu", Json::object(), std::move(children));
+}
+
+View Menu(const std::string& title, std::vector<View> items) {
+  return Menu(Text(title), std::move(items)).prop("label", title);
+}
+
+View ShareLink(const std::string& item, View label, std::optional<std::string> subject,
+               std::optional<std::string> message) {
+  Json props{{"item", item}};
+  if (subject) props["subject"] = *subject;
+  if (message) props["message"] = *message;
+  return View("ShareLink", props, {std::move(label)});
+}
+
+View Link(const std::string& title, const std::string& url) {
+  return Link(Text(title), url).prop("label", title);
+}
+
+View Link(View label, const std::string& url) {
+  return View("Link", Json{{"url", url}}, {std::move(label)});
+}
+
+namespace {
+struct EditButtonView {
+  View body(Context& ctx) const {
+    auto mode = ctx.env(env::editMode);
+    bool editing = mode && mode->get() != EditMode::inactive;
+    return Button(editing ? "Done" : "Edit", [mode, editing] {
+      if (mode) mode->set(editing ? EditMode::inactive : EditMode::active);
+    });
+  }
+};
+}  // namespace
+
+View EditButton() { return embed(EditButtonView{}); }
+
+}  // namespace platform::ui

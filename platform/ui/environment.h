@@ -1,0 +1,89 @@
+#pragma once
+// Values handed down the tree (colour scheme, dismiss, reduce motion, ...) and the shared
+// managers ("environment objects") that screens look up by type.
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+
+#include "platform/ui/binding.h"
+
+namespace platform::ui {
+
+enum class ColorScheme { light, dark };
+enum class ScenePhase { active, inactive, background };
+enum class EditMode { inactive, active, transient };
+enum class SizeClass { compact, regular };
+std::string toString(ColorScheme s);
+std::string toString(ScenePhase p);
+std::string toString(EditMode m);
+
+// A key names a value and gives its value where no ancestor set one.
+template <class T>
+struct EnvironmentKey {
+  std::string name;
+  T defaultValue{};
+};
+
+using DismissAction = std::function<void()>;
+using OpenURLAction = std::function<void(const std::string& url)>;
+
+namespace env {
+inline const EnvironmentKey<ColorScheme> colorScheme{"colorScheme", ColorScheme::light};
+inline const EnvironmentKey<ScenePhase> scenePhase{"scenePhase", ScenePhase::active};
+inline const EnvironmentKey<bool> reduceMotion{"accessibilityReduceMotion", false};
+inline const EnvironmentKey<bool> isEnabled{"isEnabled", true};
+inline const EnvironmentKey<DismissAction> dismiss{"dismiss", [] {}};
+inline const EnvironmentKey<OpenURLAction> openURL{"openURL", [](const std::string&) {}};
+inline const EnvironmentKey<std::optional<Binding<EditMode>>> editMode{"editMode", std::nullopt};
+inline const EnvironmentKey<std::optional<SizeClass>> horizontalSizeClass{
+    "horizontalSizeClass", SizeClass::compact};
+inline const EnvironmentKey<std::optional<SizeClass>> verticalSizeClass{"verticalSizeClass",
+                                                                        SizeClass::regular};
+}  // namespace env
+
+struct MissingEnvironmentObject : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+class EnvironmentValues {
+ public:
+  template <class T>
+  T get(const EnvironmentKey<T>& key) const {
+    auto it = values_.find(key.name);
+    if (it == values_.end()) return key.defaultValue;
+    return std::any_cast<T>(it->second);
+  }
+  template <class T>
+  void set(const EnvironmentKey<T>& key, T value) {
+    values_[key.name] = std::move(value);
+  }
+  bool has(const std::string& name) const { return values_.count(name) > 0; }
+
+  // Environment objects: looked up by their exact type.
+  template <class T>
+  void setObject(std::shared_ptr<T> object) {
+    objects_[std::type_index(typeid(T))] = std::move(object);
+  }
+  // Non-owning: the caller keeps `object` alive while the tree uses it (shared managers).
+  template <class T>
+  void setObject(T& object) {
+    objects_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::shared_ptr<void>(), &object);
+  }
+  template <class T>
+  T* findObject() const {
+    auto it = objects_.find(std::type_index(typeid(T)));
+    return it == objects_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+ private:
+  std::map<std::string, std::any> values_;
+  std::map<std::type_index, std::shared_ptr<void>> objects_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,70 @@
+#pragma once
+// Layout views: stacks, spacers, dividers, scroll views, grids, "first that fits", geometry.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/context.h"
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+// Default spacing the platform puts between stack children when none is given.
+inline constexpr double kDefaultSpacing = 8;
+
+View VStack(std::vector<View> children, HorizontalAlignment alignment = HorizontalAlignment::center,
+            std::optional<double> spacing = std::nullopt);
+View HStack(std::vector<View> children, VerticalAlignment alignment = VerticalAlignment::center,
+            std::optional<double> spacing = std::nullopt);
+View ZStack(std::vector<View> children, Alignment alignment = Alignment::center);
+View LazyVStack(std::vector<View> children,
+                HorizontalAlignment alignment = HorizontalAlignment::center,
+                std::optional<double> spacing = std::nullopt);
+View LazyHStack(std::vector<View> children, VerticalAlignment alignment = VerticalAlignment::center,
+                std::optional<double> spacing = std::nullopt);
+View Group(std::vector<View> children);
+View Spacer(std::optional<double> minLength = std::nullopt);
+View Divider();
+View EmptyView();
+View ScrollView(View content, Axis axis = Axis::vertical, bool showsIndicators = true);
+
+struct GridItem {
+  std::string kind = "flexible";  // "fixed", "flexible", "adaptive"
+  double minimum = 10;
+  double maximum = infinity;
+  std::optional<double> spacing;
+  Alignment alignment = Alignment::center;
+  static GridItem make(std::string kind, double min, double max) {
+    GridItem g;
+    g.kind = std::move(kind);
+    g.minimum = min;
+    g.maximum = max;
+    return g;
+  }
+  static GridItem fixed(double size) { return make("fixed", size, size); }
+  static GridItem flexible(double min = 10, double max = infinity) { return make("flexible", min, max); }
+  static GridItem adaptive(double min, double max = infinity) { return make("adaptive", min, max); }
+};
+View LazyVGrid(std::vector<GridItem> columns, std::vector<View> children,
+               HorizontalAlignment alignment = HorizontalAlignment::center,
+               std::optional<double> spacing = std::nullopt);
+View LazyHGrid(std::vector<GridItem> rows, std::vector<View> children,
+               VerticalAlignment alignment = VerticalAlignment::center,
+               std::optional<double> spacing = std::nullopt);
+
+// Shows the first child that fits the offered space along `axes` (the last one otherwise).
+View ViewThatFits(std::vector<View> children, std::optional<Axis> axis = std::nullopt);
+
+struct GeometryProxy {
+  Size size;
+  // Safe-area insets of the window (top, leading, bottom, trailing).
+  double safeTop = 0, safeBottom = 0;
+};
+// Fills the offered space and builds its content from that space's size.
+View GeometryReader(std::function<View(const GeometryProxy&)> content);
+
+// Colour as a view: fills the space offered.
+View ColorView(const Color& color);
+
+}  // namespace platform::ui

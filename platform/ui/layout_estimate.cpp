@@ -1,0 +1,135 @@
+#include "platform/ui/layout_estimate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+double fontSize(const Node& n) {
+  if (auto f = n.modifier("font")) {
+    if (f->args.contains("size")) return f->args["size"];
+    if (f->args.contains("style")) {
+      static const std::pair<const char*, TextStyle> styles[] = {
+          {"largeTitle", TextStyle::largeTitle}, {"title", TextStyle::title},
+          {"title2", TextStyle::title2},         {"title3", TextStyle::title3},
+          {"headline", TextStyle::headline},     {"subheadline", TextStyle::subheadline},
+          {"callout", TextStyle::callout},       {"footnote", TextStyle::footnote},
+          {"caption", TextStyle::caption},       {"caption2", TextStyle::caption2}};
+      for (auto& [name, s] : styles)
+        if (f->args["style"] == name) return pointSize(s);
+    }
+  }
+  return 17;
+}
+
+double insetsOf(const Modifier& m, Edge a, Edge b) {
+  double total = 0;
+  for (const auto& e : m.args["edges"]) {
+    if ((a == Edge::top && e == "top") || (b == Edge::bottom && e == "bottom") ||
+        (a == Edge::leading && e == "leading") || (b == Edge::trailing && e == "trailing"))
+      total += m.args.value("length", 0.0);
+  }
+  return total;
+}
+
+Size contentSize(const Node& n, Size p) {
+  auto spacing = [&] {
+    return n.props.contains("spacing") && n.props["spacing"].is_number() ? n.props["spacing"].get<double>()
+                                                                         : 8.0;
+  };
+  const std::string& k = n.kind;
+  if (k == "Text" || k == "TextField" || k == "SecureField") {
+    double fs = fontSize(n);
+    std::string text = k == "Text" ? n.props.value("text", "") : n.props.value("placeholder", "");
+    double width = double(text.size()) * fs * 0.55;
+    double lines = p.width > 0 ? std::max(1.0, std::ceil(width / p.width)) : 1;
+    if (auto l = n.modifier("lineLimit"); l && l->args["lines"].is_number())
+      lines = std::min(lines, l->args["lines"].get<double>());
+    return {std::min(width, p.width), lines * std::ceil(fs * 1.2)};
+  }
+  if (k == "Image" || k == "Label") return {fontSize(n) * 1.2, fontSize(n) * 1.2};
+  if (k == "Spacer" || k == "EmptyView") return {0, 0};
+  if (k == "Divider") return {p.width, 1};
+  if (k == "Toggle" || k == "Slider") return {p.width, 31};
+  if (k == "VStack" || k == "LazyVStack" || k == "List" || k == "Form" || k == "Section" ||
+      k == "ForEach" || k == "Group") {
+    Size s;
+    double gap = (k == "VStack" || k == "LazyVStack") ? spacing() : 0;
+    for (size_t i = 0; i < n.children.size(); ++i) {
+      Size c = estimateSize(n.children[i], p);
+      s.width = std::max(s.width, c.width);
+      s.height += c.height + (i ? gap : 0);
+    }
+    return s;
+  }
+  if (k == "HStack" || k == "LazyHStack") {
+    Size s;
+    for (size_t i = 0; i < n.children.size(); ++i) {
+      Size c = estimateSize(n.children[i], p);
+      s.height = std::max(s.height, c.height);
+      s.width += c.width + (i ? spacing() : 0);
+    }
+    if (std::any_of(n.children.begin(), n.children.end(), [](const Node& c) { return c.kind == "Spacer"; }))
+      s.width = std::max(s.width, p.width);
+    return s;
+  }
+  if (k == "Shape" || k == "Color" || k == "GeometryReader" || k == "ScrollView" || k == "Canvas" ||
+      k == "NavigationStack" || k == "Chart")
+    return p;
+  Size s;  // everything else: as large as its largest child
+  for (const auto& c : n.children) {
+    Size cs = estimateSize(c, p);
+    s.width = std::max(s.width, cs.width);
+    s.height = std::max(s.height, cs.height);
+  }
+  return s;
+}
+}  // namespace
+
+Size contentProposal(const std::vector<Modifier>& modifiers, Size p) {
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    const Modifier& m = *it;
+    if (m.name == "padding") {
+      p.width = std::max(0.0, p.width - insetsOf(m, Edge::leading, Edge::trailing));
+      p.height = std::max(0.0, p.height - insetsOf(m, Edge::top, Edge::bottom));
+    } else if (m.name == "frame") {
+      if (m.args.contains("width")) p.width = lengthFromJson(m.args["width"], p.width);
+      if (m.args.contains("height")) p.height = lengthFromJson(m.args["height"], p.height);
+      if (m.args.contains("maxWidth") && !std::isinf(lengthFromJson(m.args["maxWidth"])))
+        p.width = std::min(p.width, lengthFromJson(m.args["maxWidth"]));
+      if (m.args.contains("maxHeight") && !std::isinf(lengthFromJson(m.args["maxHeight"])))
+        p.height = std::min(p.height, lengthFromJson(m.args["maxHeight"]));
+    }
+  }
+  return p;
+}
+
+Size estimateSize(const Node& n, Size proposal) {
+  Size s = contentSize(n, contentProposal(n.modifiers, proposal));
+  for (const auto& m : n.modifiers) {
+    if (m.name == "padding") {
+      s.width += insetsOf(m, Edge::leading, Edge::trailing);
+      s.height += insetsOf(m, Edge::top, Edge::bottom);
+    } else if (m.name == "frame") {
+      auto fix = [&](const char* key, double& v, double bound) {
+        if (m.args.contains(key)) v = std::min(lengthFromJson(m.args[key]), bound);
+      };
+      fix("width", s.width, infinity);
+      fix("height", s.height, infinity);
+      if (m.args.contains("minWidth")) s.width = std::max(s.width, lengthFromJson(m.args["minWidth"]));
+      if (m.args.contains("minHeight")) s.height = std::max(s.height, lengthFromJson(m.args["minHeight"]));
+      if (m.args.contains("maxWidth")) {
+        double mw = lengthFromJson(m.args["maxWidth"]);
+        s.width = std::isinf(mw) ? std::max(s.width, proposal.width) : std::min(s.width, mw);
+      }
+      if (m.args.contains("maxHeight")) {
+        double mh = lengthFromJson(m.args["maxHeight"]);
+        s.height = std::isinf(mh) ? std::max(s.height, proposal.height) : std::min(s.height, mh);
+      }
+    }
+  }
+  return s;
+}
+
+}  // namespace platform::ui

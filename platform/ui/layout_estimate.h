@@ -1,0 +1,16 @@
+#pragma once
+// A deterministic size estimate for a resolved node, for headless runs where no renderer
+// measures: text from its length and font size, stacks from their children, frames and
+// padding as given. Good enough for size-dependent choices; not a layout engine.
+
+#include "platform/ui/geometry.h"
+#include "platform/ui/node.h"
+
+namespace platform::ui {
+
+Size estimateSize(const Node& node, Size proposal);
+// The space a node's content is offered once its own modifiers (frames, padding) are taken
+// off `proposal`.
+Size contentProposal(const std::vector<Modifier>& modifiers, Size proposal);
+
+}  // namespace platform::ui

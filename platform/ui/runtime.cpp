@@ -1,0 +1,557 @@
+#include "platform/ui/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/foundation/clock.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/evaluation_clock.h"
+#include "platform/ui/layout_estimate.h"
+
+namespace platform::ui {
+
+using platform::foundation::RunLoop;
+
+// What flows down the tree while resolving.
+struct Runtime::Scope {
+  std::shared_ptr<const EnvironmentValues> env;
+  bool disabled = false;
+  bool hidden = false;
+  Size proposal;
+  NavLevel* nav = nullptr;  // the navigation level being resolved, if inside a stack
+  std::string navStack;
+  std::size_t navLevel = 0;
+};
+
+struct Runtime::NavLevel {
+  std::map<std::string, View> links;                          // link id -> destination
+  std::vector<std::pair<View, ActionHandler>> presented;      // navigationDestination(isPresented:)
+};
+
+struct Runtime::Pass {
+  struct Registration {
+    std::string id;
+    std::vector<Modifier> modifiers;
+    Size proposal;
+    ActionHandler onDismiss;
+  };
+  std::vector<Registration> registrations;
+  std::set<const Observable*> observed;
+  double minRefresh = std::numeric_limits<double>::infinity();
+};
+
+struct Runtime::LifeEntry {
+  struct Task {
+    Json key;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+  };
+  std::vector<Modifier> modifiers;
+  ActionHandler onDismiss;
+  std::map<std::size_t, Json> changeValues;
+  std::map<std::size_t, Task> tasks;
+  std::map<std::size_t, std::pair<double, RunLoop::TimerId>> timers;
+  std::map<std::size_t, Json> triggers;
+  std::optional<Size> lastSize;
+
+  void stop() {
+    for (auto& [i, t] : tasks) t.cancelled->store(true);
+    for (auto& [i, t] : timers) RunLoop::main().cancel(t.second);
+    tasks.clear();
+    timers.clear();
+  }
+};
+
+namespace {
+bool isLifecycle(const std::string& name) {
+  return name == "onAppear" || name == "onDisappear" || name == "onChange" || name == "task" ||
+         name == "onTimer" || name == "sensoryFeedback" || name == "onGeometryChange";
+}
+
+std::string idText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+bool anyModifier(const Node& n, const char* name, bool inPresentations = false) {
+  if (auto m = n.modifier(name); m && m->args.value("on", true)) return true;
+  for (const auto& c : n.children)
+    if (anyModifier(c, name, inPresentations)) return true;
+  return false;
+}
+
+const Modifier* findModifier(const Node& n, const char* name) {
+  if (auto m = n.modifier(name)) return m;
+  for (const auto& c : n.children)
+    if (auto m = findModifier(c, name)) return m;
+  return nullptr;
+}
+}  // namespace
+
+Runtime::Runtime(View root, Size windowSize) : root_(std::move(root)), window_(windowSize) {
+  std::weak_ptr<bool> alive = alive_;
+  hapticListener_ = Haptics::listen([this, alive](HapticFeedback h) {
+    if (!alive.expired()) haptics_.push_back(h);
+  });
+}
+
+Runtime::~Runtime() {
+  alive_.reset();
+  for (auto& [id, e] : life_) e->stop();
+  if (refreshTimer_) RunLoop::main().cancel(refreshTimer_);
+}
+
+void Runtime::setRoot(View root) {
+  root_ = std::move(root);
+  invalidate();
+}
+
+void Runtime::setWindowSize(Size size) {
+  window_ = size;
+  invalidate();
+}
+
+const Node& Runtime::tree() {
+  if (!evaluated_ || dirty_) update();
+  return tree_;
+}
+
+void Runtime::invalidate() {
+  dirty_ = true;
+  if (posted_) return;
+  posted_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  RunLoop::main().post([this, alive] {
+    if (alive.expired()) return;
+    posted_ = false;
+    if (dirty_ && !updating_) update();
+  });
+}
+
+void Runtime::update() {
+  if (updating_) {  // a hook asked for an update while one runs: the loop below takes it
+    dirty_ = true;
+    return;
+  }
+  updating_ = true;
+  // Hooks that keep changing state would loop forever; the platform settles too, so a
+  // bounded number of passes is enough.
+  for (int pass = 0; pass < 16; ++pass) {
+    dirty_ = false;
+    evaluate();
+    if (!dirty_) break;
+  }
+  updating_ = false;
+  if (listener_) listener_(tree_);
+}
+
+Context Runtime::makeContext(const std::string& id, const Scope& scope, Pass& pass) {
+  std::weak_ptr<bool> alive = alive_;
+  Context::Services services;
+  services.store = &store_;
+  services.invalidate = [this, alive] {
+    if (!alive.expired()) invalidate();
+  };
+  services.observe = [&pass](const Observable& o) { pass.observed.insert(&o); };
+  return Context(id, scope.env, scope.proposal, now_, std::move(services));
+}
+
+void Runtime::evaluate() {
+  now_ = platform::foundation::Clock::now();
+  ScopedEvaluationClock clock(now_);
+  Pass pass;
+  store_.beginPass();
+
+  auto rootEnv = std::make_shared<EnvironmentValues>(env_);
+  std::weak_ptr<bool> alive = alive_;
+  if (!env_.has(env::editMode.name))
+    rootEnv->set(env::editMode, std::optional<Binding<EditMode>>(Binding<EditMode>(
+                                    [this] { return editMode_; },
+                                    [this, alive](const EditMode& m) {
+                                      if (alive.expired()) return;
+                                      editMode_ = m;
+                                      invalidate();
+                                    })));
+  Scope scope;
+  scope.env = rootEnv;
+  scope.proposal = window_;
+  Node tree = resolve(root_, "", 0, scope, pass);
+  store_.endPass();
+  tree_ = std::move(tree);
+  evaluated_ = true;
+  ++evaluations_;
+
+  index_.clear();
+  parents_.clear();
+  index(tree_, "");
+
+  // Keep subscriptions to the managers read in this pass only.
+  for (auto it = subscriptions_.begin(); it != subscriptions_.end();)
+    it = pass.observed.count(it->first) ? std::next(it) : subscriptions_.erase(it);
+  for (const Observable* o : pass.observed)
+    if (!subscriptions_.count(o))
+      subscriptions_.emplace(o, const_cast<Observable*>(o)->subscribe([this, alive] {
+        if (!alive.expired()) invalidate();
+      }));
+
+  commit(pass);
+  if (pass.minRefresh != refreshInterval_) scheduleRefresh(pass.minRefresh);
+}
+
+void Runtime::index(const Node& node, const std::string& parent) {
+  index_[node.id] = &node;
+  if (!parent.empty()) parents_[node.id] = parent;
+  for (const auto& c : node.children) index(c, node.id);
+  for (const auto& a : node.attachments) index(a, node.id);
+  for (const auto& p : node.presentations) index(p, node.id);
+}
+
+Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t position,
+                      Scope scope, Pass& pass) {
+  const ViewData& d = view.data();
+  Node n;
+  n.kind = d.kind;
+  n.props = d.props;
+  n.modifiers = d.modifiers;
+  n.actions = d.actions;
+
+  const std::string& name = d.component ? d.component->typeName() : d.kind;
+  std::string segment = name + "[" + std::to_string(position) + "]";
+  std::shared_ptr<EnvironmentValues> env;  // copied only when a modifier writes to it
+  bool lifecycle = false;
+  for (const auto& m : d.modifiers) {
+    if (m.name == "id")
+      segment = name + "#" + idText(m.args["value"]);
+    else if (m.name == "accessibilityIdentifier")
+      n.identifier = m.args["identifier"];
+    else if (m.name == "disabled" && m.args.value("on", true))
+      scope.disabled = true;
+    else if (m.name == "hidden" && m.args.value("on", true))
+      scope.hidden = true;
+    else if (m.name == "allowsHitTesting" && !m.args.value("on", true))
+      n.props["hitTestingDisabled"] = true;
+    if (m.environment) {
+      if (!env) env = std::make_shared<EnvironmentValues>(*scope.env);
+      m.environment(*env);
+    }
+    for (const char* a : {"submit", "selectDetent"})
+      if (auto it = m.actions.find(a); it != m.actions.end()) n.actions[a] = it->second;
+    lifecycle = lifecycle || isLifecycle(m.name);
+  }
+  if (env) scope.env = env;
+  if (!scope.env->get(env::isEnabled)) scope.disabled = true;
+  n.id = parentId.empty() ? segment : parentId + "/" + segment;
+  n.disabled = scope.disabled;
+  n.hidden = scope.hidden;
+  if (n.props.contains("refreshInterval"))
+    pass.minRefresh = std::min(pass.minRefresh, n.props["refreshInterval"].get<double>());
+  if (lifecycle) pass.registrations.push_back({n.id, d.modifiers, scope.proposal, nullptr});
+
+  Scope inner = scope;
+  inner.proposal = contentProposal(d.modifiers, scope.proposal);
+
+  if (d.component || d.builder) {
+    Context ctx = makeContext(n.id, inner, pass);
+    View body = d.component ? d.component->body(ctx) : d.builder(ctx);
+    n.children.push_back(resolve(body, n.id, 0, inner, pass));
+  } else if (d.kind == "NavigationStack") {
+    resolveNavigation(n, d, inner, pass);
+  } else if (d.kind == "ViewThatFits") {
+    std::string axis = n.props.value("axis", "both");
+    for (std::size_t i = 0; i < d.children.size(); ++i) {
+      Node c = resolve(d.children[i], n.id, i, inner, pass);
+      Size s = estimateSize(c, inner.proposal);
+      bool fits = (axis == "vertical" || s.width <= inner.proposal.width) &&
+                  (axis == "horizontal" || s.height <= inner.proposal.height);
+      if (fits || i + 1 == d.children.size()) {
+        n.props["chosen"] = i;
+        n.children.push_back(std::move(c));
+        break;
+      }
+    }
+  } else {
+    auto maker = d.kind == "Button" ? scope.env->get(env::customButtonStyle) : ButtonStyleMaker();
+    if (maker && !d.children.empty()) {
+      n.props["customStyle"] = true;
+      n.children.push_back(resolve(maker(d.children[0], false), n.id, 0, inner, pass));
+    } else {
+      n.children.reserve(d.children.size());
+      for (std::size_t i = 0; i < d.children.size(); ++i)
+        n.children.push_back(resolve(d.children[i], n.id, i, inner, pass));
+    }
+  }
+
+  // Inputs that need the environment or the navigation state.
+  std::weak_ptr<bool> alive = alive_;
+  if (d.kind == "NavigationLink" && scope.nav && !d.deferred.empty()) {
+    scope.nav->links[n.id] = d.deferred[0];
+    n.actions["tap"] = [this, alive, stack = scope.navStack, level = scope.navLevel,
+                        link = n.id](const Json&) {
+      if (alive.expired()) return;
+      auto& path = navPaths_[stack];
+      path.resize(std::min(path.size(), level));
+      path.push_back(link);
+      invalidate();
+    };
+  } else if (d.kind == "Link") {
+    auto open = scope.env->get(env::openURL);
+    n.actions["tap"] = [open, url = n.props.value("url", "")](const Json&) { open(url); };
+  } else if (d.kind == "ShareLink") {
+    auto share = scope.env->get(env::share);
+    n.actions["tap"] = [share, props = n.props](const Json&) { share(props); };
+  } else if (d.kind == "Text" && n.props.value("hasLinks", false)) {
+    auto open = scope.env->get(env::openURL);
+    n.actions["openLink"] = [open](const Json& url) { open(url.get<std::string>()); };
+  } else if (d.kind == "List" || d.kind == "Form") {
+    auto mode = scope.env->get(env::editMode);
+    n.props["editMode"] = toString(mode ? mode->get() : EditMode::inactive);
+  }
+
+  resolveModifierContent(n, d, scope, pass);
+  return n;
+}
+
+void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& scope, Pass& pass) {
+  std::weak_ptr<bool> alive = alive_;
+  for (std::size_t i = 0; i < d.modifiers.size(); ++i) {
+    const Modifier& m = d.modifiers[i];
+    if (m.content.empty()) continue;
+    if (m.name == "presentation") {
+      if (!m.args.value("presented", false)) continue;
+      Node p;
+      p.kind = m.args["kind"];
+      p.id = n.id + "/" + p.kind + "[" + std::to_string(i) + "]";
+      p.props = m.args;
+      ActionHandler dismiss = m.actions.at("dismiss");
+      ActionHandler dismissAndUpdate = [this, alive, dismiss](const Json& v) {
+        dismiss(v);
+        if (!alive.expired()) invalidate();
+      };
+      p.actions["dismiss"] = dismissAndUpdate;
+      Scope ps;
+      auto env = std::make_shared<EnvironmentValues>(*scope.env);
+      env->set(env::dismiss, DismissAction([dismissAndUpdate] { dismissAndUpdate(Json()); }));
+      env->set(env::isEnabled, true);
+      ps.env = env;
+      ps.proposal = window_;
+      p.children.push_back(resolve(m.content[0], p.id, 0, ps, pass));
+      p.props["interactiveDismissDisabled"] = anyModifier(p.children[0], "interactiveDismissDisabled");
+      if (auto det = findModifier(p.children[0], "presentationDetents")) {
+        p.props["detents"] = det->args["detents"];
+        if (det->args.contains("selection")) p.props["selectedDetent"] = det->args["selection"];
+        if (det->actions.count("selectDetent")) p.actions["selectDetent"] = det->actions.at("selectDetent");
+      }
+      if (auto ind = findModifier(p.children[0], "presentationDragIndicator"))
+        p.props["dragIndicator"] = ind->args["visibility"];
+      auto onDismiss = m.actions.find("onDismiss");
+      pass.registrations.push_back({p.id, {}, window_,
+                                    onDismiss == m.actions.end() ? nullptr : onDismiss->second});
+      n.presentations.push_back(std::move(p));
+    } else if (m.name == "navigationDestination") {
+      if (m.args.value("presented", false) && scope.nav)
+        scope.nav->presented.emplace_back(m.content[0], m.actions.at("dismiss"));
+    } else {
+      Scope as = scope;
+      as.proposal = window_;
+      std::string base = n.id + "/@" + m.name + std::to_string(i);
+      for (std::size_t k = 0; k < m.content.size(); ++k) {
+        Node a = resolve(m.content[k], base, k, as, pass);
+        a.slot = m.name;
+        a.modifierIndex = static_cast<int>(i);
+        n.attachments.push_back(std::move(a));
+      }
+    }
+  }
+}
+
+void Runtime::resolveNavigation(Node& n, const ViewData& d, Scope scope, Pass& pass) {
+  auto level = std::make_unique<NavLevel>();
+  scope.nav = level.get();
+  scope.navStack = n.id;
+  scope.navLevel = 0;
+  if (!d.children.empty()) n.children.push_back(resolve(d.children[0], n.id, 0, scope, pass));
+  std::weak_ptr<bool> alive = alive_;
+  for (std::size_t k = 0;; ++k) {
+    auto& path = navPaths_[n.id];
+    std::optional<View> destination;
+    ActionHandler pop;
+    if (k < path.size() && level->links.count(path[k])) {
+      destination = level->links[path[k]];
+      pop = [this, stack = n.id, k](const Json&) { navPaths_[stack].resize(k); };
+    } else {
+      if (k < path.size()) path.resize(k);  // the link that pushed it is gone
+      if (!level->presented.empty()) {
+        destination = level->presented.front().first;
+        pop = level->presented.front().second;
+      }
+    }
+    if (!destination) break;
+    ActionHandler popAndUpdate = [this, alive, pop](const Json& v) {
+      pop(v);
+      if (!alive.expired()) invalidate();
+    };
+    auto next = std::make_unique<NavLevel>();
+    Scope s = scope;
+    s.nav = next.get();
+    s.navLevel = k + 1;
+    auto env = std::make_shared<EnvironmentValues>(*scope.env);
+    env->set(env::dismiss, DismissAction([popAndUpdate] { popAndUpdate(Json()); }));
+    s.env = env;
+    Node dn;
+    dn.kind = "NavigationDestination";
+    dn.id = n.id + "/Destination[" + std::to_string(k + 1) + "]";
+    dn.actions["dismiss"] = popAndUpdate;
+    dn.children.push_back(resolve(*destination, dn.id, 0, s, pass));
+    n.children.push_back(std::move(dn));
+    level = std::move(next);
+  }
+  n.props["depth"] = n.children.empty() ? 0 : n.children.size() - 1;
+}
+
+void Runtime::commit(Pass& pass) {
+  std::vector<std::function<void()>> calls;
+  std::set<std::string> present;
+  for (const auto& r : pass.registrations) present.insert(r.id);
+
+  // Views that left the tree first: their disappear hooks, tasks and timers.
+  for (auto it = life_.begin(); it != life_.end();) {
+    if (present.count(it->first)) {
+      ++it;
+      continue;
+    }
+    LifeEntry& e = *it->second;
+    e.stop();
+    for (const auto& m : e.modifiers)
+      if (m.name == "onDisappear") calls.push_back([h = m.actions.at("run")] { h(Json()); });
+    if (e.onDismiss) calls.push_back([h = e.onDismiss] { h(Json()); });
+    it = life_.erase(it);
+  }
+
+  std::weak_ptr<bool> alive = alive_;
+  for (const auto& r : pass.registrations) {
+    auto& slot = life_[r.id];
+    bool isNew = !slot;
+    if (isNew) slot = std::make_unique<LifeEntry>();
+    LifeEntry& e = *slot;
+    e.modifiers = r.modifiers;
+    e.onDismiss = r.onDismiss;
+    for (std::size_t i = 0; i < r.modifiers.size(); ++i) {
+      const Modifier& m = r.modifiers[i];
+      if (m.name == "onAppear" && isNew) {
+        calls.push_back([h = m.actions.at("run")] { h(Json()); });
+      } else if (m.name == "onChange") {
+        const Json& value = m.args["value"];
+        auto old = e.changeValues.find(i);
+        if (old == e.changeValues.end()) {
+          if (m.args.value("initial", false))
+            calls.push_back([h = m.actions.at("run"), value] { h(Json{{"old", value}, {"new", value}}); });
+        } else if (old->second != value) {
+          calls.push_back([h = m.actions.at("run"), o = old->second, value] {
+            h(Json{{"old", o}, {"new", value}});
+          });
+        }
+        e.changeValues[i] = value;
+      } else if (m.name == "task") {
+        const Json& key = m.args["key"];
+        auto running = e.tasks.find(i);
+        if (running != e.tasks.end() && running->second.key == key) continue;
+        if (running != e.tasks.end()) running->second.cancelled->store(true);
+        auto flag = std::make_shared<std::atomic<bool>>(false);
+        e.tasks[i] = LifeEntry::Task{key, flag};
+        RunLoop::main().post([flag, body = m.task, alive] {
+          if (flag->load() || alive.expired() || !body) return;
+          body([flag] { return flag->load(); });
+        });
+      } else if (m.name == "onTimer") {
+        double interval = m.args["interval"];
+        auto t = e.timers.find(i);
+        if (t != e.timers.end() && t->second.first == interval) continue;
+        if (t != e.timers.end()) RunLoop::main().cancel(t->second.second);
+        auto timer = RunLoop::main().every(interval, [this, alive, id = r.id, i] {
+          if (!alive.expired()) fireTimer(id, i);
+        });
+        e.timers[i] = {interval, timer};
+      } else if (m.name == "sensoryFeedback") {
+        const Json& trigger = m.args["trigger"];
+        auto old = e.triggers.find(i);
+        if (old != e.triggers.end() && old->second != trigger) {
+          std::string name = m.args["feedback"];
+          for (int h = 0; h <= static_cast<int>(HapticFeedback::stop); ++h)
+            if (toString(static_cast<HapticFeedback>(h)) == name)
+              calls.push_back([h] { Haptics::play(static_cast<HapticFeedback>(h)); });
+        }
+        e.triggers[i] = trigger;
+      } else if (m.name == "onGeometryChange") {
+        auto measured = measured_.find(r.id);
+        auto node = index_.find(r.id);
+        if (node == index_.end()) continue;
+        Size size = measured != measured_.end() ? measured->second : estimateSize(*node->second, r.proposal);
+        if (e.lastSize && *e.lastSize == size) continue;
+        e.lastSize = size;
+        calls.push_back([h = m.actions.at("size"), size] { h(Json(size)); });
+      }
+    }
+  }
+  for (auto& call : calls) call();
+}
+
+void Runtime::fireTimer(const std::string& id, std::size_t modifierIndex) {
+  auto it = life_.find(id);
+  if (it == life_.end() || modifierIndex >= it->second->modifiers.size()) return;
+  auto handler = it->second->modifiers[modifierIndex].actions.at("run");
+  handler(Json());
+  dirty_ = true;
+  update();
+}
+
+void Runtime::scheduleRefresh(double interval) {
+  if (refreshTimer_) RunLoop::main().cancel(refreshTimer_);
+  refreshTimer_ = 0;
+  refreshInterval_ = interval;
+  if (std::isinf(interval)) return;
+  std::weak_ptr<bool> alive = alive_;
+  refreshTimer_ = RunLoop::main().every(interval, [this, alive] {
+    if (alive.expired()) return;
+    dirty_ = true;
+    update();
+  });
+}
+
+const Node* Runtime::find(const std::string& id) {
+  tree();
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : it->second;
+}
+
+const Node* Runtime::parentOf(const std::string& id) {
+  tree();
+  auto it = parents_.find(id);
+  return it == parents_.end() ? nullptr : find(it->second);
+}
+
+Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
+  const Node* node = find(input.node);
+  if (!node) return {false, "no node \"" + input.node + "\""};
+  const std::string& action = input.action;
+  if (action == "size") {
+    measured_[input.node] = Size{input.value.value("width", 0.0), input.value.value("height", 0.0)};
+    dirty_ = true;
+    update();
+    return {};
+  }
+  bool passive = action == "dismiss" || action == "selectDetent";
+  if (action == "dismiss" && node->kind == "Alert")
+    return {false, "an alert closes only through its buttons"};
+  if (action == "dismiss" && node->props.value("interactiveDismissDisabled", false))
+    return {false, "interactive dismissal is disabled for \"" + input.node + "\""};
+  if (!passive && node->disabled) return {false, "\"" + input.node + "\" is disabled"};
+  if (!passive && (node->hidden || node->props.value("hitTestingDisabled", false)))
+    return {false, "\"" + input.node + "\" does not take input"};
+  auto it = node->actions.find(action);
+  if (it == node->actions.end())
+    return {false, "\"" + input.node + "\" (" + node->kind + ") has no action \"" + action + "\""};
+  ActionHandler handler = it->second;  // the node goes away with the next evaluation
+  handler(input.value);
+  dirty_ = true;
+  update();
+  return {};
+}
+
+}  // namespace platform::ui

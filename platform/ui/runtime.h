@@ -1,0 +1,115 @@
+#pragma once
+// The runtime: evaluates a root view into a tree of nodes with stable identities, keeps the
+// components' state, runs appear, disappear, change, task and timer hooks, re-evaluates after
+// every input, state change, published change and timer, and dispatches inputs by node id.
+//
+// Runs on the main thread. Re-evaluation after a change is posted to the main run loop;
+// inputs dispatched through dispatch() re-evaluate at once.
+
+#include <atomic>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/context.h"
+#include "platform/ui/haptics.h"
+#include "platform/ui/input_message.h"
+#include "platform/ui/node.h"
+#include "platform/ui/state_store.h"
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+class Runtime {
+ public:
+  // A phone-sized window unless told otherwise.
+  explicit Runtime(View root, Size windowSize = {393, 852});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The root environment (colour scheme, scene phase, managers ...). Changes apply at the next
+  // evaluation; call invalidate() or update() after them.
+  EnvironmentValues& environment() { return env_; }
+  template <class T>
+  void environmentObject(T& object) {
+    env_.setObject(object);
+    invalidate();
+  }
+  void setRoot(View root);
+  void setWindowSize(Size size);
+  Size windowSize() const { return window_; }
+
+  // The current tree, evaluated first when something changed.
+  const Node& tree();
+  // Evaluates now and runs the lifecycle hooks (again while they change state).
+  void update();
+  // Marks the tree stale and posts an update to the main run loop.
+  void invalidate();
+  bool needsUpdate() const { return dirty_; }
+
+  struct DispatchResult {
+    bool ok = true;
+    std::string error;
+  };
+  DispatchResult dispatch(const InputMessage& input);
+
+  const Node* find(const std::string& id);
+  const Node* parentOf(const std::string& id);
+  const StateStore& states() const { return store_; }
+  std::size_t evaluationCount() const { return evaluations_; }
+  // Haptics played while this runtime lives, in order.
+  const std::vector<HapticFeedback>& haptics() const { return haptics_; }
+  // Called after every update with the new tree (the host sends it as a frame).
+  void onUpdate(std::function<void(const Node&)> listener) { listener_ = std::move(listener); }
+
+ private:
+  struct Scope;
+  struct NavLevel;
+  struct Pass;
+  struct LifeEntry;
+
+  Node resolve(const View& view, const std::string& parentId, std::size_t index, Scope scope,
+               Pass& pass);
+  void resolveNavigation(Node& node, const ViewData& data, Scope scope, Pass& pass);
+  void resolveModifierContent(Node& node, const ViewData& data, const Scope& scope, Pass& pass);
+  Context makeContext(const std::string& id, const Scope& scope, Pass& pass);
+  void evaluate();
+  void commit(Pass& pass);
+  void index(const Node& node, const std::string& parent);
+  void scheduleRefresh(double interval);
+  void fireTimer(const std::string& id, std::size_t modifierIndex);
+
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  View root_;
+  EnvironmentValues env_;
+  Size window_;
+  Node tree_;
+  bool evaluated_ = false;
+  bool dirty_ = true;
+  bool posted_ = false;
+  bool updating_ = false;
+  std::size_t evaluations_ = 0;
+  platform::foundation::Date now_;
+  StateStore store_;
+  EditMode editMode_ = EditMode::inactive;
+  std::map<const Observable*, Subscription> subscriptions_;
+  std::map<std::string, std::vector<std::string>> navPaths_;
+  std::map<std::string, std::unique_ptr<LifeEntry>> life_;
+  std::map<std::string, Size> measured_;
+  std::unordered_map<std::string, const Node*> index_;
+  std::unordered_map<std::string, std::string> parents_;
+  double refreshInterval_ = std::numeric_limits<double>::infinity();
+  platform::foundation::RunLoop::TimerId refreshTimer_ = 0;
+  std::vector<HapticFeedback> haptics_;
+  Subscription hapticListener_;
+  std::function<void(const Node&)> listener_;
+};
+
+}  // namespace platform::ui

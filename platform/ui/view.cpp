@@ -1,0 +1,352 @@
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+Json lengthJson(double value) {
+  if (std::isinf(value)) return value > 0 ? Json("infinity") : Json("-infinity");
+  return value;
+}
+
+double lengthFromJson(const Json& j, double fallback) {
+  if (j.is_number()) return j.get<double>();
+  if (j.is_string()) return j.get<std::string>() == "infinity" ? infinity : -infinity;
+  return fallback;
+}
+
+std::string toString(ButtonRole r) {
+  switch (r) {
+    case ButtonRole::none: return "none";
+    case ButtonRole::cancel: return "cancel";
+    case ButtonRole::destructive: return "destructive";
+  }
+  return "none";
+}
+
+std::string toString(Visibility v) {
+  switch (v) {
+    case Visibility::automatic: return "automatic";
+    case Visibility::visible: return "visible";
+    case Visibility::hidden: return "hidden";
+  }
+  return "automatic";
+}
+
+std::string toString(HapticFeedback h) {
+  switch (h) {
+    case HapticFeedback::success: return "success";
+    case HapticFeedback::warning: return "warning";
+    case HapticFeedback::error: return "error";
+    case HapticFeedback::selection: return "selection";
+    case HapticFeedback::impactLight: return "impactLight";
+    case HapticFeedback::impactMedium: return "impactMedium";
+    case HapticFeedback::impactHeavy: return "impactHeavy";
+    case HapticFeedback::impactSoft: return "impactSoft";
+    case HapticFeedback::impactRigid: return "impactRigid";
+    case HapticFeedback::increase: return "increase";
+    case HapticFeedback::decrease: return "decrease";
+    case HapticFeedback::start: return "start";
+    case HapticFeedback::stop: return "stop";
+  }
+  return "selection";
+}
+
+void to_json(Json& j, const Detent& d) {
+  j = Json{{"kind", d.kind}};
+  if (d.kind == "height" || d.kind == "fraction") j["value"] = d.value;
+}
+
+Detent detentFromJson(const Json& j) {
+  return Detent{j.value("kind", "large"), j.value("value", 0.0)};
+}
+
+View::View() : data_(std::make_shared<ViewData>()) {}
+
+View::View(std::string kind, Json props, std::vector<View> children)
+    : data_(std::make_shared<ViewData>()) {
+  data_->kind = std::move(kind);
+  data_->props = props.is_object() ? std::move(props) : Json::object();
+  data_->children = std::move(children);
+}
+
+ViewData& View::mut() {
+  if (data_.use_count() > 1) data_ = std::make_shared<ViewData>(*data_);
+  return *data_;
+}
+
+View View::modifier(Modifier m) const {
+  View v = *this;
+  v.mut().modifiers.push_back(std::move(m));
+  return v;
+}
+
+View View::modifier(std::string name, Json args) const {
+  return modifier(Modifier{std::move(name), args.is_null() ? Json::object() : std::move(args)});
+}
+
+View View::prop(const std::string& key, Json value) const {
+  View v = *this;
+  v.mut().props[key] = std::move(value);
+  return v;
+}
+
+View View::action(const std::string& name, ActionHandler handler) const {
+  View v = *this;
+  v.mut().actions[name] = std::move(handler);
+  return v;
+}
+
+View View::withChildren(std::vector<View> children) const {
+  View v = *this;
+  v.mut().children = std::move(children);
+  return v;
+}
+
+View View::withBuilder(std::function<View(Context&)> builder) const {
+  View v = *this;
+  v.mut().builder = std::move(builder);
+  return v;
+}
+
+View View::withDeferred(std::vector<View> views) const {
+  View v = *this;
+  v.mut().deferred = std::move(views);
+  return v;
+}
+
+View View::withComponent(std::shared_ptr<const ComponentBox> component) const {
+  View v = *this;
+  v.mut().component = std::move(component);
+  return v;
+}
+
+// ---- identity ----
+
+View View::id(const Json& value) const { return modifier("id", Json{{"value", value}}); }
+
+View View::identifier(const std::string& name) const {
+  return modifier("accessibilityIdentifier", Json{{"identifier", name}});
+}
+
+// ---- layout ----
+
+View View::padding(double length) const { return padding(Edge::all, length); }
+
+View View::padding(Edge edges, double length) const {
+  return modifier("padding", Json{{"edges", edgesJson(edges)}, {"length", length}});
+}
+
+View View::frame(std::optional<double> width, std::optional<double> height,
+                 Alignment alignment) const {
+  Json args{{"alignment", toString(alignment)}};
+  if (width) args["width"] = lengthJson(*width);
+  if (height) args["height"] = lengthJson(*height);
+  return modifier("frame", args);
+}
+
+View View::frame(const Frame& f) const {
+  Json args{{"alignment", toString(f.alignment)}};
+  auto put = [&](const char* key, const std::optional<double>& v) {
+    if (v) args[key] = lengthJson(*v);
+  };
+  put("minWidth", f.minWidth);
+  put("idealWidth", f.idealWidth);
+  put("maxWidth", f.maxWidth);
+  put("minHeight", f.minHeight);
+  put("idealHeight", f.idealHeight);
+  put("maxHeight", f.maxHeight);
+  return modifier("frame", args);
+}
+
+View View::fixedSize(bool horizontal, bool vertical) const {
+  return modifier("fixedSize", Json{{"horizontal", horizontal}, {"vertical", vertical}});
+}
+
+View View::lineLimit(std::optional<int> lines) const {
+  return modifier("lineLimit", Json{{"lines", lines ? Json(*lines) : Json()}});
+}
+
+View View::minimumScaleFactor(double factor) const {
+  return modifier("minimumScaleFactor", Json{{"factor", factor}});
+}
+
+View View::multilineTextAlignment(TextAlignment alignment) const {
+  return modifier("multilineTextAlignment", Json{{"alignment", toString(alignment)}});
+}
+
+View View::truncationMode(const std::string& mode) const {
+  return modifier("truncationMode", Json{{"mode", mode}});
+}
+
+View View::layoutPriority(double priority) const {
+  return modifier("layoutPriority", Json{{"priority", priority}});
+}
+
+View View::zIndex(double z) const { return modifier("zIndex", Json{{"z", z}}); }
+
+View View::offset(double x, double y) const { return modifier("offset", Json{{"x", x}, {"y", y}}); }
+
+View View::position(double x, double y) const {
+  return modifier("position", Json{{"x", x}, {"y", y}});
+}
+
+View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const {
+  return modifier("aspectRatio", Json{{"ratio", ratio ? Json(*ratio) : Json()},
+                                      {"contentMode", mode == ContentMode::fit ? "fit" : "fill"}});
+}
+
+View View::ignoresSafeArea(Edge edges) const {
+  return modifier("ignoresSafeArea", Json{{"edges", edgesJson(edges)}});
+}
+
+View View::safeAreaInset(Edge edge, View content, std::optional<double> spacing,
+                         Alignment alignment) const {
+  Modifier m{"safeAreaInset", Json{{"edge", edgesJson(edge)[0]}, {"alignment", toString(alignment)}}};
+  if (spacing) m.args["spacing"] = *spacing;
+  m.content.push_back(std::move(content));
+  return modifier(std::move(m));
+}
+
+View View::safeAreaPadding(Edge edges, double length) const {
+  return modifier("safeAreaPadding", Json{{"edges", edgesJson(edges)}, {"length", length}});
+}
+
+// ---- style ----
+
+View View::font(const Font& f) const { return modifier("font", Json(f)); }
+View View::fontWeight(Weight w) const { return modifier("fontWeight", Json{{"weight", toString(w)}}); }
+View View::fontDesign(Design d) const { return modifier("fontDesign", Json{{"design", toString(d)}}); }
+View View::bold(bool on) const { return modifier("bold", Json{{"on", on}}); }
+View View::italic(bool on) const { return modifier("italic", Json{{"on", on}}); }
+View View::monospacedDigit() const { return modifier("monospacedDigit"); }
+
+View View::underline(bool on, std::optional<Color> color) const {
+  Json args{{"on", on}};
+  if (color) args["color"] = *color;
+  return modifier("underline", args);
+}
+
+View View::strikethrough(bool on) const { return modifier("strikethrough", Json{{"on", on}}); }
+View View::kerning(double k) const { return modifier("kerning", Json{{"kerning", k}}); }
+View View::textCase(std::optional<std::string> c) const {
+  return modifier("textCase", Json{{"case", c ? Json(*c) : Json()}});
+}
+
+View View::foreground(const ShapeStyle& style) const {
+  return modifier("foregroundStyle", Json{{"style", style}});
+}
+
+View View::tint(const Color& color) const { return modifier("tint", Json{{"color", color}}); }
+
+View View::background(const ShapeStyle& style) const {
+  return modifier("background", Json{{"style", style}});
+}
+
+View View::background(const ShapeStyle& style, const View& shape) const {
+  return modifier("background", Json{{"style", style}, {"shape", shape.props()}});
+}
+
+View View::background(View content, Alignment alignment) const {
+  Modifier m{"background", Json{{"alignment", toString(alignment)}}};
+  m.content.push_back(std::move(content));
+  return modifier(std::move(m));
+}
+
+View View::overlay(View content, Alignment alignment) const {
+  Modifier m{"overlay", Json{{"alignment", toString(alignment)}}};
+  m.content.push_back(std::move(content));
+  return modifier(std::move(m));
+}
+
+View View::clipShape(const View& shape) const {
+  return modifier("clipShape", Json{{"shape", shape.props()}});
+}
+
+View View::cornerRadius(double radius) const {
+  return modifier("cornerRadius", Json{{"radius", radius}});
+}
+
+View View::shadow(const Color& color, double radius, double x, double y) const {
+  return modifier("shadow", Json{{"color", color}, {"radius", radius}, {"x", x}, {"y", y}});
+}
+
+View View::opacity(double value) const { return modifier("opacity", Json{{"value", value}}); }
+
+View View::scaleEffect(double scale, UnitPoint anchor) const {
+  return scaleEffect(scale, scale, anchor);
+}
+
+View View::scaleEffect(double x, double y, UnitPoint anchor) const {
+  return modifier("scaleEffect", Json{{"x", x}, {"y", y}, {"anchor", anchor}});
+}
+
+View View::rotationEffect(double degrees, UnitPoint anchor) const {
+  return modifier("rotationEffect", Json{{"degrees", degrees}, {"anchor", anchor}});
+}
+
+View View::blur(double radius) const { return modifier("blur", Json{{"radius", radius}}); }
+
+View View::blendMode(BlendMode mode) const {
+  static const char* names[] = {"normal",      "multiply",  "screen",     "overlay",
+                                "plusLighter", "softLight", "destinationOut"};
+  return modifier("blendMode", Json{{"mode", names[static_cast<int>(mode)]}});
+}
+
+View View::mask(View mask) const {
+  Modifier m{"mask"};
+  m.content.push_back(std::move(mask));
+  return modifier(std::move(m));
+}
+
+View View::brightness(double amount) const { return modifier("brightness", Json{{"amount", amount}}); }
+View View::saturation(double amount) const { return modifier("saturation", Json{{"amount", amount}}); }
+View View::grayscale(double amount) const { return modifier("grayscale", Json{{"amount", amount}}); }
+
+View View::glassEffect(const View& shape, std::optional<Color> tint, bool interactive) const {
+  Json args{{"shape", shape.props()}, {"interactive", interactive}};
+  if (tint) args["tint"] = *tint;
+  return modifier("glassEffect", args);
+}
+
+View View::contentShape(const View& shape) const {
+  return modifier("contentShape", Json{{"shape", shape.props()}});
+}
+
+View View::preferredColorScheme(std::optional<ColorScheme> scheme) const {
+  Modifier m{"preferredColorScheme", Json{{"scheme", scheme ? Json(toString(*scheme)) : Json()}}};
+  if (scheme) m.environment = [s = *scheme](EnvironmentValues& e) { e.set(env::colorScheme, s); };
+  return modifier(std::move(m));
+}
+
+View View::drawingGroup() const { return modifier("drawingGroup"); }
+View View::compositingGroup() const { return modifier("compositingGroup"); }
+
+// ---- shapes ----
+
+View View::fill(const ShapeStyle& style) const { return modifier("fill", Json{{"style", style}}); }
+
+View View::stroke(const ShapeStyle& style, double lineWidth, const std::string& lineCap) const {
+  return modifier("stroke", Json{{"style", style}, {"lineWidth", lineWidth}, {"lineCap", lineCap}});
+}
+
+View View::strokeBorder(const ShapeStyle& style, double lineWidth) const {
+  return modifier("strokeBorder", Json{{"style", style}, {"lineWidth", lineWidth}});
+}
+
+View View::trim(double from, double to) const {
+  return modifier("trim", Json{{"from", from}, {"to", to}});
+}
+
+// ---- images ----
+
+View View::resizable() const { return modifier("resizable"); }
+View View::renderingMode(const std::string& mode) const {
+  return modifier("renderingMode", Json{{"mode", mode}});
+}
+View View::symbolRenderingMode(const std::string& mode) const {
+  return modifier("symbolRenderingMode", Json{{"mode", mode}});
+}
+View View::imageScale(const std::string& scale) const {
+  return modifier("imageScale", Json{{"scale", scale}});
+}
+
+}  // namespace platform::ui

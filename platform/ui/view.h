@@ -1,0 +1,378 @@
+#pragma once
+// A view is data: a kind ("Text", "VStack", "Button", a component, ...), properties,
+// modifiers with their arguments, children and action handlers. Views are cheap values
+// (copy-on-write); modifier methods return a new view with the modifier appended, so a
+// screen reads like its description:
+//
+//   Text("Home").font(Font::headline()).foreground(Color::secondary()).padding(Edge::bottom, 10)
+//
+// The runtime resolves a view tree into nodes (node.h) with identities and lifecycle.
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/animation.h"
+#include "platform/ui/binding.h"
+#include "platform/ui/environment.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/shape_style.h"
+
+namespace platform::ui {
+
+class View;
+class Context;
+
+// Handlers take the input's value (a string for text, a bool for toggles, a number for
+// sliders, null for taps); builders wrap typed callbacks into this form.
+using ActionHandler = std::function<void(const Json& value)>;
+using EnvironmentWriter = std::function<void(EnvironmentValues&)>;
+
+inline constexpr double infinity = std::numeric_limits<double>::infinity();
+// Lengths as recorded: a number, or "infinity" (JSON has no infinities).
+Json lengthJson(double value);
+double lengthFromJson(const Json& j, double fallback = 0);
+
+struct Modifier {
+  Modifier(std::string n = "", Json a = Json::object())
+      : name(std::move(n)), args(a.is_null() ? Json::object() : std::move(a)) {}
+  std::string name;
+  Json args = Json::object();
+  std::vector<View> content;                     // views it carries: background, overlay, ...
+  std::map<std::string, ActionHandler> actions;  // lifecycle and presentation handlers
+  EnvironmentWriter environment;                 // environment and style modifiers
+  std::function<void(const std::function<bool()>& cancelled)> task;  // `task` modifiers
+};
+
+// A component erased to what the runtime needs: its type's name and its body.
+class ComponentBox {
+ public:
+  virtual ~ComponentBox() = default;
+  virtual View body(Context& ctx) const = 0;
+  virtual const std::string& typeName() const = 0;
+};
+
+enum class ButtonRole { none, cancel, destructive };
+enum class Visibility { automatic, visible, hidden };
+enum class ContentMode { fit, fill };
+enum class BlendMode { normal, multiply, screen, overlay, plusLighter, softLight, destination };
+enum class HapticFeedback { success, warning, error, selection, impactLight, impactMedium,
+                            impactHeavy, impactSoft, impactRigid, increase, decrease, start, stop };
+std::string toString(ButtonRole r);
+std::string toString(Visibility v);
+std::string toString(HapticFeedback h);
+
+struct Frame {
+  std::optional<double> minWidth, idealWidth, maxWidth;
+  std::optional<double> minHeight, idealHeight, maxHeight;
+  Alignment alignment = Alignment::center;
+};
+
+// Sheet detents: medium, large, or a fixed height in points.
+struct Detent {
+  std::string kind = "large";  // "medium", "large", "height", "fraction"
+  double value = 0;
+  static Detent medium() { return {"medium", 0}; }
+  static Detent large() { return {"large", 0}; }
+  static Detent height(double points) { return {"height", points}; }
+  static Detent fraction(double f) { return {"fraction", f}; }
+  bool operator==(const Detent&) const = default;
+};
+void to_json(Json& j, const Detent& d);
+Detent detentFromJson(const Json& j);
+
+struct ViewData {
+  std::string kind = "EmptyView";
+  Json props = Json::object();
+  std::vector<Modifier> modifiers;
+  std::vector<View> children;
+  std::map<std::string, ActionHandler> actions;
+  std::shared_ptr<const ComponentBox> component;  // kind "Component"
+  std::function<View(Context&)> builder;          // content built at evaluation time
+  std::vector<View> deferred;                     // carried, shown only on demand (destinations)
+};
+
+class View {
+ public:
+  View();  // EmptyView
+  explicit View(std::string kind, Json props = Json::object(), std::vector<View> children = {});
+
+  const std::string& kind() const { return data_->kind; }
+  const Json& props() const { return data_->props; }
+  const std::vector<View>& children() const { return data_->children; }
+  const std::vector<Modifier>& modifiers() const { return data_->modifiers; }
+  const ViewData& data() const { return *data_; }
+
+  // ---- generic building blocks (the rest are written with these) ----
+  View modifier(Modifier m) const;
+  View modifier(std::string name, Json args = Json::object()) const;
+  View prop(const std::string& key, Json value) const;
+  View action(const std::string& name, ActionHandler handler) const;
+  View withChildren(std::vector<View> children) const;
+  View withBuilder(std::function<View(Context&)> builder) const;
+  View withDeferred(std::vector<View> views) const;
+  View withComponent(std::shared_ptr<const ComponentBox> component) const;
+
+  // ---- identity ----
+  // Explicit identity: a new value is a new view, so its state starts afresh.
+  View id(const Json& value) const;
+  // The name tests and the browser address a node by (accessibility identifier).
+  View identifier(const std::string& name) const;
+  View accessibilityIdentifier(const std::string& name) const { return identifier(name); }
+
+  // ---- layout ----
+  View padding(double length = 16) const;
+  View padding(Edge edges, double length = 16) const;
+  View frame(std::optional<double> width, std::optional<double> height,
+             Alignment alignment = Alignment::center) const;
+  View frame(const Frame& f) const;
+  View fixedSize(bool horizontal = true, bool vertical = true) const;
+  View lineLimit(std::optional<int> lines) const;
+  View minimumScaleFactor(double factor) const;
+  View multilineTextAlignment(TextAlignment alignment) const;
+  View truncationMode(const std::string& mode) const;
+  View layoutPriority(double priority) const;
+  View zIndex(double z) const;
+  View offset(double x, double y) const;
+  View position(double x, double y) const;
+  View aspectRatio(std::optional<double> ratio, ContentMode mode) const;
+  View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
+  View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
+  View ignoresSafeArea(Edge edges = Edge::all) const;
+  View safeAreaInset(Edge edge, View content, std::optional<double> spacing = std::nullopt,
+                     Alignment alignment = Alignment::center) const;
+  View safeAreaPadding(Edge edges, double length) const;
+
+  // ---- style ----
+  View font(const Font& f) const;
+  View fontWeight(Weight w) const;
+  View fontDesign(Design d) const;
+  View bold(bool on = true) const;
+  View italic(bool on = true) const;
+  View monospacedDigit() const;
+  View underline(bool on = true, std::optional<Color> color = std::nullopt) const;
+  View strikethrough(bool on = true) const;
+  View kerning(double k) const;
+  View textCase(std::optional<std::string> c) const;
+  View foreground(const ShapeStyle& style) const;
+  View foregroundStyle(const ShapeStyle& style) const { return foreground(style); }
+  View foregroundColor(const Color& color) const { return foreground(color); }
+  View tint(const Color& color) const;
+  View background(const ShapeStyle& style) const;
+  View background(const ShapeStyle& style, const View& shape) const;  // style in a shape
+  View background(View content, Alignment alignment = Alignment::center) const;
+  View overlay(View content, Alignment alignment = Alignment::center) const;
+  View clipShape(const View& shape) const;
+  View cornerRadius(double radius) const;
+  View shadow(const Color& color, double radius, double x = 0, double y = 0) const;
+  View opacity(double value) const;
+  View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
+  View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) const;
+  View rotationEffect(double degrees, UnitPoint anchor = UnitPoint::center()) const;
+  View blur(double radius) const;
+  View blendMode(BlendMode mode) const;
+  View mask(View mask) const;
+  View brightness(double amount) const;
+  View saturation(double amount) const;
+  View grayscale(double amount) const;
+  // The platform's glass effect in a shape (approximated by the renderer).
+  View glassEffect(const View& shape, std::optional<Color> tint = std::nullopt,
+                   bool interactive = false) const;
+  View contentShape(const View& shape) const;
+  View preferredColorScheme(std::optional<ColorScheme> scheme) const;
+  View drawingGroup() const;
+  View compositingGroup() const;
+
+  // ---- shapes (on shape views) ----
+  View fill(const ShapeStyle& style) const;
+  View stroke(const ShapeStyle& style, double lineWidth = 1, const std::string& lineCap = "butt") const;
+  View strokeBorder(const ShapeStyle& style, double lineWidth = 1) const;
+  View trim(double from, double to) const;
+
+  // ---- images ----
+  View resizable() const;
+  View renderingMode(const std::string& mode) const;  // "original" or "template"
+  View symbolRenderingMode(const std::string& mode) const;
+  View imageScale(const std::string& scale) const;
+
+  // ---- controls' styles (a name plus parameters; custom button styles build the label) ----
+  View buttonStyle(const std::string& style) const;
+  // A custom press style: `make(label, isPressed)` draws the button (headless: not pressed).
+  View buttonStyle(const std::string& name, std::function<View(View label, bool pressed)> make) const;
+  View toggleStyle(const std::string& style) const;
+  View pickerStyle(const std::string& style) const;  // "menu", "wheel", "segmented", "inline"
+  View progressViewStyle(const std::string& style) const;  // "linear", "circular"
+  View listStyle(const std::string& style) const;
+  View textFieldStyle(const std::string& style) const;
+  View labelsHidden() const;
+  View controlSize(const std::string& size) const;
+  View scrollIndicators(Visibility v) const;
+  View scrollContentBackground(Visibility v) const;
+  View scrollDisabled(bool on = true) const;
+  View listRowBackground(View background) const;
+  View listRowInsets(double top, double leading, double bottom, double trailing) const;
+  View listRowSeparator(Visibility v) const;
+  View keyboardType(const std::string& type) const;
+  View textContentType(const std::string& type) const;
+  View autocorrectionDisabled(bool on = true) const;
+  View textInputAutocapitalization(const std::string& mode) const;
+  View submitLabel(const std::string& label) const;
+
+  // ---- state and accessibility ----
+  // Disables this view and everything inside it.
+  View disabled(bool on = true) const;
+  View hidden(bool on = true) const;
+  View allowsHitTesting(bool on) const;
+  View accessibilityLabel(const std::string& label) const;
+  View accessibilityHint(const std::string& hint) const;
+  View accessibilityValue(const std::string& value) const;
+  View accessibilityHidden(bool on = true) const;
+  // "combine", "ignore" or "contain".
+  View accessibilityElement(const std::string& children = "ignore") const;
+  View accessibilityAddTraits(const std::string& traits) const;
+
+  // ---- interaction ----
+  View onTapGesture(std::function<void()> action, int count = 1) const;
+  View onLongPressGesture(std::function<void()> action, double minimumDuration = 0.5) const;
+  // Plays `feedback` whenever `trigger` changes (not on first appearance).
+  View sensoryFeedback(HapticFeedback feedback, const Json& trigger) const;
+  View contextMenu(std::vector<View> items) const;
+  View swipeActions(std::vector<View> buttons, Edge edge = Edge::trailing,
+                    bool allowsFullSwipe = true) const;
+  // On a ForEach: the user deleted the rows at these offsets / moved them before `to`.
+  View onDelete(std::function<void(const std::vector<int>& offsets)> action) const;
+  View onMove(std::function<void(const std::vector<int>& from, int to)> action) const;
+  View refreshable(std::function<void()> action) const;
+  View onSubmit(std::function<void()> action) const;
+  View focused(Binding<bool> isFocused) const;
+  template <class T>
+  View focused(Binding<std::optional<T>> focus, T value) const {
+    Binding<bool> flag([focus, value] { return focus.get() == std::optional<T>(value); },
+                       [focus, value](const bool& on) {
+                         if (on) focus.set(value);
+                         else if (focus.get() == std::optional<T>(value)) focus.set(std::nullopt);
+                       });
+    return focused(flag);
+  }
+  // Reports the laid-out size (the renderer's, or a deterministic estimate headless).
+  View onGeometryChange(std::function<void(Size)> action) const;
+
+  // ---- lifecycle ----
+  View onAppear(std::function<void()> action) const;
+  View onDisappear(std::function<void()> action) const;
+  // Runs when `value` differs from the one of the previous evaluation; with `initial`, also
+  // on the first.
+  template <class T>
+  View onChange(const T& value, std::function<void(const T& oldValue, const T& newValue)> action,
+                bool initial = false) const {
+    return onChangeJson(Json(value), [action](const Json& o, const Json& n) {
+      action(o.is_null() ? n.get<T>() : o.get<T>(), n.get<T>());
+    }, initial);
+  }
+  View onChangeJson(const Json& value, std::function<void(const Json& oldValue, const Json& newValue)> action,
+                    bool initial = false) const;
+  // Work started on appearance (and again whenever `key` changes), posted to the main run
+  // loop; `cancelled()` turns true on disappearance or a key change.
+  using TaskBody = std::function<void(const std::function<bool()>& cancelled)>;
+  View task(TaskBody body) const { return task(Json(), std::move(body)); }
+  View task(const Json& key, TaskBody body) const;
+  // A repeating timer on the device clock while the view is on screen.
+  View onTimer(double interval, std::function<void()> action) const;
+
+  // ---- animation ----
+  View animation(std::optional<Animation> animation, const Json& value) const;
+  View transition(const Transition& transition) const;
+  View contentTransition(const Transition& transition) const;
+
+  // ---- environment ----
+  template <class T>
+  View environment(const EnvironmentKey<T>& key, T value) const {
+    Modifier m{"environment", Json{{"key", key.name}}};
+    m.environment = [key, value](EnvironmentValues& e) { e.set(key, value); };
+    return modifier(std::move(m));
+  }
+  template <class T>
+  View environmentObject(T& object) const {
+    Modifier m{"environmentObject"};
+    m.environment = [&object](EnvironmentValues& e) { e.setObject(object); };
+    return modifier(std::move(m));
+  }
+  template <class T>
+  View environmentObject(std::shared_ptr<T> object) const {
+    Modifier m{"environmentObject"};
+    m.environment = [object](EnvironmentValues& e) { e.setObject(object); };
+    return modifier(std::move(m));
+  }
+
+  // ---- navigation ----
+  View navigationTitle(const std::string& title) const;
+  View navigationBarTitleDisplayMode(const std::string& mode) const;  // "inline", "large"
+  View navigationBarHidden(bool on = true) const;
+  View navigationBarBackButtonHidden(bool on = true) const;
+  // Items: ToolbarItem(...) views (toolbar_item placement recorded on each).
+  View toolbar(std::vector<View> items) const;
+  View navigationDestination(Binding<bool> isPresented, std::function<View()> destination) const;
+
+  // ---- presentations (nodes while presented; dismissal writes back the binding) ----
+  View sheet(Binding<bool> isPresented, std::function<View()> content,
+             std::function<void()> onDismiss = nullptr) const;
+  template <class T>
+  View sheet(Binding<std::optional<T>> item, std::function<View(const T&)> content,
+             std::function<void()> onDismiss = nullptr) const {
+    auto value = item.get();
+    Binding<bool> shown([item] { return item.get().has_value(); },
+                        [item](const bool& on) { if (!on) item.set(std::nullopt); });
+    return presentation("Sheet", shown, value ? [content, value] { return content(*value); }
+                                               : std::function<View()>(), onDismiss);
+  }
+  View fullScreenCover(Binding<bool> isPresented, std::function<View()> content,
+                       std::function<void()> onDismiss = nullptr) const;
+  template <class T>
+  View fullScreenCover(Binding<std::optional<T>> item, std::function<View(const T&)> content,
+                       std::function<void()> onDismiss = nullptr) const {
+    auto value = item.get();
+    Binding<bool> shown([item] { return item.get().has_value(); },
+                        [item](const bool& on) { if (!on) item.set(std::nullopt); });
+    return presentation("FullScreenCover", shown, value ? [content, value] { return content(*value); }
+                                                         : std::function<View()>(), onDismiss);
+  }
+  // Buttons and text fields in `actions`; any button closes the alert after its action.
+  View alert(const std::string& title, Binding<bool> isPresented, std::vector<View> actions,
+             std::optional<std::string> message = std::nullopt) const;
+  View confirmationDialog(const std::string& title, Binding<bool> isPresented,
+                          std::vector<View> actions, std::optional<std::string> message = std::nullopt,
+                          Visibility titleVisibility = Visibility::automatic) const;
+  // The user picks where to save `contents`; `onCompletion` gets the saved path, or an error
+  // text prefixed "error:".
+  View fileExporter(Binding<bool> isPresented, const std::string& contents,
+                    const std::string& contentType, const std::string& defaultFilename,
+                    std::function<void(const std::string& result)> onCompletion) const;
+  // On a presentation's content.
+  View presentationDetents(std::vector<Detent> detents,
+                           std::optional<Binding<Detent>> selection = std::nullopt) const;
+  View presentationDragIndicator(Visibility v) const;
+  View presentationBackground(const ShapeStyle& style) const;
+  View presentationCornerRadius(double radius) const;
+  View interactiveDismissDisabled(bool on = true) const;
+
+  View presentation(const std::string& kind, Binding<bool> isPresented,
+                    std::function<View()> content, std::function<void()> onDismiss) const;
+
+ private:
+  ViewData& mut();
+  std::shared_ptr<ViewData> data_;
+};
+
+using ButtonStyleMaker = std::function<View(View label, bool pressed)>;
+namespace env {
+// Set by View::buttonStyle(name, make); buttons inside draw themselves with it.
+extern const EnvironmentKey<ButtonStyleMaker> customButtonStyle;
+}  // namespace env
+
+}  // namespace platform::ui

@@ -1,0 +1,213 @@
+// Control styles, state, accessibility, interaction, lifecycle and animation modifiers.
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+namespace env {
+const EnvironmentKey<ButtonStyleMaker> customButtonStyle{"customButtonStyle", nullptr};
+}
+
+namespace {
+View styled(const View& v, const char* name, const std::string& style) {
+  return v.modifier(name, Json{{"style", style}});
+}
+}  // namespace
+
+View View::buttonStyle(const std::string& style) const {
+  Modifier m{"buttonStyle", Json{{"style", style}}};
+  m.environment = [](EnvironmentValues& e) { e.set(env::customButtonStyle, ButtonStyleMaker()); };
+  return modifier(std::move(m));
+}
+
+View View::buttonStyle(const std::string& name,
+                       std::function<View(View label, bool pressed)> make) const {
+  Modifier m{"buttonStyle", Json{{"style", name}, {"custom", true}}};
+  m.environment = [make](EnvironmentValues& e) { e.set(env::customButtonStyle, ButtonStyleMaker(make)); };
+  return modifier(std::move(m));
+}
+
+View View::toggleStyle(const std::string& s) const { return styled(*this, "toggleStyle", s); }
+View View::pickerStyle(const std::string& s) const { return styled(*this, "pickerStyle", s); }
+View View::progressViewStyle(const std::string& s) const {
+  return styled(*this, "progressViewStyle", s);
+}
+View View::listStyle(const std::string& s) const { return styled(*this, "listStyle", s); }
+View View::textFieldStyle(const std::string& s) const { return styled(*this, "textFieldStyle", s); }
+View View::labelsHidden() const { return modifier("labelsHidden"); }
+View View::controlSize(const std::string& size) const {
+  return modifier("controlSize", Json{{"size", size}});
+}
+View View::scrollIndicators(Visibility v) const {
+  return modifier("scrollIndicators", Json{{"visibility", toString(v)}});
+}
+View View::scrollContentBackground(Visibility v) const {
+  return modifier("scrollContentBackground", Json{{"visibility", toString(v)}});
+}
+View View::scrollDisabled(bool on) const { return modifier("scrollDisabled", Json{{"on", on}}); }
+
+View View::listRowBackground(View background) const {
+  Modifier m{"listRowBackground"};
+  m.content.push_back(std::move(background));
+  return modifier(std::move(m));
+}
+
+View View::listRowInsets(double top, double leading, double bottom, double trailing) const {
+  return modifier("listRowInsets",
+                  Json{{"top", top}, {"leading", leading}, {"bottom", bottom}, {"trailing", trailing}});
+}
+View View::listRowSeparator(Visibility v) const {
+  return modifier("listRowSeparator", Json{{"visibility", toString(v)}});
+}
+View View::keyboardType(const std::string& t) const { return modifier("keyboardType", Json{{"type", t}}); }
+View View::textContentType(const std::string& t) const {
+  return modifier("textContentType", Json{{"type", t}});
+}
+View View::autocorrectionDisabled(bool on) const {
+  return modifier("autocorrectionDisabled", Json{{"on", on}});
+}
+View View::textInputAutocapitalization(const std::string& mode) const {
+  return modifier("textInputAutocapitalization", Json{{"mode", mode}});
+}
+View View::submitLabel(const std::string& label) const {
+  return modifier("submitLabel", Json{{"label", label}});
+}
+
+// ---- state and accessibility ----
+
+View View::disabled(bool on) const { return modifier("disabled", Json{{"on", on}}); }
+View View::hidden(bool on) const { return modifier("hidden", Json{{"on", on}}); }
+View View::allowsHitTesting(bool on) const { return modifier("allowsHitTesting", Json{{"on", on}}); }
+View View::accessibilityLabel(const std::string& label) const {
+  return modifier("accessibilityLabel", Json{{"label", label}});
+}
+View View::accessibilityHint(const std::string& hint) const {
+  return modifier("accessibilityHint", Json{{"hint", hint}});
+}
+View View::accessibilityValue(const std::string& value) const {
+  return modifier("accessibilityValue", Json{{"value", value}});
+}
+View View::accessibilityHidden(bool on) const {
+  return modifier("accessibilityHidden", Json{{"on", on}});
+}
+View View::accessibilityElement(const std::string& children) const {
+  return modifier("accessibilityElement", Json{{"children", children}});
+}
+View View::accessibilityAddTraits(const std::string& traits) const {
+  return modifier("accessibilityAddTraits", Json{{"traits", traits}});
+}
+
+// ---- interaction ----
+
+View View::onTapGesture(std::function<void()> action, int count) const {
+  return prop("tapCount", count).action("tap", [action](const Json&) { action(); });
+}
+
+View View::onLongPressGesture(std::function<void()> action, double minimumDuration) const {
+  return prop("longPressDuration", minimumDuration)
+      .action("longPress", [action](const Json&) { action(); });
+}
+
+View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const {
+  return modifier("sensoryFeedback", Json{{"feedback", toString(feedback)}, {"trigger", trigger}});
+}
+
+View View::contextMenu(std::vector<View> items) const {
+  Modifier m{"contextMenu"};
+  m.content = std::move(items);
+  return modifier(std::move(m));
+}
+
+View View::swipeActions(std::vector<View> buttons, Edge edge, bool allowsFullSwipe) const {
+  Modifier m{"swipeActions", Json{{"edge", edgesJson(edge)[0]}, {"allowsFullSwipe", allowsFullSwipe}}};
+  m.content = std::move(buttons);
+  return modifier(std::move(m));
+}
+
+View View::onDelete(std::function<void(const std::vector<int>& offsets)> action) const {
+  return prop("deletable", true).action("delete", [action](const Json& v) {
+    action(v.is_array() ? v.get<std::vector<int>>() : std::vector<int>{v.get<int>()});
+  });
+}
+
+View View::onMove(std::function<void(const std::vector<int>& from, int to)> action) const {
+  return prop("movable", true).action("move", [action](const Json& v) {
+    const Json& from = v.at("from");
+    action(from.is_array() ? from.get<std::vector<int>>() : std::vector<int>{from.get<int>()},
+           v.at("to").get<int>());
+  });
+}
+
+View View::refreshable(std::function<void()> action) const {
+  return prop("refreshable", true).action("refresh", [action](const Json&) { action(); });
+}
+
+View View::onSubmit(std::function<void()> action) const {
+  Modifier m{"onSubmit"};
+  m.actions["submit"] = [action](const Json&) { action(); };
+  return modifier(std::move(m));
+}
+
+View View::focused(Binding<bool> isFocused) const {
+  return prop("focused", isFocused.get()).action("focus", [isFocused](const Json& v) {
+    isFocused.set(v.is_boolean() ? v.get<bool>() : true);
+  });
+}
+
+View View::onGeometryChange(std::function<void(Size)> action) const {
+  Modifier m{"onGeometryChange"};
+  m.actions["size"] = [action](const Json& v) {
+    action(Size{v.value("width", 0.0), v.value("height", 0.0)});
+  };
+  return modifier(std::move(m));
+}
+
+// ---- lifecycle ----
+
+View View::onAppear(std::function<void()> action) const {
+  Modifier m{"onAppear"};
+  m.actions["run"] = [action](const Json&) { action(); };
+  return modifier(std::move(m));
+}
+
+View View::onDisappear(std::function<void()> action) const {
+  Modifier m{"onDisappear"};
+  m.actions["run"] = [action](const Json&) { action(); };
+  return modifier(std::move(m));
+}
+
+View View::onChangeJson(const Json& value,
+                        std::function<void(const Json& oldValue, const Json& newValue)> action,
+                        bool initial) const {
+  Modifier m{"onChange", Json{{"value", value}, {"initial", initial}}};
+  m.actions["run"] = [action](const Json& v) { action(v.at("old"), v.at("new")); };
+  return modifier(std::move(m));
+}
+
+View View::task(const Json& key, TaskBody body) const {
+  Modifier m{"task", Json{{"key", key}}};
+  m.task = std::move(body);
+  return modifier(std::move(m));
+}
+
+View View::onTimer(double interval, std::function<void()> action) const {
+  Modifier m{"onTimer", Json{{"interval", interval}}};
+  m.actions["run"] = [action](const Json&) { action(); };
+  return modifier(std::move(m));
+}
+
+// ---- animation ----
+
+View View::animation(std::optional<Animation> animation, const Json& value) const {
+  return modifier("animation",
+                  Json{{"animation", animation ? animation->json() : Json()}, {"value", value}});
+}
+
+View View::transition(const Transition& t) const {
+  return modifier("transition", Json{{"transition", t.json()}});
+}
+
+View View::contentTransition(const Transition& t) const {
+  return modifier("contentTransition", Json{{"transition", t.json()}});
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,141 @@
+// Navigation and presentation modifiers. A presentation records whether it is shown and, only
+// while shown, its content; the runtime turns it into a presentation node.
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+View View::navigationTitle(const std::string& title) const {
+  return modifier("navigationTitle", Json{{"title", title}});
+}
+View View::navigationBarTitleDisplayMode(const std::string& mode) const {
+  return modifier("navigationBarTitleDisplayMode", Json{{"mode", mode}});
+}
+View View::navigationBarHidden(bool on) const {
+  return modifier("navigationBarHidden", Json{{"on", on}});
+}
+View View::navigationBarBackButtonHidden(bool on) const {
+  return modifier("navigationBarBackButtonHidden", Json{{"on", on}});
+}
+
+View View::toolbar(std::vector<View> items) const {
+  Modifier m{"toolbar"};
+  m.content = std::move(items);
+  return modifier(std::move(m));
+}
+
+View View::navigationDestination(Binding<bool> isPresented,
+                                 std::function<View()> destination) const {
+  bool shown = isPresented.get();
+  Modifier m{"navigationDestination", Json{{"presented", shown}}};
+  if (shown && destination) m.content.push_back(destination());
+  m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
+  return modifier(std::move(m));
+}
+
+View View::presentation(const std::string& kind, Binding<bool> isPresented,
+                        std::function<View()> content, std::function<void()> onDismiss) const {
+  bool shown = isPresented.get() && content;
+  Modifier m{"presentation", Json{{"kind", kind}, {"presented", shown}}};
+  if (shown) m.content.push_back(content());
+  m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
+  if (onDismiss) m.actions["onDismiss"] = [onDismiss](const Json&) { onDismiss(); };
+  return modifier(std::move(m));
+}
+
+View View::sheet(Binding<bool> isPresented, std::function<View()> content,
+                 std::function<void()> onDismiss) const {
+  return presentation("Sheet", std::move(isPresented), std::move(content), std::move(onDismiss));
+}
+
+View View::fullScreenCover(Binding<bool> isPresented, std::function<View()> content,
+                           std::function<void()> onDismiss) const {
+  return presentation("FullScreenCover", std::move(isPresented), std::move(content),
+                      std::move(onDismiss));
+}
+
+namespace {
+// The platform closes an alert or dialog after any of its buttons ran.
+std::vector<View> closingAfterTap(std::vector<View> actions, const Binding<bool>& isPresented) {
+  for (auto& a : actions) {
+    if (a.kind() != "Button") continue;
+    auto it = a.data().actions.find("tap");
+    ActionHandler original = it == a.data().actions.end() ? ActionHandler() : it->second;
+    a = a.action("tap", [original, isPresented](const Json& v) {
+      if (original) original(v);
+      isPresented.set(false);
+    });
+  }
+  return actions;
+}
+
+View dialogContent(const std::string& kind, const std::string& title,
+                   const std::optional<std::string>& message, std::vector<View> actions) {
+  Json props{{"title", title}};
+  if (message) props["message"] = *message;
+  return View(kind, props, std::move(actions));
+}
+}  // namespace
+
+View View::alert(const std::string& title, Binding<bool> isPresented, std::vector<View> actions,
+                 std::optional<std::string> message) const {
+  // Without buttons the platform shows a single "OK".
+  if (actions.empty())
+    actions.push_back(View("Button", Json{{"label", "OK"}, {"role", "cancel"}},
+                           {View("Text", Json{{"text", "OK"}})}));
+  auto content = [=] {
+    return dialogContent("AlertContent", title, message, closingAfterTap(actions, isPresented));
+  };
+  return presentation("Alert", isPresented, content, nullptr);
+}
+
+View View::confirmationDialog(const std::string& title, Binding<bool> isPresented,
+                              std::vector<View> actions, std::optional<std::string> message,
+                              Visibility titleVisibility) const {
+  auto content = [=] {
+    return dialogContent("DialogContent", title, message, closingAfterTap(actions, isPresented))
+        .prop("titleVisibility", toString(titleVisibility));
+  };
+  return presentation("ConfirmationDialog", isPresented, content, nullptr);
+}
+
+View View::fileExporter(Binding<bool> isPresented, const std::string& contents,
+                        const std::string& contentType, const std::string& defaultFilename,
+                        std::function<void(const std::string& result)> onCompletion) const {
+  auto content = [=] {
+    return View("FileExporterContent", Json{{"contents", contents},
+                                           {"contentType", contentType},
+                                           {"defaultFilename", defaultFilename}})
+        .action("export", [isPresented, onCompletion](const Json& v) {
+          isPresented.set(false);
+          if (onCompletion) onCompletion(v.is_string() ? v.get<std::string>() : "error:cancelled");
+        });
+  };
+  return presentation("FileExporter", isPresented, content, nullptr);
+}
+
+View View::presentationDetents(std::vector<Detent> detents,
+                               std::optional<Binding<Detent>> selection) const {
+  Json list = Json::array();
+  for (const auto& d : detents) list.push_back(d);
+  Modifier m{"presentationDetents", Json{{"detents", list}}};
+  if (selection) {
+    m.args["selection"] = selection->get();
+    m.actions["selectDetent"] = [selection](const Json& v) { selection->set(detentFromJson(v)); };
+  }
+  return modifier(std::move(m));
+}
+
+View View::presentationDragIndicator(Visibility v) const {
+  return modifier("presentationDragIndicator", Json{{"visibility", toString(v)}});
+}
+View View::presentationBackground(const ShapeStyle& style) const {
+  return modifier("presentationBackground", Json{{"style", style}});
+}
+View View::presentationCornerRadius(double radius) const {
+  return modifier("presentationCornerRadius", Json{{"radius", radius}});
+}
+View View::interactiveDismissDisabled(bool on) const {
+  return modifier("interactiveDismissDisabled", Json{{"on", on}});
+}
+
+}  // namespace platform::ui
