@@ -1,0 +1,301 @@
+#include "platform/foundation/date_formatter.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/ures.h>
+
+#include <cmath>
+#include <memory>
+
+namespace platform::foundation {
+
+namespace {
+
+double toUDate(Date d) { return d.timeIntervalSince1970() * 1000.0; }
+
+std::string utf8(const icu::UnicodeString& s) {
+  std::string out;
+  s.toUTF8String(out);
+  // U+202F (narrow no-break space) becomes an ordinary space.
+  for (size_t pos; (pos = out.find("\xE2\x80\xAF")) != std::string::npos;) out.replace(pos, 3, " ");
+  return out;
+}
+
+icu::Locale icuLocale(const Locale& l) { return icu::Locale(l.identifier().c_str()); }
+
+icu::TimeZone* icuZone(const TimeZone& z) {
+  return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(z.identifier()));
+}
+
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style s) {
+  switch (s) {
+    case DateFormatter::Style::none: return icu::DateFormat::kNone;
+    case DateFormatter::Style::shortStyle: return icu::DateFormat::kShort;
+    case DateFormatter::Style::mediumStyle: return icu::DateFormat::kMedium;
+    case DateFormatter::Style::longStyle: return icu::DateFormat::kLong;
+    case DateFormatter::Style::fullStyle: return icu::DateFormat::kFull;
+  }
+  return icu::DateFormat::kNone;
+}
+
+std::string formatWith(icu::DateFormat* format, const TimeZone& zone, Date date) {
+  if (!format) return {};
+  format->adoptTimeZone(icuZone(zone));
+  icu::UnicodeString out;
+  format->format(toUDate(date), out);
+  return utf8(out);
+}
+
+// The locale's pattern that joins a date and a time ("{1} 'at' {0}" in English).
+std::string joiningPattern(const Locale& locale, DateFormatter::Style dateStyle) {
+  int index = 3;
+  switch (dateStyle) {
+    case DateFormatter::Style::fullStyle: index = 0; break;
+    case DateFormatter::Style::longStyle: index = 1; break;
+    case DateFormatter::Style::mediumStyle: index = 2; break;
+    default: index = 3; break;
+  }
+  // The platform joins an abbreviated English date and a time with "at" as well
+  // ("Mar 14, 2026 at 9:41 AM"), where CLDR's medium form has a comma.
+  if (locale.identifier().rfind("en", 0) == 0 && index == 2) index = 1;
+  std::string pattern = "{1}, {0}";
+  UErrorCode status = U_ZERO_ERROR;
+  UResourceBundle* bundle = ures_open(nullptr, locale.identifier().c_str(), &status);
+  UResourceBundle* calendar = ures_getByKey(bundle, "calendar", nullptr, &status);
+  UResourceBundle* gregorian = ures_getByKey(calendar, "gregorian", nullptr, &status);
+  UResourceBundle* patterns = ures_getByKey(gregorian, "DateTimePatterns%atTime", nullptr, &status);
+  if (U_SUCCESS(status) && ures_getSize(patterns) > index) {
+    int32_t length = 0;
+    const UChar* text = ures_getStringByIndex(patterns, index, &length, &status);
+    if (U_SUCCESS(status)) pattern = utf8(icu::UnicodeString(text, length));
+  }
+  ures_close(patterns);
+  ures_close(gregorian);
+  ures_close(calendar);
+  ures_close(bundle);
+  return pattern;
+}
+
+// Fills "{1}" with the date and "{0}" with the time; quoted text is literal.
+std::string join(const std::string& pattern, const std::string& date, const std::string& time) {
+  std::string out;
+  bool quoted = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
+    if (c == '\'') {
+      if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+        out += '\'';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (!quoted && c == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}') {
+      out += pattern[i + 1] == '1' ? date : time;
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<icu::RelativeDateTimeFormatter> relativeFormatter(
+    const Locale& locale, UDateRelativeDateTimeFormatterStyle style, bool capitalized) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto f = std::make_unique<icu::RelativeDateTimeFormatter>(
+      icuLocale(locale), nullptr, style,
+      capitalized ? UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE : UDISPCTX_CAPITALIZATION_NONE,
+      status);
+  if (U_FAILURE(status)) return nullptr;
+  return f;
+}
+
+}  // namespace
+
+DateFormatter::DateFormatter() : locale(Locale::current()), timeZone(TimeZone::current()) {}
+
+std::string DateFormatter::string(Date date) const {
+  UErrorCode status = U_ZERO_ERROR;
+  if (!dateFormat.empty()) {
+    icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(dateFormat), icuLocale(locale),
+                                 status);
+    if (U_FAILURE(status)) return {};
+    return formatWith(&format, timeZone, date);
+  }
+  std::string dateText, timeText;
+  if (dateStyle != Style::none) {
+    std::optional<int> days;
+    if (doesRelativeDateFormatting) {
+      Calendar calendar(timeZone, locale);
+      days = calendar
+                 .dateComponents({CalendarComponent::day}, calendar.startOfDay(Date::now()),
+                                 calendar.startOfDay(date))
+                 .day;
+    }
+    if (days && *days >= -1 && *days <= 1) {
+      if (auto f = relativeFormatter(locale, UDAT_STYLE_LONG, true)) {
+        icu::UnicodeString out;
+        f->format(*days, UDAT_REL_UNIT_DAY, out, status);
+        dateText = utf8(out);
+      }
+    } else {
+      std::unique_ptr<icu::DateFormat> f(
+          icu::DateFormat::createDateInstance(icuStyle(dateStyle), icuLocale(locale)));
+      dateText = formatWith(f.get(), timeZone, date);
+    }
+  }
+  if (timeStyle != Style::none) {
+    std::unique_ptr<icu::DateFormat> f(
+        icu::DateFormat::createTimeInstance(icuStyle(timeStyle), icuLocale(locale)));
+    timeText = formatWith(f.get(), timeZone, date);
+  }
+  if (dateText.empty()) return timeText;
+  if (timeText.empty()) return dateText;
+  return join(joiningPattern(locale, dateStyle), dateText, timeText);
+}
+
+std::optional<Date> DateFormatter::date(std::string_view text) const {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateFormat> format;
+  if (!dateFormat.empty()) {
+    format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(dateFormat),
+                                                     icuLocale(locale), status);
+  } else {
+    format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle),
+                                                         icuLocale(locale)));
+  }
+  if (!format || U_FAILURE(status)) return std::nullopt;
+  format->setLenient(false);
+  format->adoptTimeZone(icuZone(timeZone));
+  icu::UnicodeString input = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::ParsePosition position(0);
+  UDate parsed = format->parse(input, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+  return Date::fromTimeIntervalSince1970(parsed / 1000.0);
+}
+
+std::string DateFormatter::localizedString(Date date, Style dateStyle, Style timeStyle) {
+  DateFormatter f;
+  f.dateStyle = dateStyle;
+  f.timeStyle = timeStyle;
+  return f.string(date);
+}
+
+std::string ISO8601DateFormatter::string(Date date, const TimeZone& zone, bool fractionalSeconds) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat format(
+      fractionalSeconds ? u"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX" : u"yyyy-MM-dd'T'HH:mm:ssXXXXX",
+      icu::Locale("en_US_POSIX"), status);
+  if (U_FAILURE(status)) return {};
+  return formatWith(&format, zone, date);
+}
+
+std::optional<Date> ISO8601DateFormatter::date(std::string_view text) {
+  for (const char16_t* pattern : {u"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", u"yyyy-MM-dd'T'HH:mm:ssXXXXX"}) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(pattern, icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) continue;
+    format.setLenient(false);
+    format.adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
+    icu::UnicodeString input = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::ParsePosition position(0);
+    UDate parsed = format.parse(input, position);
+    if (position.getErrorIndex() < 0 && position.getIndex() == input.length()) {
+      return Date::fromTimeIntervalSince1970(parsed / 1000.0);
+    }
+  }
+  return std::nullopt;
+}
+
+RelativeDateTimeFormatter::RelativeDateTimeFormatter()
+    : locale(Locale::current()), calendar(Calendar::current()) {}
+
+std::string RelativeDateTimeFormatter::localizedString(Date date, Date relativeTo) const {
+  using C = CalendarComponent;
+  static constexpr std::pair<C, URelativeDateTimeUnit> kUnits[] = {
+      {C::year, UDAT_REL_UNIT_YEAR},     {C::month, UDAT_REL_UNIT_MONTH},
+      {C::weekOfMonth, UDAT_REL_UNIT_WEEK}, {C::day, UDAT_REL_UNIT_DAY},
+      {C::hour, UDAT_REL_UNIT_HOUR},     {C::minute, UDAT_REL_UNIT_MINUTE},
+      {C::second, UDAT_REL_UNIT_SECOND},
+  };
+  DateComponents diff = calendar.dateComponents(
+      {C::year, C::month, C::weekOfMonth, C::day, C::hour, C::minute, C::second}, relativeTo, date);
+  int value = 0;
+  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+  for (auto [component, icuUnit] : kUnits) {
+    if (int v = diff.value(component).value_or(0); v != 0) {
+      value = v;
+      unit = icuUnit;
+      break;
+    }
+  }
+  UDateRelativeDateTimeFormatterStyle style = UDAT_STYLE_LONG;
+  if (unitsStyle == UnitsStyle::shortStyle) style = UDAT_STYLE_SHORT;
+  if (unitsStyle == UnitsStyle::abbreviated) style = UDAT_STYLE_NARROW;
+  auto f = relativeFormatter(locale, style, formattingContext == Context::beginningOfSentence);
+  if (!f) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString out;
+  if (dateTimeStyle == DateTimeStyle::named) {
+    f->format(value, unit, out, status);
+  } else {
+    f->formatNumeric(value, unit, out, status);
+  }
+  return U_SUCCESS(status) ? utf8(out) : std::string();
+}
+
+std::string RelativeDateTimeFormatter::localizedString(Date date) const {
+  return localizedString(date, Date::now());
+}
+
+std::string RelativeDateTimeFormatter::localizedString(double timeInterval) const {
+  Date now = Date::now();
+  return localizedString(now.addingTimeInterval(timeInterval), now);
+}
+
+std::string DurationFormatter::positional(double seconds, bool padLeading) {
+  if (!std::isfinite(seconds)) return {};
+  if (seconds < 0) return "-" + positional(-seconds, padLeading);
+  auto total = static_cast<long long>(std::floor(seconds));
+  long long h = total / 3600, m = total % 3600 / 60, s = total % 60;
+  auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  if (h > 0) return (padLeading ? two(h) : std::to_string(h)) + ":" + two(m) + ":" + two(s);
+  return (padLeading ? two(m) : std::to_string(m)) + ":" + two(s);
+}
+
+std::string DurationFormatter::abbreviated(double seconds, bool includeSeconds) {
+  if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+  auto total = static_cast<long long>(std::floor(seconds));
+  UErrorCode status = U_ZERO_ERROR;
+  std::vector<icu::Measure> measures;
+  auto add = [&](long long v, icu::MeasureUnit* unit) {
+    if (v != 0) {
+      measures.emplace_back(icu::Formattable(static_cast<int64_t>(v)), unit, status);
+    } else {
+      delete unit;
+    }
+  };
+  add(total / 3600, icu::MeasureUnit::createHour(status));
+  add(total % 3600 / 60, icu::MeasureUnit::createMinute(status));
+  if (includeSeconds) add(total % 60, icu::MeasureUnit::createSecond(status));
+  if (measures.empty()) {
+    measures.emplace_back(icu::Formattable(static_cast<int64_t>(0)),
+                          includeSeconds ? icu::MeasureUnit::createSecond(status)
+                                         : icu::MeasureUnit::createMinute(status),
+                          status);
+  }
+  icu::MeasureFormat format(icuLocale(Locale::current()), UMEASFMT_WIDTH_NARROW, status);
+  icu::UnicodeString out;
+  icu::FieldPosition position;
+  format.formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, position,
+                        status);
+  return U_SUCCESS(status) ? utf8(out) : std::string();
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,48 @@
+#pragma once
+// Time zones by their tz database identifier ("America/New_York"), on ICU's zone data.
+// The current zone is the test override if set, else the TZ environment variable, else the
+// host's zone.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/date.h"
+
+namespace platform::foundation {
+
+class TimeZone {
+ public:
+  static TimeZone current();
+  // nullopt for an identifier the zone data does not know.
+  static std::optional<TimeZone> named(std::string_view identifier);
+  static TimeZone gmt();
+  // Replaces the current zone for this process (tests); nullopt restores the normal lookup.
+  static void setCurrentOverride(std::optional<TimeZone> zone);
+
+  const std::string& identifier() const { return identifier_; }
+  // Offset of local time from GMT at that moment, daylight saving included.
+  int secondsFromGMT(Date at) const;
+  bool isDaylightSavingTime(Date at) const;
+
+  bool operator==(const TimeZone&) const = default;
+
+ private:
+  explicit TimeZone(std::string identifier) : identifier_(std::move(identifier)) {}
+  std::string identifier_;
+};
+
+// For tests: the current time zone while the guard lives. Throws std::invalid_argument for an
+// unknown identifier, so a typo cannot silently test in GMT.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(std::string_view identifier);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<TimeZone> previous_;
+};
+
+}  // namespace platform::foundation
