@@ -1,0 +1,131 @@
+#include "core/model/blocked_profile_schedule.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/foundation/date_formatter.h"
+
+namespace murvi {
+namespace foundation = platform::foundation;
+namespace coding = foundation::coding;
+using foundation::Calendar;
+using foundation::CalendarComponent;
+using foundation::Date;
+using foundation::Json;
+
+std::optional<Weekday> weekdayFromRawValue(int raw) {
+  if (raw < 1 || raw > 7) return std::nullopt;
+  return static_cast<Weekday>(raw);
+}
+
+std::string_view shortName(Weekday day) {
+  static constexpr std::array<std::string_view, 7> names{"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+  return names[static_cast<int>(day) - 1];
+}
+
+std::string BlockedProfileSchedule::timeText(int hour, int minute) {
+  int dial = hour % 12;
+  if (dial == 0) dial = 12;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d %s", dial, minute, hour < 12 ? "AM" : "PM");
+  return text;
+}
+
+std::string BlockedProfileSchedule::summaryText() const {
+  if (days.empty()) return "No Schedule Set";
+  auto sorted = days;
+  std::sort(sorted.begin(), sorted.end());
+  std::string text;
+  for (auto day : sorted) {
+    if (!text.empty()) text += ' ';
+    text += shortName(day);
+  }
+  return text + " \u00B7 " + timeText(startHour, startMinute) + " - " +
+         timeText(endHour, endMinute);
+}
+
+bool BlockedProfileSchedule::isActiveDay(Date date, const Calendar& calendar) const {
+  if (days.empty()) return false;
+  auto day = weekdayFromRawValue(calendar.component(CalendarComponent::weekday, date));
+  return day && std::find(days.begin(), days.end(), *day) != days.end();
+}
+
+std::optional<Date> BlockedProfileSchedule::nextStartDate(Date now, const Calendar& calendar,
+                                                          int leadTimeInMinutes) const {
+  if (days.empty()) return std::nullopt;
+  const Date reference = now.addingTimeInterval(leadTimeInMinutes * 60.0);
+  // Eight days from the reference: the seventh is the reference's own weekday again, so a
+  // start that already passed today is still found a week later.
+  for (int offset = 0; offset <= 7; ++offset) {
+    auto day = calendar.date(CalendarComponent::day, offset, reference);
+    if (!day || !isActiveDay(*day, calendar)) continue;
+    auto candidate =
+        calendar.date(startHour, startMinute, 0, *day, Calendar::MatchingPolicy::nextTime,
+                      Calendar::RepeatedTimePolicy::first);
+    if (candidate && *candidate >= reference) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> BlockedProfileSchedule::nextStartText(Date now, const Calendar& calendar,
+                                                                 bool prefix) const {
+  auto start = nextStartDate(now, calendar, 15);
+  if (!start) return std::nullopt;
+  foundation::DateFormatter formatter;
+  if (calendar.isDateInToday(*start)) {
+    formatter.dateFormat = "'Today at' h:mm a";
+  } else if (calendar.isDateInTomorrow(*start)) {
+    formatter.dateFormat = "'Tomorrow at' h:mm a";
+  } else {
+    formatter.dateFormat = "EEEE, MMM d 'at' h:mm a";
+  }
+  auto text = formatter.string(*start);
+  return prefix ? "Next start: " + text : text;
+}
+
+std::optional<Date> BlockedProfileSchedule::intervalEndDate(Date start,
+                                                            const Calendar& calendar) const {
+  const int startMinutes = startHour * 60 + startMinute;
+  const int endMinutes = endHour * 60 + endMinute;
+  const int at = calendar.component(CalendarComponent::hour, start) * 60 +
+                 calendar.component(CalendarComponent::minute, start);
+  std::optional<Date> day = start;
+  if (startMinutes >= endMinutes && at >= startMinutes) {
+    day = calendar.date(CalendarComponent::day, 1, start);
+  }
+  if (!day) return std::nullopt;
+  return calendar.date(endHour, endMinute, 0, *day, Calendar::MatchingPolicy::nextTime,
+                       Calendar::RepeatedTimePolicy::first);
+}
+
+void to_json(Json& j, const BlockedProfileSchedule& s) {
+  j = Json::object();
+  Json days = Json::array();
+  for (auto day : s.days) days.push_back(static_cast<int>(day));
+  j["days"] = std::move(days);
+  coding::put(j, "startHour", s.startHour);
+  coding::put(j, "startMinute", s.startMinute);
+  coding::put(j, "endHour", s.endHour);
+  coding::put(j, "endMinute", s.endMinute);
+  coding::put(j, "updatedAt", s.updatedAt);
+}
+
+void from_json(const Json& j, BlockedProfileSchedule& s) {
+  auto raw = coding::required<std::vector<int>>(j, "days");
+  s.days.clear();
+  for (int value : raw) {
+    auto day = weekdayFromRawValue(value);
+    if (!day) {
+      throw foundation::DecodingError("Cannot initialize Weekday from invalid Int value " +
+                                      std::to_string(value));
+    }
+    s.days.push_back(*day);
+  }
+  s.startHour = coding::required<int>(j, "startHour");
+  s.startMinute = coding::required<int>(j, "startMinute");
+  s.endHour = coding::required<int>(j, "endHour");
+  s.endMinute = coding::required<int>(j, "endMinute");
+  s.updatedAt = coding::required<Date>(j, "updatedAt");
+}
+
+}  // namespace murvi

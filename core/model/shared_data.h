@@ -1,0 +1,124 @@
+#pragma once
+// The app-group store the five programs share: a snapshot of every profile, the running
+// session, and the sessions the monitor extension ended that the main program has not yet
+// imported. Nothing is cached and nothing is locked between processes: every access reads or
+// writes a whole key, and the last writer wins. Readers turn anything unreadable into the empty
+// value and report nothing.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/blocked_profile_schedule.h"
+#include "core/model/physical_unblock_item.h"
+#include "platform/foundation/data.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/json_coding.h"
+#include "platform/foundation/uuid.h"
+#include "platform/screentime/family_activity_selection.h"
+
+namespace murvi {
+
+class SharedData {
+ public:
+  // What the extensions need to know of a profile; they never open the main program's store.
+  struct ProfileSnapshot {
+    platform::foundation::UUID id;
+    std::string name;
+    platform::screentime::FamilyActivitySelection selectedActivity;
+    platform::foundation::Date createdAt;
+    platform::foundation::Date updatedAt;
+    std::optional<std::string> blockingStrategyId;
+    std::optional<platform::foundation::Data> strategyData;
+    std::int64_t order = 0;
+    bool enableLiveActivity = false;
+    std::optional<std::uint32_t> reminderTimeInSeconds;
+    std::optional<std::string> customReminderMessage;
+    bool enableBreaks = false;
+    std::int64_t breakTimeInMinutes = 0;
+    std::optional<bool> allowMultipleBreaks;
+    bool enableStrictMode = false;
+    bool enableBlockAppInstallation = false;
+    bool enableAllowMode = false;
+    bool enableAllowModeDomains = false;
+    bool enableSafariBlocking = false;
+    std::optional<bool> enableAdultContentBlocking;
+    std::optional<bool> enableMacSync;
+    std::optional<std::vector<std::string>> domains;
+    std::optional<std::string> physicalUnblockNFCTagId;
+    std::optional<std::string> physicalUnblockQRCodeId;
+    std::optional<std::vector<PhysicalUnblockItem>> physicalUnblockItems;
+    std::optional<BlockedProfileSchedule> schedule;
+    std::optional<bool> disableBackgroundStops;
+    std::optional<bool> enableEmergencyUnblock;
+
+    bool operator==(const ProfileSnapshot&) const = default;
+  };
+
+  // The running or a completed session, as every program sees it.
+  struct SessionSnapshot {
+    std::string id;
+    std::string tag;
+    platform::foundation::UUID blockedProfileId;
+    platform::foundation::Date startTime;
+    std::optional<platform::foundation::Date> endTime;
+    std::optional<platform::foundation::Date> breakStartTime;
+    std::optional<platform::foundation::Date> breakEndTime;
+    std::optional<double> usedBreakDurationInSeconds;
+    std::optional<platform::foundation::Date> pauseStartTime;
+    std::optional<platform::foundation::Date> pauseEndTime;
+    bool forceStarted = false;
+
+    bool operator==(const SessionSnapshot&) const = default;
+  };
+
+  using ProfileSnapshotMap = std::map<std::string, ProfileSnapshot>;  // key: upper-case UUID text
+
+  static constexpr const char* kProfileSnapshotsKey = "profileSnapshots";
+  static constexpr const char* kActiveScheduleSessionKey = "activeScheduleSession";
+  static constexpr const char* kCompletedScheduleSessionsKey = "completedScheduleSessions";
+
+  // Whole keys. The profile map and the running session reload both controls after every
+  // write (also when an unencodable value removed the key); the completed list does not.
+  static ProfileSnapshotMap profileSnapshots();
+  static void setProfileSnapshots(const ProfileSnapshotMap& snapshots);
+  static std::optional<SessionSnapshot> activeScheduleSession();
+  // No session is stored as the JSON literal null.
+  static void setActiveScheduleSession(const std::optional<SessionSnapshot>& session);
+  static std::vector<SessionSnapshot> completedScheduleSessions();
+  static void setCompletedScheduleSessions(const std::vector<SessionSnapshot>& sessions);
+
+  // The running-session changes. Each names the session it means: a running session with
+  // another id belongs to someone else (another process may have replaced it since the caller
+  // looked) and is left untouched, with nothing written or reloaded.
+
+  enum class UpdateResult {
+    updated,       // the session was changed and written back
+    noSession,     // none stored (or unreadable): "no session" was written, with reloads
+    otherSession,  // a different session is stored: nothing written
+  };
+  // Reads the running session, applies `change` when it is `sessionId`, writes it back.
+  static UpdateResult updateActiveScheduleSession(
+      const std::string& sessionId, const std::function<void(SessionSnapshot&)>& change);
+
+  // Ends the running break at `date`. With multiple breaks the elapsed break time is added to
+  // the used seconds, capped at the allowance. No running session of that id: nothing happens.
+  static void endActiveBreak(const std::string& sessionId, platform::foundation::Date date,
+                             bool allowMultipleBreaks, double allowanceInSeconds);
+  // Removes both pause times (two read-change-write rounds).
+  static void clearActivePause(const std::string& sessionId);
+  // Removes both break times (two read-change-write rounds).
+  static void clearActiveBreak(const std::string& sessionId);
+  // Ends the running session now, appends it to the completed list and stores no session.
+  static void endActiveSession(const std::string& sessionId);
+};
+
+void to_json(platform::foundation::Json& j, const SharedData::ProfileSnapshot& s);
+void from_json(const platform::foundation::Json& j, SharedData::ProfileSnapshot& s);
+void to_json(platform::foundation::Json& j, const SharedData::SessionSnapshot& s);
+void from_json(const platform::foundation::Json& j, SharedData::SessionSnapshot& s);
+
+}  // namespace murvi

@@ -1,0 +1,389 @@
+#include "core/model/shared_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/widgets/widget_reload_log.h"
+
+namespace murvi {
+namespace {
+namespace foundation = platform::foundation;
+using foundation::Date;
+using foundation::Json;
+using foundation::UserDefaults;
+using foundation::UUID;
+using Session = SharedData::SessionSnapshot;
+
+const char* kProfileId = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+
+// A snapshot with every member written.
+const char* kFullProfile = R"({
+  "id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"Deep Work",
+  "selectedActivity":{"applicationTokens":[{"data":"Y29tLmV4YW1wbGUuYQ=="}],"categoryTokens":[],
+                      "webDomainTokens":[],"includeEntireCategory":false},
+  "createdAt":790000000,"updatedAt":790000100.25,
+  "blockingStrategyId":"NFCTimerBlockingStrategy",
+  "strategyData":"eyJkdXJhdGlvbkluTWludXRlcyI6NjAsImhpZGVTdG9wQnV0dG9uIjpmYWxzZX0=",
+  "order":2,"enableLiveActivity":true,"reminderTimeInSeconds":900,
+  "customReminderMessage":"Back to it","enableBreaks":true,"breakTimeInMinutes":15,
+  "allowMultipleBreaks":true,"enableStrictMode":false,"enableBlockAppInstallation":true,
+  "enableAllowMode":false,"enableAllowModeDomains":false,"enableSafariBlocking":true,
+  "enableAdultContentBlocking":false,"enableMacSync":true,"domains":["example.com"],
+  "physicalUnblockNFCTagId":"04:AA","physicalUnblockQRCodeId":"QR-1",
+  "physicalUnblockItems":[{"id":"0B1A7A0C-1111-4222-8333-444455556666","name":"Desk","type":"nfc","codeValue":"04:AA"}],
+  "schedule":{"days":[2,6],"startHour":9,"startMinute":0,"endHour":17,"endMinute":30,"updatedAt":789000000},
+  "disableBackgroundStops":false,"enableEmergencyUnblock":true
+})";
+
+// Only the required members.
+const char* kMinimalProfile = R"({
+  "id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"Deep Work",
+  "selectedActivity":{"applicationTokens":[],"categoryTokens":[],"webDomainTokens":[],"includeEntireCategory":false},
+  "createdAt":790000000,"updatedAt":790000100.25,"order":2,"enableLiveActivity":true,
+  "enableBreaks":true,"breakTimeInMinutes":15,"enableStrictMode":false,
+  "enableBlockAppInstallation":true,"enableAllowMode":false,"enableAllowModeDomains":false,
+  "enableSafariBlocking":true
+})";
+
+const char* kRunningSession =
+    R"({"id":"A1B2C3D4-0000-4000-8000-000000000001","tag":"ManualBlockingStrategy",
+  "blockedProfileId":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","startTime":790000000,"forceStarted":false})";
+
+class SharedDataTest : public ::testing::Test {
+ protected:
+  foundation::ScopedDeviceDirectory device;
+  foundation::ScopedFrozenClock clock{Date(790001000)};
+
+  static void store(const char* key, const std::string& json) {
+    UserDefaults::group().set(key, foundation::dataFromString(json));
+  }
+  static void store(const char* key, const Json& json) { store(key, json.dump()); }
+  static std::optional<std::string> stored(const char* key) {
+    auto data = UserDefaults::group().data(key);
+    if (!data) return std::nullopt;
+    return foundation::stringFromData(*data);
+  }
+  static Json storedJson(const char* key) { return Json::parse(*stored(key)); }
+
+  // Control reload requests made since the last call.
+  std::vector<std::string> reloads() {
+    std::vector<std::string> kinds;
+    for (const auto& r : platform::widgets::WidgetReloadLog::requests(lastReload_)) {
+      kinds.push_back(std::string(platform::widgets::targetName(r.target)) + ":" +
+                      r.kind.value_or("*"));
+      lastReload_ = r.id;
+    }
+    return kinds;
+  }
+  const std::vector<std::string> bothControls{"control:MurviProfileSessionControl",
+                                              "control:MurviBreakSessionControl"};
+
+  static Session running(std::string id = "A1B2C3D4-0000-4000-8000-000000000001") {
+    Session s;
+    s.id = std::move(id);
+    s.tag = "ManualBlockingStrategy";
+    s.blockedProfileId = *UUID::fromString(kProfileId);
+    s.startTime = Date(790000000);
+    return s;
+  }
+
+ private:
+  std::int64_t lastReload_ = 0;
+};
+
+TEST_F(SharedDataTest, AnEmptySuiteReadsAsEmptyValues) {
+  EXPECT_TRUE(SharedData::profileSnapshots().empty());
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+}
+
+TEST_F(SharedDataTest, AFullProfileSnapshotDecodesAndEncodesBackToTheSameMembers) {
+  store(SharedData::kProfileSnapshotsKey, Json{{kProfileId, Json::parse(kFullProfile)}});
+  auto map = SharedData::profileSnapshots();
+  ASSERT_EQ(map.size(), 1u);
+  const auto& p = map.at(kProfileId);
+  EXPECT_EQ(p.name, "Deep Work");
+  EXPECT_EQ(p.selectedActivity.applicationTokens.size(), 1u);
+  EXPECT_EQ(p.updatedAt, Date(790000100.25));
+  EXPECT_EQ(foundation::stringFromData(*p.strategyData),
+            R"({"durationInMinutes":60,"hideStopButton":false})");
+  EXPECT_EQ(p.reminderTimeInSeconds, 900u);
+  EXPECT_EQ(p.enableMacSync, true);
+  EXPECT_EQ(p.schedule->days, (std::vector<Weekday>{Weekday::monday, Weekday::friday}));
+  EXPECT_EQ(p.physicalUnblockItems->at(0).codeValue, "04:AA");
+
+  SharedData::setProfileSnapshots(map);
+  EXPECT_EQ(storedJson(SharedData::kProfileSnapshotsKey),
+            (Json{{kProfileId, Json::parse(kFullProfile)}}));
+  EXPECT_EQ(SharedData::profileSnapshots(), map);
+}
+
+TEST_F(SharedDataTest, OptionalProfileMembersStayAbsentThroughARoundTrip) {
+  store(SharedData::kProfileSnapshotsKey, Json{{kProfileId, Json::parse(kMinimalProfile)}});
+  auto map = SharedData::profileSnapshots();
+  ASSERT_EQ(map.size(), 1u);
+  const auto& p = map.at(kProfileId);
+  EXPECT_EQ(p.allowMultipleBreaks, std::nullopt);
+  EXPECT_EQ(p.enableAdultContentBlocking, std::nullopt);
+  EXPECT_EQ(p.enableMacSync, std::nullopt);
+  EXPECT_EQ(p.disableBackgroundStops, std::nullopt);
+  EXPECT_EQ(p.enableEmergencyUnblock, std::nullopt);
+
+  SharedData::setProfileSnapshots(map);
+  EXPECT_EQ(storedJson(SharedData::kProfileSnapshotsKey),
+            (Json{{kProfileId, Json::parse(kMinimalProfile)}}));
+}
+
+TEST_F(SharedDataTest, OneBadSnapshotMakesTheWholeMapReadAsEmpty) {
+  auto good = Json::parse(kFullProfile);
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> spoil;
+  } cases[] = {
+      {"missing enableSafariBlocking", [](Json& p) { p.erase("enableSafariBlocking"); }},
+      {"schedule day 8",
+       [](Json& p) {
+         p["schedule"]["days"] = {2, 8};
+       }},
+      {"schedule day 0", [](Json& p) { p["schedule"]["days"] = {0}; }},
+      {"unknown unlock kind", [](Json& p) { p["physicalUnblockItems"][0]["type"] = "barcode"; }},
+      {"negative reminder", [](Json& p) { p["reminderTimeInSeconds"] = -1; }},
+      {"reminder beyond 32 bits", [](Json& p) { p["reminderTimeInSeconds"] = 4294967296; }},
+      {"id not a UUID", [](Json& p) { p["id"] = "profile-1"; }},
+      {"order as text", [](Json& p) { p["order"] = "2"; }},
+      {"strategy data not Base64", [](Json& p) { p["strategyData"] = "%%%"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json bad = good;
+    c.spoil(bad);
+    store(SharedData::kProfileSnapshotsKey,
+          Json{{kProfileId, good}, {"0B1A7A0C-1111-4222-8333-444455556666", bad}});
+    EXPECT_TRUE(SharedData::profileSnapshots().empty());
+  }
+}
+
+TEST_F(SharedDataTest, UnreadableValuesReadAsEmptyAndStayStored) {
+  struct Case {
+    const char* name;
+    foundation::DefaultsValue value;
+  } cases[] = {
+      {"malformed JSON", foundation::dataFromString("{\"a\":")},
+      {"a string instead of data", foundation::DefaultsValue(std::string(kRunningSession))},
+      {"an array where an object belongs", foundation::dataFromString("[]")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto key : {SharedData::kProfileSnapshotsKey, SharedData::kActiveScheduleSessionKey,
+                     SharedData::kCompletedScheduleSessionsKey}) {
+      UserDefaults::group().set(key, c.value);
+    }
+    EXPECT_TRUE(SharedData::profileSnapshots().empty());
+    EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+    EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+    EXPECT_EQ(UserDefaults::group().object(SharedData::kProfileSnapshotsKey), c.value);
+  }
+}
+
+TEST_F(SharedDataTest, OneBadSessionMakesTheCompletedListReadAsEmpty) {
+  auto good = Json::parse(kRunningSession);
+  good["endTime"] = 790000500;
+  auto bad = good;
+  bad.erase("forceStarted");
+  store(SharedData::kCompletedScheduleSessionsKey, Json::array({good, good}));
+  EXPECT_EQ(SharedData::completedScheduleSessions().size(), 2u);
+  store(SharedData::kCompletedScheduleSessionsKey, Json::array({good, bad}));
+  EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+}
+
+TEST_F(SharedDataTest, NoSessionIsStoredAsTheLiteralNull) {
+  SharedData::setActiveScheduleSession(running());
+  SharedData::setActiveScheduleSession(std::nullopt);
+  EXPECT_EQ(stored(SharedData::kActiveScheduleSessionKey), "null");
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+}
+
+TEST_F(SharedDataTest, SessionWithoutUsedBreakSecondsKeepsTheMemberOut) {
+  store(SharedData::kActiveScheduleSessionKey, std::string(kRunningSession));
+  auto session = SharedData::activeScheduleSession();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(*session, running());
+  EXPECT_EQ(session->usedBreakDurationInSeconds, std::nullopt);
+  SharedData::setActiveScheduleSession(session);
+  EXPECT_EQ(storedJson(SharedData::kActiveScheduleSessionKey), Json::parse(kRunningSession));
+}
+
+TEST_F(SharedDataTest, WritesReloadBothControlsExceptTheCompletedList) {
+  SharedData::setProfileSnapshots({});
+  EXPECT_EQ(reloads(), bothControls);
+  SharedData::setActiveScheduleSession(running());
+  EXPECT_EQ(reloads(), bothControls);
+  SharedData::setCompletedScheduleSessions({running()});
+  EXPECT_TRUE(reloads().empty());
+  EXPECT_EQ(SharedData::completedScheduleSessions(), std::vector<Session>{running()});
+}
+
+TEST_F(SharedDataTest, AnUnencodableValueRemovesTheKeyAndStillReloads) {
+  SharedData::setActiveScheduleSession(running());
+  reloads();
+  auto broken = running();
+  broken.usedBreakDurationInSeconds = std::numeric_limits<double>::quiet_NaN();
+  SharedData::setActiveScheduleSession(broken);
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kActiveScheduleSessionKey), std::nullopt);
+  EXPECT_EQ(reloads(), bothControls);
+
+  SharedData::setCompletedScheduleSessions({running()});
+  SharedData::setCompletedScheduleSessions({running(), broken});
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kCompletedScheduleSessionsKey), std::nullopt);
+}
+
+TEST_F(SharedDataTest, EndActiveBreak) {
+  const Date date(790000600);
+  struct Case {
+    const char* name;
+    bool multipleBreaks;
+    std::optional<double> used;
+    std::optional<double> breakStartedBefore;  // seconds before `date`
+    std::optional<double> expectedUsed;
+  } cases[] = {
+      {"adds the elapsed break", true, 100, 300, 400},
+      {"caps at the allowance", true, 800, 300, 900},
+      {"a break start after the date adds nothing", true, 100, -50, 100},
+      {"first break makes the field present", true, std::nullopt, 300, 300},
+      {"no break start changes only the end", true, 100, std::nullopt, 100},
+      {"single break leaves the used seconds absent", false, std::nullopt, 300, std::nullopt},
+      {"single break leaves the used seconds unchanged", false, 100, 300, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto session = running();
+    session.usedBreakDurationInSeconds = c.used;
+    if (c.breakStartedBefore) {
+      session.breakStartTime = date.addingTimeInterval(-*c.breakStartedBefore);
+    }
+    SharedData::setActiveScheduleSession(session);
+    reloads();
+
+    SharedData::endActiveBreak(session.id, date, c.multipleBreaks, 900);
+
+    auto expected = session;
+    expected.usedBreakDurationInSeconds = c.expectedUsed;
+    expected.breakEndTime = date;
+    EXPECT_EQ(SharedData::activeScheduleSession(), expected);
+    EXPECT_EQ(reloads(), bothControls);
+  }
+}
+
+TEST_F(SharedDataTest, ClearOperationsRemoveBothTimesOfTheirKind) {
+  auto session = running();
+  session.breakStartTime = Date(790000100);
+  session.breakEndTime = Date(790000200);
+  session.pauseStartTime = Date(790000300);
+  session.pauseEndTime = Date(790000400);
+  SharedData::setActiveScheduleSession(session);
+
+  SharedData::clearActivePause(session.id);
+  auto afterPause = session;
+  afterPause.pauseStartTime.reset();
+  afterPause.pauseEndTime.reset();
+  EXPECT_EQ(SharedData::activeScheduleSession(), afterPause);
+
+  SharedData::clearActiveBreak(session.id);
+  auto afterBreak = afterPause;
+  afterBreak.breakStartTime.reset();
+  afterBreak.breakEndTime.reset();
+  EXPECT_EQ(SharedData::activeScheduleSession(), afterBreak);
+}
+
+TEST_F(SharedDataTest, MutatorsWithoutARunningSession) {
+  const std::string id = running().id;
+  SharedData::endActiveBreak(id, Date(790000600), true, 900);
+  SharedData::endActiveSession(id);
+  EXPECT_TRUE(reloads().empty());
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kActiveScheduleSessionKey), std::nullopt);
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kCompletedScheduleSessionsKey), std::nullopt);
+
+  // The clear operations store "no session" in each of their two steps.
+  SharedData::clearActivePause(id);
+  EXPECT_EQ(stored(SharedData::kActiveScheduleSessionKey), "null");
+  auto twice = bothControls;
+  twice.insert(twice.end(), bothControls.begin(), bothControls.end());
+  EXPECT_EQ(reloads(), twice);
+}
+
+TEST_F(SharedDataTest, MutatorsLeaveAnotherStoredSessionUntouched) {
+  auto other = running("FFFFFFFF-0000-4000-8000-000000000002");
+  other.breakStartTime = Date(790000100);
+  other.pauseStartTime = Date(790000300);
+  const std::string mine = running().id;
+  struct Case {
+    const char* name;
+    std::function<void()> mutate;
+  } cases[] = {
+      {"end break", [&] { SharedData::endActiveBreak(mine, Date(790000600), true, 900); }},
+      {"clear pause", [&] { SharedData::clearActivePause(mine); }},
+      {"clear break", [&] { SharedData::clearActiveBreak(mine); }},
+      {"end session", [&] { SharedData::endActiveSession(mine); }},
+      {"update",
+       [&] {
+         EXPECT_EQ(SharedData::updateActiveScheduleSession(mine, [](Session& s) { s.tag = "x"; }),
+                   SharedData::UpdateResult::otherSession);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SharedData::setActiveScheduleSession(other);
+    auto before = stored(SharedData::kActiveScheduleSessionKey);
+    reloads();
+    c.mutate();
+    EXPECT_EQ(stored(SharedData::kActiveScheduleSessionKey), before);
+    EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+    EXPECT_TRUE(reloads().empty());
+  }
+}
+
+TEST_F(SharedDataTest, UpdateActiveScheduleSessionReportsWhatItDid) {
+  auto change = [](Session& s) { s.pauseStartTime = Date(790000900); };
+  EXPECT_EQ(SharedData::updateActiveScheduleSession(running().id, change),
+            SharedData::UpdateResult::noSession);
+  EXPECT_EQ(stored(SharedData::kActiveScheduleSessionKey), "null");
+
+  SharedData::setActiveScheduleSession(running());
+  EXPECT_EQ(SharedData::updateActiveScheduleSession(running().id, change),
+            SharedData::UpdateResult::updated);
+  EXPECT_EQ(SharedData::activeScheduleSession()->pauseStartTime, Date(790000900));
+}
+
+TEST_F(SharedDataTest, EndActiveSessionMovesTheSessionToTheCompletedListOnce) {
+  auto earlier = running("00000000-0000-4000-8000-00000000000A");
+  earlier.endTime = Date(789000000);
+  SharedData::setCompletedScheduleSessions({earlier});
+  SharedData::setActiveScheduleSession(running());
+  reloads();
+
+  SharedData::endActiveSession(running().id);
+  SharedData::endActiveSession(running().id);
+
+  auto ended = running();
+  ended.endTime = foundation::Clock::now();
+  EXPECT_EQ(SharedData::completedScheduleSessions(), (std::vector<Session>{earlier, ended}));
+  EXPECT_EQ(stored(SharedData::kActiveScheduleSessionKey), "null");
+  EXPECT_EQ(reloads(), bothControls);
+}
+
+TEST_F(SharedDataTest, EndActiveSessionReplacesAnUnreadableCompletedList) {
+  store(SharedData::kCompletedScheduleSessionsKey, std::string("[{\"id\":1}]"));
+  SharedData::setActiveScheduleSession(running());
+  SharedData::endActiveSession(running().id);
+  auto completed = SharedData::completedScheduleSessions();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].id, running().id);
+}
+
+}  // namespace
+}  // namespace murvi
