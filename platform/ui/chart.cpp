@@ -56,17 +56,19 @@ View Chart(std::vector<View> marks, ChartOptions o) {
 std::vector<double> niceTicks(double lo, double hi, int desiredCount) {
   if (!(hi > lo)) hi = lo + 1;
   desiredCount = std::max(desiredCount, 2);
-  double raw = (hi - lo) / (desiredCount - 1);
+  double raw = (hi - lo) / desiredCount;
   double magnitude = std::pow(10, std::floor(std::log10(raw)));
   double step = magnitude;
   for (double f : {1.0, 2.0, 5.0, 10.0}) {
     step = f * magnitude;
     if (step >= raw) break;
   }
+  // Multiples of the step, rounded to its decimals so 3 x 0.2 reads 0.6.
+  double scale = std::pow(10, std::max(0.0, -std::floor(std::log10(step))));
+  auto tick = [&](double k) { return std::round(k * step * scale) / scale + 0.0; };
   std::vector<double> ticks;
-  for (double t = std::floor(lo / step) * step; t <= hi + step * 1e-9; t += step)
-    ticks.push_back(std::fabs(t) < step * 1e-9 ? 0.0 : t);
-  if (ticks.back() < hi - step * 1e-9) ticks.push_back(ticks.back() + step);
+  for (double k = std::floor(lo / step); tick(k) <= hi + step * 1e-9; ++k) ticks.push_back(tick(k));
+  if (ticks.empty() || ticks.back() < hi - step * 1e-9) ticks.push_back(tick(std::ceil(hi / step)));
   return ticks;
 }
 

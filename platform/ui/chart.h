@@ -33,11 +33,11 @@ struct ChartOptions {
   Visibility xAxis = Visibility::automatic;
   Visibility yAxis = Visibility::automatic;
   Visibility legend = Visibility::automatic;
-  std::optional<std::pair<double, double>> xDomain;
-  std::optional<std::pair<double, double>> yDomain;
-  std::optional<std::vector<std::string>> xCategories;  // order of the category axis
+  std::optional<std::pair<double, double>> xDomain{};
+  std::optional<std::pair<double, double>> yDomain{};
+  std::optional<std::vector<std::string>> xCategories{};  // order of the category axis
   // Tapping the chart selects the x value under the finger (null clears).
-  std::optional<Binding<Json>> xSelection;
+  std::optional<Binding<Json>> xSelection{};
   int desiredTickCount = 5;
 };
 View Chart(std::vector<View> marks, ChartOptions options = {});

@@ -21,12 +21,12 @@ View Text(const std::string& text);
 // One run of a styled text; a run with `link` opens it through the environment's openURL.
 struct TextRun {
   std::string text;
-  std::optional<Font> font;
-  std::optional<Color> color;
-  std::optional<Weight> weight;
+  std::optional<Font> font{};
+  std::optional<Color> color{};
+  std::optional<Weight> weight{};
   bool italic = false;
   bool underline = false;
-  std::optional<std::string> link;
+  std::optional<std::string> link{};
   static TextRun plain(std::string t) {
     TextRun r;
     r.text = std::move(t);

@@ -36,7 +36,7 @@ template <class T>
 struct PickerOption {
   T value;
   std::string label;
-  std::optional<std::string> systemImage;
+  std::optional<std::string> systemImage{};
 };
 
 // Options are matched by equality; "select" takes the option's index or label.

@@ -23,9 +23,9 @@ std::string toString(Design d);
 double pointSize(TextStyle s);
 
 struct Font {
-  std::optional<TextStyle> style;  // absent: a fixed `size`
+  std::optional<TextStyle> style{};  // absent: a fixed `size`
   double size = 17;
-  std::optional<Weight> weight;
+  std::optional<Weight> weight{};
   Design design = Design::standard;
   bool monospacedDigit = false;
   bool italic = false;

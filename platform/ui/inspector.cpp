@@ -223,8 +223,13 @@ std::size_t Inspector::navigationDepth() {
 }
 
 void Inspector::settle() {
-  platform::foundation::RunLoop::main().runUntilIdle();
-  if (runtime_.needsUpdate()) runtime_.update();
+  runtime_.tree();
+  for (int round = 0; round < 100; ++round) {
+    bool ran = platform::foundation::RunLoop::main().runUntilIdle() > 0;
+    bool stale = runtime_.needsUpdate();
+    if (stale) runtime_.update();
+    if (!ran && !stale) break;
+  }
 }
 
 std::string Inspector::dump() { return dumpTree(runtime_.tree()); }

@@ -116,7 +116,8 @@ class Inspector {
     return value ? std::optional<T>(*value) : std::nullopt;
   }
 
-  // Runs what is due on the main run loop (tasks, timers, posted updates).
+  // Evaluates, then runs what is due on the main run loop (tasks, timers, posted updates)
+  // until nothing more is.
   void settle();
   std::string dump();
   void send(const InputMessage& input);

@@ -33,7 +33,7 @@ struct GridItem {
   std::string kind = "flexible";  // "fixed", "flexible", "adaptive"
   double minimum = 10;
   double maximum = infinity;
-  std::optional<double> spacing;
+  std::optional<double> spacing{};
   Alignment alignment = Alignment::center;
   static GridItem make(std::string kind, double min, double max) {
     GridItem g;

@@ -257,7 +257,10 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     std::string axis = n.props.value("axis", "both");
     for (std::size_t i = 0; i < d.children.size(); ++i) {
       Node c = resolve(d.children[i], n.id, i, inner, pass);
-      Size s = estimateSize(c, inner.proposal);
+      // Measured at its ideal size along the axes it must fit.
+      Size ideal{axis == "vertical" ? inner.proposal.width : infinity,
+                 axis == "horizontal" ? inner.proposal.height : infinity};
+      Size s = estimateSize(c, ideal);
       bool fits = (axis == "vertical" || s.width <= inner.proposal.width) &&
                   (axis == "horizontal" || s.height <= inner.proposal.height);
       if (fits || i + 1 == d.children.size()) {

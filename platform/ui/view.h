@@ -69,8 +69,8 @@ std::string toString(Visibility v);
 std::string toString(HapticFeedback h);
 
 struct Frame {
-  std::optional<double> minWidth, idealWidth, maxWidth;
-  std::optional<double> minHeight, idealHeight, maxHeight;
+  std::optional<double> minWidth{}, idealWidth{}, maxWidth{};
+  std::optional<double> minHeight{}, idealHeight{}, maxHeight{};
   Alignment alignment = Alignment::center;
 };
 

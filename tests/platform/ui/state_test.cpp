@@ -6,19 +6,13 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
+#include "tests/platform/ui/ui_fixture.h"
 
 namespace platform::ui {
 namespace {
 
 using platform::foundation::Date;
 using platform::foundation::RunLoop;
-
-struct UiFixture : ::testing::Test {
-  platform::foundation::ScopedDeviceDirectory device;
-  platform::foundation::ScopedFrozenClock clock{Date(700000000)};
-  void SetUp() override { RunLoop::main().reset(); }
-  void TearDown() override { RunLoop::main().reset(); }
-};
 
 struct Counter {
   std::string title;
