@@ -1,0 +1,58 @@
+#pragma once
+// The main program as a child process of the host: started with the device directory, spoken
+// to in JSON lines on its standard input and output, its standard error passed through. Not
+// for the one-shot extensions, which print one result and exit.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/host_connection.h"
+
+namespace murvi::device {
+
+class AppProcess {
+ public:
+  AppProcess(std::filesystem::path program, std::filesystem::path deviceDirectory);
+  ~AppProcess();  // stops the process if it still runs
+  AppProcess(const AppProcess&) = delete;
+  AppProcess& operator=(const AppProcess&) = delete;
+
+  // Starts the program. Messages and the end of its output arrive on the reader thread.
+  // False when it cannot be started.
+  bool start(platform::app::HostConnection::Handler onMessage, std::function<void()> onClosed);
+  bool send(const platform::app::HostMessage& message);
+
+  // Closes its input (the app's cue to end) and waits up to `graceSeconds`, then kills it.
+  // Returns its wait status when it was reaped.
+  std::optional<int> stop(double graceSeconds = 2.0);
+  // Kills it at once (tests: a crash).
+  void kill(int signal);
+  // Reaps it without waiting when it has ended: its wait status.
+  std::optional<int> reap();
+
+  pid_t pid() const { return pid_; }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  std::optional<int> waitFor(double seconds);
+  void closeFds();
+
+  std::filesystem::path program_;
+  std::filesystem::path device_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+  std::unique_ptr<platform::app::HostConnection> connection_;
+};
+
+// Describes a wait status for people: "exited with status 3", "killed by signal 6".
+std::string describeWaitStatus(int status);
+
+}  // namespace murvi::device

@@ -1,0 +1,150 @@
+#pragma once
+// The phone's system for one device directory: runs the main program as a child process
+// (launched on demand, relaunched after a crash), keeps its last frame, delivers what falls
+// due on the device clock (activity interval boundaries through platform::screentime's
+// runtime, widget reload requests) and tells listeners (the web page) what changed.
+// The command line, the web page and the test driver all go through it.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/app_process.h"
+#include "platform/app/host_message.h"
+#include "platform/foundation/date.h"
+#include "platform/screentime/device_activity_runtime.h"
+#include "platform/widgets/widget_reload_log.h"
+
+namespace murvi::device {
+
+// Turns a frame's view tree into the HTML of the phone's screen.
+using FrameRenderer = std::function<std::string(const platform::foundation::Json& tree)>;
+
+struct DeviceHostOptions {
+  std::filesystem::path binDir;  // where the device's programs are installed
+  std::string appProgram = "murvi";
+  std::string monitorProgram = "MurviDeviceMonitor";
+  bool relaunchAfterCrash = true;
+  // Above 0 the host delivers what is due by itself at this interval (the phone page); tests
+  // leave it at 0 and call tick().
+  double tickIntervalSeconds = 0;
+  FrameRenderer renderer;  // default: platform::ui's HTML renderer
+};
+
+struct FrameSnapshot {
+  std::uint64_t sequence = 0;  // 0: no frame yet
+  platform::foundation::Json tree;
+  std::string html;
+};
+
+struct HostEvent {
+  std::string name;  // "frame", "state", "notice"
+  platform::foundation::Json data;
+};
+
+struct TickReport {
+  std::vector<platform::screentime::DeviceActivityRuntime::Delivery> activities;
+  std::vector<platform::widgets::ReloadRequest> reloads;
+  std::vector<std::string> notes;  // what could not be delivered and why
+};
+
+class DeviceHost {
+ public:
+  // Runs on the device directory in use (DeviceDirectory::current()).
+  explicit DeviceHost(DeviceHostOptions options);
+  ~DeviceHost();
+  DeviceHost(const DeviceHost&) = delete;
+  DeviceHost& operator=(const DeviceHost&) = delete;
+
+  // An installed program of the device, when it is built.
+  std::optional<std::filesystem::path> program(const std::string& name) const;
+  bool appInstalled() const { return program(options_.appProgram).has_value(); }
+  const DeviceHostOptions& options() const { return options_; }
+
+  // ---- the main program ----
+  // Starts it when it does not run (then sends launch and the active scene phase). False when
+  // it is not installed or cannot be started.
+  bool launchApp();
+  // Ends it as the user would, without counting a crash.
+  void quitApp();
+  bool appRunning() const;
+  std::optional<int> appPid() const;
+  // Sends a message, launching the app first when needed.
+  bool deliver(const platform::app::HostMessage& message);
+  template <class M>
+  bool deliver(const M& message) {
+    return deliver(platform::app::HostMessage::from(message));
+  }
+  int launchCount() const;
+  int crashCount() const;
+
+  FrameSnapshot frame() const;
+  // Waits (real time) for a frame that satisfies `accept`; the current one counts.
+  std::optional<FrameSnapshot> waitForFrame(const std::function<bool(const FrameSnapshot&)>& accept,
+                                            double timeoutSeconds);
+  // Waits for a message of `type` from the app (other than frames) that `accept` takes, and
+  // removes it from the inbox.
+  std::optional<platform::app::HostMessage> waitForMessage(
+      const std::string& type, const std::function<bool(const platform::app::HostMessage&)>& accept,
+      double timeoutSeconds);
+
+  // ---- the system ----
+  // Delivers everything due at the device clock's now and tells the app the time moved.
+  TickReport tick();
+  // Moves the device clock and delivers what fell due.
+  TickReport advanceClock(double seconds);
+
+  // What the page shows beside the screen: clock, app state, recent notices.
+  platform::foundation::Json state() const;
+  void notice(const std::string& text);
+
+  using Listener = std::function<void(const HostEvent&)>;
+  std::uint64_t subscribe(Listener listener);
+  void unsubscribe(std::uint64_t id);
+
+ private:
+  bool launchLocked(std::unique_lock<std::mutex>& lock);
+  void onMessage(std::uint64_t generation, platform::app::HostMessage message);
+  void onClosed(std::uint64_t generation);
+  void handleService(const platform::app::HostMessage& message);
+  void supervise();
+  void publish(const HostEvent& event);
+  void publishState();
+
+  DeviceHostOptions options_;
+  std::filesystem::path device_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::shared_ptr<AppProcess> process_;
+  std::uint64_t generation_ = 0;
+  bool quitting_ = false;
+  bool closedPending_ = false;
+  int launches_ = 0;
+  int crashes_ = 0;
+  std::deque<std::chrono::steady_clock::time_point> recentCrashes_;
+  FrameSnapshot frame_;
+  std::deque<platform::app::HostMessage> inbox_;
+  std::deque<std::pair<platform::foundation::Date, std::string>> notices_;
+  bool stopping_ = false;
+
+  std::mutex tickMutex_;
+  std::int64_t lastReloadId_ = 0;
+
+  std::mutex listenersMutex_;
+  std::map<std::uint64_t, Listener> listeners_;
+  std::uint64_t nextListener_ = 1;
+
+  std::thread supervisor_;
+};
+
+}  // namespace murvi::device

@@ -1,0 +1,239 @@
+// The phone page: draws the frames the host pushes, sends taps and text back as inputs on the
+// frame's nodes, and drives the panels. Everything goes to the page's own server.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+let lastState = null;
+
+async function post(path, body) {
+  const response = await fetch(path, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body || {}),
+  });
+  let reply = {};
+  try { reply = await response.json(); } catch (e) { /* an empty or non-JSON answer */ }
+  if (!response.ok && !reply.error) reply.error = "The phone answered " + response.status + ".";
+  return reply;
+}
+
+function text(el, value) { el.textContent = value; return el; }
+function make(tag, cls, value) {
+  const el = document.createElement(tag);
+  if (cls) el.className = cls;
+  if (value !== undefined) el.textContent = value;
+  return el;
+}
+
+// ---- the screen ----
+
+function showFrame(frame) {
+  $("screen").innerHTML = frame.html;
+  $("screen").dataset.frame = String(frame.sequence);
+}
+
+function showScreenMessage(message) {
+  const screen = $("screen");
+  screen.replaceChildren(make("div", "screen-message", message));
+  delete screen.dataset.frame;
+}
+
+// Inputs go to the node that carries them: the nearest element with a node identity.
+function nodeOf(el) { return el && el.closest ? el.closest("[data-node]") : null; }
+function actionsOf(node) { return (node.dataset.actions || "tap").split(/[\s,]+/); }
+
+$("screen").addEventListener("click", (event) => {
+  let node = nodeOf(event.target);
+  while (node && !actionsOf(node).includes("tap")) node = nodeOf(node.parentElement);
+  if (!node) return;
+  if (event.target.matches("input, textarea, select")) return;
+  event.preventDefault();
+  post("/api/input", { node: node.dataset.node, action: "tap" });
+});
+
+$("screen").addEventListener("change", (event) => {
+  const node = nodeOf(event.target);
+  if (!node) return;
+  const el = event.target;
+  if (el.type === "checkbox") {
+    post("/api/input", { node: node.dataset.node, action: "toggle", value: el.checked });
+  } else if (el.tagName === "SELECT") {
+    post("/api/input", { node: node.dataset.node, action: "select", value: el.value });
+  } else if (el.type === "range") {
+    post("/api/input", { node: node.dataset.node, action: "slide", value: Number(el.value) });
+  } else {
+    post("/api/input", { node: node.dataset.node, action: "text", value: el.value });
+  }
+});
+
+$("screen").addEventListener("keydown", (event) => {
+  const node = nodeOf(event.target);
+  if (node && event.key === "Enter" && event.target.tagName === "INPUT") {
+    post("/api/input", { node: node.dataset.node, action: "text", value: event.target.value })
+      .then(() => post("/api/input", { node: node.dataset.node, action: "submit" }));
+  }
+});
+
+// ---- state and panels ----
+
+function formatClock(seconds) {
+  const d = new Date(seconds * 1000);
+  return d.toLocaleString(undefined, {
+    weekday: "short", year: "numeric", month: "short", day: "numeric",
+    hour: "2-digit", minute: "2-digit", second: "2-digit",
+  });
+}
+
+function showState(state) {
+  lastState = state;
+  const d = new Date(state.clock.now * 1000);
+  text($("status-time"), d.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" }));
+  text($("clock-now"), formatClock(state.clock.now));
+  text($("clock-mode"), state.clock.mode === "frozen" ? "The clock is frozen." :
+    state.clock.mode === "offset" ? "The clock runs, moved from real time." : "Real time.");
+
+  const app = state.app;
+  if (!app.installed) {
+    showScreenMessage(state.panels.screen.message);
+  } else if (!app.running && !$("screen").dataset.frame) {
+    const box = make("div", "screen-message", "Murvi is not running. ");
+    const open = make("button", "", "Open Murvi");
+    open.addEventListener("click", () => post("/api/launch"));
+    box.append(open);
+    $("screen").replaceChildren(box);
+  }
+  text($("status-app"), app.running ? "" : (app.installed ? "not running" : ""));
+
+  const grid = $("app-grid");
+  grid.replaceChildren();
+  const murvi = make("button", "app-icon murvi", "Murvi");
+  murvi.addEventListener("click", () => post("/api/launch").then(reply => {
+    if (reply.error) showOverlay(make("p", "", reply.error));
+  }));
+  grid.append(murvi);
+  for (const a of state.apps || []) {
+    const icon = make("button", "app-icon" + (a.shielded ? " shielded" : ""), a.name);
+    icon.title = a.category + (a.shielded ? " · shielded" : "");
+    icon.addEventListener("click", () => openApp(a.name));
+    grid.append(icon);
+  }
+
+  for (const body of document.querySelectorAll("[data-panel]")) {
+    const panel = state.panels[body.dataset.panel];
+    if (!panel) continue;
+    let note = body.querySelector(":scope > .unavailable");
+    if (!panel.available) {
+      if (!note) { note = make("p", "unavailable"); body.prepend(note); }
+      text(note, panel.message);
+      for (const el of body.querySelectorAll("input, button")) el.disabled = true;
+    } else {
+      if (note) note.remove();
+      for (const el of body.querySelectorAll("input, button")) el.disabled = false;
+    }
+  }
+
+  const list = $("notices");
+  list.replaceChildren();
+  for (const n of (state.notices || []).slice(-12).reverse()) {
+    list.append(make("li", "", new Date(n.time * 1000).toLocaleTimeString() + "  " + n.text));
+  }
+}
+
+function addNotice(n) {
+  if (!lastState) return;
+  lastState.notices = (lastState.notices || []).concat([n]);
+  showState(lastState);
+}
+
+// ---- shields ----
+
+function showOverlay(...children) {
+  const overlay = $("overlay");
+  const close = make("button", "overlay-close", "Close");
+  close.addEventListener("click", () => { overlay.hidden = true; });
+  overlay.replaceChildren(...children, close);
+  overlay.hidden = false;
+}
+
+function shieldScreen(outcome) {
+  const box = make("div", "shield");
+  const c = outcome.configuration || {};
+  const pick = (v) => (v && typeof v === "object" ? (v.text || JSON.stringify(v)) : v);
+  box.append(make("h3", "", pick(c.title) || outcome.subject));
+  if (c.subtitle) box.append(make("p", "", pick(c.subtitle)));
+  for (const button of ["primary", "secondary"]) {
+    const label = pick(c[button + "ButtonLabel"]);
+    if (!label) continue;
+    const b = make("button", "shield-button " + button, label);
+    b.addEventListener("click", async () => {
+      const reply = await post("/api/shield-action",
+        { button, item: outcome.item, token: outcome.token });
+      const result = make("pre", "result", reply.error || JSON.stringify(reply, null, 2));
+      box.append(result);
+    });
+    box.append(b);
+  }
+  return box;
+}
+
+function showOutcome(outcome, where) {
+  if (outcome.outcome === "opened") {
+    if (where) { text(where, outcome.subject + " opened."); return; }
+    showOverlay(make("p", "opened-app", outcome.subject + " opened."));
+  } else if (outcome.outcome === "shielded") {
+    showOverlay(shieldScreen(outcome));
+  } else {
+    const message = outcome.message || outcome.error || "Could not open it.";
+    if (where) { text(where, message); return; }
+    showOverlay(make("p", "", message));
+  }
+}
+
+async function openApp(name) { showOutcome(await post("/api/open-app", { name })); }
+
+$("browser-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const reply = await post("/api/open-domain", { domain: $("browser-domain").value.trim() });
+  if (reply.error) { text($("browser-result"), reply.error); return; }
+  showOutcome(reply, reply.outcome === "shielded" ? null : $("browser-result"));
+});
+
+// ---- clock ----
+
+for (const b of document.querySelectorAll("[data-advance]")) {
+  b.addEventListener("click", () => post("/api/clock", { advance: Number(b.dataset.advance) }));
+}
+$("clock-freeze").addEventListener("click", () => post("/api/clock", { mode: "freeze" }));
+$("clock-real").addEventListener("click", () => post("/api/clock", { mode: "real" }));
+
+// ---- shortcuts ----
+
+$("intent-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const parameters = {};
+  for (const part of $("intent-params").value.split(",")) {
+    const eq = part.indexOf("=");
+    if (eq > 0) parameters[part.slice(0, eq).trim()] = part.slice(eq + 1).trim();
+  }
+  const reply = await post("/api/intent", { name: $("intent-name").value.trim(), parameters });
+  text($("intent-result"), reply.error ||
+    [reply.dialog, reply.result == null ? "" : JSON.stringify(reply.result, null, 2)]
+      .filter(Boolean).join("\n"));
+});
+$("shortcuts-list").addEventListener("click", async () => {
+  const reply = await post("/api/shortcuts");
+  text($("intent-result"), reply.error || JSON.stringify(reply.shortcuts, null, 2));
+});
+
+// ---- events ----
+
+function connect() {
+  const events = new EventSource("/events");
+  events.addEventListener("frame", (e) => showFrame(JSON.parse(e.data)));
+  events.addEventListener("state", (e) => showState(JSON.parse(e.data)));
+  events.addEventListener("notice", (e) => addNotice(JSON.parse(e.data)));
+  events.onerror = () => {
+    if (events.readyState === EventSource.CLOSED) setTimeout(connect, 1000);
+  };
+}
+connect();

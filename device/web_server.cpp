@@ -1,0 +1,389 @@
+#include "device/web_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <iostream>
+
+#include "device/web_assets.h"
+#include "platform/app/host_protocol.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/uuid.h"
+#include "platform/screentime/installed_apps.h"
+#include "platform/screentime/managed_settings_registry.h"
+
+namespace murvi::device {
+
+using platform::foundation::Clock;
+using platform::foundation::Json;
+namespace protocol = platform::app::protocol;
+namespace screentime = platform::screentime;
+
+namespace {
+
+constexpr const char* kSecurityPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; "
+    "form-action 'none'";
+
+// One event stream's queue. Frames replace an unsent frame, so a slow page catches up with
+// the latest screen instead of every one in between.
+struct EventQueue {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::pair<std::string, std::string>> events;  // name, data
+  static constexpr std::size_t kLimit = 200;
+
+  void push(const std::string& name, std::string data) {
+    {
+      std::lock_guard lock(mutex);
+      if (name == "frame") {
+        for (auto& e : events) {
+          if (e.first == "frame") {
+            e.second = std::move(data);
+            ready.notify_all();
+            return;
+          }
+        }
+      }
+      events.emplace_back(name, std::move(data));
+      while (events.size() > kLimit) events.pop_front();
+    }
+    ready.notify_all();
+  }
+};
+
+std::string sse(const std::string& name, const std::string& data) {
+  return "event: " + name + "\ndata: " + data + "\n\n";
+}
+
+std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+WebServer::WebServer(DeviceHost& host)
+    : host_(host), shields_(host.options().binDir), server_(std::make_unique<httplib::Server>()) {}
+
+WebServer::~WebServer() { stop(); }
+
+bool WebServer::isOwnRequest(const std::string& hostHeader, const std::string& origin,
+                             const std::string& fetchSite) const {
+  std::string p = std::to_string(port_);
+  bool hostOk = hostHeader == "127.0.0.1:" + p || hostHeader == "localhost:" + p;
+  bool originOk = origin.empty() || origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+  // Another port of localhost is "same-site" to the browser, but it is another page.
+  bool siteOk = fetchSite.empty() || fetchSite == "same-origin" || fetchSite == "none";
+  return hostOk && originOk && siteOk;
+}
+
+bool WebServer::start(int port) {
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kMaxEventStreams + 8); };
+  server_->set_payload_max_length(kMaxRequestBytes);
+  server_->set_read_timeout(10, 0);
+  server_->set_keep_alive_max_count(100);
+  routes();
+  if (port == 0) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) return false;
+  } else {
+    if (!server_->bind_to_port("127.0.0.1", port)) return false;
+    port_ = port;
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  return true;
+}
+
+void WebServer::stop() {
+  stopping_->store(true);
+  if (thread_.joinable()) {
+    server_->stop();
+    thread_.join();
+  }
+}
+
+void WebServer::routes() {
+  auto& s = *server_;
+  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("X-Frame-Options", "DENY");
+    res.set_header("Content-Security-Policy", kSecurityPolicy);
+    res.set_header("Cache-Control", "no-store");
+    if (!isOwnRequest(req.get_header_value("Host"), req.get_header_value("Origin"),
+                      req.get_header_value("Sec-Fetch-Site"))) {
+      res.status = 403;
+      res.set_content("This phone only answers its own page.\n", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  for (const auto& asset : webAssets()) {
+    auto serve = [&asset](const httplib::Request&, httplib::Response& res) {
+      res.set_content(asset.body.data(), asset.body.size(), asset.contentType);
+    };
+    s.Get(asset.path, serve);
+    if (std::string(asset.path) == "/index.html") s.Get("/", serve);
+  }
+
+  s.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
+    if (streams_.fetch_add(1) >= kMaxEventStreams) {
+      streams_.fetch_sub(1);
+      res.status = 503;
+      res.set_content("Too many open pages.\n", "text/plain");
+      return;
+    }
+    auto queue = std::make_shared<EventQueue>();
+    auto frame = host_.frame();
+    if (frame.sequence > 0) {
+      queue->push("frame", dump({{"sequence", frame.sequence}, {"html", frame.html}}));
+    }
+    queue->push("state", dump(pageState()));
+    auto id = host_.subscribe([this, queue](const HostEvent& e) {
+      // A state event carries the page's whole state (apps and their shields included).
+      queue->push(e.name, dump(e.name == "state" ? pageState() : e.data));
+    });
+    auto stopping = stopping_;
+    res.set_header("X-Accel-Buffering", "no");
+    res.set_chunked_content_provider(
+        "text/event-stream",
+        [queue, stopping, idle = 0](std::size_t, httplib::DataSink& sink) mutable {
+          // Short waits so that stopping the server is quick; a comment line now and then
+          // finds out when the page has gone.
+          std::unique_lock lock(queue->mutex);
+          queue->ready.wait_for(lock, std::chrono::seconds(1),
+                                [&] { return !queue->events.empty() || stopping->load(); });
+          if (stopping->load()) return false;
+          std::string out;
+          while (!queue->events.empty()) {
+            out += sse(queue->events.front().first, queue->events.front().second);
+            queue->events.pop_front();
+          }
+          lock.unlock();
+          if (out.empty()) {
+            if (++idle < 10) return true;
+            out = ": still here\n\n";
+          }
+          idle = 0;
+          return sink.write(out.data(), out.size());
+        },
+        [this, id](bool) {
+          host_.unsubscribe(id);
+          streams_.fetch_sub(1);
+        });
+  });
+
+  s.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(dump(pageState()), "application/json");
+  });
+
+  api("/api/launch", [this](const Json&, int& status) -> Json {
+    if (!host_.appInstalled()) {
+      status = 409;
+      return {{"error", "Murvi is not installed yet."}};
+    }
+    if (!host_.launchApp()) {
+      status = 500;
+      return {{"error", "Murvi could not be started."}};
+    }
+    return {{"ok", true}};
+  });
+
+  api("/api/input", [this](const Json& body, int& status) -> Json {
+    if (!body.contains("node") || !body["node"].is_string() || !body.contains("action") ||
+        !body["action"].is_string()) {
+      status = 400;
+      return {{"error", "An input needs a node and an action."}};
+    }
+    Json input = {{"node", body["node"]}, {"action", body["action"]}};
+    if (body.contains("value")) input["value"] = body["value"];
+    if (!host_.deliver(protocol::UIInput{input})) {
+      status = 409;
+      return {{"error", "Murvi is not running."}};
+    }
+    return {{"ok", true}};
+  });
+
+  api("/api/clock", [this](const Json& body, int& status) -> Json {
+    if (body.contains("advance")) {
+      const Json& seconds = body["advance"];
+      // A year each way is plenty for the page and keeps dates far from overflow.
+      if (!seconds.is_number() || std::abs(seconds.get<double>()) > 366 * 86400.0) {
+        status = 400;
+        return {{"error", "advance takes a number of seconds, at most a year."}};
+      }
+      auto report = host_.advanceClock(seconds.get<double>());
+      return {{"ok", true}, {"delivered", report.activities.size()}, {"notes", report.notes}};
+    }
+    if (body.value("mode", "") == "freeze") {
+      Clock::freezeNow();
+    } else if (body.value("mode", "") == "real") {
+      Clock::useReal();
+    } else {
+      status = 400;
+      return {{"error", "Unknown clock request."}};
+    }
+    host_.tick();
+    return {{"ok", true}};
+  });
+
+  api("/api/open-app", [this](const Json& body, int& status) -> Json {
+    if (!body.contains("name") || !body["name"].is_string()) {
+      status = 400;
+      return {{"error", "Which app?"}};
+    }
+    auto outcome = shields_.openApp(body["name"].get<std::string>());
+    if (outcome.kind == ShieldOutcome::Kind::notFound) status = 404;
+    return outcome.toJson();
+  });
+
+  api("/api/open-domain", [this](const Json& body, int& status) -> Json {
+    std::string domain = body.value("domain", "");
+    // A bare host name: no scheme, path or spaces.
+    if (domain.empty() || domain.size() > 253 ||
+        domain.find_first_of("/: \t\\?#@") != std::string::npos) {
+      status = 400;
+      return {{"error", "Type a domain such as example.com."}};
+    }
+    return shields_.openDomain(domain).toJson();
+  });
+
+  api("/api/shield-action", [this](const Json& body, int& status) -> Json {
+    auto result = shields_.performAction(body.value("button", ""), body.value("item", ""),
+                                         body.value("token", ""));
+    if (result.contains("error")) status = 409;
+    return result;
+  });
+
+  api("/api/open-url", [this](const Json& body, int& status) -> Json {
+    std::string url = body.value("url", "");
+    if (url.empty()) {
+      status = 400;
+      return {{"error", "Which URL?"}};
+    }
+    if (!host_.deliver(protocol::OpenURL{url})) {
+      status = 409;
+      return {{"error", "Murvi is not installed yet."}};
+    }
+    return {{"ok", true}};
+  });
+
+  api("/api/intent", [this](const Json& body, int& status) -> Json {
+    std::string name = body.value("name", "");
+    std::map<std::string, std::string> parameters;
+    if (body.contains("parameters") && body["parameters"].is_object()) {
+      for (auto it = body["parameters"].begin(); it != body["parameters"].end(); ++it) {
+        if (it->is_string()) parameters[it.key()] = it->get<std::string>();
+      }
+    }
+    if (name.empty()) {
+      status = 400;
+      return {{"error", "Which intent?"}};
+    }
+    std::string id = platform::foundation::UUID().uuidString();
+    if (!host_.deliver(protocol::Intent{id, name, parameters})) {
+      status = 409;
+      return {{"error", "Murvi is not installed yet."}};
+    }
+    auto reply = host_.waitForMessage(
+        protocol::IntentResult::type,
+        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == id; }, 10);
+    if (!reply) {
+      status = 504;
+      return {{"error", "Murvi did not answer."}};
+    }
+    return reply->body;
+  });
+
+  api("/api/shortcuts", [this](const Json&, int& status) -> Json {
+    if (!host_.deliver(protocol::ShortcutsQuery{})) {
+      status = 409;
+      return {{"error", "Murvi is not installed yet."}};
+    }
+    auto reply = host_.waitForMessage(protocol::Shortcuts::type, nullptr, 10);
+    if (!reply) {
+      status = 504;
+      return {{"error", "Murvi did not answer."}};
+    }
+    return reply->body;
+  });
+
+  s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+    std::string what = "unknown error";
+    try {
+      std::rethrow_exception(ep);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    std::cerr << "murvi-device: a page request failed: " << what << "\n";
+    res.status = 500;
+    res.set_content(dump({{"error", "The phone could not do that."}}), "application/json");
+  });
+}
+
+// Page requests are JSON in, JSON out. Only application/json is taken: a cross-site form
+// cannot send it without a preflight, which this server never grants.
+void WebServer::api(const std::string& path,
+                    std::function<Json(const Json&, int&)> body) {
+  server_->Post(path, [body = std::move(body)](const httplib::Request& req, httplib::Response& res) {
+    auto type = req.get_header_value("Content-Type");
+    if (type.rfind("application/json", 0) != 0) {
+      res.status = 415;
+      res.set_content(dump({{"error", "Send JSON."}}), "application/json");
+      return;
+    }
+    Json request = Json::parse(req.body, nullptr, false);
+    if (!request.is_object()) {
+      res.status = 400;
+      res.set_content(dump({{"error", "The request is not a JSON object."}}), "application/json");
+      return;
+    }
+    int status = 200;
+    Json reply = body(request, status);
+    res.status = status;
+    res.set_content(dump(reply), "application/json");
+  });
+}
+
+Json WebServer::pageState() const {
+  Json j = host_.state();
+  auto catalogue = screentime::InstalledApps::load();
+  Json apps = Json::array();
+  for (const auto& app : catalogue.apps) {
+    auto category = catalogue.categoryOf(app.token());
+    const auto* cat = category ? catalogue.category(*category) : nullptr;
+    apps.push_back({{"name", app.name},
+                    {"bundleIdentifier", app.bundleIdentifier},
+                    {"category", cat ? cat->name : app.category},
+                    {"shielded", screentime::ManagedSettingsRegistry::isApplicationShielded(
+                                     app.token(), category)}});
+  }
+  j["apps"] = std::move(apps);
+
+  auto available = [](bool ok, const std::string& why) {
+    return Json{{"available", ok}, {"message", ok ? "" : why}};
+  };
+  bool app = host_.appInstalled();
+  bool widget = host_.program("MurviWidgetExtension").has_value();
+  j["panels"] = {
+      {"screen", available(app, "Murvi is not installed yet: build/bin has no murvi.")},
+      {"home", available(true, "")},
+      {"browser", available(true, "")},
+      {"shield", available(host_.program(ShieldPresenter::kConfigProgram).has_value(),
+                           "The blocking screen is not available yet (MurviShieldConfig is not built).")},
+      {"widget", available(false, widget ? "The widget panel is not built yet."
+                                         : "The widget is not available yet (MurviWidgetExtension is not built).")},
+      {"controlCenter", available(false, "Control Center is not available yet (the controls of MurviWidgetExtension are not built).")},
+      {"lockScreen", available(false, "The lock screen's Live Activity is not available yet (Live Activities are not built).")},
+      {"notifications", available(false, "Notifications are not available yet (the notification centre is not built).")},
+      {"nfc", available(false, "The NFC field is not available yet (the NFC reader is not built).")},
+      {"camera", available(false, "The camera is not available yet (the code scanner is not built).")},
+      {"shortcuts", available(app, "Shortcuts are not available yet: Murvi is not installed.")},
+      {"clock", available(true, "")},
+  };
+  return j;
+}
+
+}  // namespace murvi::device

@@ -1,0 +1,62 @@
+#pragma once
+// The phone in a browser: serves the page (its own embedded assets only), pushes frames and
+// system state with server-sent events, and takes the page's inputs. Loopback only, and only
+// for the page itself: a request whose Host or Origin is not this server's is refused, so
+// another local page cannot drive the phone.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "device/device_host.h"
+#include "device/shield_presenter.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace murvi::device {
+
+class WebServer {
+ public:
+  // Request bodies above this are refused.
+  static constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
+  // Event streams beyond this many are refused (each holds a server thread).
+  static constexpr int kMaxEventStreams = 8;
+
+  explicit WebServer(DeviceHost& host);
+  ~WebServer();
+  WebServer(const WebServer&) = delete;
+  WebServer& operator=(const WebServer&) = delete;
+
+  // Binds 127.0.0.1:port (0: any free port) and serves on a thread of its own. False when the
+  // port cannot be bound.
+  bool start(int port);
+  void stop();
+  int port() const { return port_; }
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  // Whether a request with these headers comes from this server's own page. An absent Origin
+  // is accepted (plain navigation and command-line clients send none).
+  bool isOwnRequest(const std::string& host, const std::string& origin,
+                    const std::string& fetchSite) const;
+
+ private:
+  void routes();
+  void api(const std::string& path,
+           std::function<platform::foundation::Json(const platform::foundation::Json&, int&)> body);
+  platform::foundation::Json pageState() const;
+
+  DeviceHost& host_;
+  ShieldPresenter shields_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<int> streams_{0};
+  std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace murvi::device
