@@ -19,19 +19,32 @@ Date fromUDate(double ms) { return Date::fromTimeIntervalSince1970(ms / 1000.0);
 
 UCalendarDateFields fieldOf(CalendarComponent c) {
   switch (c) {
-    case CalendarComponent::era: return UCAL_ERA;
-    case CalendarComponent::year: return UCAL_YEAR;
-    case CalendarComponent::month: return UCAL_MONTH;
-    case CalendarComponent::day: return UCAL_DATE;
-    case CalendarComponent::hour: return UCAL_HOUR_OF_DAY;
-    case CalendarComponent::minute: return UCAL_MINUTE;
-    case CalendarComponent::second: return UCAL_SECOND;
-    case CalendarComponent::nanosecond: return UCAL_MILLISECOND;
-    case CalendarComponent::weekday: return UCAL_DAY_OF_WEEK;
-    case CalendarComponent::weekdayOrdinal: return UCAL_DAY_OF_WEEK_IN_MONTH;
-    case CalendarComponent::weekOfMonth: return UCAL_WEEK_OF_MONTH;
-    case CalendarComponent::weekOfYear: return UCAL_WEEK_OF_YEAR;
-    case CalendarComponent::yearForWeekOfYear: return UCAL_YEAR_WOY;
+    case CalendarComponent::era:
+      return UCAL_ERA;
+    case CalendarComponent::year:
+      return UCAL_YEAR;
+    case CalendarComponent::month:
+      return UCAL_MONTH;
+    case CalendarComponent::day:
+      return UCAL_DATE;
+    case CalendarComponent::hour:
+      return UCAL_HOUR_OF_DAY;
+    case CalendarComponent::minute:
+      return UCAL_MINUTE;
+    case CalendarComponent::second:
+      return UCAL_SECOND;
+    case CalendarComponent::nanosecond:
+      return UCAL_MILLISECOND;
+    case CalendarComponent::weekday:
+      return UCAL_DAY_OF_WEEK;
+    case CalendarComponent::weekdayOrdinal:
+      return UCAL_DAY_OF_WEEK_IN_MONTH;
+    case CalendarComponent::weekOfMonth:
+      return UCAL_WEEK_OF_MONTH;
+    case CalendarComponent::weekOfYear:
+      return UCAL_WEEK_OF_YEAR;
+    case CalendarComponent::yearForWeekOfYear:
+      return UCAL_YEAR_WOY;
   }
   return UCAL_DATE;
 }
@@ -50,12 +63,18 @@ int minimumDaysOf(const Locale& locale) {
 
 // Largest first, for differences and additions made of several components.
 constexpr CalendarComponent kAllComponents[] = {
-    CalendarComponent::era,         CalendarComponent::year,
-    CalendarComponent::yearForWeekOfYear, CalendarComponent::month,
-    CalendarComponent::weekOfYear,  CalendarComponent::weekOfMonth,
-    CalendarComponent::weekdayOrdinal, CalendarComponent::day,
-    CalendarComponent::weekday,     CalendarComponent::hour,
-    CalendarComponent::minute,      CalendarComponent::second,
+    CalendarComponent::era,
+    CalendarComponent::year,
+    CalendarComponent::yearForWeekOfYear,
+    CalendarComponent::month,
+    CalendarComponent::weekOfYear,
+    CalendarComponent::weekOfMonth,
+    CalendarComponent::weekdayOrdinal,
+    CalendarComponent::day,
+    CalendarComponent::weekday,
+    CalendarComponent::hour,
+    CalendarComponent::minute,
+    CalendarComponent::second,
     CalendarComponent::nanosecond,
 };
 
@@ -110,38 +129,77 @@ struct CalendarOperation {
 
 std::optional<int> DateComponents::value(CalendarComponent c) const {
   switch (c) {
-    case CalendarComponent::era: return era;
-    case CalendarComponent::year: return year;
-    case CalendarComponent::month: return month;
-    case CalendarComponent::day: return day;
-    case CalendarComponent::hour: return hour;
-    case CalendarComponent::minute: return minute;
-    case CalendarComponent::second: return second;
-    case CalendarComponent::nanosecond: return nanosecond;
-    case CalendarComponent::weekday: return weekday;
-    case CalendarComponent::weekdayOrdinal: return weekdayOrdinal;
-    case CalendarComponent::weekOfMonth: return weekOfMonth;
-    case CalendarComponent::weekOfYear: return weekOfYear;
-    case CalendarComponent::yearForWeekOfYear: return yearForWeekOfYear;
+    case CalendarComponent::era:
+      return era;
+    case CalendarComponent::year:
+      return year;
+    case CalendarComponent::month:
+      return month;
+    case CalendarComponent::day:
+      return day;
+    case CalendarComponent::hour:
+      return hour;
+    case CalendarComponent::minute:
+      return minute;
+    case CalendarComponent::second:
+      return second;
+    case CalendarComponent::nanosecond:
+      return nanosecond;
+    case CalendarComponent::weekday:
+      return weekday;
+    case CalendarComponent::weekdayOrdinal:
+      return weekdayOrdinal;
+    case CalendarComponent::weekOfMonth:
+      return weekOfMonth;
+    case CalendarComponent::weekOfYear:
+      return weekOfYear;
+    case CalendarComponent::yearForWeekOfYear:
+      return yearForWeekOfYear;
   }
   return std::nullopt;
 }
 
 void DateComponents::setValue(CalendarComponent c, std::optional<int> v) {
   switch (c) {
-    case CalendarComponent::era: era = v; break;
-    case CalendarComponent::year: year = v; break;
-    case CalendarComponent::month: month = v; break;
-    case CalendarComponent::day: day = v; break;
-    case CalendarComponent::hour: hour = v; break;
-    case CalendarComponent::minute: minute = v; break;
-    case CalendarComponent::second: second = v; break;
-    case CalendarComponent::nanosecond: nanosecond = v; break;
-    case CalendarComponent::weekday: weekday = v; break;
-    case CalendarComponent::weekdayOrdinal: weekdayOrdinal = v; break;
-    case CalendarComponent::weekOfMonth: weekOfMonth = v; break;
-    case CalendarComponent::weekOfYear: weekOfYear = v; break;
-    case CalendarComponent::yearForWeekOfYear: yearForWeekOfYear = v; break;
+    case CalendarComponent::era:
+      era = v;
+      break;
+    case CalendarComponent::year:
+      year = v;
+      break;
+    case CalendarComponent::month:
+      month = v;
+      break;
+    case CalendarComponent::day:
+      day = v;
+      break;
+    case CalendarComponent::hour:
+      hour = v;
+      break;
+    case CalendarComponent::minute:
+      minute = v;
+      break;
+    case CalendarComponent::second:
+      second = v;
+      break;
+    case CalendarComponent::nanosecond:
+      nanosecond = v;
+      break;
+    case CalendarComponent::weekday:
+      weekday = v;
+      break;
+    case CalendarComponent::weekdayOrdinal:
+      weekdayOrdinal = v;
+      break;
+    case CalendarComponent::weekOfMonth:
+      weekOfMonth = v;
+      break;
+    case CalendarComponent::weekOfYear:
+      weekOfYear = v;
+      break;
+    case CalendarComponent::yearForWeekOfYear:
+      yearForWeekOfYear = v;
+      break;
   }
 }
 
@@ -156,10 +214,12 @@ Calendar::Calendar(TimeZone zone, Locale locale)
 int Calendar::component(CalendarComponent c, Date date) const {
   CalendarOperation op(*this, date);
   switch (c) {
-    case CalendarComponent::month: return op.get(UCAL_MONTH) + 1;
+    case CalendarComponent::month:
+      return op.get(UCAL_MONTH) + 1;
     case CalendarComponent::nanosecond:
       return static_cast<int>(std::lround((op.get(UCAL_MILLISECOND) + op.fraction) * 1e6));
-    default: return op.get(fieldOf(c));
+    default:
+      return op.get(fieldOf(c));
   }
 }
 
@@ -182,11 +242,11 @@ DateComponents Calendar::dateComponents(const std::set<CalendarComponent>& compo
 }
 
 DateComponents Calendar::dateComponents(Date date) const {
-  return dateComponents({CalendarComponent::year, CalendarComponent::month, CalendarComponent::day,
-                         CalendarComponent::hour, CalendarComponent::minute,
-                         CalendarComponent::second, CalendarComponent::nanosecond,
-                         CalendarComponent::weekday},
-                        date);
+  return dateComponents(
+      {CalendarComponent::year, CalendarComponent::month, CalendarComponent::day,
+       CalendarComponent::hour, CalendarComponent::minute, CalendarComponent::second,
+       CalendarComponent::nanosecond, CalendarComponent::weekday},
+      date);
 }
 
 DateComponents Calendar::dateComponents(const std::set<CalendarComponent>& components, Date from,
@@ -267,16 +327,20 @@ std::optional<Date> Calendar::date(const DateComponents& byAdding, Date to) cons
   return d;
 }
 
-std::optional<Date> Calendar::date(int hour, int minute, int second, Date of,
-                                   MatchingPolicy policy, RepeatedTimePolicy repeated) const {
+std::optional<Date> Calendar::date(int hour, int minute, int second, Date of, MatchingPolicy policy,
+                                   RepeatedTimePolicy repeated) const {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }
   CalendarOperation op(*this, of);
   switch (policy) {
-    case MatchingPolicy::nextTime: op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID); break;
+    case MatchingPolicy::nextTime:
+      op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+      break;
     case MatchingPolicy::nextTimePreservingSmallerComponents:
-    case MatchingPolicy::strict: op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_LAST); break;
+    case MatchingPolicy::strict:
+      op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+      break;
     case MatchingPolicy::previousTimePreservingSmallerComponents:
       op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_FIRST);
       break;
@@ -338,9 +402,18 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent c, Date dat
       op.truncateBelow(UCAL_DATE);
       step = UCAL_DATE;
       break;
-    case CalendarComponent::hour: op.truncateBelow(UCAL_HOUR_OF_DAY); step = UCAL_HOUR_OF_DAY; break;
-    case CalendarComponent::minute: op.truncateBelow(UCAL_MINUTE); step = UCAL_MINUTE; break;
-    case CalendarComponent::second: op.truncateBelow(UCAL_SECOND); step = UCAL_SECOND; break;
+    case CalendarComponent::hour:
+      op.truncateBelow(UCAL_HOUR_OF_DAY);
+      step = UCAL_HOUR_OF_DAY;
+      break;
+    case CalendarComponent::minute:
+      op.truncateBelow(UCAL_MINUTE);
+      step = UCAL_MINUTE;
+      break;
+    case CalendarComponent::second:
+      op.truncateBelow(UCAL_SECOND);
+      step = UCAL_SECOND;
+      break;
   }
   auto start = op.time(false);
   op.cal->add(step, 1, status);

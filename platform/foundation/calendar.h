@@ -63,10 +63,10 @@ class Calendar {
  public:
   // How a wall time that the clock skips (spring forward) is resolved.
   enum class MatchingPolicy {
-    nextTime,                               // the first moment after the gap (2:30 -> 3:00)
-    nextTimePreservingSmallerComponents,    // moved forward by the gap (2:30 -> 3:30)
+    nextTime,                                 // the first moment after the gap (2:30 -> 3:00)
+    nextTimePreservingSmallerComponents,      // moved forward by the gap (2:30 -> 3:30)
     previousTimePreservingSmallerComponents,  // moved back by the gap (2:30 -> 1:30)
-    strict,                                 // no date
+    strict,                                   // no date
   };
   // Which of the two moments a repeated wall time (fall back) means.
   enum class RepeatedTimePolicy { first, last };

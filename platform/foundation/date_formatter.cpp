@@ -33,11 +33,16 @@ icu::TimeZone* icuZone(const TimeZone& z) {
 
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style s) {
   switch (s) {
-    case DateFormatter::Style::none: return icu::DateFormat::kNone;
-    case DateFormatter::Style::shortStyle: return icu::DateFormat::kShort;
-    case DateFormatter::Style::mediumStyle: return icu::DateFormat::kMedium;
-    case DateFormatter::Style::longStyle: return icu::DateFormat::kLong;
-    case DateFormatter::Style::fullStyle: return icu::DateFormat::kFull;
+    case DateFormatter::Style::none:
+      return icu::DateFormat::kNone;
+    case DateFormatter::Style::shortStyle:
+      return icu::DateFormat::kShort;
+    case DateFormatter::Style::mediumStyle:
+      return icu::DateFormat::kMedium;
+    case DateFormatter::Style::longStyle:
+      return icu::DateFormat::kLong;
+    case DateFormatter::Style::fullStyle:
+      return icu::DateFormat::kFull;
   }
   return icu::DateFormat::kNone;
 }
@@ -54,10 +59,18 @@ std::string formatWith(icu::DateFormat* format, const TimeZone& zone, Date date)
 std::string joiningPattern(const Locale& locale, DateFormatter::Style dateStyle) {
   int index = 3;
   switch (dateStyle) {
-    case DateFormatter::Style::fullStyle: index = 0; break;
-    case DateFormatter::Style::longStyle: index = 1; break;
-    case DateFormatter::Style::mediumStyle: index = 2; break;
-    default: index = 3; break;
+    case DateFormatter::Style::fullStyle:
+      index = 0;
+      break;
+    case DateFormatter::Style::longStyle:
+      index = 1;
+      break;
+    case DateFormatter::Style::mediumStyle:
+      index = 2;
+      break;
+    default:
+      index = 3;
+      break;
   }
   // The platform joins an abbreviated English date and a time with "at" as well
   // ("Mar 14, 2026 at 9:41 AM"), where CLDR's medium form has a comma.
@@ -108,7 +121,8 @@ std::unique_ptr<icu::RelativeDateTimeFormatter> relativeFormatter(
   UErrorCode status = U_ZERO_ERROR;
   auto f = std::make_unique<icu::RelativeDateTimeFormatter>(
       icuLocale(locale), nullptr, style,
-      capitalized ? UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE : UDISPCTX_CAPITALIZATION_NONE,
+      capitalized ? UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE
+                  : UDISPCTX_CAPITALIZATION_NONE,
       status);
   if (U_FAILURE(status)) return nullptr;
   return f;
@@ -196,7 +210,8 @@ std::string ISO8601DateFormatter::string(Date date, const TimeZone& zone, bool f
 }
 
 std::optional<Date> ISO8601DateFormatter::date(std::string_view text) {
-  for (const char16_t* pattern : {u"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", u"yyyy-MM-dd'T'HH:mm:ssXXXXX"}) {
+  for (const char16_t* pattern :
+       {u"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", u"yyyy-MM-dd'T'HH:mm:ssXXXXX"}) {
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat format(pattern, icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) continue;
@@ -219,9 +234,9 @@ RelativeDateTimeFormatter::RelativeDateTimeFormatter()
 std::string RelativeDateTimeFormatter::localizedString(Date date, Date relativeTo) const {
   using C = CalendarComponent;
   static constexpr std::pair<C, URelativeDateTimeUnit> kUnits[] = {
-      {C::year, UDAT_REL_UNIT_YEAR},     {C::month, UDAT_REL_UNIT_MONTH},
+      {C::year, UDAT_REL_UNIT_YEAR},        {C::month, UDAT_REL_UNIT_MONTH},
       {C::weekOfMonth, UDAT_REL_UNIT_WEEK}, {C::day, UDAT_REL_UNIT_DAY},
-      {C::hour, UDAT_REL_UNIT_HOUR},     {C::minute, UDAT_REL_UNIT_MINUTE},
+      {C::hour, UDAT_REL_UNIT_HOUR},        {C::minute, UDAT_REL_UNIT_MINUTE},
       {C::second, UDAT_REL_UNIT_SECOND},
   };
   DateComponents diff = calendar.dateComponents(

@@ -52,7 +52,7 @@ struct ISO8601DateFormatter {
 class RelativeDateTimeFormatter {
  public:
   enum class UnitsStyle { full, shortStyle, abbreviated };  // "5 minutes", "5 min.", "5m"
-  enum class DateTimeStyle { numeric, named };  // "in 1 day" or "tomorrow"
+  enum class DateTimeStyle { numeric, named };              // "in 1 day" or "tomorrow"
   enum class Context { standalone, beginningOfSentence };
 
   RelativeDateTimeFormatter();

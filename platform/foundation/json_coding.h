@@ -179,7 +179,11 @@ Json encodeValue(const T& value) {
     for (const auto& [k, v] : value) out[k] = encodeValue(v);
     return out;
   } else {
-    return Json(value);
+    // Into a finished value rather than through Json's converting constructor, which leaks
+    // what it built so far when a record's to_json throws (a non-finite number).
+    Json out;
+    nlohmann::adl_serializer<T>::to_json(out, value);
+    return out;
   }
 }
 

@@ -27,8 +27,9 @@ SqliteDatabase& UbiquitousKeyValueStore::db() {
 
 void UbiquitousKeyValueStore::setData(const Data& value, const std::string& key) {
   std::lock_guard lock(mutex_);
-  db().prepare("INSERT INTO kv(key, value) VALUES(?, ?) "
-               "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+  db().prepare(
+          "INSERT INTO kv(key, value) VALUES(?, ?) "
+          "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
       .bind(1, key)
       .bindBlob(2, value.data(), value.size())
       .run();

@@ -14,9 +14,20 @@ bool isUnreserved(char c) {
 }
 bool isSubDelim(char c) {
   switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=': return true;
-    default: return false;
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+      return true;
+    default:
+      return false;
   }
 }
 bool isPchar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
@@ -306,7 +317,8 @@ std::optional<URL> URL::fromString(std::string_view text, const URL& base) {
     } else {
       if (r->percentEncodedPath.empty()) {
         t.percentEncodedPath = b.percentEncodedPath;
-        t.percentEncodedQuery = r->percentEncodedQuery ? r->percentEncodedQuery : b.percentEncodedQuery;
+        t.percentEncodedQuery =
+            r->percentEncodedQuery ? r->percentEncodedQuery : b.percentEncodedQuery;
       } else {
         if (r->percentEncodedPath[0] == '/') {
           t.percentEncodedPath = removeDotSegments(r->percentEncodedPath);

@@ -51,10 +51,10 @@ TEST(Calendar, SetsAWallTimeWithThePlatformsDaylightSavingPolicies) {
        Policy::nextTimePreservingSmallerComponents, Repeated::first, utc(2024, 3, 10, 7, 30)},
       {"skipped time, previous preserving", "America/New_York", nySpring, 2, 30,
        Policy::previousTimePreservingSmallerComponents, Repeated::first, utc(2024, 3, 10, 6, 30)},
-      {"skipped time, strict", "America/New_York", nySpring, 2, 30, Policy::strict,
-       Repeated::first, std::nullopt},
-      {"repeated time, first", "America/New_York", nyFall, 1, 30, Policy::nextTime,
-       Repeated::first, utc(2024, 11, 3, 5, 30)},
+      {"skipped time, strict", "America/New_York", nySpring, 2, 30, Policy::strict, Repeated::first,
+       std::nullopt},
+      {"repeated time, first", "America/New_York", nyFall, 1, 30, Policy::nextTime, Repeated::first,
+       utc(2024, 11, 3, 5, 30)},
       {"repeated time, last", "America/New_York", nyFall, 1, 30, Policy::nextTime, Repeated::last,
        utc(2024, 11, 3, 6, 30)},
       {"Berlin skipped time", "Europe/Berlin", berlinSpring, 2, 30, Policy::nextTime,
@@ -87,11 +87,12 @@ TEST(Calendar, DaysLastTwentyThreeOrTwentyFiveHoursAcrossDaylightSaving) {
 
 TEST(Calendar, AddsDaysAndWeeksKeepingTheWallTimeButHoursAsElapsedTime) {
   Calendar ny = in("America/New_York");
-  const Date saturday9am = utc(2024, 3, 9, 14);  // 09:00 EST
+  const Date saturday9am = utc(2024, 3, 9, 14);                      // 09:00 EST
   EXPECT_EQ(ny.date(C::day, 1, saturday9am), utc(2024, 3, 10, 13));  // 09:00 EDT
   EXPECT_EQ(ny.date(C::weekOfYear, 1, utc(2024, 3, 5, 14)), utc(2024, 3, 12, 13));
   EXPECT_EQ(ny.date(C::day, -1, utc(2024, 3, 10, 13)), saturday9am);
-  EXPECT_EQ(ny.date(C::hour, 1, utc(2024, 3, 10, 6)), utc(2024, 3, 10, 7));  // 01:00 EST -> 03:00 EDT
+  EXPECT_EQ(ny.date(C::hour, 1, utc(2024, 3, 10, 6)),
+            utc(2024, 3, 10, 7));  // 01:00 EST -> 03:00 EDT
   // A day added into the skipped hour moves forward by the gap.
   EXPECT_EQ(ny.date(C::day, 1, utc(2024, 3, 9, 7, 30)), utc(2024, 3, 10, 7, 30));
   EXPECT_EQ(ny.date(C::month, 1, utc(2024, 1, 31, 17)), utc(2024, 2, 29, 17));
@@ -138,7 +139,8 @@ TEST(Calendar, ConvertsBetweenDatesAndComponents) {
   wanted.hour = 8;
   EXPECT_EQ(ny.date(wanted), utc(2025, 1, 2, 13));
 
-  DateComponents diff = ny.dateComponents({C::day, C::hour}, utc(2024, 3, 9, 14), utc(2024, 3, 11, 15));
+  DateComponents diff =
+      ny.dateComponents({C::day, C::hour}, utc(2024, 3, 9, 14), utc(2024, 3, 11, 15));
   // Saturday 09:00 EST to Monday 11:00 EDT: two calendar days, then two hours.
   EXPECT_EQ(diff.day, 2);
   EXPECT_EQ(diff.hour, 2);
@@ -150,7 +152,7 @@ TEST(Calendar, StartsWeeksOnTheLocalesFirstWeekday) {
   const Date wednesday = utc(2024, 3, 13, 12);
   auto us = in("Europe/Berlin", "en_US").dateInterval(C::weekOfYear, wednesday);
   auto de = in("Europe/Berlin", "de_DE").dateInterval(C::weekOfYear, wednesday);
-  EXPECT_EQ(us->start, utc(2024, 3, 9, 23));  // Sunday 00:00 CET
+  EXPECT_EQ(us->start, utc(2024, 3, 9, 23));   // Sunday 00:00 CET
   EXPECT_EQ(de->start, utc(2024, 3, 10, 23));  // Monday 00:00 CET
   EXPECT_EQ(us->duration, 7 * 86400);
   // The week that holds the spring change is an hour short.
@@ -172,11 +174,11 @@ class CalendarNowTest : public ::testing::Test {
 TEST_F(CalendarNowTest, TellsTodayAndTomorrowByTheDeviceClockInTheCurrentZone) {
   Calendar cal = Calendar::current();
   EXPECT_EQ(cal.timeZone().identifier(), "America/New_York");
-  EXPECT_TRUE(cal.isDateInToday(utc(2024, 3, 9, 5, 0)));     // 00:00 EST Saturday
-  EXPECT_FALSE(cal.isDateInToday(utc(2024, 3, 9, 4, 59)));   // Friday
-  EXPECT_TRUE(cal.isDateInTomorrow(utc(2024, 3, 10, 5)));    // Sunday 00:00 EST
+  EXPECT_TRUE(cal.isDateInToday(utc(2024, 3, 9, 5, 0)));       // 00:00 EST Saturday
+  EXPECT_FALSE(cal.isDateInToday(utc(2024, 3, 9, 4, 59)));     // Friday
+  EXPECT_TRUE(cal.isDateInTomorrow(utc(2024, 3, 10, 5)));      // Sunday 00:00 EST
   EXPECT_TRUE(cal.isDateInTomorrow(utc(2024, 3, 11, 3, 59)));  // Sunday 23:59 EDT
-  EXPECT_FALSE(cal.isDateInTomorrow(utc(2024, 3, 11, 4)));   // Monday
+  EXPECT_FALSE(cal.isDateInTomorrow(utc(2024, 3, 11, 4)));     // Monday
   EXPECT_TRUE(cal.isDateInYesterday(utc(2024, 3, 8, 12)));
   EXPECT_TRUE(cal.isDate(utc(2024, 3, 9, 5), utc(2024, 3, 10, 4, 59)));
 

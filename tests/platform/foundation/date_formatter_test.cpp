@@ -154,16 +154,16 @@ TEST_F(DateFormatterTest, PhrasesRelativeTimesInTheLargestUnit) {
 TEST(DurationFormatter, WritesTimerAndSummaryTexts) {
   ScopedLocale locale("en_US");
   const std::tuple<double, bool, const char*> positional[] = {
-      {3903, false, "1:05:03"}, {303, false, "5:03"},   {303, true, "05:03"},
-      {3903, true, "01:05:03"}, {0, false, "0:00"},     {59.9, false, "0:59"},
+      {3903, false, "1:05:03"},   {303, false, "5:03"},  {303, true, "05:03"},
+      {3903, true, "01:05:03"},   {0, false, "0:00"},    {59.9, false, "0:59"},
       {36000, false, "10:00:00"}, {-65, false, "-1:05"},
   };
   for (auto [seconds, pad, expected] : positional) {
     EXPECT_EQ(DurationFormatter::positional(seconds, pad), expected) << seconds;
   }
   const std::tuple<double, bool, const char*> abbreviated[] = {
-      {3900, false, "1h 5m"}, {7200, false, "2h"}, {2700, false, "45m"}, {59, false, "0m"},
-      {0, true, "0s"},        {3605, true, "1h 5s"}, {-5, false, "0m"},  {90000, false, "25h"},
+      {3900, false, "1h 5m"}, {7200, false, "2h"},   {2700, false, "45m"}, {59, false, "0m"},
+      {0, true, "0s"},        {3605, true, "1h 5s"}, {-5, false, "0m"},    {90000, false, "25h"},
   };
   for (auto [seconds, withSeconds, expected] : abbreviated) {
     EXPECT_EQ(DurationFormatter::abbreviated(seconds, withSeconds), expected) << seconds;

@@ -64,8 +64,8 @@ void from_json(const Json& j, Mode& m) {
 const char* kId = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
 
 Sample sample() {
-  return Sample{*UUID::fromString(kId), "Work", Date(700000000.5), Data{0, 1, 2, 250}, std::nullopt,
-                {1, 2}};
+  return Sample{*UUID::fromString(kId), "Work",       Date(700000000.5),
+                Data{0, 1, 2, 250},     std::nullopt, {1, 2}};
 }
 
 TEST(JsonCoding, EncodesDatesAsNumbersBytesAsPaddedBase64AndLeavesAbsentOptionalsOut) {
@@ -106,9 +106,14 @@ TEST(JsonCoding, DecodesRecordsByThePlatformRules) {
       {"optional of the wrong type fails the whole value", "{" + base + R"(,"limit":true})", false},
       {"a wrong element fails the whole list", "{" + base + R"(,"counts":[1,"2"]})", false},
       {"missing required member", R"({"name":"Work","createdAt":1,"blob":""})", false},
-      {"date as a string fails", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"W","createdAt":"2024-01-01","blob":""})", false},
-      {"unpadded Base64 fails", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"W","createdAt":1,"blob":"AAEC+g"})", false},
-      {"malformed UUID fails", R"({"id":"E621E1F8C36C495A93FC0C247A3E6E5F","name":"W","createdAt":1,"blob":""})", false},
+      {"date as a string fails",
+       R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"W","createdAt":"2024-01-01","blob":""})",
+       false},
+      {"unpadded Base64 fails",
+       R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"W","createdAt":1,"blob":"AAEC+g"})",
+       false},
+      {"malformed UUID fails",
+       R"({"id":"E621E1F8C36C495A93FC0C247A3E6E5F","name":"W","createdAt":1,"blob":""})", false},
       {"an array is not a record", "[]", false},
       {"not JSON", "{", false},
   };

@@ -33,8 +33,9 @@ TEST_F(LogTest, AppendsOneJsonLinePerCallWithTheDeviceClocksTime) {
   auto text = readFile(device.path() / "system" / "log.jsonl");
   ASSERT_TRUE(text);
   EXPECT_EQ(std::count(text->begin(), text->end(), '\n'), 2);
-  EXPECT_EQ(text->substr(0, text->find('\n')),
-            R"({"category":"sessions","level":"info","message":"Started \"Work\"","subsystem":"com.murvi.app","time":750000000.0})");
+  EXPECT_EQ(
+      text->substr(0, text->find('\n')),
+      R"({"category":"sessions","level":"info","message":"Started \"Work\"","subsystem":"com.murvi.app","time":750000000.0})");
 }
 
 TEST_F(LogTest, KeepsLinesWithBytesThatAreNotUtf8AndSkipsATornTail) {

@@ -17,22 +17,45 @@ TEST(URL, ReadsTheParts) {
     std::optional<std::string> query, fragment;
   };
   const Case cases[] = {
-      {"https://murvi.example/profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "https",
-       "murvi.example", {}, "/profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
-       {"/", "profile", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"}, {}, {}},
+      {"https://murvi.example/profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+       "https",
+       "murvi.example",
+       {},
+       "/profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+       {"/", "profile", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
+       {},
+       {}},
       {"murvi://profile/abc", "murvi", "profile", {}, "/abc", {"/", "abc"}, {}, {}},
       {"murvi:profile/abc", "murvi", {}, {}, "profile/abc", {"profile", "abc"}, {}, {}},
-      {"http://user:pw@Example.COM:8080/a%20b/c/?x=1&y#top", "http", "Example.COM", 8080,
-       "/a b/c", {"/", "a b", "c"}, "x=1&y", "top"},
+      {"http://user:pw@Example.COM:8080/a%20b/c/?x=1&y#top",
+       "http",
+       "Example.COM",
+       8080,
+       "/a b/c",
+       {"/", "a b", "c"},
+       "x=1&y",
+       "top"},
       {"http://[::1]:80/", "http", "::1", 80, "/", {"/"}, {}, {}},
       {"file:///tmp/x.txt", "file", "", {}, "/tmp/x.txt", {"/", "tmp", "x.txt"}, {}, {}},
       {"http://a:/p", "http", "a", {}, "/p", {"/", "p"}, {}, {}},
-      {"mailto:someone@murvi.example", "mailto", {}, {}, "someone@murvi.example",
-       {"someone@murvi.example"}, {}, {}},
+      {"mailto:someone@murvi.example",
+       "mailto",
+       {},
+       {},
+       "someone@murvi.example",
+       {"someone@murvi.example"},
+       {},
+       {}},
       {"/relative/path?q", {}, {}, {}, "/relative/path", {"/", "relative", "path"}, "q", {}},
       {"?only", {}, {}, {}, "", {}, "only", {}},
       {"a//b", {}, {}, {}, "a//b", {"a", "b"}, {}, {}},
-      {"https://murvi.example/caf%C3%A9", "https", "murvi.example", {}, "/café", {"/", "café"}, {},
+      {"https://murvi.example/caf%C3%A9",
+       "https",
+       "murvi.example",
+       {},
+       "/café",
+       {"/", "café"},
+       {},
        {}},
       {"https://h/p?#", "https", "h", {}, "/p", {"/", "p"}, "", ""},
   };
@@ -124,8 +147,8 @@ TEST(URL, ResolvesReferencesAgainstABase) {
 
 TEST(URL, RebuildsTheTextItWasGiven) {
   for (const char* text : {"https://user:pw@murvi.example:8443/a%2Fb/c?x=%20y&z#f%23",
-                           "murvi://profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
-                           "mailto:a@b", "/p?q#f", "http://[fe80::1]:8080/"}) {
+                           "murvi://profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "mailto:a@b",
+                           "/p?q#f", "http://[fe80::1]:8080/"}) {
     EXPECT_EQ(URL::fromString(text)->absoluteString(), text);
   }
   // "/" encoded in a segment stays inside that segment.

@@ -15,7 +15,7 @@ TEST(UUID, NewIdentifiersAreRandomVersion4WithUpperCaseText) {
     UUID u;
     std::string text = u.uuidString();
     ASSERT_EQ(text.size(), 36u);
-    EXPECT_EQ(text[14], '4') << text;                             // version
+    EXPECT_EQ(text[14], '4') << text;                                          // version
     EXPECT_NE(std::string("89AB").find(text[19]), std::string::npos) << text;  // variant
     for (char c : text) EXPECT_FALSE(c >= 'a' && c <= 'z') << text;
     EXPECT_EQ(UUID::fromString(text), u);
