@@ -1,0 +1,45 @@
+#pragma once
+// Renders a node tree to HTML, CSS and SVG for the browser: stacks as flex boxes, shapes as
+// boxes or SVG, charts and canvases as SVG, system symbols through the Fork Awesome icon
+// font, named colours from a light or a dark palette. Materials, glass and haptics are
+// approximated (blur, a data attribute) and never dropped. Every node that takes input carries
+// data-node (its identity) and data-action, so the host page can send back an InputMessage.
+
+#include <string>
+
+#include "platform/ui/environment.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/node.h"
+
+namespace platform::ui {
+
+struct HtmlOptions {
+  ColorScheme scheme = ColorScheme::light;
+  Size window{393, 852};
+  // Where the page loads the icon font from; the host serves kIconFontFile there.
+  std::string iconFontUrl = "/fonts/forkawesome-webfont.woff2";
+};
+
+class HtmlRenderer {
+ public:
+  // The icon font as the Debian package installs it.
+  static constexpr const char* kIconFontFile =
+      "/usr/share/fonts/woff/fork-awesome/forkawesome-webfont.woff2";
+
+  explicit HtmlRenderer(HtmlOptions options = {}) : options_(std::move(options)) {}
+
+  // The window: the tree, then its presentations layered on top.
+  std::string render(const Node& root) const;
+  // A whole page: stylesheet and the rendered window.
+  std::string document(const Node& root, const std::string& title = "Murvi") const;
+  // The stylesheet shared by every rendered window (both palettes).
+  static std::string stylesheet(const HtmlOptions& options);
+
+ private:
+  HtmlOptions options_;
+};
+
+// Escapes text for HTML content and attribute values.
+std::string escapeHtml(const std::string& text);
+
+}  // namespace platform::ui
