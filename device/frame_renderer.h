@@ -7,6 +7,9 @@
 
 namespace murvi::device {
 
+// Throws DecodingError for a tree that is not a frame tree.
 std::string renderFrameHtml(const platform::foundation::Json& tree);
+// The renderer's stylesheet, which the page loads once.
+std::string frameStylesheet();
 
 }  // namespace murvi::device

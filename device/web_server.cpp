@@ -7,12 +7,15 @@
 #include <deque>
 #include <iostream>
 
+#include "device/frame_renderer.h"
 #include "device/web_assets.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
 #include "platform/foundation/uuid.h"
 #include "platform/screentime/installed_apps.h"
 #include "platform/screentime/managed_settings_registry.h"
+#include "platform/ui/html_renderer.h"
 
 namespace murvi::device {
 
@@ -126,6 +129,21 @@ void WebServer::routes() {
     s.Get(asset.path, serve);
     if (std::string(asset.path) == "/index.html") s.Get("/", serve);
   }
+
+  // The renderer's stylesheet and its icon font: fixed files, never a path from the request.
+  s.Get("/ui.css", [](const httplib::Request&, httplib::Response& res) {
+    static const std::string css = frameStylesheet();
+    res.set_content(css, "text/css; charset=utf-8");
+  });
+  s.Get("/fonts/forkawesome-webfont.woff2", [](const httplib::Request&, httplib::Response& res) {
+    static const std::optional<std::string> font =
+        platform::foundation::readFile(platform::ui::HtmlRenderer::kIconFontFile);
+    if (!font) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(*font, "font/woff2");
+  });
 
   s.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
     if (streams_.fetch_add(1) >= kMaxEventStreams) {

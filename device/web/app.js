@@ -38,39 +38,50 @@ function showScreenMessage(message) {
   delete screen.dataset.frame;
 }
 
-// Inputs go to the node that carries them: the nearest element with a node identity.
-function nodeOf(el) { return el && el.closest ? el.closest("[data-node]") : null; }
-function actionsOf(node) { return (node.dataset.actions || "tap").split(/[\s,]+/); }
+// Inputs go to the node that carries them: the renderer marks every element that takes input
+// with data-node (the node's identity) and data-action, and data-value where the action
+// takes a fixed value.
+function valueOf(el) {
+  if (!("value" in el.dataset)) return undefined;
+  try { return JSON.parse(el.dataset.value); } catch (e) { return el.dataset.value; }
+}
+function sendInput(el, action, value) {
+  const body = { node: el.dataset.node, action };
+  if (value !== undefined) body.value = value;
+  return post("/api/input", body);
+}
+const fieldTags = ["INPUT", "SELECT", "TEXTAREA"];
 
 $("screen").addEventListener("click", (event) => {
-  let node = nodeOf(event.target);
-  while (node && !actionsOf(node).includes("tap")) node = nodeOf(node.parentElement);
-  if (!node) return;
-  if (event.target.matches("input, textarea, select")) return;
+  const el = event.target.closest("[data-node][data-action]");
+  if (!el || !$("screen").contains(el) || fieldTags.includes(el.tagName)) return;
   event.preventDefault();
-  post("/api/input", { node: node.dataset.node, action: "tap" });
+  if (el.tagName === "SUMMARY") {
+    sendInput(el, "toggle", !el.parentElement.open);
+  } else {
+    sendInput(el, el.dataset.action, valueOf(el));
+  }
 });
 
 $("screen").addEventListener("change", (event) => {
-  const node = nodeOf(event.target);
-  if (!node) return;
-  const el = event.target;
+  const el = event.target.closest("[data-node][data-action]");
+  if (!el || !fieldTags.includes(el.tagName)) return;
   if (el.type === "checkbox") {
-    post("/api/input", { node: node.dataset.node, action: "toggle", value: el.checked });
-  } else if (el.tagName === "SELECT") {
-    post("/api/input", { node: node.dataset.node, action: "select", value: el.value });
+    sendInput(el, "toggle", el.checked);
   } else if (el.type === "range") {
-    post("/api/input", { node: node.dataset.node, action: "slide", value: Number(el.value) });
+    sendInput(el, "slide", Number(el.value));
+  } else if (el.tagName === "SELECT") {
+    const n = Number(el.value);
+    sendInput(el, "select", el.value !== "" && !Number.isNaN(n) ? n : el.value);
   } else {
-    post("/api/input", { node: node.dataset.node, action: "text", value: el.value });
+    sendInput(el, "text", el.value);
   }
 });
 
 $("screen").addEventListener("keydown", (event) => {
-  const node = nodeOf(event.target);
-  if (node && event.key === "Enter" && event.target.tagName === "INPUT") {
-    post("/api/input", { node: node.dataset.node, action: "text", value: event.target.value })
-      .then(() => post("/api/input", { node: node.dataset.node, action: "submit" }));
+  const el = event.target;
+  if (event.key === "Enter" && el.tagName === "INPUT" && el.dataset.node) {
+    sendInput(el, "text", el.value).then(() => sendInput(el, "submit"));
   }
 });
 

@@ -1,0 +1,84 @@
+// Test fixture, not a product: a tiny main program for the host's multi-process tests. It
+// shows a counter kept in its standard defaults (so it survives a crash) and the device
+// clock's time, speaks the host protocol through platform::app's HostConnection, and crashes
+// on request.
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "platform/app/frame_tree.h"
+#include "platform/app/host_connection.h"
+#include "platform/app/host_protocol.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/component.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/content.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/runtime.h"
+
+namespace app = platform::app;
+namespace protocol = platform::app::protocol;
+namespace ui = platform::ui;
+using platform::foundation::Clock;
+using platform::foundation::Json;
+using platform::foundation::RunLoop;
+using platform::foundation::UserDefaults;
+
+namespace {
+
+constexpr const char* kCountKey = "fixtureCount";
+
+// Re-read on every evaluation: the count lives in the defaults, not in the view.
+struct CounterScreen {
+  ui::View body(ui::Context&) const {
+  auto count = UserDefaults::standard().integer(kCountKey);
+  auto now = static_cast<long long>(Clock::now().timeIntervalSinceReferenceDate);
+  return ui::VStack({
+      ui::Text("Count: " + std::to_string(count)).identifier("count"),
+      ui::Text("Clock: " + std::to_string(now)).identifier("clock"),
+      ui::Button("Increment", [] {
+        auto& defaults = UserDefaults::standard();
+        defaults.set(kCountKey, defaults.integer(kCountKey) + 1);
+      }).identifier("increment"),
+      ui::Button("Crash", [] { std::abort(); }).identifier("crash"),
+  });
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+
+  ui::Runtime runtime(ui::embed(CounterScreen{}));
+  app::HostConnection host;
+  host.setLabel("counter fixture");
+  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
+
+  host.start(
+      [&](app::HostMessage m) {
+        if (m.type == protocol::Launch::type || m.type == protocol::Tick::type) {
+          runtime.invalidate();
+          runtime.update();
+        } else if (auto input = m.as<protocol::UIInput>()) {
+          ui::InputMessage message;
+          try {
+            from_json(input->input, message);
+          } catch (const std::exception& e) {
+            std::cerr << "counter fixture: dropped an input: " << e.what() << "\n";
+            return;
+          }
+          auto result = runtime.dispatch(message);
+          if (!result.ok) std::cerr << "counter fixture: " << result.error << "\n";
+        } else if (auto intent = m.as<protocol::Intent>()) {
+          host.send(protocol::IntentResult{intent->id, "Ran " + intent->name, Json(intent->parameters), {}});
+        }
+      },
+      [] { RunLoop::main().stop(); });
+  RunLoop::main().run();
+  return 0;
+}
