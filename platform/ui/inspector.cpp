@@ -97,9 +97,15 @@ void NodeRef::send(const std::string& action, const Json& value) const {
 }
 
 namespace {
-// The nearest node at or above `from` with `action`, as a touch reaches the control under it.
+// Where a touch on `from` lands: the node itself, else the first control inside it (a
+// component or container named by an identifier), else the nearest control around it.
 std::string handlerFor(Runtime& runtime, const std::string& from, const std::string& action) {
   const Node* n = runtime.find(from);
+  if (n && !n->hasAction(action)) {
+    std::vector<std::string> inside;
+    walk(*n, [&](const Node& x) { return x.hasAction(action); }, inside);
+    if (!inside.empty()) return inside.front();
+  }
   while (n) {
     if (n->hasAction(action)) return n->id;
     n = runtime.parentOf(n->id);

@@ -50,7 +50,8 @@ class NodeRef {
   std::vector<NodeRef> children() const;
   std::optional<NodeRef> parent() const;
 
-  // Inputs. tap() goes to the nearest node at or above this one that takes taps.
+  // Inputs. tap() lands on this node, else the first control inside it, else the nearest
+  // control around it (tapping a button's text taps the button).
   void tap() const;
   void longPress() const;
   void type(const std::string& text) const;
