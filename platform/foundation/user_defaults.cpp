@@ -16,6 +16,17 @@ UserDefaults& storeAt(const fs::path& file) {
   if (!slot) slot = std::make_unique<UserDefaults>(file);
   return *slot;
 }
+
+// Top-level data values, the large ones (encoded records), are kept as raw blobs; everything
+// else as self-describing JSON so the kind survives.
+std::optional<DefaultsValue> readRow(const SqliteStatement& stmt) {
+  if (stmt.text(0) == "data") return DefaultsValue(stmt.blob(1));
+  try {
+    return DefaultsValue::fromTaggedJson(Json::parse(stmt.text(1)));
+  } catch (const std::exception&) {
+    return std::nullopt;  // Ignored: a value this build cannot read is treated as absent.
+  }
+}
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -40,26 +51,26 @@ SqliteDatabase& UserDefaults::db() {
 
 std::optional<DefaultsValue> UserDefaults::object(const std::string& key) {
   std::lock_guard lock(mutex_);
-  auto stmt = db().prepare("SELECT value FROM defaults WHERE key = ?");
+  auto stmt = db().prepare("SELECT type, value FROM defaults WHERE key = ?");
   stmt.bind(1, key);
   if (!stmt.step()) return std::nullopt;
-  Json j = Json::parse(stmt.text(0), nullptr, false);
-  try {
-    return DefaultsValue::fromTaggedJson(j);
-  } catch (const DecodingError&) {
-    return std::nullopt;  // Ignored: a value this build cannot read is treated as absent.
-  }
+  return readRow(stmt);
 }
 
 void UserDefaults::set(const std::string& key, const DefaultsValue& value) {
-  std::string text = value.toTaggedJson().dump();
+  const Data* bytes = value.get<Data>();
+  std::string text = bytes ? std::string() : value.toTaggedJson().dump();
   std::lock_guard lock(mutex_);
-  db().prepare("INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
-               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value")
-      .bind(1, key)
-      .bind(2, value.typeName())
-      .bind(3, text)
-      .run();
+  auto stmt = db().prepare(
+      "INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
+      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+  stmt.bind(1, key).bind(2, value.typeName());
+  if (bytes) {
+    stmt.bindBlob(3, bytes->data(), bytes->size());
+  } else {
+    stmt.bind(3, text);
+  }
+  stmt.run();
 }
 
 void UserDefaults::removeObject(const std::string& key) {
@@ -126,13 +137,9 @@ std::optional<Date> UserDefaults::date(const std::string& key) {
 std::map<std::string, DefaultsValue> UserDefaults::dictionaryRepresentation() {
   std::lock_guard lock(mutex_);
   std::map<std::string, DefaultsValue> out;
-  auto stmt = db().prepare("SELECT key, value FROM defaults ORDER BY key");
+  auto stmt = db().prepare("SELECT type, value, key FROM defaults ORDER BY key");
   while (stmt.step()) {
-    try {
-      out.emplace(stmt.text(0), DefaultsValue::fromTaggedJson(Json::parse(stmt.text(1))));
-    } catch (const std::exception&) {
-      // Ignored: unreadable entries are left out, as a missing value would be.
-    }
+    if (auto value = readRow(stmt)) out.emplace(stmt.text(2), std::move(*value));
   }
   return out;
 }
