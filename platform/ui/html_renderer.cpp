@@ -469,11 +469,13 @@ class Writer {
     const std::string& k = n.kind;
     const Json& p = n.props;
     auto spacing = [&] { return p.contains("spacing") && p["spacing"].is_number() ? p["spacing"].get<double>() : 8.0; };
+    bool spaced = std::any_of(n.children.begin(), n.children.end(), [](const Node& c) { return c.kind == "Spacer"; });
     if (k == "VStack" || k == "LazyVStack")
-      return "<div class=\"v\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) + ";gap:" + px(spacing()) + "\">" +
+      return "<div class=\"v\" style=\"" + std::string(spaced ? "flex:1;" : "") + "align-items:" + flexAlign(p.value("alignment", "center")) + ";gap:" + px(spacing()) + "\">" +
              children(n, in) + "</div>";
+    // A stack with a spacer takes all the room along its axis, as on the phone.
     if (k == "HStack" || k == "LazyHStack" || k == "Label")
-      return "<div class=\"h\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) + ";gap:" +
+      return "<div class=\"h\" style=\"" + std::string(spaced ? "align-self:stretch;" : "") + "align-items:" + flexAlign(p.value("alignment", "center")) + ";gap:" +
              px(k == "Label" ? 6 : spacing()) + "\">" + children(n, in) + "</div>";
     if (k == "ZStack") return "<div class=\"z\" style=\"" + boxAlign(p.value("alignment", "center")) + "\">" + children(n, in) + "</div>";
     if (k == "Spacer") return "<div class=\"spacer\" style=\"min-width:" + px(p.value("minLength", Json(0)).is_number() ? p["minLength"].get<double>() : 0) + "\"></div>";
@@ -744,6 +746,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .btn.style-borderedProminent{background:var(--tint);color:#fff;padding:7px 12px;border-radius:8px}
 .murvi-ui .btn.role-destructive{color:var(--c-red)}
 .murvi-ui .btn:disabled,.murvi-ui .disabled .btn,.murvi-ui [disabled]{opacity:0.4;cursor:default}
+.murvi-ui .toggle,.murvi-ui .segmented,.murvi-ui .picker,.murvi-ui .stepper,.murvi-ui .slider{align-self:stretch}
 .murvi-ui .toggle{display:flex;align-items:center;gap:8px;justify-content:space-between}
 .murvi-ui .toggle input{appearance:none;width:51px;height:31px;border-radius:16px;background:var(--c-tertiary);position:relative;transition:background .2s}
 .murvi-ui .toggle input::after{content:'';position:absolute;top:2px;left:2px;width:27px;height:27px;border-radius:50%;background:#fff;transition:left .2s}
