@@ -3,6 +3,8 @@
 // The product never looks inside a token: it stores, compares and hands them back. Only the
 // device host (the stand-in for the system) maps a token to the app or domain it stands for.
 
+#include <algorithm>
+#include <compare>
 #include <functional>
 #include <string>
 
@@ -24,8 +26,16 @@ struct Token {
   }
   std::string identifier() const { return foundation::stringFromData(data); }
 
-  auto operator<=>(const Token&) const = default;
-  bool operator==(const Token&) const = default;
+  // Byte by byte, shorter first on a common prefix. Written out because g++ 12 warns wrongly
+  // (-Wstringop-overread) on the vector comparison a defaulted operator inlines.
+  std::strong_ordering operator<=>(const Token& other) const {
+    const std::size_t n = std::min(data.size(), other.data.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (data[i] != other.data[i]) return data[i] <=> other.data[i];
+    }
+    return data.size() <=> other.data.size();
+  }
+  bool operator==(const Token& other) const { return data == other.data; }
 };
 
 using ApplicationToken = Token<TokenKind::application>;

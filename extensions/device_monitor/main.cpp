@@ -1,0 +1,16 @@
+// MurviDeviceMonitor: the device-activity monitor extension. The system runs it once per
+// interval boundary: `MurviDeviceMonitor --device DIR intervalDidStart|intervalDidEnd NAME`.
+// It prints one JSON result line and exits.
+
+#include "core/enforcement/device_activity_monitor_extension.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/screentime/device_activity_monitor.h"
+
+int main(int argc, char** argv) {
+  // The device this process belongs to.
+  auto arguments = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+
+  // The principal class, handed the one callback the system asked for.
+  murvi::DeviceActivityMonitorExtension monitor;
+  return platform::screentime::runDeviceActivityMonitorExtension(monitor, arguments);
+}

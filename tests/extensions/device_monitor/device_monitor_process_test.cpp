@@ -1,0 +1,194 @@
+// The monitor extension as the system runs it: a separate process per interval boundary,
+// started by the activity runtime on a temporary device with a frozen clock.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/enforcement/app_blocker_util.h"
+#include "core/enforcement/device_activity_center_util.h"
+#include "core/model/shared_data.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/screentime/device_activity_center.h"
+#include "platform/screentime/device_activity_runtime.h"
+#include "platform/screentime/managed_settings_registry.h"
+
+namespace murvi {
+namespace {
+
+using platform::foundation::Calendar;
+using platform::foundation::Clock;
+using platform::foundation::Date;
+using platform::foundation::DateComponents;
+using platform::foundation::ScopedDeviceDirectory;
+using platform::foundation::ScopedFrozenClock;
+using platform::foundation::UUID;
+using platform::screentime::ActivityCategoryToken;
+using platform::screentime::ApplicationToken;
+using platform::screentime::DeviceActivityCenter;
+using platform::screentime::DeviceActivityRuntime;
+using platform::screentime::ManagedSettingsRegistry;
+
+// The children read the zone from the environment, as every program of the device does.
+class EnvironmentTimeZone {
+ public:
+  explicit EnvironmentTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) previous_ = old;
+    setenv("TZ", zone, 1);
+  }
+  ~EnvironmentTimeZone() {
+    if (previous_) {
+      setenv("TZ", previous_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+Date local(int year, int month, int day, int hour, int minute, int second = 0) {
+  DateComponents c;
+  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
+  return *Calendar::current().date(c);
+}
+
+const ApplicationToken kChat = ApplicationToken::forIdentifier("com.example.chatterbox");
+const ActivityCategoryToken kGames = ActivityCategoryToken::forIdentifier("games");
+
+SharedData::SessionSnapshot runningSession(const std::string& id, const std::string& tag, const UUID& profileId) {
+  SharedData::SessionSnapshot s;
+  s.id = id;
+  s.tag = tag;
+  s.blockedProfileId = profileId;
+  s.startTime = Clock::now();
+  return s;
+}
+
+SharedData::ProfileSnapshot profile(const std::string& name) {
+  SharedData::ProfileSnapshot p;
+  p.id = UUID();
+  p.name = name;
+  p.selectedActivity.applicationTokens = {kChat};
+  p.selectedActivity.categoryTokens = {kGames};
+  p.enableStrictMode = true;
+  p.enableSafariBlocking = true;
+  return p;
+}
+
+class DeviceMonitorProcess : public ::testing::Test {
+ protected:
+  // Tuesday 5 March 2024, 08:00 in Berlin.
+  EnvironmentTimeZone zone_{"Europe/Berlin"};
+  ScopedDeviceDirectory device_;
+  ScopedFrozenClock clock_{local(2024, 3, 5, 8, 0)};
+  DeviceActivityRuntime runtime_{std::filesystem::path(MURVI_BIN_DIR) / "MurviDeviceMonitor"};
+
+  void expectDelivered(const std::vector<DeviceActivityRuntime::Delivery>& delivered, const std::string& callback) {
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].callback, callback);
+    EXPECT_EQ(delivered[0].exitStatus, 0) << delivered[0].output;
+    auto result = platform::foundation::Json::parse(delivered[0].output);
+    EXPECT_EQ(result["callback"], callback);
+  }
+  static bool restrictionsInForce() {
+    return ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt) &&
+           ManagedSettingsRegistry::isCategoryShielded(kGames) && ManagedSettingsRegistry::isAppRemovalDenied();
+  }
+};
+
+TEST_F(DeviceMonitorProcess, AScheduleStartsAndEndsASessionWithoutTheMainProgram) {
+  auto p = profile("Work");
+  p.schedule = BlockedProfileSchedule{{Weekday::monday, Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 4, 12, 0)};
+  SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+  DeviceActivityCenterUtil::scheduleTimerActivity(p);
+  EXPECT_TRUE(runtime_.deliverDue().empty());
+
+  Clock::set(local(2024, 3, 5, 9, 0, 30));
+  expectDelivered(runtime_.deliverDue(), "intervalDidStart");
+  auto session = SharedData::activeScheduleSession();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->tag, p.id.uuidString());
+  EXPECT_EQ(session->blockedProfileId, p.id);
+  EXPECT_EQ(session->startTime, local(2024, 3, 5, 9, 0, 30));
+  EXPECT_TRUE(session->forceStarted);
+  EXPECT_TRUE(restrictionsInForce());
+
+  Clock::set(local(2024, 3, 5, 17, 0, 10));
+  expectDelivered(runtime_.deliverDue(), "intervalDidEnd");
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  auto completed = SharedData::completedScheduleSessions();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].id, session->id);
+  EXPECT_EQ(completed[0].endTime, local(2024, 3, 5, 17, 0, 10));
+  EXPECT_FALSE(ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt));
+  EXPECT_EQ(ManagedSettingsRegistry::dump(), platform::foundation::Json::object());
+  // The schedule goes on: the next boundary is tomorrow's start.
+  EXPECT_EQ(runtime_.nextBoundary(), local(2024, 3, 6, 9, 0));
+}
+
+TEST_F(DeviceMonitorProcess, AStrategyTimerThatCrossesMidnightEndsWhenItShould) {
+  Clock::set(local(2024, 3, 5, 23, 50));
+  auto p = profile("Evening");
+  p.blockingStrategyId = "ShortcutTimerBlockingStrategy";
+  p.strategyData = platform::foundation::dataFromString(R"({"durationInMinutes":30,"hideStopButton":false})");
+  SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+  // What the timer strategy leaves behind: the interval and the running session, without
+  // restrictions (the interval's start writes them).
+  DeviceActivityCenterUtil::startStrategyTimerActivity(p);
+  SharedData::setActiveScheduleSession(runningSession("S-1", "ShortcutTimerBlockingStrategy", p.id));
+
+  expectDelivered(runtime_.deliverDue(), "intervalDidStart");
+  EXPECT_TRUE(restrictionsInForce());
+
+  // Past midnight the session still holds.
+  Clock::set(local(2024, 3, 6, 0, 5));
+  EXPECT_TRUE(runtime_.deliverDue().empty());
+  EXPECT_TRUE(SharedData::activeScheduleSession());
+  EXPECT_TRUE(restrictionsInForce());
+
+  Clock::set(local(2024, 3, 6, 0, 20, 1));
+  expectDelivered(runtime_.deliverDue(), "intervalDidEnd");
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  auto completed = SharedData::completedScheduleSessions();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].id, "S-1");
+  EXPECT_FALSE(ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt));
+  EXPECT_TRUE(DeviceActivityCenter().activities().empty());
+}
+
+TEST_F(DeviceMonitorProcess, AScheduleStartReplacesAnotherProfilesSessionWithoutItsShields) {
+  // Tuesday, during the window of "Work"; "Open" runs in allow mode, started by hand.
+  auto open = profile("Open");
+  open.enableAllowMode = true;
+  open.domains = std::vector<std::string>{"news.example"};
+  auto work = profile("Work");
+  work.selectedActivity.categoryTokens.clear();
+  work.enableSafariBlocking = false;
+  work.enableStrictMode = false;
+  work.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 1, 12, 0)};
+  SharedData::setProfileSnapshots({{open.id.uuidString(), open}, {work.id.uuidString(), work}});
+  SharedData::setActiveScheduleSession(runningSession("HAND", "ManualBlockingStrategy", open.id));
+  AppBlockerUtil().activateRestrictions(open);
+  DeviceActivityCenterUtil::scheduleTimerActivity(work);
+
+  Clock::set(local(2024, 3, 5, 9, 0));
+  expectDelivered(runtime_.deliverDue(), "intervalDidStart");
+  auto completed = SharedData::completedScheduleSessions();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].id, "HAND");
+  ASSERT_TRUE(SharedData::activeScheduleSession());
+  EXPECT_EQ(SharedData::activeScheduleSession()->blockedProfileId, work.id);
+  // Only what "Work" asks for is in force: its app, nothing of the allow-mode profile.
+  EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt));
+  EXPECT_FALSE(ManagedSettingsRegistry::isApplicationShielded(ApplicationToken::forIdentifier("com.example.ledger"),
+                                                              std::nullopt));
+  EXPECT_FALSE(ManagedSettingsRegistry::isWebDomainFiltered("other.example"));
+  EXPECT_FALSE(ManagedSettingsRegistry::isAppRemovalDenied());
+}
+
+}  // namespace
+}  // namespace murvi
