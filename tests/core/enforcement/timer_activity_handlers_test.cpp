@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "core/enforcement/soft_unblock_grant_store.h"
+#include "core/enforcement/timer_activity_util.h"
+#include "core/strategies/session_lifecycle_hooks.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/kv_store.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/screentime/managed_settings_registry.h"
+
+namespace murvi {
+namespace {
+
+using platform::foundation::Calendar;
+using platform::foundation::Clock;
+using platform::foundation::Date;
+using platform::foundation::DateComponents;
+using platform::foundation::ScopedDeviceDirectory;
+using platform::foundation::ScopedFrozenClock;
+using platform::foundation::ScopedTimeZone;
+using platform::foundation::UUID;
+using platform::screentime::ActivityCategoryToken;
+using platform::screentime::ApplicationToken;
+using platform::screentime::DeviceActivityName;
+using platform::screentime::ManagedSettingsRegistry;
+using Session = SharedData::SessionSnapshot;
+
+Date local(int year, int month, int day, int hour, int minute, int second = 0) {
+  DateComponents c;
+  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
+  return *Calendar::current().date(c);
+}
+
+const ApplicationToken kApp = ApplicationToken::forIdentifier("com.example.blockdrop");
+const ActivityCategoryToken kGames = ActivityCategoryToken::forIdentifier("games");
+
+// Tuesday 5 March 2024, 09:00 in Berlin, with the profile "P" (schedule Tuesdays 09:00-17:00,
+// saved a day ago) and the profile "Q" in the app group.
+class Handlers : public ::testing::Test {
+ public:
+  void SetUp() override {
+    p_.id = UUID();
+    p_.name = "P";
+    p_.selectedActivity.applicationTokens = {kApp};
+    p_.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 4, 9, 0)};
+    p_.breakTimeInMinutes = 15;
+    q_.id = UUID();
+    q_.name = "Q";
+    q_.selectedActivity.categoryTokens = {kGames};
+    SharedData::setProfileSnapshots({{p_.id.uuidString(), p_}, {q_.id.uuidString(), q_}});
+  }
+  void saveProfile() { SharedData::setProfileSnapshots({{p_.id.uuidString(), p_}, {q_.id.uuidString(), q_}}); }
+  Session session(const SharedData::ProfileSnapshot& owner, const std::string& id = "S") {
+    Session s;
+    s.id = id;
+    s.tag = "ManualBlockingStrategy";
+    s.blockedProfileId = owner.id;
+    s.startTime = local(2024, 3, 5, 8, 0);
+    return s;
+  }
+  std::string name(const char* handler) const { return std::string(handler) + ":" + p_.id.uuidString(); }
+  // The messages logged since the last call.
+  std::vector<std::string> logged() {
+    std::vector<std::string> out;
+    auto log = platform::foundation::readLog();
+    for (std::size_t i = seen_; i < log.size(); ++i) {
+      if (log[i].category != "ActiveProfileSync") out.push_back(log[i].message);
+    }
+    seen_ = log.size();
+    return out;
+  }
+  std::string with(const std::string& text) const {
+    std::string out = text;
+    for (auto at = out.find("%s"); at != std::string::npos; at = out.find("%s")) out.replace(at, 2, p_.id.uuidString());
+    return out;
+  }
+  static bool applied() { return ManagedSettingsRegistry::isApplicationShielded(kApp, std::nullopt); }
+
+  ScopedDeviceDirectory device_;
+  ScopedTimeZone zone_{"Europe/Berlin"};
+  ScopedFrozenClock clock_{local(2024, 3, 5, 9, 0)};
+  SharedData::ProfileSnapshot p_, q_;
+  std::size_t seen_ = 0;
+};
+
+TEST_F(Handlers, ScheduleStartBranches) {
+  struct Case {
+    const char* name;
+    std::function<void(Handlers&)> given;
+    std::vector<std::string> log;
+    bool startsOwnSession;
+  };
+  const std::vector<Case> cases = {
+      {"no schedule", [](Handlers& t) { t.p_.schedule.reset(); },
+       {"Start schedule timer activity for %s, no schedule for profile found"}, false},
+      {"not today", [](Handlers& t) { t.p_.schedule->days = {Weekday::monday}; },
+       {"Start schedule timer activity for %s, schedule is not scheduled for today"}, false},
+      {"saved 10 minutes ago", [](Handlers& t) { t.p_.schedule->updatedAt = Clock::now().addingTimeInterval(-600); },
+       {"Start schedule timer activity for %s, schedule is too new"}, false},
+      {"saved exactly 900 s ago", [](Handlers& t) { t.p_.schedule->updatedAt = Clock::now().addingTimeInterval(-900); },
+       {"Start schedule timer activity for %s, schedule is too new"}, false},
+      {"the profile's own session runs",
+       [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_, "MINE")); },
+       {"Start schedule timer activity for %s, profile: %s",
+        "Start schedule timer activity for %s, existing session profile matches device activity profile, "
+        "continuing active session"},
+       false},
+      {"nothing runs", [](Handlers&) {}, {"Start schedule timer activity for %s, profile: %s"}, true},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SharedData::setActiveScheduleSession(std::nullopt);
+    c.given(*this);
+    saveProfile();
+    logged();
+    auto before = SharedData::activeScheduleSession();
+    TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+    std::vector<std::string> expected;
+    for (const auto& line : c.log) expected.push_back(with(line));
+    EXPECT_EQ(logged(), expected) << c.name;
+    auto after = SharedData::activeScheduleSession();
+    if (c.startsOwnSession) {
+      ASSERT_TRUE(after) << c.name;
+      EXPECT_EQ(after->tag, p_.id.uuidString());
+      EXPECT_TRUE(after->forceStarted);
+      EXPECT_TRUE(applied()) << c.name;
+    } else {
+      EXPECT_EQ(after, before) << c.name;
+      EXPECT_FALSE(applied()) << c.name;
+    }
+  }
+}
+
+TEST_F(Handlers, ScheduleStartEndsAnotherProfilesSessionWithItsHookAndRestrictions) {
+  // Q ran a temporary-access session with an open grant.
+  q_.blockingStrategyId = "QRSoftUnblockBlockingStrategy";
+  saveProfile();
+  auto other = session(q_, "5A2B3C4D-0000-4000-8000-000000000001");
+  SharedData::setActiveScheduleSession(other);
+  runSessionStartedHook({q_.blockingStrategyId, std::nullopt, other.id, q_.id, other.startTime});
+  AppBlockerUtil().activateRestrictions(q_);
+  ASSERT_TRUE(SoftUnblockGrantStore::loadActiveSessionState(Clock::now()));
+
+  TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+
+  auto completed = SharedData::completedScheduleSessions();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].id, other.id);
+  EXPECT_EQ(completed[0].endTime, Clock::now());
+  EXPECT_EQ(SharedData::activeScheduleSession()->blockedProfileId, p_.id);
+  EXPECT_FALSE(ManagedSettingsRegistry::isCategoryShielded(kGames));
+  EXPECT_TRUE(applied());
+  EXPECT_EQ(SoftUnblockGrantStore::debugSnapshot(), SoftUnblockGrantStore::DebugSnapshot{});
+}
+
+TEST_F(Handlers, ScheduleEndBranches) {
+  struct Case {
+    const char* name;
+    Date now;
+    std::function<void(Handlers&)> given;
+    const char* log;  // nullptr: the session ends
+  };
+  const std::vector<Case> cases = {
+      {"no session", local(2024, 3, 5, 17, 0), [](Handlers&) {},
+       "Stop schedule timer activity for %s, no active session found"},
+      {"another profile's session", local(2024, 3, 5, 17, 0),
+       [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.q_)); },
+       "Stop schedule timer activity for %s, active session profile does not match device activity profile"},
+      {"started by hand on a schedule day", local(2024, 3, 5, 17, 0),
+       [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); }, nullptr},
+      {"started by hand on a day the schedule does not run", local(2024, 3, 6, 17, 0),
+       [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); },
+       "Stop schedule timer activity for %s, schedule is not scheduled for the day this window began, "
+       "continuing active session"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SharedData::setActiveScheduleSession(std::nullopt);
+    SharedData::setCompletedScheduleSessions({});
+    Clock::set(c.now);
+    c.given(*this);
+    AppBlockerUtil().activateRestrictions(p_);
+    auto before = SharedData::activeScheduleSession();
+    logged();
+    TimerActivityUtil::stopTimerActivity(DeviceActivityName(p_.id.uuidString()));
+    if (c.log) {
+      EXPECT_EQ(logged(), std::vector{with(c.log)}) << c.name;
+      EXPECT_EQ(SharedData::activeScheduleSession(), before) << c.name;
+      EXPECT_TRUE(applied()) << c.name;
+    } else {
+      EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt) << c.name;
+      EXPECT_EQ(SharedData::completedScheduleSessions().size(), 1u) << c.name;
+      EXPECT_FALSE(applied()) << c.name;
+    }
+  }
+}
+
+TEST_F(Handlers, TimerBreakAndPauseBranches) {
+  auto run = [&](const char* handler, bool start) {
+    logged();
+    auto activity = DeviceActivityName(name(handler));
+    start ? TimerActivityUtil::startTimerActivity(activity) : TimerActivityUtil::stopTimerActivity(activity);
+    return logged();
+  };
+  // A strategy timer's start applies even without a session; its end needs one.
+  EXPECT_EQ(run("StrategyTimerActivity", true), std::vector{with("Start strategy timer activity for %s, profile: %s")});
+  EXPECT_TRUE(applied());
+  EXPECT_EQ(run("StrategyTimerActivity", false), std::vector{with("Stop strategy timer activity for %s, no active session found")});
+
+  // Break start without a break running changes nothing; with one, the shields go.
+  SharedData::setActiveScheduleSession(session(p_));
+  run("BreakScheduleActivity", true);
+  EXPECT_TRUE(applied());
+  auto onBreak = session(p_);
+  onBreak.breakStartTime = Clock::now();
+  SharedData::setActiveScheduleSession(onBreak);
+  run("BreakScheduleActivity", true);
+  EXPECT_FALSE(applied());
+  Clock::advance(600);
+  run("BreakScheduleActivity", false);
+  EXPECT_TRUE(applied());
+  EXPECT_EQ(SharedData::activeScheduleSession()->breakEndTime, Clock::now());
+  EXPECT_EQ(SharedData::activeScheduleSession()->usedBreakDurationInSeconds, std::nullopt);
+
+  // Pause: start lifts and records, end restores and records; an end without a pause only logs.
+  EXPECT_EQ(run("PauseScheduleActivity", true), std::vector{with("Started pause for profile %s")});
+  EXPECT_FALSE(applied());
+  EXPECT_EQ(SharedData::activeScheduleSession()->pauseStartTime, Clock::now());
+  Clock::advance(300);
+  EXPECT_EQ(run("PauseScheduleActivity", false), std::vector{with("Ended pause for profile %s")});
+  EXPECT_TRUE(applied());
+  EXPECT_EQ(SharedData::activeScheduleSession()->pauseEndTime, Clock::now());
+  auto unchanged = SharedData::activeScheduleSession();
+  EXPECT_EQ(run("PauseScheduleActivity", false), std::vector{with("Ended pause for profile %s")});
+  EXPECT_EQ(SharedData::activeScheduleSession(), unchanged);
+
+  // Another profile's session: each handler leaves it alone.
+  SharedData::setActiveScheduleSession(session(q_));
+  EXPECT_EQ(run("StrategyTimerActivity", false),
+            std::vector{with("Stop strategy timer activity for %s, active session profile does not match device activity profile")});
+  EXPECT_EQ(run("PauseScheduleActivity", true),
+            std::vector{with("Start pause timer activity for %s, active session profile does not match profile to start pause")});
+  EXPECT_EQ(SharedData::activeScheduleSession(), session(q_));
+
+  // The strategy timer's end ends the profile's own session.
+  SharedData::setActiveScheduleSession(session(p_));
+  run("StrategyTimerActivity", false);
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  EXPECT_FALSE(applied());
+}
+
+TEST_F(Handlers, UnknownKindsAndProfilesAreIgnoredSilently) {
+  logged();
+  for (const std::string& n : {std::string(":abc"), "Unknown:" + p_.id.uuidString(), UUID().uuidString()}) {
+    TimerActivityUtil::startTimerActivity(DeviceActivityName(n));
+    TimerActivityUtil::stopTimerActivity(DeviceActivityName(n));
+  }
+  EXPECT_TRUE(logged().empty());
+  EXPECT_EQ(ManagedSettingsRegistry::dump(), platform::foundation::Json::object());
+}
+
+TEST_F(Handlers, GrantIntervalsLetTheGrantThroughUntilItExpires) {
+  p_.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
+  saveProfile();
+  auto running = session(p_, "5A2B3C4D-0000-4000-8000-000000000002");
+  SharedData::setActiveScheduleSession(running);
+  runSessionStartedHook({p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
+  SoftUnblockGrant grant{UUID(), running.id, p_.id, SoftUnblockResource::application(kApp), Clock::now(),
+                         Clock::now().addingTimeInterval(600)};
+  ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
+  auto activity = SoftUnblockGrantScheduler::activityName(grant);
+
+  TimerActivityUtil::startTimerActivity(activity);
+  EXPECT_FALSE(applied());
+  // Half a second before expiry counts as expired.
+  Clock::set(grant.expiresAt.addingTimeInterval(-0.5));
+  logged();
+  TimerActivityUtil::stopTimerActivity(activity);
+  EXPECT_EQ(logged(), std::vector{"Expired soft-unblock grant " + grant.id.uuidString()});
+  EXPECT_TRUE(applied());
+  EXPECT_EQ(SoftUnblockGrantStore::loadGrant(grant.sessionId, grant.id), std::nullopt);
+}
+
+}  // namespace
+}  // namespace murvi
