@@ -1,0 +1,95 @@
+#include "app/ui/profile_usage_mini_bar_chart.h"
+
+#include <algorithm>
+
+#include <unicode/utf8.h>
+
+#include "app/ui/theme_manager.h"
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
+#include "platform/foundation/date_formatter.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+using platform::foundation::CalendarComponent;
+
+namespace {
+
+constexpr double kChartHeight = 45;
+
+std::string firstCharacter(const std::string& text) {
+  if (text.empty()) return "";
+  int32_t i = 0;
+  UChar32 c;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
+  (void)c;
+  return text.substr(0, static_cast<std::size_t>(i));
+}
+
+}  // namespace
+
+std::vector<WeeklySessionInterval> ProfileUsageMiniBarChart::completedSessions(const BlockedProfiles& profile) {
+  std::vector<WeeklySessionInterval> out;
+  for (const auto& session : profile.sessions())
+    if (auto end = session->endTime()) out.push_back({session->startTime(), *end});
+  return out;
+}
+
+std::vector<ProfileUsageMiniBarChart::Bar> ProfileUsageMiniBarChart::bars(
+    const std::vector<WeeklySessionInterval>& sessions, platform::foundation::Date now,
+    const platform::foundation::Calendar& calendar) {
+  std::vector<Bar> out(7, Bar{0, 3, 0.14, ""});
+  auto week = calendar.dateInterval(CalendarComponent::weekOfYear, now);
+  if (!week) return out;
+
+  auto days = WeeklyInsightsUtil::aggregateDays(sessions, week->start, calendar);
+  const double largest = *std::max_element(days.dayTotals.begin(), days.dayTotals.end());
+  const double divisor = largest > 1 ? largest : 1;
+
+  platform::foundation::DateFormatter narrow;
+  narrow.dateFormat = "EEEEE";
+  narrow.locale = calendar.locale();
+  narrow.timeZone = calendar.timeZone();
+  for (int i = 0; i < 7; ++i) {
+    Bar& bar = out[i];
+    bar.total = days.dayTotals[i];
+    if (bar.total > 0) {
+      const double share = bar.total / divisor;
+      bar.height = std::max(25 * share, 5.0);
+      bar.opacity = 0.36 + 0.64 * share;
+    }
+    if (auto day = calendar.date(CalendarComponent::day, i, week->start))
+      bar.letter = firstCharacter(narrow.string(*day));
+  }
+  return out;
+}
+
+View ProfileUsageMiniBarChart::body(Context& ctx) const {
+  const Color theme = ctx.environment<ThemeManager>().themeColor();
+  const auto shown = bars(profile ? completedSessions(*profile) : std::vector<WeeklySessionInterval>{}, ctx.now(),
+                          platform::foundation::Calendar::current());
+
+  std::vector<View> columns, letters;
+  for (const auto& bar : shown) {
+    columns.push_back(RoundedRectangle(2, true)
+                          .fill(theme)
+                          .opacity(bar.opacity)
+                          .frame(Frame{.maxWidth = infinity})
+                          .frame(std::nullopt, bar.height));
+    letters.push_back(Text(bar.letter)
+                          .font(Font::system(6, Weight::semibold))
+                          .foreground(Color::secondary())
+                          .opacity(0.7)
+                          .frame(Frame{.maxWidth = infinity}));
+  }
+  return VStack({
+                    HStack(std::move(columns), VerticalAlignment::bottom, 4)
+                        .frame(std::nullopt, kChartHeight, Alignment::bottom),
+                    HStack(std::move(letters), VerticalAlignment::center, 4),
+                },
+                HorizontalAlignment::center, 3)
+      .accessibilityHidden(true);
+}
+
+}  // namespace murvi
