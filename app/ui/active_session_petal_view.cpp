@@ -97,13 +97,14 @@ View ActiveSessionPetalView::body(Context& ctx) const {
                            .fill(fill)
                            .frame(petal.width, petal.length)
                            .rotationEffect(petal.rotation * 180 / kPi)
-                           .position(petal.centerX, petal.centerY)
+                           // Centred in the stack, so this puts the petal's centre at its point.
+                           .offset(petal.centerX - proxy.size.width / 2, petal.centerY - proxy.size.height / 2)
                            .opacity(petal.opacity)
                            .blur(0.8)
                            .zIndex(petal.pulse)
                            .id(petal.index));
     }
-    return ZStack(std::move(petals));
+    return ZStack(std::move(petals)).frame(proxy.size.width, proxy.size.height);
   });
 
   const bool animates = tick.has_value() && !reduceMotion;

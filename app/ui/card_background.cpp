@@ -62,11 +62,11 @@ Color fromHSB(double h, double s, double v, double alpha) {
 View cardShape(double r) { return RoundedRectangle(r, true); }
 
 View spotlightBlob(const Color& color, Size size) {
-  const double w = size.width, h = size.height;
+  const double w = size.width;
   return Circle()
       .fill(color.opacity(0.5))
       .frame(0.5 * w, 0.5 * w)
-      .position(0.9 * w, 0.5 * h)
+      .offset(0.4 * w, 0)  // centred in the card: its centre lands at (0.9·w, 0.5·h)
       .blur(15)
       .allowsHitTesting(false);
 }
@@ -87,13 +87,14 @@ View metaballMask(const std::vector<BlobSpec>& blobs, double t, double blobScale
 }
 
 View auroraOverlays(const Color& base, double t, Size size, double blobScale) {
+  const double w = size.width, h = size.height;
   std::vector<View> layers;
   for (const auto& cloud : CardBackground::clouds(base, t, size, blobScale)) {
     layers.push_back(Rectangle()
                          .fill(RadialGradient::colors({cloud.color, Color::clear()}, UnitPoint::center(), 0,
                                                       cloud.endRadius))
                          .frame(cloud.side, cloud.side)
-                         .position(cloud.center.x, cloud.center.y)
+                         .offset(cloud.center.x - w / 2, cloud.center.y - h / 2)
                          .blur(cloud.blur));
   }
   return ZStack(std::move(layers)).frame(size.width, size.height);

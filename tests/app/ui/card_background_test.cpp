@@ -128,7 +128,7 @@ TEST_F(CardBackgroundTest, IdleLookIsASpotOfBlueOnTheSystemBackground) {
   ASSERT_EQ(spot.size(), 1u);
   EXPECT_EQ(spot[0].modifier("fill")["style"]["color"], colorJson(Color::blue().opacity(0.5)));
   EXPECT_EQ(spot[0].node().modifiersNamed("frame")[0]->args["width"], 150);
-  EXPECT_EQ(spot[0].modifier("position"), (Json{{"x", 270}, {"y", 44}}));
+  EXPECT_EQ(spot[0].modifier("offset"), (Json{{"x", 120}, {"y", 0}}));  // from the centre to (270, 44)
   EXPECT_EQ(spot[0].modifier("blur")["radius"], 15);
   EXPECT_TRUE(ui.findAll([](const Node& n) { return n.kind == "TimelineView"; }).empty());
 }

@@ -1,0 +1,77 @@
+// Evaluating and rendering to HTML a screen that lists 50 profile summary rows, each beside
+// its weekly chart, as the home dashboard's profile list does.
+#include <benchmark/benchmark.h>
+
+#include "app/ui/profile_summary_row.h"
+#include "app/ui/profile_usage_mini_bar_chart.h"
+#include "app/ui/theme_manager.h"
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/html_renderer.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+using namespace platform::ui;
+using murvi::BlockedProfiles;
+
+std::vector<BlockedProfiles::Ptr> makeProfiles(int count) {
+  std::vector<BlockedProfiles::Ptr> profiles;
+  const auto now = platform::foundation::Clock::now();
+  for (int i = 0; i < count; ++i) {
+    BlockedProfiles::Parameters p;
+    p.name = "Profile " + std::to_string(i);
+    p.blockingStrategyId = "NFCBlockingStrategy";
+    p.selectedActivity.applicationTokens.insert(platform::screentime::ApplicationToken::forIdentifier("app" + std::to_string(i)));
+    p.enableBreaks = i % 2 == 0;
+    p.enableStrictMode = i % 3 == 0;
+    if (i % 4 == 0) p.schedule = murvi::BlockedProfileSchedule{{murvi::kAllWeekdays.begin(), murvi::kAllWeekdays.end()}, 9, 0, 17, 0};
+    auto profile = BlockedProfiles::create(p);
+    for (int day = 1; day <= 5; ++day) {
+      auto s = murvi::BlockedProfileSession::create("bench", profile, false);
+      s->setStartTime(now.addingTimeInterval(-86400.0 * day));
+      s->setEndTime(now.addingTimeInterval(-86400.0 * day + 900.0 * day));
+    }
+    profiles.push_back(profile);
+  }
+  return profiles;
+}
+
+struct ProfileList {
+  std::vector<BlockedProfiles::Ptr> profiles;
+  View body(Context&) const {
+    return ScrollView(VStack({ForEach(profiles, [](const BlockedProfiles::Ptr& p) { return p->id().uuidString(); },
+                                      [](const BlockedProfiles::Ptr& p) {
+                                        return HStack({murvi::ProfileSummaryContent{p}.view(),
+                                                       murvi::ProfileUsageMiniBarChart{p}.view().frame(90, 60)});
+                                      })},
+                             HorizontalAlignment::leading, 12));
+  }
+};
+
+void BM_ProfileListEvaluateAndRender(benchmark::State& state) {
+  platform::foundation::ScopedDeviceDirectory device;
+  platform::foundation::ScopedFrozenClock clock(platform::foundation::Date(794000000));
+  platform::foundation::RunLoop::main().reset();
+  Runtime runtime(embed(ProfileList{makeProfiles(50)}));
+  runtime.environmentObject(murvi::ThemeManager::shared());
+  HtmlRenderer renderer;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    runtime.invalidate();
+    runtime.update();
+    std::string html = renderer.render(runtime.tree());
+    bytes = html.size();
+    benchmark::DoNotOptimize(html);
+  }
+  state.counters["htmlBytes"] = static_cast<double>(bytes);
+  platform::foundation::RunLoop::main().reset();
+}
+BENCHMARK(BM_ProfileListEvaluateAndRender)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
