@@ -76,7 +76,8 @@ bool requireApp(Context& c, DeviceHost& host) {
 }
 
 // Delivers one message to a freshly launched app and waits until it has drawn in answer.
-int deliverAndSettle(Context& c, const platform::app::HostMessage& message, const std::string& done) {
+int deliverAndSettle(Context& c, const platform::app::HostMessage& message,
+                     const std::string& done) {
   DeviceHost host(c.hostOptions());
   if (!requireApp(c, host)) return 1;
   if (!host.launchApp()) {
@@ -88,7 +89,8 @@ int deliverAndSettle(Context& c, const platform::app::HostMessage& message, cons
     c.err << "Murvi ended before it took the message.\n";
     return 1;
   }
-  if (!host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds)) {
+  if (!host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; },
+                         kAnswerSeconds)) {
     c.err << "Murvi did not answer.\n";
     return 1;
   }
@@ -135,12 +137,13 @@ int tickCommand(Context& c) {
   auto report = host.tick();
   for (const auto& d : report.activities) {
     c.out << d.callback << " " << d.activity.rawValue << " at " << formatTime(d.boundary)
-          << (d.exitStatus == 0 ? "" : " (monitor failed, status " + std::to_string(d.exitStatus) + ")")
+          << (d.exitStatus == 0 ? ""
+                                : " (monitor failed, status " + std::to_string(d.exitStatus) + ")")
           << "\n";
   }
   for (const auto& r : report.reloads) {
-    c.out << "reload " << platform::widgets::targetName(r.target) << " "
-          << r.kind.value_or("(all)") << "\n";
+    c.out << "reload " << platform::widgets::targetName(r.target) << " " << r.kind.value_or("(all)")
+          << "\n";
   }
   for (const auto& n : report.notes) c.err << n << "\n";
   if (report.activities.empty() && report.reloads.empty() && report.notes.empty()) {
@@ -154,7 +157,8 @@ int appsCommand(Context& c) {
   for (const auto& app : catalogue.apps) {
     auto category = catalogue.categoryOf(app.token());
     const auto* cat = category ? catalogue.category(*category) : nullptr;
-    bool shielded = screentime::ManagedSettingsRegistry::isApplicationShielded(app.token(), category);
+    bool shielded =
+        screentime::ManagedSettingsRegistry::isApplicationShielded(app.token(), category);
     c.out << app.name << "  " << app.bundleIdentifier << "  " << (cat ? cat->name : app.category)
           << (shielded ? "  shielded" : "") << "\n";
   }
@@ -232,8 +236,10 @@ int shortcutsCommand(Context& c) {
 int activitiesCommand(Context& c) {
   Json list = Json::array();
   for (const auto& a : screentime::DeviceActivityRegistry::all()) {
-    Json item = {{"name", a.name.rawValue}, {"schedule", a.schedule},
-                 {"registeredAt", formatTime(a.registeredAt)}, {"started", a.startDelivered}};
+    Json item = {{"name", a.name.rawValue},
+                 {"schedule", a.schedule},
+                 {"registeredAt", formatTime(a.registeredAt)},
+                 {"started", a.startDelivered}};
     if (a.occurrence) {
       item["occurrence"] = {{"start", formatTime(a.occurrence->start)},
                             {"end", formatTime(a.occurrence->end())}};
@@ -338,7 +344,8 @@ std::optional<Date> parseTime(const std::string& text) {
     if (std::sscanf(p, ":%lf%n", &s, &n) != 1 || s < 0 || s >= 61) return std::nullopt;
     p += n;
   }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || h < 0 || mi < 0) return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || h < 0 || mi < 0)
+    return std::nullopt;
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
   tm.tm_mday = d;
@@ -375,8 +382,8 @@ std::string formatTime(Date date) {
   std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &tm);
   long off = tm.tm_gmtoff;
   std::string zone = off == 0 ? "Z"
-                              : std::string(off < 0 ? "-" : "+") + pad2(std::abs(off) / 3600) + ":" +
-                                    pad2(std::abs(off) % 3600 / 60);
+                              : std::string(off < 0 ? "-" : "+") + pad2(std::abs(off) / 3600) +
+                                    ":" + pad2(std::abs(off) % 3600 / 60);
   return buffer + zone;
 }
 
@@ -397,7 +404,8 @@ int runCommandLine(const std::vector<std::string>& a, const std::filesystem::pat
       return shieldCommand(c, ShieldPresenter(binDir).openDomain(a[1]));
     }
     if (command == "open-url" && a.size() == 2) {
-      return deliverAndSettle(c, platform::app::HostMessage::from(protocol::OpenURL{a[1]}), "opened");
+      return deliverAndSettle(c, platform::app::HostMessage::from(protocol::OpenURL{a[1]}),
+                              "opened");
     }
     if (command == "scan" && a.size() == 2) {
       return deliverAndSettle(c, platform::app::HostMessage::from(protocol::Scan{a[1]}), "scanned");

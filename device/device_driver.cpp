@@ -23,7 +23,8 @@ DeviceDriver::DeviceDriver(Options options)
 
 DeviceDriver::~DeviceDriver() { host_.reset(); }
 
-std::optional<FrameSnapshot> DeviceDriver::waitForText(const std::string& text, std::uint64_t after) {
+std::optional<FrameSnapshot> DeviceDriver::waitForText(const std::string& text,
+                                                       std::uint64_t after) {
   return host_->waitForFrame(
       [&](const FrameSnapshot& f) { return f.sequence > after && treeContainsText(f.tree, text); },
       options_.timeoutSeconds);
@@ -34,7 +35,8 @@ std::optional<FrameSnapshot> DeviceDriver::waitForNewFrame(std::uint64_t after) 
                              options_.timeoutSeconds);
 }
 
-bool DeviceDriver::sendInput(const std::string& node, const std::string& action, const Json& value) {
+bool DeviceDriver::sendInput(const std::string& node, const std::string& action,
+                             const Json& value) {
   Json input = {{"node", node}, {"action", action}};
   if (!value.is_null()) input["value"] = value;
   return host_->deliver(platform::app::protocol::UIInput{input});
@@ -47,8 +49,8 @@ bool DeviceDriver::crashApp(int signal) {
 }
 
 bool DeviceDriver::waitForRelaunch(int previousPid) {
-  auto until = std::chrono::steady_clock::now() +
-               std::chrono::duration<double>(options_.timeoutSeconds);
+  auto until =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.timeoutSeconds);
   while (std::chrono::steady_clock::now() < until) {
     auto pid = host_->appPid();
     if (pid && *pid != previousPid) return true;

@@ -65,9 +65,9 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock) {
   if (!path) return false;
   auto process = std::make_shared<AppProcess>(*path, device_);
   std::uint64_t generation = ++generation_;
-  bool started = process->start(
-      [this, generation](HostMessage m) { onMessage(generation, std::move(m)); },
-      [this, generation] { onClosed(generation); });
+  bool started =
+      process->start([this, generation](HostMessage m) { onMessage(generation, std::move(m)); },
+                     [this, generation] { onClosed(generation); });
   if (!started) return false;
   process_ = process;
   quitting_ = false;
@@ -178,10 +178,10 @@ void DeviceHost::handleService(const HostMessage& message) {
                   ? std::optional<std::string>(args["kind"].get<std::string>())
                   : std::nullopt;
   if (request->service == "reloadTimelines" || request->service == "reloadControls") {
-    platform::widgets::WidgetReloadLog::append(request->service == "reloadControls"
-                                                   ? platform::widgets::ReloadRequest::Target::control
-                                                   : platform::widgets::ReloadRequest::Target::timeline,
-                                               kind);
+    platform::widgets::WidgetReloadLog::append(
+        request->service == "reloadControls" ? platform::widgets::ReloadRequest::Target::control
+                                             : platform::widgets::ReloadRequest::Target::timeline,
+        kind);
     notice(request->service + (kind ? " " + *kind : std::string(" (all)")));
     return;
   }
@@ -229,7 +229,8 @@ void DeviceHost::supervise() {
         bool relaunch = options_.relaunchAfterCrash &&
                         static_cast<int>(recentCrashes_.size()) < kCrashesBeforeGivingUp;
         lock.unlock();
-        notice(options_.appProgram + " " + how + (relaunch ? "; relaunching it" : "; not relaunched"));
+        notice(options_.appProgram + " " + how +
+               (relaunch ? "; relaunching it" : "; not relaunched"));
         lock.lock();
         if (relaunch && !stopping_) launchLocked(lock);
       } else {
@@ -297,8 +298,9 @@ TickReport DeviceHost::tick() {
     platform::screentime::DeviceActivityRuntime runtime(*monitor);
     report.activities = runtime.deliverDue();
     for (const auto& d : report.activities) {
-      notice(d.callback + " " + d.activity.rawValue + ": " + options_.monitorProgram +
-             (d.exitStatus == 0 ? " ran" : " failed (status " + std::to_string(d.exitStatus) + ")"));
+      notice(
+          d.callback + " " + d.activity.rawValue + ": " + options_.monitorProgram +
+          (d.exitStatus == 0 ? " ran" : " failed (status " + std::to_string(d.exitStatus) + ")"));
     }
   } else {
     // The runtime records a boundary as reported even when the monitor fails, so without a
@@ -316,7 +318,8 @@ TickReport DeviceHost::tick() {
   if (!reloads.empty()) {
     report.reloads = reloads;
     if (!program("MurviWidgetExtension")) {
-      report.notes.push_back("Widget reloads were asked for, but MurviWidgetExtension is not built yet.");
+      report.notes.push_back(
+          "Widget reloads were asked for, but MurviWidgetExtension is not built yet.");
     }
   }
   for (const auto& n : report.notes) notice(n);

@@ -53,7 +53,8 @@ ExtensionRun runExtension(const std::filesystem::path& program,
   char buffer[8192];
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now()).count();
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0) {
       run.timedOut = true;
       ::kill(pid, SIGKILL);

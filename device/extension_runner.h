@@ -15,7 +15,7 @@ namespace murvi::device {
 struct ExtensionRun {
   int exitStatus = -1;  // -1: could not be started; 128+N: killed by signal N
   bool timedOut = false;
-  std::string output;                          // standard output, capped
+  std::string output;                                // standard output, capped
   std::optional<platform::foundation::Json> result;  // the last output line that is JSON
 };
 

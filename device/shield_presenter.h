@@ -14,19 +14,19 @@ namespace murvi::device {
 
 struct ShieldOutcome {
   enum class Kind {
-    opened,            // not shielded
-    shielded,          // shielded; `configuration` is the extension's answer
-    notFound,          // no such app installed
-    shieldUnavailable, // shielded, but the blocking screen's extension is not built
-    extensionFailed,   // the extension ran and did not answer
+    opened,             // not shielded
+    shielded,           // shielded; `configuration` is the extension's answer
+    notFound,           // no such app installed
+    shieldUnavailable,  // shielded, but the blocking screen's extension is not built
+    extensionFailed,    // the extension ran and did not answer
   };
   Kind kind = Kind::opened;
-  std::string subject;     // the app's name or the domain
-  std::string kindOfItem;  // "application" or "webDomain"
-  std::string token;       // the token's JSON text
-  std::optional<std::string> category;  // the category token's JSON text, when known
+  std::string subject;                       // the app's name or the domain
+  std::string kindOfItem;                    // "application" or "webDomain"
+  std::string token;                         // the token's JSON text
+  std::optional<std::string> category;       // the category token's JSON text, when known
   platform::foundation::Json configuration;  // shielded: the blocking screen
-  std::string message;  // for people: why it is not opened or not shown
+  std::string message;                       // for people: why it is not opened or not shown
 
   platform::foundation::Json toJson() const;
 };

@@ -75,7 +75,8 @@ bool WebServer::isOwnRequest(const std::string& hostHeader, const std::string& o
                              const std::string& fetchSite) const {
   std::string p = std::to_string(port_);
   bool hostOk = hostHeader == "127.0.0.1:" + p || hostHeader == "localhost:" + p;
-  bool originOk = origin.empty() || origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
+  bool originOk =
+      origin.empty() || origin == "http://127.0.0.1:" + p || origin == "http://localhost:" + p;
   // Another port of localhost is "same-site" to the browser, but it is another page.
   bool siteOk = fetchSite.empty() || fetchSite == "same-origin" || fetchSite == "none";
   return hostOk && originOk && siteOk;
@@ -327,25 +328,26 @@ void WebServer::routes() {
     return reply->body;
   });
 
-  s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    std::cerr << "murvi-device: a page request failed: " << what << "\n";
-    res.status = 500;
-    res.set_content(dump({{"error", "The phone could not do that."}}), "application/json");
-  });
+  s.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown error";
+        try {
+          std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        std::cerr << "murvi-device: a page request failed: " << what << "\n";
+        res.status = 500;
+        res.set_content(dump({{"error", "The phone could not do that."}}), "application/json");
+      });
 }
 
 // Page requests are JSON in, JSON out. Only application/json is taken: a cross-site form
 // cannot send it without a preflight, which this server never grants.
-void WebServer::api(const std::string& path,
-                    std::function<Json(const Json&, int&)> body) {
-  server_->Post(path, [body = std::move(body)](const httplib::Request& req, httplib::Response& res) {
+void WebServer::api(const std::string& path, std::function<Json(const Json&, int&)> body) {
+  server_->Post(path, [body = std::move(body)](const httplib::Request& req,
+                                               httplib::Response& res) {
     auto type = req.get_header_value("Content-Type");
     if (type.rfind("application/json", 0) != 0) {
       res.status = 415;
@@ -389,15 +391,26 @@ Json WebServer::pageState() const {
       {"screen", available(app, "Murvi is not installed yet: build/bin has no murvi.")},
       {"home", available(true, "")},
       {"browser", available(true, "")},
-      {"shield", available(host_.program(ShieldPresenter::kConfigProgram).has_value(),
-                           "The blocking screen is not available yet (MurviShieldConfig is not built).")},
-      {"widget", available(false, widget ? "The widget panel is not built yet."
-                                         : "The widget is not available yet (MurviWidgetExtension is not built).")},
-      {"controlCenter", available(false, "Control Center is not available yet (the controls of MurviWidgetExtension are not built).")},
-      {"lockScreen", available(false, "The lock screen's Live Activity is not available yet (Live Activities are not built).")},
-      {"notifications", available(false, "Notifications are not available yet (the notification centre is not built).")},
-      {"nfc", available(false, "The NFC field is not available yet (the NFC reader is not built).")},
-      {"camera", available(false, "The camera is not available yet (the code scanner is not built).")},
+      {"shield",
+       available(host_.program(ShieldPresenter::kConfigProgram).has_value(),
+                 "The blocking screen is not available yet (MurviShieldConfig is not built).")},
+      {"widget",
+       available(false,
+                 widget ? "The widget panel is not built yet."
+                        : "The widget is not available yet (MurviWidgetExtension is not built).")},
+      {"controlCenter", available(false,
+                                  "Control Center is not available yet (the controls of "
+                                  "MurviWidgetExtension are not built).")},
+      {"lockScreen", available(false,
+                               "The lock screen's Live Activity is not available yet (Live "
+                               "Activities are not built).")},
+      {"notifications",
+       available(false,
+                 "Notifications are not available yet (the notification centre is not built).")},
+      {"nfc",
+       available(false, "The NFC field is not available yet (the NFC reader is not built).")},
+      {"camera",
+       available(false, "The camera is not available yet (the code scanner is not built).")},
       {"shortcuts", available(app, "Shortcuts are not available yet: Murvi is not installed.")},
       {"clock", available(true, "")},
   };

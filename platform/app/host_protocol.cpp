@@ -98,9 +98,7 @@ void to_json(Json& j, const Tick& m) { j = {{"now", m.now}}; }
 void from_json(const Json& j, Tick& m) { m.now = coding::required<foundation::Date>(j, "now"); }
 
 void to_json(Json& j, const Frame& m) { j = {{"tree", m.tree}}; }
-void from_json(const Json& j, Frame& m) {
-  m.tree = objectMember(j, "tree");
-}
+void from_json(const Json& j, Frame& m) { m.tree = objectMember(j, "tree"); }
 
 void to_json(Json& j, const IntentResult& m) {
   j = {{"id", m.id}, {"result", m.result}};

@@ -15,8 +15,8 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/component.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/content.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/runtime.h"
 
@@ -35,17 +35,19 @@ constexpr const char* kCountKey = "fixtureCount";
 // Re-read on every evaluation: the count lives in the defaults, not in the view.
 struct CounterScreen {
   ui::View body(ui::Context&) const {
-  auto count = UserDefaults::standard().integer(kCountKey);
-  auto now = static_cast<long long>(Clock::now().timeIntervalSinceReferenceDate);
-  return ui::VStack({
-      ui::Text("Count: " + std::to_string(count)).identifier("count"),
-      ui::Text("Clock: " + std::to_string(now)).identifier("clock"),
-      ui::Button("Increment", [] {
-        auto& defaults = UserDefaults::standard();
-        defaults.set(kCountKey, defaults.integer(kCountKey) + 1);
-      }).identifier("increment"),
-      ui::Button("Crash", [] { std::abort(); }).identifier("crash"),
-  });
+    auto count = UserDefaults::standard().integer(kCountKey);
+    auto now = static_cast<long long>(Clock::now().timeIntervalSinceReferenceDate);
+    return ui::VStack({
+        ui::Text("Count: " + std::to_string(count)).identifier("count"),
+        ui::Text("Clock: " + std::to_string(now)).identifier("clock"),
+        ui::Button("Increment",
+                   [] {
+                     auto& defaults = UserDefaults::standard();
+                     defaults.set(kCountKey, defaults.integer(kCountKey) + 1);
+                   })
+            .identifier("increment"),
+        ui::Button("Crash", [] { std::abort(); }).identifier("crash"),
+    });
   }
 };
 
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
           auto result = runtime.dispatch(message);
           if (!result.ok) std::cerr << "counter fixture: " << result.error << "\n";
         } else if (auto intent = m.as<protocol::Intent>()) {
-          host.send(protocol::IntentResult{intent->id, "Ran " + intent->name, Json(intent->parameters), {}});
+          host.send(protocol::IntentResult{
+              intent->id, "Ran " + intent->name, Json(intent->parameters), {}});
         }
       },
       [] { RunLoop::main().stop(); });

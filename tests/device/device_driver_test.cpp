@@ -56,7 +56,8 @@ TEST(DeviceDriverTest, aRegisteredScheduleFiresTheMonitorAtTheClocksBoundaries) 
   schedule.intervalEnd.hour = 11;
   schedule.intervalEnd.minute = 0;
   schedule.repeats = true;
-  screentime::DeviceActivityCenter().startMonitoring(screentime::DeviceActivityName("focus"), schedule);
+  screentime::DeviceActivityCenter().startMonitoring(screentime::DeviceActivityName("focus"),
+                                                     schedule);
 
   EXPECT_TRUE(phone.tick().activities.empty());
   EXPECT_TRUE(phone.advance(59 * 60 + 59).activities.empty()) << "one second before the start";
@@ -74,8 +75,10 @@ TEST(DeviceDriverTest, aRegisteredScheduleFiresTheMonitorAtTheClocksBoundaries) 
 
   auto calls = monitorCalls(phone.directory());
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0], (Json{{"callback", "intervalDidStart"}, {"activity", "focus"}, {"now", 757850400.0}}));
-  EXPECT_EQ(calls[1], (Json{{"callback", "intervalDidEnd"}, {"activity", "focus"}, {"now", 757854000.0}}));
+  EXPECT_EQ(calls[0],
+            (Json{{"callback", "intervalDidStart"}, {"activity", "focus"}, {"now", 757850400.0}}));
+  EXPECT_EQ(calls[1],
+            (Json{{"callback", "intervalDidEnd"}, {"activity", "focus"}, {"now", 757854000.0}}));
 }
 
 TEST(DeviceDriverTest, boundariesWaitWhileTheMonitorIsNotInstalled) {
@@ -88,12 +91,14 @@ TEST(DeviceDriverTest, boundariesWaitWhileTheMonitorIsNotInstalled) {
   schedule.intervalStart.minute = 0;
   schedule.intervalEnd.hour = 10;
   schedule.intervalEnd.minute = 0;
-  screentime::DeviceActivityCenter().startMonitoring(screentime::DeviceActivityName("focus"), schedule);
+  screentime::DeviceActivityCenter().startMonitoring(screentime::DeviceActivityName("focus"),
+                                                     schedule);
 
   auto report = phone.tick();
   EXPECT_TRUE(report.activities.empty());
   ASSERT_EQ(report.notes.size(), 1u);
-  EXPECT_EQ(report.notes[0], "An activity interval boundary is due, but NoSuchMonitor is not built yet.");
+  EXPECT_EQ(report.notes[0],
+            "An activity interval boundary is due, but NoSuchMonitor is not built yet.");
   auto activities = screentime::DeviceActivityRegistry::all();
   ASSERT_EQ(activities.size(), 1u);
   EXPECT_FALSE(activities[0].startDelivered) << "the start is still to be reported";
@@ -177,7 +182,9 @@ TEST_F(ScriptedAppTest, malformedMessagesFromTheAppAreDroppedAndTheHostGoesOn) {
       "echo '{\"type\":\"service\",\"service\":42}'\n"
       "printf '\\377\\376{\"type\":\"frame\"\\n'\n"
       "echo '{\"type\":\"frame\",\"tree\":{\"kind\":\"Text\",\"props\":{\"text\":\"no id\"}}}'\n"
-      "echo '{\"type\":\"frame\",\"tree\":{\"id\":\"0\",\"kind\":\"Text\",\"props\":{\"text\":\"hello\"}}}'\n"
+      "echo "
+      "'{\"type\":\"frame\",\"tree\":{\"id\":\"0\",\"kind\":\"Text\",\"props\":{\"text\":\"hello\"}"
+      "}}'\n"
       "cat >/dev/null\n");
   DeviceDriver phone(options());
   ASSERT_TRUE(phone.launchApp());

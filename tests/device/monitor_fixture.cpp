@@ -16,14 +16,21 @@ using platform::foundation::Json;
 namespace {
 class RecordingMonitor : public screentime::DeviceActivityMonitor {
  public:
-  void intervalDidStart(const screentime::DeviceActivityName& a) override { record("intervalDidStart", a); }
-  void intervalDidEnd(const screentime::DeviceActivityName& a) override { record("intervalDidEnd", a); }
+  void intervalDidStart(const screentime::DeviceActivityName& a) override {
+    record("intervalDidStart", a);
+  }
+  void intervalDidEnd(const screentime::DeviceActivityName& a) override {
+    record("intervalDidEnd", a);
+  }
 
  private:
   static void record(const char* callback, const screentime::DeviceActivityName& a) {
     std::ofstream out(DeviceDirectory::file("monitor-calls.jsonl"), std::ios::app);
-    out << Json{{"callback", callback}, {"activity", a.rawValue},
-                {"now", Clock::now().timeIntervalSinceReferenceDate}}.dump() << "\n";
+    out << Json{{"callback", callback},
+                {"activity", a.rawValue},
+                {"now", Clock::now().timeIntervalSinceReferenceDate}}
+               .dump()
+        << "\n";
   }
 };
 }  // namespace

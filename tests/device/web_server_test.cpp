@@ -53,7 +53,9 @@ TEST_F(WebServerTest, requestsFromAnyOtherPageOrHostAreRefused) {
       {"own page", {{"Host", "127.0.0.1:" + p}, {"Origin", "http://127.0.0.1:" + p}}, 200},
       {"localhost name", {{"Host", "localhost:" + p}, {"Origin", "http://localhost:" + p}}, 200},
       {"no origin (command line)", {{"Host", "127.0.0.1:" + p}}, 200},
-      {"another local page", {{"Host", "127.0.0.1:" + p}, {"Origin", "http://localhost:3000"}}, 403},
+      {"another local page",
+       {{"Host", "127.0.0.1:" + p}, {"Origin", "http://localhost:3000"}},
+       403},
       {"another site", {{"Host", "127.0.0.1:" + p}, {"Origin", "https://example.com"}}, 403},
       {"null origin", {{"Host", "127.0.0.1:" + p}, {"Origin", "null"}}, 403},
       {"rebound name", {{"Host", "attacker.example:" + p}}, 403},
@@ -82,8 +84,8 @@ TEST_F(WebServerTest, onlyThePagesOwnAssetsAreServed) {
     EXPECT_EQ(res->status, 200) << path;
     EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   }
-  for (const char* path : {"/../CMakeLists.txt", "/web/index.html", "/etc/passwd", "/device/main.cpp",
-                           "/%2e%2e/CMakeLists.txt", "/fonts/../index.html"}) {
+  for (const char* path : {"/../CMakeLists.txt", "/web/index.html", "/etc/passwd",
+                           "/device/main.cpp", "/%2e%2e/CMakeLists.txt", "/fonts/../index.html"}) {
     auto res = cli.Get(path, own());
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
@@ -148,7 +150,8 @@ TEST_F(WebServerTest, openingAShieldedAppWithoutTheBlockingScreenSaysSo) {
   auto reply = Json::parse(shielded->body);
   EXPECT_EQ(reply["outcome"], "shieldUnavailable");
   EXPECT_EQ(reply["message"],
-            "Chatterbox is shielded, but the blocking screen is not available yet (MurviShieldConfig is not built).");
+            "Chatterbox is shielded, but the blocking screen is not available yet "
+            "(MurviShieldConfig is not built).");
   auto open = cli.Post("/api/open-app", own(), R"({"name":"Ledger"})", "application/json");
   ASSERT_TRUE(open);
   EXPECT_EQ(Json::parse(open->body)["outcome"], "opened");
@@ -222,11 +225,14 @@ TEST(CommandLineTest, commandsWhoseProgramsAreMissingSaySoAndFail) {
   const Case cases[] = {
       {"open-app Ledger", 0, "opened\n", ""},
       {"open-app Chatterbox", 1, "",
-       "Chatterbox is shielded, but the blocking screen is not available yet (MurviShieldConfig is not built).\n"},
+       "Chatterbox is shielded, but the blocking screen is not available yet (MurviShieldConfig is "
+       "not built).\n"},
       {"open-app Nothing", 1, "", "No app named \"Nothing\" is installed.\n"},
       {"open-domain example.com", 0, "opened\n", ""},
-      {"notifications", 1, "", "Notifications are not available yet (the notification centre is not built).\n"},
-      {"nfc 04A1 --url murvi://x", 1, "", "The NFC field is not available yet (the NFC reader is not built).\n"},
+      {"notifications", 1, "",
+       "Notifications are not available yet (the notification centre is not built).\n"},
+      {"nfc 04A1 --url murvi://x", 1, "",
+       "The NFC field is not available yet (the NFC reader is not built).\n"},
       {"clock set 2025-01-06T09:00:00Z", 0, "", ""},
       {"clock frobnicate", 2, "", ""},
   };

@@ -61,7 +61,8 @@ TEST(FrameTreeTest, treesNotInTheFrameFormAreRefused) {
     EXPECT_THROW(nodeFromFrameTree(Json::parse(text)), foundation::DecodingError) << text;
   }
   Json deep = {{"id", "leaf"}, {"kind", "Text"}};
-  for (int i = 0; i < 2000; ++i) deep = {{"id", "n"}, {"kind", "VStack"}, {"children", Json::array({deep})}};
+  for (int i = 0; i < 2000; ++i)
+    deep = {{"id", "n"}, {"kind", "VStack"}, {"children", Json::array({deep})}};
   EXPECT_THROW(nodeFromFrameTree(deep), foundation::DecodingError);
 }
 

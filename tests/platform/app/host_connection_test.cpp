@@ -31,7 +31,9 @@ struct Pipes {
       if (fd >= 0) ::close(fd);
     }
   }
-  void write(const std::string& text) { ASSERT_EQ(::write(in[1], text.data(), text.size()), (ssize_t)text.size()); }
+  void write(const std::string& text) {
+    ASSERT_EQ(::write(in[1], text.data(), text.size()), (ssize_t)text.size());
+  }
   void closeWriter() {
     ::close(in[1]);
     in[1] = -1;
@@ -90,7 +92,8 @@ TEST_F(HostConnectionTest, malformedAndOverlongLinesAreDroppedAndReadingGoesOn) 
   connection.start([&](HostMessage m) { types.push_back(m.type); }, [&] { closed = true; });
 
   std::thread writer([&] {
-    pipes.write("not json\n[1,2]\n{\"no\":\"type\"}\n{\"type\":\"\"}\n{\"type\":3}\n{\"type\":\"a\"}\n");
+    pipes.write(
+        "not json\n[1,2]\n{\"no\":\"type\"}\n{\"type\":\"\"}\n{\"type\":3}\n{\"type\":\"a\"}\n");
     std::string huge(HostConnection::kMaxLineBytes + 10, 'x');
     pipes.write("{\"type\":\"big\",\"pad\":\"" + huge + "\"}\n{\"type\":\"b\"}\n");
     pipes.closeWriter();
