@@ -69,7 +69,8 @@ std::optional<StrategySheet> BlockingSessionSequences::readStopCode(
         if (profile && !acceptsPhysicalCode(*profile, code, reader.type(), refusalText)) return;
         onAccepted();
       });
-  auto onScanError = guarded<const std::string&>([this](const std::string& message) { reportError(message); });
+  auto onScanError =
+      guarded<const std::string&>([this](const std::string& message) { reportError(message); });
   return reader.read(prompt, onCode, onScanError);
 }
 

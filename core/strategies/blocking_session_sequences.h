@@ -38,7 +38,8 @@ class BlockingSessionSequences : public BlockingStrategy {
   // nothing: the caller reports `started` once its own steps are done.
   BlockedProfileSession::Ptr runStartSequence(platform::data::ModelContext& context,
                                               const BlockedProfiles::Ptr& profile,
-                                              const std::string& tag, std::optional<bool> forceStart,
+                                              const std::string& tag,
+                                              std::optional<bool> forceStart,
                                               Restrictions restrictions);
 
   enum class SaveFailure { ignore, report };
@@ -58,13 +59,14 @@ class BlockingSessionSequences : public BlockingStrategy {
   // `onErrorMessage`. Returns the sheet to present, if any.
   std::optional<StrategySheet> readStopCode(const StrategyCodeReader& reader,
                                             const BlockedProfileSession::Ptr& session,
-                                            StrategyCodeReader::Prompt prompt, std::string refusalText,
+                                            StrategyCodeReader::Prompt prompt,
+                                            std::string refusalText,
                                             std::function<void()> onAccepted);
 
   // Stores settings chosen in a start sheet: data, update time, shared snapshot, then a save
   // whose failure is ignored (the session starts with the values held in the context).
-  static void storeStartSettings(platform::data::ModelContext& context,
-                                 BlockedProfiles& profile, const platform::foundation::Data& data);
+  static void storeStartSettings(platform::data::ModelContext& context, BlockedProfiles& profile,
+                                 const platform::foundation::Data& data);
 
   void reportStatus(const SessionStatus& status) const;
   void reportError(const std::string& message) const;
@@ -72,7 +74,8 @@ class BlockingSessionSequences : public BlockingStrategy {
   // Wraps a callback handed to a sheet or the NFC reader so that it does nothing once this
   // strategy is gone (a sheet may outlive a strategy built for one lookup).
   template <class... Args>
-  std::function<void(Args...)> guarded(std::type_identity_t<std::function<void(Args...)>> body) const {
+  std::function<void(Args...)> guarded(
+      std::type_identity_t<std::function<void(Args...)>> body) const {
     return [alive = std::weak_ptr<const bool>(alive_), body = std::move(body)](Args... args) {
       if (alive.lock()) body(args...);
     };

@@ -10,13 +10,17 @@ std::optional<StrategySheet> CodeStopBlockingStrategy::startBlocking(
     platform::data::ModelContext& context, std::shared_ptr<BlockedProfiles> profile,
     std::optional<bool> forceStart) {
   // Any code starts a session: the unlock items only matter for stopping.
-  auto onCode = guarded<const std::string&>([this, &context, profile, forceStart](const std::string& code) {
-    auto session = runStartSequence(context, profile, code, forceStart, Restrictions::beforeSession);
-    reportStatus(SessionStatus::started(session));
-  });
-  auto onScanError = guarded<const std::string&>([this](const std::string& message) { reportError(message); });
-  return reader_.read({profile->name(), "Scan to start", "Point your camera at a QR code to activate a profile."},
-                      onCode, onScanError);
+  auto onCode =
+      guarded<const std::string&>([this, &context, profile, forceStart](const std::string& code) {
+        auto session =
+            runStartSequence(context, profile, code, forceStart, Restrictions::beforeSession);
+        reportStatus(SessionStatus::started(session));
+      });
+  auto onScanError =
+      guarded<const std::string&>([this](const std::string& message) { reportError(message); });
+  return reader_.read(
+      {profile->name(), "Scan to start", "Point your camera at a QR code to activate a profile."},
+      onCode, onScanError);
 }
 
 std::optional<StrategySheet> CodeStopBlockingStrategy::stopBlocking(
@@ -24,7 +28,8 @@ std::optional<StrategySheet> CodeStopBlockingStrategy::stopBlocking(
   auto profile = session->blockedProfile();
   auto onCode = guarded<const std::string&>(
       [this, &context, session](const std::string& code) { stopWithCode(context, session, code); });
-  auto onScanError = guarded<const std::string&>([this](const std::string& message) { reportError(message); });
+  auto onScanError =
+      guarded<const std::string&>([this](const std::string& message) { reportError(message); });
   return reader_.read({profile ? profile->name() : std::string(), "Scan to stop",
                        "Point your camera at a QR code to deactivate a profile."},
                       onCode, onScanError);

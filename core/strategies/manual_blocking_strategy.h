@@ -16,8 +16,9 @@ class ManualBlockingStrategy final : public BlockingSessionSequences {
                                              std::shared_ptr<BlockedProfiles> profile,
                                              std::optional<bool> forceStart) override;
   // Stops at once, whatever the profile's unlock items say; no sheet.
-  std::optional<StrategySheet> stopBlocking(platform::data::ModelContext& context,
-                                            std::shared_ptr<BlockedProfileSession> session) override;
+  std::optional<StrategySheet> stopBlocking(
+      platform::data::ModelContext& context,
+      std::shared_ptr<BlockedProfileSession> session) override;
 };
 
 }  // namespace murvi

@@ -4,8 +4,8 @@
 
 namespace murvi {
 
-ManualStartCodeStopStrategy::ManualStartCodeStopStrategy(std::string_view id,
-                                                         PhysicalUnblockItem::PhysicalUnblockType type)
+ManualStartCodeStopStrategy::ManualStartCodeStopStrategy(
+    std::string_view id, PhysicalUnblockItem::PhysicalUnblockType type)
     : BlockingSessionSequences(id), reader_(type) {}
 
 std::optional<StrategySheet> ManualStartCodeStopStrategy::startBlocking(
@@ -23,8 +23,9 @@ std::optional<StrategySheet> ManualStartCodeStopStrategy::stopBlocking(
   return readStopCode(reader_, session,
                       {profile ? profile->name() : std::string(), "Scan to stop",
                        "Point your camera at a QR code to deactivate a profile."},
-                      reader_.itemRefusalText(),
-                      [this, &context, session] { runStopSequence(context, session, SaveFailure::ignore); });
+                      reader_.itemRefusalText(), [this, &context, session] {
+                        runStopSequence(context, session, SaveFailure::ignore);
+                      });
 }
 
 }  // namespace murvi

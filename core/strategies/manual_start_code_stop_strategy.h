@@ -15,8 +15,9 @@ class ManualStartCodeStopStrategy : public BlockingSessionSequences {
                                              std::shared_ptr<BlockedProfiles> profile,
                                              std::optional<bool> forceStart) override;
   // Reads a code (NFC: no sheet; QR: the camera sheet) and stops when it is accepted.
-  std::optional<StrategySheet> stopBlocking(platform::data::ModelContext& context,
-                                            std::shared_ptr<BlockedProfileSession> session) override;
+  std::optional<StrategySheet> stopBlocking(
+      platform::data::ModelContext& context,
+      std::shared_ptr<BlockedProfileSession> session) override;
 
   NFCScannerUtil* nfcScanner() const { return reader_.nfcScanner(); }
 

@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-NFCBlockingStrategy::NFCBlockingStrategy() : CodeStopBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
+NFCBlockingStrategy::NFCBlockingStrategy()
+    : CodeStopBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
 
 }  // namespace murvi

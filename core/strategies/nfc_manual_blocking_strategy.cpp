@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-NFCManualBlockingStrategy::NFCManualBlockingStrategy() : ManualStartCodeStopStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
+NFCManualBlockingStrategy::NFCManualBlockingStrategy()
+    : ManualStartCodeStopStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
 
 }  // namespace murvi

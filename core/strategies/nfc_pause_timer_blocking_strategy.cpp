@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-NFCPauseTimerBlockingStrategy::NFCPauseTimerBlockingStrategy() : PauseTimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
+NFCPauseTimerBlockingStrategy::NFCPauseTimerBlockingStrategy()
+    : PauseTimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
 
 }  // namespace murvi

@@ -21,7 +21,8 @@ class NFCScannerUtil {
   using Factory = std::function<std::unique_ptr<NFCScannerUtil>()>;
 
   static constexpr std::string_view kAlertPrefix = "Hold your iPhone near an NFC tag to trigger ";
-  static constexpr std::string_view kUnavailableMessage = "NFC scanning not available on this device";
+  static constexpr std::string_view kUnavailableMessage =
+      "NFC scanning not available on this device";
 
   virtual ~NFCScannerUtil() = default;
 

@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-NFCSoftUnblockBlockingStrategy::NFCSoftUnblockBlockingStrategy() : SoftUnblockBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
+NFCSoftUnblockBlockingStrategy::NFCSoftUnblockBlockingStrategy()
+    : SoftUnblockBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
 
 }  // namespace murvi

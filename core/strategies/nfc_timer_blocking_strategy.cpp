@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-NFCTimerBlockingStrategy::NFCTimerBlockingStrategy() : TimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
+NFCTimerBlockingStrategy::NFCTimerBlockingStrategy()
+    : TimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::nfc) {}
 
 }  // namespace murvi

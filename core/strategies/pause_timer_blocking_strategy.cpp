@@ -10,8 +10,8 @@
 namespace murvi {
 namespace foundation = platform::foundation;
 
-PauseTimerBlockingStrategy::PauseTimerBlockingStrategy(std::string_view id,
-                                                       PhysicalUnblockItem::PhysicalUnblockType type)
+PauseTimerBlockingStrategy::PauseTimerBlockingStrategy(
+    std::string_view id, PhysicalUnblockItem::PhysicalUnblockType type)
     : BlockingSessionSequences(id), reader_(type) {}
 
 std::optional<StrategySheet> PauseTimerBlockingStrategy::startBlocking(
@@ -23,17 +23,20 @@ std::optional<StrategySheet> PauseTimerBlockingStrategy::startBlocking(
   }
 
   std::optional<StrategyPauseTimerData> decoded;
-  if (auto stored = profile->strategyData()) decoded = foundation::decodeFromData<StrategyPauseTimerData>(*stored);
+  if (auto stored = profile->strategyData())
+    decoded = foundation::decodeFromData<StrategyPauseTimerData>(*stored);
 
-  auto onSelected = guarded<std::int64_t>([this, &context, profile, forceStart](std::int64_t minutes) {
-    try {
-      storeStartSettings(context, *profile,
-                         foundation::encodeToData(StrategyPauseTimerData{.pauseDurationInMinutes = minutes}));
-    } catch (const foundation::EncodingError&) {
-      // Ignored: the session starts with the settings the profile already had.
-    }
-    startBlockingWithSettings(context, profile, forceStart);
-  });
+  auto onSelected =
+      guarded<std::int64_t>([this, &context, profile, forceStart](std::int64_t minutes) {
+        try {
+          storeStartSettings(
+              context, *profile,
+              foundation::encodeToData(StrategyPauseTimerData{.pauseDurationInMinutes = minutes}));
+        } catch (const foundation::EncodingError&) {
+          // Ignored: the session starts with the settings the profile already had.
+        }
+        startBlockingWithSettings(context, profile, forceStart);
+      });
   return PauseDurationSheet{
       .profileName = profile->name(),
       .title = "Pause Duration",
@@ -53,7 +56,8 @@ std::optional<StrategySheet> PauseTimerBlockingStrategy::startBlocking(
 void PauseTimerBlockingStrategy::startBlockingWithSettings(platform::data::ModelContext& context,
                                                            const BlockedProfiles::Ptr& profile,
                                                            std::optional<bool> forceStart) {
-  auto session = runStartSequence(context, profile, getIdentifier(), forceStart, Restrictions::beforeSession);
+  auto session =
+      runStartSequence(context, profile, getIdentifier(), forceStart, Restrictions::beforeSession);
   reportStatus(SessionStatus::started(session));
 }
 
@@ -63,19 +67,22 @@ std::optional<StrategySheet> PauseTimerBlockingStrategy::stopBlocking(
   auto profile = session->blockedProfile();
   const std::string name = profile ? profile->name() : std::string();
   StrategyCodeReader::Prompt prompt =
-      paused ? StrategyCodeReader::Prompt{name, "Scan to stop",
-                                          "Point your camera at a QR code to fully stop this profile."}
-             : StrategyCodeReader::Prompt{name + " - Pause", "Scan to pause",
-                                          "Point your camera at a QR code to temporarily pause this profile."};
-  return readStopCode(reader_, session, prompt, reader_.itemRefusalText(), [this, &context, session, paused] {
-    auto profile = session->blockedProfile();
-    if (paused) {
-      if (profile) DeviceActivityCenterUtil::removePauseTimerActivity(*profile);
-      runStopSequence(context, session, SaveFailure::ignore);
-    } else if (profile) {
-      pause(*profile);
-    }
-  });
+      paused
+          ? StrategyCodeReader::Prompt{name, "Scan to stop",
+                                       "Point your camera at a QR code to fully stop this profile."}
+          : StrategyCodeReader::Prompt{
+                name + " - Pause", "Scan to pause",
+                "Point your camera at a QR code to temporarily pause this profile."};
+  return readStopCode(reader_, session, prompt, reader_.itemRefusalText(),
+                      [this, &context, session, paused] {
+                        auto profile = session->blockedProfile();
+                        if (paused) {
+                          if (profile) DeviceActivityCenterUtil::removePauseTimerActivity(*profile);
+                          runStopSequence(context, session, SaveFailure::ignore);
+                        } else if (profile) {
+                          pause(*profile);
+                        }
+                      });
 }
 
 void PauseTimerBlockingStrategy::pause(const BlockedProfiles& profile) {

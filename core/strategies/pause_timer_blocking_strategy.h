@@ -19,12 +19,14 @@ class PauseTimerBlockingStrategy : public BlockingSessionSequences {
                                              std::optional<bool> forceStart) override;
   // The start sequence with the strategy's own identifier as tag; reports `started`.
   void startBlockingWithSettings(platform::data::ModelContext& context,
-                                 const BlockedProfiles::Ptr& profile, std::optional<bool> forceStart);
+                                 const BlockedProfiles::Ptr& profile,
+                                 std::optional<bool> forceStart);
   // Reads a code. Whether it pauses or ends the session is decided now, by the pause running
   // at this moment, even if the pause ends before the code is read. A pause the system refuses
   // to register is reported through `onErrorMessage` instead of `paused`.
-  std::optional<StrategySheet> stopBlocking(platform::data::ModelContext& context,
-                                            std::shared_ptr<BlockedProfileSession> session) override;
+  std::optional<StrategySheet> stopBlocking(
+      platform::data::ModelContext& context,
+      std::shared_ptr<BlockedProfileSession> session) override;
 
   NFCScannerUtil* nfcScanner() const { return reader_.nfcScanner(); }
 

@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-QRCodeBlockingStrategy::QRCodeBlockingStrategy() : CodeStopBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
+QRCodeBlockingStrategy::QRCodeBlockingStrategy()
+    : CodeStopBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
 
 }  // namespace murvi

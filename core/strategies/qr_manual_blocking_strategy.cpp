@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-QRManualBlockingStrategy::QRManualBlockingStrategy() : ManualStartCodeStopStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
+QRManualBlockingStrategy::QRManualBlockingStrategy()
+    : ManualStartCodeStopStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
 
 }  // namespace murvi

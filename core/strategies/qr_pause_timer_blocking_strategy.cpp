@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-QRPauseTimerBlockingStrategy::QRPauseTimerBlockingStrategy() : PauseTimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
+QRPauseTimerBlockingStrategy::QRPauseTimerBlockingStrategy()
+    : PauseTimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
 
 }  // namespace murvi

@@ -1,5 +1,6 @@
 #pragma once
-// "QR/Barcode + Pause Timer": a QR code or barcode pauses the session; a code during the pause ends it.
+// "QR/Barcode + Pause Timer": a QR code or barcode pauses the session; a code during the pause ends
+// it.
 
 #include "core/strategies/pause_timer_blocking_strategy.h"
 

@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-QRSoftUnblockBlockingStrategy::QRSoftUnblockBlockingStrategy() : SoftUnblockBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
+QRSoftUnblockBlockingStrategy::QRSoftUnblockBlockingStrategy()
+    : SoftUnblockBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
 
 }  // namespace murvi

@@ -2,6 +2,7 @@
 
 namespace murvi {
 
-QRTimerBlockingStrategy::QRTimerBlockingStrategy() : TimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
+QRTimerBlockingStrategy::QRTimerBlockingStrategy()
+    : TimerBlockingStrategy(id, PhysicalUnblockItem::PhysicalUnblockType::qrCode) {}
 
 }  // namespace murvi

@@ -4,7 +4,8 @@
 
 namespace murvi {
 
-ShortcutTimerBlockingStrategy::ShortcutTimerBlockingStrategy() : TimerBlockingStrategy(id, std::nullopt) {}
+ShortcutTimerBlockingStrategy::ShortcutTimerBlockingStrategy()
+    : TimerBlockingStrategy(id, std::nullopt) {}
 
 std::optional<StrategySheet> ShortcutTimerBlockingStrategy::startBlocking(
     platform::data::ModelContext& context, std::shared_ptr<BlockedProfiles> profile,

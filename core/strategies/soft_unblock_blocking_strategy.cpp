@@ -10,8 +10,8 @@
 namespace murvi {
 namespace foundation = platform::foundation;
 
-SoftUnblockBlockingStrategy::SoftUnblockBlockingStrategy(std::string_view id,
-                                                         PhysicalUnblockItem::PhysicalUnblockType type)
+SoftUnblockBlockingStrategy::SoftUnblockBlockingStrategy(
+    std::string_view id, PhysicalUnblockItem::PhysicalUnblockType type)
     : BlockingSessionSequences(id), reader_(type) {}
 
 std::optional<StrategySheet> SoftUnblockBlockingStrategy::startBlocking(
@@ -27,7 +27,8 @@ std::optional<StrategySheet> SoftUnblockBlockingStrategy::startBlocking(
   std::int64_t opens = 3;
   std::optional<std::int64_t> resetHours;
   std::optional<SoftUnblockStrategyData> decoded;
-  if (auto stored = profile->strategyData()) decoded = foundation::decodeFromData<SoftUnblockStrategyData>(*stored);
+  if (auto stored = profile->strategyData())
+    decoded = foundation::decodeFromData<SoftUnblockStrategyData>(*stored);
   if (decoded) {
     minutes = std::clamp<std::int64_t>(decoded->accessDurationInMinutes, 5, 60);
     opens = std::clamp<std::int64_t>(decoded->maximumUnblockCount, 1, 10);
@@ -69,7 +70,8 @@ std::optional<StrategySheet> SoftUnblockBlockingStrategy::startBlocking(
 void SoftUnblockBlockingStrategy::startSession(platform::data::ModelContext& context,
                                                const BlockedProfiles::Ptr& profile,
                                                std::optional<bool> forceStart) {
-  auto session = runStartSequence(context, profile, getIdentifier(), forceStart, Restrictions::afterInsert);
+  auto session =
+      runStartSequence(context, profile, getIdentifier(), forceStart, Restrictions::afterInsert);
   reportStatus(SessionStatus::started(session));
 }
 
@@ -79,8 +81,9 @@ std::optional<StrategySheet> SoftUnblockBlockingStrategy::stopBlocking(
   return readStopCode(reader_, session,
                       {profile ? profile->name() : std::string(), "Scan to stop",
                        "Point your camera at a QR code or barcode to stop this profile."},
-                      refusalText(),
-                      [this, &context, session] { runStopSequence(context, session, SaveFailure::report); });
+                      refusalText(), [this, &context, session] {
+                        runStopSequence(context, session, SaveFailure::report);
+                      });
 }
 
 std::string SoftUnblockBlockingStrategy::refusalText() const {

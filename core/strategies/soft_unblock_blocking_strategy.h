@@ -11,7 +11,8 @@ namespace murvi {
 
 class SoftUnblockBlockingStrategy : public BlockingSessionSequences {
  public:
-  static constexpr const char* kSettingsSaveFailedMessage = "Failed to save the temporary access settings.";
+  static constexpr const char* kSettingsSaveFailedMessage =
+      "Failed to save the temporary access settings.";
 
   // Starts at once when the profile has settings and does not ask for them; otherwise returns
   // the settings sheet. Settings chosen there start a session only once they are saved.
@@ -20,8 +21,9 @@ class SoftUnblockBlockingStrategy : public BlockingSessionSequences {
                                              std::optional<bool> forceStart) override;
   // Reads a code; one of the profile's items of the strategy's kind, or any code when it has
   // none, ends the session.
-  std::optional<StrategySheet> stopBlocking(platform::data::ModelContext& context,
-                                            std::shared_ptr<BlockedProfileSession> session) override;
+  std::optional<StrategySheet> stopBlocking(
+      platform::data::ModelContext& context,
+      std::shared_ptr<BlockedProfileSession> session) override;
 
   NFCScannerUtil* nfcScanner() const { return reader_.nfcScanner(); }
 

@@ -22,7 +22,8 @@ std::optional<StrategySheet> StrategyCodeReader::read(const Prompt& prompt, Code
       .subtitle = prompt.subtitle,
       .simulatedData = std::nullopt,
       .onScanResult =
-          [onCode = std::move(onCode), onScanError = std::move(onScanError)](const CodeScanOutcome& outcome) {
+          [onCode = std::move(onCode),
+           onScanError = std::move(onScanError)](const CodeScanOutcome& outcome) {
             if (const auto* error = std::get_if<CodeScanError>(&outcome)) {
               onScanError(error->localizedDescription);
             } else {
@@ -33,9 +34,10 @@ std::optional<StrategySheet> StrategyCodeReader::read(const Prompt& prompt, Code
 }
 
 std::string StrategyCodeReader::itemRefusalText() const {
-  return type_ == Type::nfc
-             ? "This NFC tag is not allowed to unblock this profile. Physical unblock setting is on for this profile"
-             : "This QR code is not allowed to unblock this profile. Physical unblock setting is on for this profile";
+  return type_ == Type::nfc ? "This NFC tag is not allowed to unblock this profile. Physical "
+                              "unblock setting is on for this profile"
+                            : "This QR code is not allowed to unblock this profile. Physical "
+                              "unblock setting is on for this profile";
 }
 
 std::string StrategyCodeReader::sameCodeRefusalText() const {

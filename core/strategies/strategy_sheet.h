@@ -71,9 +71,9 @@ struct PauseDurationSheet {
 
 // The temporary-access settings sheet (shown as `SoftUnblockConfigurationView`).
 struct SoftUnblockConfigurationSheet {
-  using OnStart = std::function<void(std::int64_t accessDurationInMinutes,
-                                     std::int64_t maximumUnblockCount,
-                                     std::optional<std::int64_t> allowanceResetIntervalInHours)>;
+  using OnStart =
+      std::function<void(std::int64_t accessDurationInMinutes, std::int64_t maximumUnblockCount,
+                         std::optional<std::int64_t> allowanceResetIntervalInHours)>;
   std::string profileName;
   std::string actionTitle;
   OnStart onStart;
@@ -84,7 +84,7 @@ struct SoftUnblockConfigurationSheet {
   std::int64_t lastAllowanceResetIntervalInHours = 6;
 };
 
-using StrategySheet =
-    std::variant<CodeScannerSheet, TimerDurationSheet, PauseDurationSheet, SoftUnblockConfigurationSheet>;
+using StrategySheet = std::variant<CodeScannerSheet, TimerDurationSheet, PauseDurationSheet,
+                                   SoftUnblockConfigurationSheet>;
 
 }  // namespace murvi

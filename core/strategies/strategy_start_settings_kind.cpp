@@ -9,14 +9,18 @@ namespace foundation = platform::foundation;
 
 std::string_view rawValue(StrategyStartSettingsKind kind) {
   switch (kind) {
-    case StrategyStartSettingsKind::timer: return "timer";
-    case StrategyStartSettingsKind::pauseTimer: return "pauseTimer";
-    case StrategyStartSettingsKind::temporaryAccess: return "temporaryAccess";
+    case StrategyStartSettingsKind::timer:
+      return "timer";
+    case StrategyStartSettingsKind::pauseTimer:
+      return "pauseTimer";
+    case StrategyStartSettingsKind::temporaryAccess:
+      return "temporaryAccess";
   }
   return "timer";
 }
 
-std::optional<StrategyStartSettingsKind> strategyStartSettingsKindFromRawValue(std::string_view raw) {
+std::optional<StrategyStartSettingsKind> strategyStartSettingsKindFromRawValue(
+    std::string_view raw) {
   for (auto kind : {StrategyStartSettingsKind::timer, StrategyStartSettingsKind::pauseTimer,
                     StrategyStartSettingsKind::temporaryAccess}) {
     if (rawValue(kind) == raw) return kind;
@@ -28,12 +32,15 @@ std::optional<foundation::Data> defaultStrategyData(StrategyStartSettingsKind ki
   try {
     switch (kind) {
       case StrategyStartSettingsKind::timer:
-        return foundation::encodeToData(StrategyTimerData{.durationInMinutes = 60, .hideStopButton = false});
+        return foundation::encodeToData(
+            StrategyTimerData{.durationInMinutes = 60, .hideStopButton = false});
       case StrategyStartSettingsKind::pauseTimer:
         return foundation::encodeToData(StrategyPauseTimerData{.pauseDurationInMinutes = 15});
       case StrategyStartSettingsKind::temporaryAccess:
-        return foundation::encodeToData(SoftUnblockStrategyData{
-            .accessDurationInMinutes = 15, .maximumUnblockCount = 3, .allowanceResetIntervalInHours = {}});
+        return foundation::encodeToData(
+            SoftUnblockStrategyData{.accessDurationInMinutes = 15,
+                                    .maximumUnblockCount = 3,
+                                    .allowanceResetIntervalInHours = {}});
     }
   } catch (const foundation::EncodingError&) {
     // Ignored: absent settings make the strategy ask for them at the next start.

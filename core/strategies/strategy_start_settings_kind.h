@@ -12,7 +12,8 @@ namespace murvi {
 enum class StrategyStartSettingsKind { timer, pauseTimer, temporaryAccess };
 
 std::string_view rawValue(StrategyStartSettingsKind kind);  // "timer", "pauseTimer", ...
-std::optional<StrategyStartSettingsKind> strategyStartSettingsKindFromRawValue(std::string_view raw);
+std::optional<StrategyStartSettingsKind> strategyStartSettingsKindFromRawValue(
+    std::string_view raw);
 
 // The JSON of the kind's default record; absent only when encoding fails.
 std::optional<platform::foundation::Data> defaultStrategyData(StrategyStartSettingsKind kind);

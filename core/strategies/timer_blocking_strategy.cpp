@@ -75,7 +75,8 @@ void TimerBlockingStrategy::startBlockingWithSettings(platform::data::ModelConte
     reportError(kTimerFailedMessage);
     return;
   }
-  auto session = runStartSequence(context, profile, sessionTag(*profile), forceStart, Restrictions::none);
+  auto session =
+      runStartSequence(context, profile, sessionTag(*profile), forceStart, Restrictions::none);
   reportStatus(SessionStatus::started(session));
 }
 
@@ -89,8 +90,9 @@ std::optional<StrategySheet> TimerBlockingStrategy::stopBlocking(
   return readStopCode(*reader_, session,
                       {profile ? profile->name() : std::string(), "Scan to stop",
                        "Point your camera at a QR code to deactivate a profile."},
-                      reader_->itemRefusalText(),
-                      [this, &context, session] { runStopSequence(context, session, SaveFailure::ignore); });
+                      reader_->itemRefusalText(), [this, &context, session] {
+                        runStopSequence(context, session, SaveFailure::ignore);
+                      });
 }
 
 bool TimerBlockingStrategy::registerStrategyTimer(const BlockedProfiles& profile) {
@@ -101,6 +103,8 @@ bool TimerBlockingStrategy::registerStrategyTimer(const BlockedProfiles& profile
   return std::find(monitored.begin(), monitored.end(), name) != monitored.end();
 }
 
-std::string TimerBlockingStrategy::sessionTag(const BlockedProfiles&) const { return getIdentifier(); }
+std::string TimerBlockingStrategy::sessionTag(const BlockedProfiles&) const {
+  return getIdentifier();
+}
 
 }  // namespace murvi

@@ -25,11 +25,13 @@ class TimerBlockingStrategy : public BlockingSessionSequences {
   // interval the system refuses, is reported through `onErrorMessage` and nothing is started:
   // a session without its interval would never be restricted nor end.
   void startBlockingWithSettings(platform::data::ModelContext& context,
-                                 const BlockedProfiles::Ptr& profile, std::optional<bool> forceStart);
+                                 const BlockedProfiles::Ptr& profile,
+                                 std::optional<bool> forceStart);
   // Early stop: a code checked against the profile's items of the strategy's kind, or (without
   // a code reader) the stop sequence at once.
-  std::optional<StrategySheet> stopBlocking(platform::data::ModelContext& context,
-                                            std::shared_ptr<BlockedProfileSession> session) override;
+  std::optional<StrategySheet> stopBlocking(
+      platform::data::ModelContext& context,
+      std::shared_ptr<BlockedProfileSession> session) override;
 
   NFCScannerUtil* nfcScanner() const { return reader_ ? reader_->nfcScanner() : nullptr; }
 

@@ -2,10 +2,11 @@
 // earlier temporary access, effects without callbacks, reports reaching the latest caller and
 // the newest NFC request winning.
 
+#include "core/strategies/manual_blocking_strategy.h"
+
 #include <gtest/gtest.h>
 
 #include "core/enforcement/soft_unblock_grant_store.h"
-#include "core/strategies/manual_blocking_strategy.h"
 #include "core/strategies/nfc_blocking_strategy.h"
 #include "core/strategies/nfc_manual_blocking_strategy.h"
 #include "core/strategies/qr_code_blocking_strategy.h"
@@ -18,21 +19,25 @@ namespace {
 class ManualStrategy : public StrategyTest {};
 
 TEST_F(ManualStrategy, TheSessionsForceFlagFollowsForceStart) {
-  const std::pair<std::optional<bool>, bool> cases[] = {{std::nullopt, false}, {false, false}, {true, true}};
+  const std::pair<std::optional<bool>, bool> cases[] = {
+      {std::nullopt, false}, {false, false}, {true, true}};
   auto strategy = make<ManualBlockingStrategy>();
   for (const auto& [forceStart, forced] : cases) {
     auto profile = addProfile("NFCTimerBlockingStrategy");
     strategy->startBlocking(context(), profile, forceStart);
     ASSERT_FALSE(reports.started.empty());
     EXPECT_EQ(reports.started.back()->forceStarted(), forced);
-    EXPECT_EQ(reports.started.back()->tag(), "ManualBlockingStrategy") << "whatever the profile's strategy";
+    EXPECT_EQ(reports.started.back()->tag(), "ManualBlockingStrategy")
+        << "whatever the profile's strategy";
   }
 }
 
 TEST_F(ManualStrategy, StartingClearsTemporaryAccessLeftFromAnEarlierSession) {
   auto& group = foundation::UserDefaults::group();
-  group.set("softUnblock.grant.OLD-SESSION.1", foundation::DefaultsValue(foundation::dataFromString("{}")));
-  group.set(SoftUnblockGrantStore::kActiveSessionKey, foundation::DefaultsValue(foundation::dataFromString("{}")));
+  group.set("softUnblock.grant.OLD-SESSION.1",
+            foundation::DefaultsValue(foundation::dataFromString("{}")));
+  group.set(SoftUnblockGrantStore::kActiveSessionKey,
+            foundation::DefaultsValue(foundation::dataFromString("{}")));
 
   auto strategy = make<ManualBlockingStrategy>();
   strategy->startBlocking(context(), addProfile("ManualBlockingStrategy"), std::nullopt);
@@ -85,7 +90,8 @@ TEST_F(ManualStrategy, OnlyTheNewestNFCRequestAnswersTheNextTag) {
 
 TEST_F(ManualStrategy, ASheetAnsweredAfterItsStrategyIsGoneDoesNothing) {
   auto strategy = make<QRCodeBlockingStrategy>();
-  auto sheet = strategy->startBlocking(context(), addProfile("QRCodeBlockingStrategy"), std::nullopt);
+  auto sheet =
+      strategy->startBlocking(context(), addProfile("QRCodeBlockingStrategy"), std::nullopt);
   strategy.reset();
   scanCode(sheet, "BOOK-42");
   drain();

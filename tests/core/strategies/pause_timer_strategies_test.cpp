@@ -14,7 +14,8 @@ using Json = foundation::Json;
 
 class PauseTimerStrategies : public StrategyTest {
  protected:
-  BlockedProfileSession::Ptr startSession(BlockingStrategy& strategy, const BlockedProfiles::Ptr& profile) {
+  BlockedProfileSession::Ptr startSession(BlockingStrategy& strategy,
+                                          const BlockedProfiles::Ptr& profile) {
     EXPECT_FALSE(strategy.startBlocking(context(), profile, std::nullopt));
     EXPECT_EQ(reports.started.size(), 1u);
     auto session = reports.started.back();
@@ -29,7 +30,8 @@ TEST_F(PauseTimerStrategies, SheetOpensAtTheStoredPauseOrFifteenMinutes) {
     std::optional<std::string> stored;
     double minutes;
   };
-  const Case cases[] = {{std::nullopt, 15}, {R"({"pauseDurationInMinutes":30})", 30}, {R"({"pause":30})", 15}};
+  const Case cases[] = {
+      {std::nullopt, 15}, {R"({"pauseDurationInMinutes":30})", 30}, {R"({"pause":30})", 15}};
   auto strategy = make<QRPauseTimerBlockingStrategy>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.value_or("absent"));
@@ -60,7 +62,8 @@ TEST_F(PauseTimerStrategies, ChosenPauseIsStoredAndTheSessionStartsRestrictedWit
   choosePause(sheet, 20);
   drain();
 
-  EXPECT_EQ(Json::parse(text(profile->strategyData())), Json::parse(R"({"pauseDurationInMinutes":20})"));
+  EXPECT_EQ(Json::parse(text(profile->strategyData())),
+            Json::parse(R"({"pauseDurationInMinutes":20})"));
   EXPECT_EQ(profile->updatedAt(), foundation::Clock::now());
   EXPECT_EQ(text(SharedData::profileSnapshots().at(profile->id().uuidString()).strategyData),
             text(profile->strategyData()));
@@ -78,7 +81,8 @@ TEST_F(PauseTimerStrategies, ScansPauseAgainAfterEachPauseAndEndDuringOne) {
   strategy->stopBlocking(context(), session);
   give(std::nullopt, "0BEEF0");
   EXPECT_EQ(reports.events, std::vector<std::string>{"paused"});
-  EXPECT_FALSE(session->pauseStartTime()) << "the monitor extension marks the pause, not the strategy";
+  EXPECT_FALSE(session->pauseStartTime())
+      << "the monitor extension marks the pause, not the strategy";
   EXPECT_TRUE(pauseRegistered(*profile));
 
   // The pause ran and ended; the session counts as running again.

@@ -20,7 +20,9 @@ const Sheet& sheetAs(const std::optional<StrategySheet>& sheet) {
   throw std::logic_error("a different sheet was returned");
 }
 
-inline void post(std::function<void()> job) { platform::foundation::RunLoop::main().post(std::move(job)); }
+inline void post(std::function<void()> job) {
+  platform::foundation::RunLoop::main().post(std::move(job));
+}
 
 inline void chooseTimer(const std::optional<StrategySheet>& sheet, StrategyTimerData data) {
   auto callback = sheetAs<TimerDurationSheet>(sheet).onDurationSelected;

@@ -18,13 +18,14 @@ class SoftUnblockStrategies : public StrategyTest {
   // Every later write to the model store fails, as a full disk or a broken store would.
   void makeStoreRefuseWrites() {
     auto& db = container->database();
-    auto tables = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    auto tables = db.prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     std::vector<std::string> names;
     while (tables.step()) names.push_back(tables.text(0));
     for (const auto& name : names) {
       for (const char* op : {"INSERT", "UPDATE"}) {
-        db.exec("CREATE TRIGGER refuse_" + std::string(op) + "_" + name + " BEFORE " + op + " ON \"" + name +
-                "\" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        db.exec("CREATE TRIGGER refuse_" + std::string(op) + "_" + name + " BEFORE " + op +
+                " ON \"" + name + "\" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
       }
     }
   }
@@ -39,9 +40,10 @@ TEST_F(SoftUnblockStrategies, SheetOpensAtTheStoredAllowanceBroughtIntoRange) {
   };
   const Case cases[] = {
       {std::nullopt, 15, 3, std::nullopt, 6},
-      {R"({"accessDurationInMinutes":90,"maximumUnblockCount":0,"allowanceResetIntervalInHours":48})", 60, 1,
-       std::nullopt, 6},
-      {R"({"accessDurationInMinutes":30,"maximumUnblockCount":4,"allowanceResetIntervalInHours":12})", 30, 4, 12, 12},
+      {R"({"accessDurationInMinutes":90,"maximumUnblockCount":0,"allowanceResetIntervalInHours":48})",
+       60, 1, std::nullopt, 6},
+      {R"({"accessDurationInMinutes":30,"maximumUnblockCount":4,"allowanceResetIntervalInHours":12})",
+       30, 4, 12, 12},
       {R"({"durationInMinutes":30,"hideStopButton":true})", 15, 3, std::nullopt, 6},
   };
   auto strategy = make<NFCSoftUnblockBlockingStrategy>();
@@ -67,7 +69,8 @@ TEST_F(SoftUnblockStrategies, ChosenSettingsAreClampedSavedAndBecomeTheSessionsA
     std::string stored;
   };
   const Case cases[] = {
-      {30, 4, 24, R"({"accessDurationInMinutes":30,"maximumUnblockCount":4,"allowanceResetIntervalInHours":24})"},
+      {30, 4, 24,
+       R"({"accessDurationInMinutes":30,"maximumUnblockCount":4,"allowanceResetIntervalInHours":24})"},
       {0, 0, 0, R"({"accessDurationInMinutes":5,"maximumUnblockCount":1})"},
   };
   for (const auto& c : cases) {
@@ -85,8 +88,9 @@ TEST_F(SoftUnblockStrategies, ChosenSettingsAreClampedSavedAndBecomeTheSessionsA
     EXPECT_EQ(text(SharedData::profileSnapshots().at(profile->id().uuidString()).strategyData),
               text(profile->strategyData()));
     auto other = openModelContainer();
-    EXPECT_EQ(text(BlockedProfiles::findProfile(profile->id(), other->mainContext())->strategyData()),
-              text(profile->strategyData()));
+    EXPECT_EQ(
+        text(BlockedProfiles::findProfile(profile->id(), other->mainContext())->strategyData()),
+        text(profile->strategyData()));
 
     ASSERT_EQ(reports.events, std::vector<std::string>{"started"});
     auto session = reports.started[0];
@@ -95,7 +99,8 @@ TEST_F(SoftUnblockStrategies, ChosenSettingsAreClampedSavedAndBecomeTheSessionsA
     EXPECT_EQ(allowance->sessionId, session->id());
     EXPECT_EQ(allowance->maximumUnblockCount, std::clamp<std::int64_t>(c.opens, 1, 10));
     EXPECT_EQ(allowance->usedUnblockCount, 0);
-    EXPECT_EQ(allowance->allowanceResetIntervalInHours, c.reset == 24 ? std::optional<std::int64_t>(24) : std::nullopt);
+    EXPECT_EQ(allowance->allowanceResetIntervalInHours,
+              c.reset == 24 ? std::optional<std::int64_t>(24) : std::nullopt);
     EXPECT_TRUE(restrictionsApplied());
   }
 }
@@ -108,17 +113,20 @@ TEST_F(SoftUnblockStrategies, SettingsThatCannotBeSavedStartNoSession) {
   chooseAccess(sheet, 20, 2, std::nullopt);
   drain();
 
-  EXPECT_EQ(reports.events, std::vector<std::string>{"error: Failed to save the temporary access settings."});
+  EXPECT_EQ(reports.events,
+            std::vector<std::string>{"error: Failed to save the temporary access settings."});
   EXPECT_TRUE(runningSessions().empty());
   EXPECT_FALSE(SharedData::activeScheduleSession());
   EXPECT_FALSE(SoftUnblockGrantStore::loadActiveSessionState(foundation::Clock::now()));
   EXPECT_FALSE(restrictionsApplied());
-  EXPECT_TRUE(SharedData::profileSnapshots().empty()) << "the snapshot is written only after the save";
+  EXPECT_TRUE(SharedData::profileSnapshots().empty())
+      << "the snapshot is written only after the save";
 }
 
 TEST_F(SoftUnblockStrategies, AStopWhoseSaveFailsIsReportedAndStillEndsTheSession) {
   auto strategy = make<NFCSoftUnblockBlockingStrategy>();
-  auto profile = addProfile("NFCSoftUnblockBlockingStrategy", R"({"accessDurationInMinutes":10,"maximumUnblockCount":2})");
+  auto profile = addProfile("NFCSoftUnblockBlockingStrategy",
+                            R"({"accessDurationInMinutes":10,"maximumUnblockCount":2})");
   strategy->startBlocking(context(), profile, std::nullopt);
   ASSERT_EQ(reports.started.size(), 1u);
   auto session = reports.started[0];
@@ -126,10 +134,13 @@ TEST_F(SoftUnblockStrategies, AStopWhoseSaveFailsIsReportedAndStillEndsTheSessio
 
   strategy->stopBlocking(context(), session);
   give(std::nullopt, "0BEEF0");
-  EXPECT_EQ(reports.events, (std::vector<std::string>{"started", "error: Failed to save the completed session.", "ended"}));
+  EXPECT_EQ(reports.events,
+            (std::vector<std::string>{"started", "error: Failed to save the completed session.",
+                                      "ended"}));
   EXPECT_TRUE(session->endTime());
   EXPECT_FALSE(restrictionsApplied());
-  EXPECT_FALSE(SoftUnblockGrantStore::loadActiveSessionState(foundation::Clock::now())) << "removed by the end hook";
+  EXPECT_FALSE(SoftUnblockGrantStore::loadActiveSessionState(foundation::Clock::now()))
+      << "removed by the end hook";
 }
 
 }  // namespace

@@ -24,18 +24,19 @@ namespace {
 // JSON null reads as no session, exactly as a missing key does, so the two count as equal.
 std::map<std::string, std::string> deviceState() {
   std::map<std::string, std::string> state;
-  auto dump = [&](const std::filesystem::path& file, const std::string& prefix, const std::string& sql) {
+  auto dump = [&](const std::filesystem::path& file, const std::string& prefix,
+                  const std::string& sql) {
     if (!std::filesystem::exists(file)) return;
     foundation::SqliteDatabase db(file);
     auto rows = db.prepare(sql);
     while (rows.step()) state[prefix + rows.text(0)] = rows.text(1);
   };
-  dump(foundation::DeviceDirectory::groupContainer() / "defaults.sqlite", "group:",
-       "SELECT key, type || ' ' || value FROM defaults");
-  dump(foundation::DeviceDirectory::system() / "managed-settings.sqlite", "restriction:",
-       "SELECT store || ' ' || setting, value FROM settings");
-  dump(foundation::DeviceDirectory::system() / "activities.sqlite", "activity:",
-       "SELECT name, schedule || ' ' || events FROM activities");
+  dump(foundation::DeviceDirectory::groupContainer() / "defaults.sqlite",
+       "group:", "SELECT key, type || ' ' || value FROM defaults");
+  dump(foundation::DeviceDirectory::system() / "managed-settings.sqlite",
+       "restriction:", "SELECT store || ' ' || setting, value FROM settings");
+  dump(foundation::DeviceDirectory::system() / "activities.sqlite",
+       "activity:", "SELECT name, schedule || ' ' || events FROM activities");
   auto running = state.find(std::string("group:") + SharedData::kActiveScheduleSessionKey);
   if (running != state.end() && !SharedData::activeScheduleSession()) state.erase(running);
   return state;
@@ -48,13 +49,18 @@ class RealStores : public StrategyTest {
 
   // What a device already holds besides the profile: an unrelated setting of the app group,
   // another profile's daily schedule, and a profile snapshot map.
-  void prepare(const std::string& strategyId, std::optional<std::string> strategyData = std::nullopt) {
+  void prepare(const std::string& strategyId,
+               std::optional<std::string> strategyData = std::nullopt) {
     profile = addProfile(strategyId, strategyData);
     BlockedProfiles::updateSnapshot(*profile);
-    foundation::UserDefaults::group().set("unrelated", foundation::DefaultsValue(std::string("kept")));
+    foundation::UserDefaults::group().set("unrelated",
+                                          foundation::DefaultsValue(std::string("kept")));
     auto other = addProfile("ManualBlockingStrategy");
-    other->setSchedule(BlockedProfileSchedule{.days = {Weekday::monday}, .startHour = 9, .startMinute = 0,
-                                              .endHour = 17, .endMinute = 0});
+    other->setSchedule(BlockedProfileSchedule{.days = {Weekday::monday},
+                                              .startHour = 9,
+                                              .startMinute = 0,
+                                              .endHour = 17,
+                                              .endMinute = 0});
     DeviceActivityCenterUtil::scheduleTimerActivity(*other);
     context().save();
     before = deviceState();
@@ -116,7 +122,8 @@ TEST_F(RealStores, TimerStartAndEarlyStopLeaveTheDeviceAsBeforeOnceTheController
 
   // The strategy leaves its interval; the session controller stops it after every stop.
   EXPECT_TRUE(strategyTimerRegistered(*profile));
-  DeviceActivityCenterUtil::stopActivities({DeviceActivityCenterUtil::strategyTimerActivityName(profile->id())});
+  DeviceActivityCenterUtil::stopActivities(
+      {DeviceActivityCenterUtil::strategyTimerActivityName(profile->id())});
   expectAsBefore("NFCTimerBlockingStrategy");
 }
 
@@ -129,12 +136,14 @@ TEST_F(RealStores, PauseThenStopDuringThePauseLeaveTheDeviceAsBefore) {
   EXPECT_TRUE(pauseRegistered(*profile));
   session->setPauseStartTime(foundation::Clock::now());  // as the controller mirrors the pause
   give(strategy->stopBlocking(context(), session), "x");
-  reports.events.erase(std::remove(reports.events.begin(), reports.events.end(), "paused"), reports.events.end());
+  reports.events.erase(std::remove(reports.events.begin(), reports.events.end(), "paused"),
+                       reports.events.end());
   expectAsBefore("QRPauseTimerBlockingStrategy");
 }
 
 TEST_F(RealStores, TemporaryAccessStartAndStopLeaveTheDeviceAsBefore) {
-  prepare("NFCSoftUnblockBlockingStrategy", R"({"accessDurationInMinutes":10,"maximumUnblockCount":2})");
+  prepare("NFCSoftUnblockBlockingStrategy",
+          R"({"accessDurationInMinutes":10,"maximumUnblockCount":2})");
   auto strategy = make<NFCSoftUnblockBlockingStrategy>();
   strategy->startBlocking(context(), profile, std::nullopt);
   EXPECT_TRUE(before.find("group:softUnblock.activeSession") == before.end());

@@ -41,7 +41,9 @@ inline constexpr double kMonday10 = 757850400;
 inline std::string text(const std::optional<foundation::Data>& data) {
   return data ? std::string(data->begin(), data->end()) : std::string("<absent>");
 }
-inline foundation::Data data(const std::string& text) { return foundation::Data(text.begin(), text.end()); }
+inline foundation::Data data(const std::string& text) {
+  return foundation::Data(text.begin(), text.end());
+}
 
 // Everything a strategy told its caller, in order.
 struct Reports {
@@ -113,8 +115,10 @@ class StrategyTest : public ::testing::Test {
     BlockedProfiles::Parameters in;
     in.name = "Deep Work";
     in.blockingStrategyId = strategyId;
-    in.selectedActivity.applicationTokens = {screentime::ApplicationToken::forIdentifier("com.example.social")};
-    in.selectedActivity.categoryTokens = {screentime::ActivityCategoryToken::forIdentifier("games")};
+    in.selectedActivity.applicationTokens = {
+        screentime::ApplicationToken::forIdentifier("com.example.social")};
+    in.selectedActivity.categoryTokens = {
+        screentime::ActivityCategoryToken::forIdentifier("games")};
     if (strategyData) in.strategyData = testing::data(*strategyData);
     in.askForStartSettings = askForStartSettings;
     auto profile = BlockedProfiles::create(in);

@@ -32,9 +32,9 @@ TEST_F(TimerStrategies, SheetOpensAtTheStoredSettingsOrTheirFallbacks) {
     bool hideStopButton;
   };
   const Case cases[] = {
-      {std::nullopt, 60, false},                                          // never set: one hour
-      {R"({"durationInMinutes":90,"hideStopButton":true})", 90, true},    // stored
-      {R"({"durationInMinutes":45})", 15, false},                         // unreadable: shortest
+      {std::nullopt, 60, false},                                        // never set: one hour
+      {R"({"durationInMinutes":90,"hideStopButton":true})", 90, true},  // stored
+      {R"({"durationInMinutes":45})", 15, false},                       // unreadable: shortest
   };
   auto strategy = make<NFCTimerBlockingStrategy>();
   for (const auto& c : cases) {
@@ -51,7 +51,8 @@ TEST_F(TimerStrategies, SheetOpensAtTheStoredSettingsOrTheirFallbacks) {
     EXPECT_EQ(timer.maxMinutes, 1439);  // one short of the last snap point
     EXPECT_EQ(timer.smallIncrement, 5);
     EXPECT_EQ(timer.largeIncrement, 15);
-    EXPECT_EQ(timer.snapPoints, (std::vector<double>{15, 30, 45, 60, 90, 120, 180, 240, 360, 480, 720, 1440}));
+    EXPECT_EQ(timer.snapPoints,
+              (std::vector<double>{15, 30, 45, 60, 90, 120, 180, 240, 360, 480, 720, 1440}));
     EXPECT_EQ(timer.snapThreshold, 10);
   }
   EXPECT_TRUE(reports.events.empty());
@@ -60,15 +61,18 @@ TEST_F(TimerStrategies, SheetOpensAtTheStoredSettingsOrTheirFallbacks) {
 TEST_F(TimerStrategies, SettingsWithoutAskingStartAtOnceWhileMissingSettingsAlwaysAsk) {
   auto strategy = make<QRTimerBlockingStrategy>();
   auto missing = addProfile("QRTimerBlockingStrategy", std::nullopt, /*askForStartSettings=*/false);
-  EXPECT_TRUE(std::holds_alternative<TimerDurationSheet>(*strategy->startBlocking(context(), missing, std::nullopt)));
-  auto stored = addProfile("QRTimerBlockingStrategy", R"({"durationInMinutes":30,"hideStopButton":false})");
+  EXPECT_TRUE(std::holds_alternative<TimerDurationSheet>(
+      *strategy->startBlocking(context(), missing, std::nullopt)));
+  auto stored =
+      addProfile("QRTimerBlockingStrategy", R"({"durationInMinutes":30,"hideStopButton":false})");
   EXPECT_FALSE(strategy->startBlocking(context(), stored, std::nullopt));
   EXPECT_EQ(reports.events, std::vector<std::string>{"started"});
 }
 
 TEST_F(TimerStrategies, ChosenDurationIsStoredAndSavedBeforeTheSessionStarts) {
   auto strategy = make<NFCTimerBlockingStrategy>();
-  auto profile = addProfile("NFCTimerBlockingStrategy", R"({"durationInMinutes":90,"hideStopButton":false})", true);
+  auto profile = addProfile("NFCTimerBlockingStrategy",
+                            R"({"durationInMinutes":90,"hideStopButton":false})", true);
   auto sheet = strategy->startBlocking(context(), profile, std::nullopt);
   foundation::Clock::advance(42);
   chooseTimer(sheet, StrategyTimerData{.durationInMinutes = 45, .hideStopButton = true});
@@ -78,7 +82,9 @@ TEST_F(TimerStrategies, ChosenDurationIsStoredAndSavedBeforeTheSessionStarts) {
   EXPECT_EQ(Json::parse(text(profile->strategyData())), expected);
   EXPECT_EQ(profile->updatedAt(), foundation::Clock::now());
   EXPECT_TRUE(profile->askForStartSettings()) << "the sheet comes again next time";
-  EXPECT_EQ(Json::parse(text(SharedData::profileSnapshots().at(profile->id().uuidString()).strategyData)), expected);
+  EXPECT_EQ(
+      Json::parse(text(SharedData::profileSnapshots().at(profile->id().uuidString()).strategyData)),
+      expected);
   auto other = openModelContainer();
   auto saved = BlockedProfiles::findProfile(profile->id(), other->mainContext());
   ASSERT_TRUE(saved);
@@ -112,7 +118,8 @@ TEST_F(TimerStrategies, ForceStartAndTheSessionsForceFlag) {
     } else {
       strategy = make<NFCTimerBlockingStrategy>();
     }
-    auto profile = addProfile(strategy->getIdentifier(), R"({"durationInMinutes":30,"hideStopButton":false})", true);
+    auto profile = addProfile(strategy->getIdentifier(),
+                              R"({"durationInMinutes":30,"hideStopButton":false})", true);
     auto sheet = strategy->startBlocking(context(), profile, c.forceStart);
     EXPECT_EQ(sheet.has_value(), c.sheetShown);
     if (sheet) {
@@ -128,7 +135,8 @@ TEST_F(TimerStrategies, ForceStartAndTheSessionsForceFlag) {
 
 TEST_F(TimerStrategies, TimerAndManualTagsWithTheProfilesStrategyOrTheManualOne) {
   auto strategy = make<ShortcutTimerBlockingStrategy>();
-  auto profile = addProfile("ShortcutTimerBlockingStrategy", R"({"durationInMinutes":30,"hideStopButton":false})");
+  auto profile = addProfile("ShortcutTimerBlockingStrategy",
+                            R"({"durationInMinutes":30,"hideStopButton":false})");
   profile->setBlockingStrategyId(std::nullopt);
   strategy->startBlocking(context(), profile, std::nullopt);
   ASSERT_EQ(reports.started.size(), 1u);
@@ -147,7 +155,8 @@ TEST_F(TimerStrategies, WithoutSettingsNoTimerStartsAndTheUserIsTold) {
   auto qr = make<QRTimerBlockingStrategy>();
   qr->startBlockingWithSettings(context(), profile, std::nullopt);
 
-  EXPECT_EQ(reports.errors, std::vector<std::string>(3, "No timer duration specified for this profile"));
+  EXPECT_EQ(reports.errors,
+            std::vector<std::string>(3, "No timer duration specified for this profile"));
   expectNothingStarted(*profile);
 }
 
@@ -155,16 +164,19 @@ TEST_F(TimerStrategies, AnIntervalTheSystemRefusesStartsNothing) {
   // At 00:05 a one-minute timer is an interval of six minutes from midnight, shorter than the
   // system accepts.
   foundation::Clock::set(Date(kMonday10 - 10 * 3600 + 5 * 60));
-  for (auto* id : {"NFCTimerBlockingStrategy", "QRTimerBlockingStrategy", "ShortcutTimerBlockingStrategy"}) {
+  for (auto* id :
+       {"NFCTimerBlockingStrategy", "QRTimerBlockingStrategy", "ShortcutTimerBlockingStrategy"}) {
     SCOPED_TRACE(id);
     reports = Reports();
     std::unique_ptr<TimerBlockingStrategy> strategy;
     if (std::string(id) == "NFCTimerBlockingStrategy") strategy = make<NFCTimerBlockingStrategy>();
     if (std::string(id) == "QRTimerBlockingStrategy") strategy = make<QRTimerBlockingStrategy>();
-    if (std::string(id) == "ShortcutTimerBlockingStrategy") strategy = make<ShortcutTimerBlockingStrategy>();
+    if (std::string(id) == "ShortcutTimerBlockingStrategy")
+      strategy = make<ShortcutTimerBlockingStrategy>();
     auto profile = addProfile(id, R"({"durationInMinutes":1,"hideStopButton":false})");
     EXPECT_FALSE(strategy->startBlocking(context(), profile, std::nullopt));
-    EXPECT_EQ(reports.events, std::vector<std::string>{"error: Failed to start the timer for this profile."});
+    EXPECT_EQ(reports.events,
+              std::vector<std::string>{"error: Failed to start the timer for this profile."});
     expectNothingStarted(*profile);
   }
 }
