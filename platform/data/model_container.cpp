@@ -14,18 +14,24 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 const char* columnType(AttributeType type) {
   switch (type) {
     case AttributeType::boolean:
-    case AttributeType::integer: return "INTEGER";
+    case AttributeType::integer:
+      return "INTEGER";
     case AttributeType::real:
-    case AttributeType::date: return "REAL";
-    case AttributeType::data: return "BLOB";
-    default: return "TEXT";
+    case AttributeType::date:
+      return "REAL";
+    case AttributeType::data:
+      return "BLOB";
+    default:
+      return "TEXT";
   }
 }
 
 std::string literal(const StoredValue& value) {
   switch (value.index()) {
-    case 0: return "NULL";
-    case 1: return std::to_string(std::get<std::int64_t>(value));
+    case 0:
+      return "NULL";
+    case 1:
+      return std::to_string(std::get<std::int64_t>(value));
     case 2: {
       char buffer[40];
       std::snprintf(buffer, sizeof buffer, "%.17g", std::get<double>(value));
@@ -33,7 +39,8 @@ std::string literal(const StoredValue& value) {
     }
     case 3: {
       std::string out = "'";
-      for (char c : std::get<std::string>(value)) out += c == '\'' ? std::string("''") : std::string(1, c);
+      for (char c : std::get<std::string>(value))
+        out += c == '\'' ? std::string("''") : std::string(1, c);
       return out + "'";
     }
     default: {
@@ -89,9 +96,7 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
   mainContext_->setAutosaveEnabled(!configuration_.isReadOnly);
 }
 
-ModelContainer::~ModelContainer() {
-  mainContext_.reset();
-}
+ModelContainer::~ModelContainer() { mainContext_.reset(); }
 
 // Lightweight migration: whatever an older build stored stays; what this schema adds is
 // created with its declared default. Columns an older schema had and this one dropped are left
@@ -102,8 +107,8 @@ void ModelContainer::migrate() {
       const auto& e = entity.description;
       auto existing = existingColumns(*database_, e.name);
       if (existing.empty()) {
-        std::string sql = "CREATE TABLE " + quoted(e.name) +
-                          " (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT";
+        std::string sql =
+            "CREATE TABLE " + quoted(e.name) + " (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT";
         for (const auto& p : e.properties) {
           if (p.hasColumn()) sql += ", " + columnDefinition(p);
         }
@@ -117,13 +122,15 @@ void ModelContainer::migrate() {
       }
       for (const auto& p : e.properties) {
         if (p.isUnique) {
-          database_->exec("CREATE UNIQUE INDEX IF NOT EXISTS " + quoted(e.name + "_" + p.name + "_unique") +
-                          " ON " + quoted(e.name) + " (" + quoted(p.name) + ")");
+          database_->exec("CREATE UNIQUE INDEX IF NOT EXISTS " +
+                          quoted(e.name + "_" + p.name + "_unique") + " ON " + quoted(e.name) +
+                          " (" + quoted(p.name) + ")");
         }
       }
       for (const auto& index : e.indexes) {
         std::string columns;
-        for (const auto& name : index.properties) columns += (columns.empty() ? "" : ",") + quoted(name);
+        for (const auto& name : index.properties)
+          columns += (columns.empty() ? "" : ",") + quoted(name);
         std::string sql = "CREATE INDEX IF NOT EXISTS " + quoted(index.name) + " ON " +
                           quoted(e.name) + " (" + columns + ")";
         if (!index.where.empty()) sql += " WHERE " + index.where;

@@ -20,10 +20,18 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 void bindValue(foundation::SqliteStatement& statement, int index, const StoredValue& value) {
   switch (value.index()) {
-    case 0: statement.bindNull(index); break;
-    case 1: statement.bind(index, std::get<std::int64_t>(value)); break;
-    case 2: statement.bind(index, std::get<double>(value)); break;
-    case 3: statement.bind(index, std::string_view(std::get<std::string>(value))); break;
+    case 0:
+      statement.bindNull(index);
+      break;
+    case 1:
+      statement.bind(index, std::get<std::int64_t>(value));
+      break;
+    case 2:
+      statement.bind(index, std::get<double>(value));
+      break;
+    case 3:
+      statement.bind(index, std::string_view(std::get<std::string>(value)));
+      break;
     default: {
       const auto& bytes = std::get<std::vector<std::uint8_t>>(value);
       statement.bindBlob(index, bytes.data(), bytes.size());
@@ -37,11 +45,15 @@ StoredValue readColumn(foundation::SqliteStatement& row, int column, AttributeTy
   if (row.isNull(column)) return {};
   switch (type) {
     case AttributeType::boolean:
-    case AttributeType::integer: return row.int64(column);
+    case AttributeType::integer:
+      return row.int64(column);
     case AttributeType::real:
-    case AttributeType::date: return row.real(column);
-    case AttributeType::data: return row.blob(column);
-    default: return row.text(column);
+    case AttributeType::date:
+      return row.real(column);
+    case AttributeType::data:
+      return row.blob(column);
+    default:
+      return row.text(column);
   }
 }
 
@@ -49,7 +61,8 @@ StoredValue readColumn(foundation::SqliteStatement& row, int column, AttributeTy
 // store's order, then unsaved inserts in the order they were inserted.
 std::int64_t tieOrder(const PersistentModel& m, std::uint64_t insertionSequence) {
   if (m.persistentIdentifier() != 0) return m.persistentIdentifier();
-  return std::numeric_limits<std::int64_t>::max() / 2 + static_cast<std::int64_t>(insertionSequence);
+  return std::numeric_limits<std::int64_t>::max() / 2 +
+         static_cast<std::int64_t>(insertionSequence);
 }
 
 }  // namespace
@@ -156,16 +169,25 @@ void ModelContext::save() {
   note.context = this;
   try {
     db.transaction([&] {
+      // One prepared statement per model and kind of write, reused for every object.
+      std::unordered_map<std::string, foundation::SqliteStatement> inserts, updates;
       for (const auto& m : inserted_) {
         const auto& e = m->entity();
         auto columns = columnsOf(e);
-        std::string names, marks;
-        for (auto c : columns) {
-          names += (names.empty() ? "" : ",") + quoted(e.properties[c].name);
-          marks += marks.empty() ? "?" : ",?";
+        auto it = inserts.find(e.name);
+        if (it == inserts.end()) {
+          std::string names, marks;
+          for (auto c : columns) {
+            names += (names.empty() ? "" : ",") + quoted(e.properties[c].name);
+            marks += marks.empty() ? "?" : ",?";
+          }
+          it = inserts
+                   .emplace(e.name, db.prepare("INSERT INTO " + quoted(e.name) + " (" + names +
+                                               ") VALUES (" + marks + ")"))
+                   .first;
         }
-        auto statement = db.prepare("INSERT INTO " + quoted(e.name) + " (" + names +
-                                    ") VALUES (" + marks + ")");
+        auto& statement = it->second;
+        statement.reset();
         int index = 1;
         for (auto c : columns) bindValue(statement, index++, m->values_[c]);
         statement.run();
@@ -175,10 +197,19 @@ void ModelContext::save() {
         if (m->isDeleted_ || m->rowId_ == 0) continue;
         const auto& e = m->entity();
         auto columns = columnsOf(e);
-        std::string sets;
-        for (auto c : columns) sets += (sets.empty() ? "" : ",") + quoted(e.properties[c].name) + "=?";
-        auto statement =
-            db.prepare("UPDATE " + quoted(e.name) + " SET " + sets + " WHERE \"_pk\"=?");
+        auto it = updates.find(e.name);
+        if (it == updates.end()) {
+          std::string sets;
+          for (auto c : columns) {
+            sets += (sets.empty() ? "" : ",") + quoted(e.properties[c].name) + "=?";
+          }
+          it = updates
+                   .emplace(e.name, db.prepare("UPDATE " + quoted(e.name) + " SET " + sets +
+                                               " WHERE \"_pk\"=?"))
+                   .first;
+        }
+        auto& statement = it->second;
+        statement.reset();
         int index = 1;
         for (auto c : columns) bindValue(statement, index++, m->values_[c]);
         statement.bind(index, m->rowId_);
@@ -262,9 +293,9 @@ std::shared_ptr<PersistentModel> ModelContext::findUnique(const std::string& ent
   return found.empty() ? nullptr : found.front();
 }
 
-std::shared_ptr<PersistentModel> ModelContext::materialize(const Schema::Entity& entity,
-                                                           foundation::SqliteStatement& row,
-                                                           const std::vector<std::size_t>& columns) {
+std::shared_ptr<PersistentModel> ModelContext::materialize(
+    const Schema::Entity& entity, foundation::SqliteStatement& row,
+    const std::vector<std::size_t>& columns) {
   const auto& description = entity.description;
   std::int64_t rowId = row.int64(0);
   auto& rows = registered_[description.name];
@@ -277,8 +308,8 @@ std::shared_ptr<PersistentModel> ModelContext::materialize(const Schema::Entity&
     if (!existing->hasUnsavedChanges_ && !existing->isDeleted_) {
       values = existing->values_;
       for (std::size_t i = 0; i < columns.size(); ++i) {
-        values[columns[i]] = readColumn(row, static_cast<int>(i) + 1,
-                                        description.properties[columns[i]].type);
+        values[columns[i]] =
+            readColumn(row, static_cast<int>(i) + 1, description.properties[columns[i]].type);
       }
       existing->adopt(std::move(values), true);
     }

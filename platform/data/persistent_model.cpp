@@ -59,7 +59,8 @@ void PersistentModel::setValue(std::size_t property, StoredValue value) {
 void PersistentModel::adopt(std::vector<StoredValue> values, bool notify) {
   std::vector<std::size_t> changed;
   for (std::size_t i = 0; i < values.size() && i < values_.size(); ++i) {
-    if (compareStoredValues(values_[i], values[i]) != 0 || values_[i].index() != values[i].index()) {
+    if (compareStoredValues(values_[i], values[i]) != 0 ||
+        values_[i].index() != values[i].index()) {
       values_[i] = std::move(values[i]);
       links_[i].reset();
       changed.push_back(i);
@@ -84,7 +85,8 @@ std::shared_ptr<PersistentModel> PersistentModel::relatedObject(std::size_t prop
 void PersistentModel::setRelatedObject(std::size_t property,
                                        const std::shared_ptr<PersistentModel>& target) {
   const auto& prop = entity_->properties.at(property);
-  if (prop.type != AttributeType::toOne) throw std::logic_error(prop.name + " is not a to-one link");
+  if (prop.type != AttributeType::toOne)
+    throw std::logic_error(prop.name + " is not a to-one link");
   StoredValue id;
   if (target) {
     auto unique = target->entity().uniqueProperty();
@@ -113,7 +115,8 @@ std::vector<std::shared_ptr<PersistentModel>> PersistentModel::relatedObjects(
     std::size_t property) const {
   reportAccess(property);
   const auto& prop = entity_->properties.at(property);
-  if (prop.type != AttributeType::toMany) throw std::logic_error(prop.name + " is not a to-many link");
+  if (prop.type != AttributeType::toMany)
+    throw std::logic_error(prop.name + " is not a to-many link");
   std::vector<std::shared_ptr<PersistentModel>> result;
   auto unique = entity_->uniqueProperty();
   if (!unique || isNull(values_[*unique])) return result;

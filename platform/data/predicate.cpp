@@ -27,9 +27,7 @@ Predicate Predicate::less(std::size_t p, StoredValue v) { return comparison(Op::
 Predicate Predicate::lessOrEqual(std::size_t p, StoredValue v) {
   return comparison(Op::lessOrEqual, p, v);
 }
-Predicate Predicate::greater(std::size_t p, StoredValue v) {
-  return comparison(Op::greater, p, v);
-}
+Predicate Predicate::greater(std::size_t p, StoredValue v) { return comparison(Op::greater, p, v); }
 Predicate Predicate::greaterOrEqual(std::size_t p, StoredValue v) {
   return comparison(Op::greaterOrEqual, p, v);
 }
@@ -57,11 +55,16 @@ bool Predicate::evaluate(const PersistentModel& model) const { return evaluate(*
 
 bool Predicate::evaluate(const Node& n, const PersistentModel& model) {
   switch (n.op) {
-    case Op::andOp: return evaluate(*n.children[0], model) && evaluate(*n.children[1], model);
-    case Op::orOp: return evaluate(*n.children[0], model) || evaluate(*n.children[1], model);
-    case Op::notOp: return !evaluate(*n.children[0], model);
-    case Op::custom: return n.test(model);
-    default: break;
+    case Op::andOp:
+      return evaluate(*n.children[0], model) && evaluate(*n.children[1], model);
+    case Op::orOp:
+      return evaluate(*n.children[0], model) || evaluate(*n.children[1], model);
+    case Op::notOp:
+      return !evaluate(*n.children[0], model);
+    case Op::custom:
+      return n.test(model);
+    default:
+      break;
   }
   const StoredValue& v = model.storedValue(n.property);
   if (n.op == Op::isNull) return data::isNull(v);
@@ -76,13 +79,20 @@ bool Predicate::evaluate(const Node& n, const PersistentModel& model) {
   if (data::isNull(n.values[0])) return false;
   int c = compareStoredValues(v, n.values[0]);
   switch (n.op) {
-    case Op::equal: return c == 0;
-    case Op::notEqual: return c != 0;
-    case Op::less: return c < 0;
-    case Op::lessOrEqual: return c <= 0;
-    case Op::greater: return c > 0;
-    case Op::greaterOrEqual: return c >= 0;
-    default: return false;
+    case Op::equal:
+      return c == 0;
+    case Op::notEqual:
+      return c != 0;
+    case Op::less:
+      return c < 0;
+    case Op::lessOrEqual:
+      return c <= 0;
+    case Op::greater:
+      return c > 0;
+    case Op::greaterOrEqual:
+      return c >= 0;
+    default:
+      return false;
   }
 }
 
@@ -96,7 +106,8 @@ bool Predicate::appendSql(const EntityDescription& entity, std::string& sql,
 bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::string& sql,
                           std::vector<StoredValue>& bindings) {
   switch (n.op) {
-    case Op::custom: return false;
+    case Op::custom:
+      return false;
     case Op::andOp:
     case Op::orOp: {
       sql += "(";
@@ -111,7 +122,8 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
       if (!appendSql(*n.children[0], entity, sql, bindings)) return false;
       sql += ")";
       return true;
-    default: break;
+    default:
+      break;
   }
   const std::string column = quoted(entity.properties.at(n.property).name);
   if (n.op == Op::isNull) {
@@ -138,13 +150,26 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
   }
   const char* op = "=";
   switch (n.op) {
-    case Op::equal: op = "="; break;
-    case Op::notEqual: op = "<>"; break;
-    case Op::less: op = "<"; break;
-    case Op::lessOrEqual: op = "<="; break;
-    case Op::greater: op = ">"; break;
-    case Op::greaterOrEqual: op = ">="; break;
-    default: break;
+    case Op::equal:
+      op = "=";
+      break;
+    case Op::notEqual:
+      op = "<>";
+      break;
+    case Op::less:
+      op = "<";
+      break;
+    case Op::lessOrEqual:
+      op = "<=";
+      break;
+    case Op::greater:
+      op = ">";
+      break;
+    case Op::greaterOrEqual:
+      op = ">=";
+      break;
+    default:
+      break;
   }
   sql += "(" + column + " IS NOT NULL AND " + column + " " + op + " ?)";
   bindings.push_back(n.values[0]);

@@ -19,8 +19,21 @@ struct EntityDescription;
 
 class Predicate {
  public:
-  enum class Op { isNull, notNull, equal, notEqual, less, lessOrEqual, greater, greaterOrEqual,
-                  in, andOp, orOp, notOp, custom };
+  enum class Op {
+    isNull,
+    notNull,
+    equal,
+    notEqual,
+    less,
+    lessOrEqual,
+    greater,
+    greaterOrEqual,
+    in,
+    andOp,
+    orOp,
+    notOp,
+    custom
+  };
 
   static Predicate isNull(std::size_t property);
   static Predicate notNull(std::size_t property);

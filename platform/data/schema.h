@@ -17,16 +17,16 @@ namespace platform::data {
 class PersistentModel;
 
 enum class AttributeType {
-  boolean,   // INTEGER 0/1
-  integer,   // INTEGER
-  real,      // REAL
-  date,      // REAL, seconds since the reference date
-  text,      // TEXT
-  uuid,      // TEXT, upper-case UUID text
-  data,      // BLOB
-  codable,   // TEXT, the value's JSON
-  toOne,     // TEXT, the unique identifier of the related object
-  toMany,    // no column: the objects whose `inverse` points here
+  boolean,  // INTEGER 0/1
+  integer,  // INTEGER
+  real,     // REAL
+  date,     // REAL, seconds since the reference date
+  text,     // TEXT
+  uuid,     // TEXT, upper-case UUID text
+  data,     // BLOB
+  codable,  // TEXT, the value's JSON
+  toOne,    // TEXT, the unique identifier of the related object
+  toMany,   // no column: the objects whose `inverse` points here
 };
 
 enum class DeleteRule { nullify };

@@ -7,11 +7,15 @@ namespace platform::data {
 namespace {
 int rank(const StoredValue& v) {
   switch (v.index()) {
-    case 0: return 0;
+    case 0:
+      return 0;
     case 1:
-    case 2: return 1;
-    case 3: return 2;
-    default: return 3;
+    case 2:
+      return 1;
+    case 3:
+      return 2;
+    default:
+      return 3;
   }
 }
 double number(const StoredValue& v) {
@@ -28,7 +32,8 @@ int compareStoredValues(const StoredValue& a, const StoredValue& b) {
   int ra = rank(a), rb = rank(b);
   if (ra != rb) return ra < rb ? -1 : 1;
   switch (ra) {
-    case 0: return 0;
+    case 0:
+      return 0;
     case 1:
       if (a.index() == 1 && b.index() == 1) {
         return threeWay(std::get<std::int64_t>(a), std::get<std::int64_t>(b));

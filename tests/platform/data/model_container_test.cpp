@@ -1,6 +1,7 @@
+#include "platform/data/model_container.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/data/model_container.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/sqlite_database.h"
 #include "tests/platform/data/test_models.h"
@@ -15,11 +16,10 @@ namespace {
 class OldFolder : public PersistentModel {
  public:
   static const EntityDescription& entityDescription() {
-    static const EntityDescription d{
-        "Folder",
-        {Property::attribute("id", AttributeType::uuid).unique(),
-         Property::attribute("name", AttributeType::text)},
-        {}};
+    static const EntityDescription d{"Folder",
+                                     {Property::attribute("id", AttributeType::uuid).unique(),
+                                      Property::attribute("name", AttributeType::text)},
+                                     {}};
     return d;
   }
   static std::shared_ptr<OldFolder> makeForRestore() {

@@ -77,15 +77,20 @@ TEST(ModelContext, fetchSeesUnsavedInsertsEditsAndDeletes) {
   const std::vector<Case> cases = {
       {"no change", [](auto&, auto&, auto&) {}, {"b"}},
       {"unsaved insert newer than all",
-       [](ModelContext& c, auto&, auto& f) { c.insert(Note::make("new", 500, f)); }, {"new"}},
+       [](ModelContext& c, auto&, auto& f) { c.insert(Note::make("new", 500, f)); },
+       {"new"}},
       {"newest stored note ended without saving",
-       [](ModelContext&, auto& n, auto&) { n[1]->setEndedAt(300); }, {"a"}},
+       [](ModelContext&, auto& n, auto&) { n[1]->setEndedAt(300); },
+       {"a"}},
       {"ended note reopened without saving",
-       [](ModelContext&, auto& n, auto&) { n[2]->setEndedAt(std::nullopt); }, {"c"}},
-      {"newest stored note deleted", [](ModelContext& c, auto& n, auto&) { c.deleteModel(n[1]); },
+       [](ModelContext&, auto& n, auto&) { n[2]->setEndedAt(std::nullopt); },
+       {"c"}},
+      {"newest stored note deleted",
+       [](ModelContext& c, auto& n, auto&) { c.deleteModel(n[1]); },
        {"a"}},
       {"start time moved past the newest",
-       [](ModelContext&, auto& n, auto&) { n[0]->setCreatedAt(999); }, {"a"}},
+       [](ModelContext&, auto& n, auto&) { n[0]->setCreatedAt(999); },
+       {"a"}},
       {"every open note ended",
        [](ModelContext&, auto& n, auto&) {
          n[0]->setEndedAt(1);
@@ -98,9 +103,8 @@ TEST(ModelContext, fetchSeesUnsavedInsertsEditsAndDeletes) {
     Store store;
     auto folder = Folder::make("F");
     store.context().insert(folder);
-    std::vector<std::shared_ptr<Note>> notes = {Note::make("a", 100, folder),
-                                                Note::make("b", 200, folder),
-                                                Note::make("c", 400, folder)};
+    std::vector<std::shared_ptr<Note>> notes = {
+        Note::make("a", 100, folder), Note::make("b", 200, folder), Note::make("c", 400, folder)};
     notes[2]->setEndedAt(450);
     store.context().save();
     c.change(store.context(), notes, folder);
@@ -199,7 +203,8 @@ TEST(ModelContext, didSaveNamesTheSavingContextAndWhatChanged) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].context, &store.context());
   EXPECT_EQ(seen[0].inserted.size(), 1u);
-  EXPECT_EQ(seen[1].updated, (std::vector<PersistentIdentifier>{{"Folder", folder->persistentIdentifier()}}));
+  EXPECT_EQ(seen[1].updated,
+            (std::vector<PersistentIdentifier>{{"Folder", folder->persistentIdentifier()}}));
   EXPECT_EQ(seen[2].context, &other);
   EXPECT_EQ(seen[2].deleted.size(), 1u);
 }

@@ -30,9 +30,7 @@ class Folder : public PersistentModel {
         {}};
     return d;
   }
-  static std::shared_ptr<Folder> makeForRestore() {
-    return std::shared_ptr<Folder>(new Folder());
-  }
+  static std::shared_ptr<Folder> makeForRestore() { return std::shared_ptr<Folder>(new Folder()); }
   static std::shared_ptr<Folder> make(const std::string& name, std::int64_t order = 0) {
     auto f = makeForRestore();
     f->setValue(kId, platform::foundation::UUID().uuidString());

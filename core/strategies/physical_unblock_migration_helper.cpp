@@ -1,0 +1,38 @@
+#include "core/strategies/physical_unblock_migration_helper.h"
+
+#include "core/model/blocked_profiles.h"
+#include "core/model/shared_data.h"
+
+namespace murvi {
+
+namespace {
+bool hasText(const std::optional<std::string>& s) { return s && !s->empty(); }
+}  // namespace
+
+void PhysicalUnblockMigrationHelper::migrate(platform::data::ModelContext& context) {
+  auto profiles = context.fetch<BlockedProfiles>();
+  std::vector<BlockedProfiles::Ptr> changed;
+  for (auto& profile : profiles) {
+    auto nfc = profile->physicalUnblockNFCTagId();
+    auto qr = profile->physicalUnblockQRCodeId();
+    if (!hasText(nfc) && !hasText(qr)) continue;
+    if (!profile->physicalUnblockItems()) {
+      auto items = PhysicalUnblockItem::resolvedItems(std::nullopt, nfc, qr);
+      // Identifiers that normalise to nothing are kept as they are.
+      if (!items || items->empty()) continue;
+      profile->setPhysicalUnblockItems(items);
+    }
+    profile->setPhysicalUnblockNFCTagId(std::nullopt);
+    profile->setPhysicalUnblockQRCodeId(std::nullopt);
+    changed.push_back(profile);
+  }
+  if (changed.empty()) return;
+  context.save();
+  for (auto& profile : changed) {
+    auto snapshots = SharedData::profileSnapshots();
+    snapshots[profile->id().uuidString()] = profile->snapshot();
+    SharedData::setProfileSnapshots(snapshots);
+  }
+}
+
+}  // namespace murvi

@@ -1,0 +1,55 @@
+#pragma once
+// A fresh device with a frozen clock, UTC, and an open model store for each test.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
+#include "core/model/model_hooks.h"
+#include "core/model/model_schema.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/time_zone.h"
+
+namespace murvi::testing {
+
+namespace foundation = platform::foundation;
+using foundation::Date;
+
+// 2025-01-06 10:00:00 UTC, a Monday.
+inline constexpr double kMonday10 = 757850400;
+
+inline Date at(int hour, int minute = 0, int second = 0, int dayOffset = 0) {
+  return Date(kMonday10 + dayOffset * 86400.0 + (hour - 10) * 3600.0 + minute * 60.0 + second);
+}
+
+class ModelStoreTest : public ::testing::Test {
+ protected:
+  foundation::ScopedDeviceDirectory device;
+  foundation::ScopedFrozenClock clock{at(10)};
+  foundation::ScopedTimeZone zone{"UTC"};
+  std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
+  ModelHooks savedHooks = ModelHooks::shared();
+
+  ~ModelStoreTest() override {
+    ModelHooks::shared() = savedHooks;
+    foundation::RunLoop::main().reset();
+  }
+
+  platform::data::ModelContext& context() { return container->mainContext(); }
+
+  BlockedProfiles::Ptr addProfile(const std::string& name,
+                                  const std::string& strategy = "ManualBlockingStrategy") {
+    BlockedProfiles::Parameters in;
+    in.name = name;
+    in.blockingStrategyId = strategy;
+    auto profile = BlockedProfiles::create(in);
+    context().insert(profile);
+    return profile;
+  }
+};
+
+}  // namespace murvi::testing

@@ -1,0 +1,112 @@
+#include "core/strategies/strategy_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "core/strategies/blocking_strategy.h"
+
+namespace murvi {
+namespace {
+
+using Tag = BlockingStrategyTag;
+
+// The interface's own answers, without any strategy's behaviour.
+class CatalogueOnlyStrategy : public BlockingStrategy {
+ public:
+  explicit CatalogueOnlyStrategy(std::string_view id) : BlockingStrategy(id) {}
+  std::optional<StrategySheet> startBlocking(platform::data::ModelContext&,
+                                             std::shared_ptr<BlockedProfiles>,
+                                             std::optional<bool>) override {
+    return std::nullopt;
+  }
+  std::optional<StrategySheet> stopBlocking(platform::data::ModelContext&,
+                                            std::shared_ptr<BlockedProfileSession>) override {
+    return std::nullopt;
+  }
+};
+
+TEST(StrategyCatalogue, listsTheTwelveStrategiesInPickerOrderWithTheirTags) {
+  const std::vector<std::pair<std::string, std::vector<Tag>>> expected = {
+      {"NFCSoftUnblockBlockingStrategy", {Tag::nfc, Tag::manualStart}},
+      {"QRSoftUnblockBlockingStrategy", {Tag::qr, Tag::manualStart}},
+      {"ManualBlockingStrategy", {Tag::manualStart}},
+      {"NFCBlockingStrategy", {Tag::nfc}},
+      {"NFCManualBlockingStrategy", {Tag::nfc, Tag::manualStart}},
+      {"NFCTimerBlockingStrategy", {Tag::nfc, Tag::timer}},
+      {"NFCPauseTimerBlockingStrategy", {Tag::nfc, Tag::pause}},
+      {"QRCodeBlockingStrategy", {Tag::qr}},
+      {"QRManualBlockingStrategy", {Tag::qr, Tag::manualStart}},
+      {"QRTimerBlockingStrategy", {Tag::qr, Tag::timer}},
+      {"QRPauseTimerBlockingStrategy", {Tag::qr, Tag::pause}},
+      {"ShortcutTimerBlockingStrategy", {Tag::timer, Tag::manualStart}},
+  };
+  const auto& entries = StrategyCatalogue::entries();
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ(entries[i].id, expected[i].first);
+    EXPECT_EQ(entries[i].tags(), expected[i].second);
+    bool temporaryAccess = entries[i].id.find("SoftUnblock") != std::string::npos;
+    EXPECT_EQ(entries[i].allowsTimedBreaks, !temporaryAccess);
+    EXPECT_EQ(entries[i].supportsAllowMode, !temporaryAccess);
+    EXPECT_EQ(entries[i].startViewPresentationDetents.count(PresentationDetent::medium) == 0,
+              temporaryAccess);
+    EXPECT_EQ(entries[i].requiresSameCodeToStop,
+              entries[i].id == "NFCBlockingStrategy" || entries[i].id == "QRCodeBlockingStrategy");
+    EXPECT_EQ(StrategyCatalogue::stickerImageName(entries[i].id), entries[i].stickerImageName);
+    EXPECT_NE(entries[i].pickerCategory, BlockingStrategyPickerCategory::moreOptions);
+  }
+}
+
+TEST(StrategyCatalogue, lookupIsExactAndFallsBackToNFC) {
+  EXPECT_EQ(StrategyCatalogue::entryFromId("ManualBlockingStrategy").name, "Manual");
+  for (const char* unknown : {"", "manualblockingstrategy", "Nope"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(StrategyCatalogue::entryFromId(unknown).id, "NFCBlockingStrategy");
+    EXPECT_EQ(StrategyCatalogue::stickerImageName(std::string(unknown)), "NFCStickerLogo");
+  }
+  EXPECT_EQ(StrategyCatalogue::entryForProfile(std::nullopt).name, "NFC Tags");
+  EXPECT_EQ(StrategyCatalogue::stickerImageName(std::nullopt), "NFCStickerLogo");
+  EXPECT_EQ(StrategyCatalogue::stickerImageName("ShortcutTimerBlockingStrategy"), "Manual + Timer");
+}
+
+TEST(StrategyCatalogue, categoriesAndTagsRoundTripTheirRawValues) {
+  std::vector<std::string> raw;
+  for (auto c : kAllPickerCategories) {
+    raw.emplace_back(rawValue(c));
+    EXPECT_EQ(pickerCategoryFromRawValue(rawValue(c)), c);
+  }
+  EXPECT_EQ(raw, (std::vector<std::string>{"mostPopular", "easyToStart", "timers", "forever",
+                                           "moreOptions"}));
+  EXPECT_EQ(pickerCategoryFromRawValue("MostPopular"), std::nullopt);
+  EXPECT_EQ(strategyTagFromRawValue("manualStart"), Tag::manualStart);
+  EXPECT_EQ(strategyTagFromRawValue("manual"), std::nullopt);
+}
+
+TEST(BlockingStrategy, stopButtonFollowsPauseModeAndPermission) {
+  CatalogueOnlyStrategy plain("ManualBlockingStrategy");
+  CatalogueOnlyStrategy pausing("QRPauseTimerBlockingStrategy");
+  struct Case {
+    const BlockingStrategy* strategy;
+    bool canStop, isPaused;
+    SessionActionButton expected;
+  };
+  const std::vector<Case> cases = {
+      {&plain, true, false, {"Stop", "stop.fill", std::nullopt}},
+      {&plain, true, true, {"Stop", "stop.fill", std::nullopt}},
+      {&pausing, true, false, {"Pause", "pause.fill", "PauseStickerIcon"}},
+      {&pausing, true, true, {"End", "stop.fill", std::nullopt}},
+      {&pausing, false, false, {"Pause Locked", "lock.fill", std::nullopt}},
+      {&pausing, false, true, {"Stop Locked", "lock.fill", std::nullopt}},
+      {&plain, false, false, {"Stop Locked", "lock.fill", std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.strategy->sessionActionButton(c.isPaused, c.canStop), c.expected)
+        << c.strategy->getIdentifier() << " canStop " << c.canStop << " paused " << c.isPaused;
+  }
+  EXPECT_EQ(pausing.name(), "QR/Barcode + Pause Timer");
+  EXPECT_EQ(pausing.color(), "indigo");
+  EXPECT_THROW(CatalogueOnlyStrategy("Nope"), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace murvi
