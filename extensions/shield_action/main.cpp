@@ -1,0 +1,55 @@
+// MurviShieldAction: the blocking screen's buttons. The system runs it once per press:
+// `MurviShieldAction --device DIR primary|secondary application|webDomain|category TOKEN_JSON`,
+// the token as {"data":"<Base64>"}. It prints one JSON result line, {"response":...}, and
+// exits.
+
+#include <iostream>
+
+#include "extensions/shield_action/shield_action_extension.h"
+#include "platform/foundation/device_directory.h"
+
+namespace screentime = platform::screentime;
+using platform::foundation::Json;
+
+namespace {
+int fail(const std::string& message) {
+  std::cout << Json{{"error", message}}.dump() << std::endl;
+  return 2;
+}
+template <class T>
+bool dispatch(murvi::ShieldActionExtension& extension, screentime::ShieldAction action,
+              const std::string& text, screentime::ShieldActionResponse& response) {
+  auto token = platform::foundation::decodeFromString<T>(text);
+  if (!token) return false;
+  extension.handle(action, *token, [&](screentime::ShieldActionResponse r) { response = r; });
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  if (args.size() != 4) {
+    return fail("usage: MurviShieldAction primary|secondary application|webDomain|category TOKEN_JSON");
+  }
+  screentime::ShieldAction action;
+  if (args[1] == "primary") action = screentime::ShieldAction::primaryButtonPressed;
+  else if (args[1] == "secondary") action = screentime::ShieldAction::secondaryButtonPressed;
+  else return fail("Unknown button \"" + args[1] + "\".");
+
+  murvi::ShieldActionExtension extension;
+  auto response = screentime::ShieldActionResponse::none;
+  bool read = false;
+  if (args[2] == "application") {
+    read = dispatch<screentime::ApplicationToken>(extension, action, args[3], response);
+  } else if (args[2] == "webDomain") {
+    read = dispatch<screentime::WebDomainToken>(extension, action, args[3], response);
+  } else if (args[2] == "category") {
+    read = dispatch<screentime::ActivityCategoryToken>(extension, action, args[3], response);
+  } else {
+    return fail("Unknown item \"" + args[2] + "\".");
+  }
+  if (!read) return fail("The token does not read.");
+  std::cout << Json{{"response", screentime::shieldActionResponseName(response)}}.dump()
+            << std::endl;
+  return 0;
+}

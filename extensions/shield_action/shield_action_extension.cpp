@@ -1,0 +1,87 @@
+#include "extensions/shield_action/shield_action_extension.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "core/enforcement/soft_unblock_grant_store.h"
+#include "core/strategies/soft_unblock_strategy_data.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/uuid.h"
+
+namespace murvi {
+
+namespace foundation = platform::foundation;
+namespace screentime = platform::screentime;
+using screentime::ShieldAction;
+using screentime::ShieldActionResponse;
+
+const foundation::Logger& ShieldActionExtension::logger() {
+  static const foundation::Logger log("com.murvi", "SoftUnblockShieldAction");
+  return log;
+}
+
+std::int64_t ShieldActionExtension::accessSeconds(const SharedData::ProfileSnapshot& snapshot) {
+  if (!snapshot.strategyData) return 900;
+  auto data = foundation::decodeFromData<SoftUnblockStrategyData>(*snapshot.strategyData);
+  if (!data) return 900;
+  return std::clamp<std::int64_t>(data->accessDurationInMinutes, 5, 60) * 60;
+}
+
+void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
+                                                const SoftUnblockResource& resource,
+                                                const Completion& completion) {
+  if (action != ShieldAction::primaryButtonPressed) return completion(ShieldActionResponse::close);
+
+  auto now = foundation::Clock::now();
+  auto state = SoftUnblockGrantStore::loadActiveSessionState(now);
+  if (!state) return completion(ShieldActionResponse::close);
+  auto snapshots = SharedData::profileSnapshots();
+  auto found = snapshots.find(state->profileId.uuidString());
+  if (found == snapshots.end()) return completion(ShieldActionResponse::close);
+  const auto& snapshot = found->second;
+  if (snapshot.enableAllowMode && resource.categoryToken()) {
+    return completion(ShieldActionResponse::close);
+  }
+  // An item whose open still runs is already open (or about to be, once the monitor lifts its
+  // shield); a second press must not spend another open on it.
+  if (SoftUnblockGrantStore::isResourceGranted(resource, state->profileId, now)) {
+    return completion(ShieldActionResponse::close);
+  }
+
+  SoftUnblockGrant grant;
+  grant.id = foundation::UUID();
+  grant.sessionId = state->sessionId;
+  grant.profileId = state->profileId;
+  grant.resource = resource;
+  grant.createdAt = foundation::Clock::now();
+  grant.expiresAt = grant.createdAt.addingTimeInterval(static_cast<double>(accessSeconds(snapshot)));
+  if (!SoftUnblockGrantStore::recordGrant(grant)) return completion(ShieldActionResponse::close);
+
+  try {
+    SoftUnblockGrantScheduler::schedule(grant);
+  } catch (const std::exception& error) {
+    SoftUnblockGrantStore::releaseGrant(grant.id, grant.sessionId);
+    logger().error(std::string("Failed to schedule a soft-unblock grant: ") + error.what());
+  }
+  // Closing also after a grant: the shield lifts when the monitor starts the grant's interval.
+  completion(ShieldActionResponse::close);
+}
+
+void ShieldActionExtension::handle(ShieldAction action, const screentime::ApplicationToken& token,
+                                   Completion completion) {
+  handlePrimaryButton(action, SoftUnblockResource::application(token), completion);
+}
+
+void ShieldActionExtension::handle(ShieldAction, const screentime::WebDomainToken&,
+                                   Completion completion) {
+  completion(ShieldActionResponse::close);
+}
+
+void ShieldActionExtension::handle(ShieldAction action,
+                                   const screentime::ActivityCategoryToken& token,
+                                   Completion completion) {
+  handlePrimaryButton(action, SoftUnblockResource::category(token), completion);
+}
+
+}  // namespace murvi
