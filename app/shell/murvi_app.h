@@ -1,0 +1,60 @@
+#pragma once
+// The main program's application: the window with the home screen, the managers the interface
+// receives from the environment, and the routing of what the system delivers to a running
+// program (scene phases, opened URLs, web-browsing activities, quick actions) to the part that
+// handles it. The program's main only connects it to the host.
+
+#include <functional>
+#include <memory>
+
+#include "app/shell/navigation_manager.h"
+#include "app/shell/rating_manager.h"
+#include "app/shell/request_authorizer.h"
+#include "platform/app/host_message.h"
+#include "platform/app/shortcut_item.h"
+#include "platform/data/model_context.h"
+#include "platform/data/signal.h"
+#include "platform/ui/runtime.h"
+
+namespace murvi {
+
+class MurviApp {
+ public:
+  static constexpr const char* kBrowsingWebActivityType = "NSUserActivityTypeBrowsingWeb";
+
+  // `context` is the shared container's main context; it outlives the app.
+  explicit MurviApp(platform::data::ModelContext& context);
+  ~MurviApp();
+  MurviApp(const MurviApp&) = delete;
+  MurviApp& operator=(const MurviApp&) = delete;
+
+  // Connects the profile operations of the models to the enforcement layer (once per process,
+  // before the store is used).
+  static void connectModelHooks();
+
+  platform::ui::Runtime& runtime() { return *runtime_; }
+  NavigationManager& navigationManager() { return navigation_; }
+  RatingManager& ratingManager() { return rating_; }
+  RequestAuthorizer& requestAuthorizer() { return authorizer_; }
+
+  // Applies one message of the host and brings the window up to date. Messages the shell does
+  // not handle (inputs are the caller's) return false.
+  bool handle(const platform::app::HostMessage& message);
+
+  // What the system delivers.
+  void setScenePhase(platform::ui::ScenePhase phase);
+  void openURL(const std::string& url);
+  void continueUserActivity(const std::string& activityType, const platform::foundation::Json& userInfo);
+  // The scene delegate's quick-action callback: the result goes back to the system.
+  bool performActionForShortcutItem(const platform::app::ShortcutItem& item);
+
+ private:
+  platform::data::ModelContext& context_;
+  RequestAuthorizer authorizer_;
+  NavigationManager navigation_;
+  RatingManager rating_;
+  std::unique_ptr<platform::ui::Runtime> runtime_;
+  platform::data::Connection saves_;
+};
+
+}  // namespace murvi

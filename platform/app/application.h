@@ -1,0 +1,58 @@
+#pragma once
+// The running app as the system sees it: its dynamic home-screen quick actions (at most four
+// are kept, as the home screen shows no more), its bundle version, and the requests it makes of
+// the system (open an external URL or the app's own settings page, ask for a review). The
+// requests go to the host through the sender the main program installs; without one (in
+// tests) they are only recorded.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/app/host_protocol.h"
+#include "platform/app/shortcut_item.h"
+
+namespace platform::app {
+
+class Application {
+ public:
+  static constexpr std::size_t kMaxShortcutItems = 4;
+  // The URL that opens this app's page in the Settings app.
+  static constexpr const char* kOpenSettingsURLString = "app-settings:";
+
+  static Application& shared();
+
+  using Sender = std::function<void(const protocol::ServiceRequest&)>;
+  void setSender(Sender sender) { sender_ = std::move(sender); }
+
+  const std::vector<ShortcutItem>& shortcutItems() const { return shortcutItems_; }
+  // Items after the fourth are dropped.
+  void setShortcutItems(std::vector<ShortcutItem> items);
+
+  // Whether the window scene is in the foreground and active (the system keeps it current).
+  bool isSceneForegroundActive() const { return sceneForegroundActive_; }
+  void setSceneForegroundActive(bool active) { sceneForegroundActive_ = active; }
+
+  void open(const std::string& url);
+  void openSettings() { open(kOpenSettingsURLString); }
+  // Asks for the rating prompt in the foreground-active window scene; without one nothing is
+  // asked. Whether the prompt shows is the system's decision.
+  void requestReview();
+
+  // "CFBundleShortVersionString" of the main bundle.
+  static std::string bundleShortVersion();
+
+  // Every request made so far, in order (tests read it).
+  const std::vector<protocol::ServiceRequest>& requests() const { return requests_; }
+  void reset();
+
+ private:
+  void request(protocol::ServiceRequest request);
+
+  Sender sender_;
+  bool sceneForegroundActive_ = true;
+  std::vector<ShortcutItem> shortcutItems_;
+  std::vector<protocol::ServiceRequest> requests_;
+};
+
+}  // namespace platform::app

@@ -1,0 +1,71 @@
+#include "platform/app/authorization_center.h"
+
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
+
+namespace platform::app {
+
+namespace {
+
+using foundation::Json;
+
+std::filesystem::path statePath() { return foundation::DeviceDirectory::system() / AuthorizationCenter::kFileName; }
+
+Json readState() {
+  auto text = foundation::readFile(statePath());
+  if (!text) return Json::object();
+  auto j = Json::parse(*text, nullptr, false);
+  return j.is_object() ? j : Json::object();
+}
+
+void writeState(const Json& state) {
+  std::filesystem::create_directories(statePath().parent_path());
+  foundation::writeFileAtomically(statePath(), state.dump());
+}
+
+const char* name(AuthorizationStatus status) {
+  switch (status) {
+    case AuthorizationStatus::approved: return "approved";
+    case AuthorizationStatus::denied: return "denied";
+    case AuthorizationStatus::notDetermined: break;
+  }
+  return "notDetermined";
+}
+
+}  // namespace
+
+AuthorizationCenter& AuthorizationCenter::shared() {
+  static AuthorizationCenter center;
+  return center;
+}
+
+AuthorizationStatus AuthorizationCenter::authorizationStatus() const {
+  auto state = readState();
+  auto status = state.value("status", std::string());
+  if (status == "approved") return AuthorizationStatus::approved;
+  if (status == "denied") return AuthorizationStatus::denied;
+  return AuthorizationStatus::notDetermined;
+}
+
+std::optional<AuthorizationError> AuthorizationCenter::requestAuthorization() {
+  if (authorizationStatus() == AuthorizationStatus::approved) return std::nullopt;
+  auto state = readState();
+  bool allow = state.value("answer", std::string("allow")) != "deny";
+  setStatus(allow ? AuthorizationStatus::approved : AuthorizationStatus::denied);
+  if (allow) return std::nullopt;
+  return AuthorizationError{kErrorDomain, 5, "The operation couldn\u2019t be completed. (FamilyControls.FamilyControlsError error 5.)"};
+}
+
+void AuthorizationCenter::setStatus(AuthorizationStatus status) {
+  auto state = readState();
+  state["status"] = name(status);
+  writeState(state);
+}
+
+void AuthorizationCenter::setPromptAnswer(bool allow) {
+  auto state = readState();
+  state["answer"] = allow ? "allow" : "deny";
+  writeState(state);
+}
+
+}  // namespace platform::app

@@ -1,0 +1,37 @@
+#pragma once
+// Screen Time authorization of this app for the individual user. The device keeps the status
+// in its system folder ("system/family_controls.json": {"status": ..., "answer": ...}), so the
+// host and tests can see and set it. A request when the status is not yet approved stands for
+// the system's prompt: the device's "answer" decides it ("allow", the default, or "deny").
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform::app {
+
+enum class AuthorizationStatus { notDetermined, denied, approved };
+
+struct AuthorizationError {
+  std::string domain;
+  long code = 0;
+  std::string localizedDescription;
+};
+
+class AuthorizationCenter {
+ public:
+  static constexpr const char* kFileName = "family_controls.json";
+  static constexpr const char* kErrorDomain = "FamilyControls.FamilyControlsError";
+
+  static AuthorizationCenter& shared();
+
+  AuthorizationStatus authorizationStatus() const;
+  // nullopt on success; the prompt's refusal otherwise (the status is then denied).
+  std::optional<AuthorizationError> requestAuthorization();
+
+  // The device's side (the host, tests).
+  static void setStatus(AuthorizationStatus status);
+  static void setPromptAnswer(bool allow);
+};
+
+}  // namespace platform::app

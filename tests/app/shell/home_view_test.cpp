@@ -1,0 +1,172 @@
+#include "app/shell/home_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/shell/murvi_app.h"
+#include "app/shell/quick_action_manager.h"
+#include "core/model/model_schema.h"
+#include "core/strategies/manual_blocking_strategy.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/app/application.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/inspector.h"
+
+namespace murvi {
+namespace {
+
+namespace foundation = platform::foundation;
+using platform::ui::Inspector;
+
+// A fresh device with a store, the home screen on it, and the shared managers emptied again
+// afterwards (they live for the whole test process, as on the phone).
+class HomeViewTest : public ::testing::Test {
+ protected:
+  foundation::ScopedDeviceDirectory device;
+  foundation::ScopedFrozenClock clock{foundation::Date(757850400)};
+  std::unique_ptr<platform::data::ModelContainer> container;
+  std::unique_ptr<MurviApp> app;
+  std::unique_ptr<Inspector> ui;
+
+  void SetUp() override {
+    foundation::RunLoop::main().reset();
+    platform::app::Application::shared().reset();
+    QuickActionManager::shared().pendingProfileId = std::nullopt;
+    container = openModelContainer();
+  }
+  void TearDown() override {
+    auto& strategy = StrategyManager::shared();
+    if (strategy.isBlocking()) strategy.stopBlocking(context());
+    foundation::RunLoop::main().runUntilIdle();
+    strategy.errorMessage = std::nullopt;
+    ui.reset();
+    app.reset();
+    QuickActionManager::shared().pendingProfileId = std::nullopt;
+    platform::app::Application::shared().reset();
+    foundation::RunLoop::main().reset();
+  }
+
+  platform::data::ModelContext& context() { return container->mainContext(); }
+
+  BlockedProfiles::Ptr addProfile(const std::string& name, std::int64_t order) {
+    BlockedProfiles::Parameters in;
+    in.name = name;
+    in.order = order;
+    in.blockingStrategyId = ManualBlockingStrategy::id;
+    in.askForStartSettings = false;
+    auto profile = BlockedProfiles::create(in);
+    context().insert(profile);
+    context().save();
+    return profile;
+  }
+
+  void show() {
+    app = std::make_unique<MurviApp>(context());
+    ui = std::make_unique<Inspector>(app->runtime());
+    ui->settle();
+  }
+
+  static std::string link(const BlockedProfiles::Ptr& profile) {
+    return "https://murvi.example/profile/" + profile->id().uuidString();
+  }
+};
+
+TEST_F(HomeViewTest, ShowsTheProfilesInOrderAndRegistersTheirQuickActions) {
+  auto second = addProfile("Study", 1);
+  auto first = addProfile("Work", 0);
+  show();
+
+  EXPECT_EQ(ui->findIdentifier("profile-name-" + first->id().uuidString()).text(), "Work");
+  EXPECT_EQ(ui->findIdentifier("profile-name-" + second->id().uuidString()).text(), "Study");
+  const auto& items = platform::app::Application::shared().shortcutItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].localizedTitle, "Start Work");
+  EXPECT_EQ(items[1].localizedTitle, "Start Study");
+}
+
+TEST_F(HomeViewTest, AProfileLinkStartsTheProfileAndTheSameLinkAgainStopsIt) {
+  auto profile = addProfile("Work", 0);
+  show();
+  auto& strategy = StrategyManager::shared();
+
+  app->openURL(link(profile));
+  ui->settle();
+  EXPECT_TRUE(strategy.isBlocking());
+  EXPECT_TRUE(ui->hasIdentifier("profile-active-" + profile->id().uuidString())) << ui->dump();
+  EXPECT_EQ(app->navigationManager().profileId.get(), std::nullopt);
+  EXPECT_EQ(app->navigationManager().link.get(), std::nullopt);
+
+  app->openURL(link(profile));
+  ui->settle();
+  EXPECT_FALSE(strategy.isBlocking());
+  EXPECT_FALSE(ui->hasIdentifier("profile-active-" + profile->id().uuidString()));
+}
+
+TEST_F(HomeViewTest, MalformedLinksStartNothingAndALinkWithoutAUUIDShowsTheControllersError) {
+  addProfile("Work", 0);
+  show();
+  for (const char* url : {"murvi://", "https://murvi.example/profile", "garbage text", "https://murvi.example/Profile/x"}) {
+    app->openURL(url);
+    ui->settle();
+    EXPECT_FALSE(StrategyManager::shared().isBlocking()) << url;
+    EXPECT_TRUE(ui->presentations().empty()) << url;
+  }
+
+  app->openURL("https://murvi.example/profile/not-a-uuid");
+  ui->settle();
+  EXPECT_FALSE(StrategyManager::shared().isBlocking());
+  auto alert = ui->presentation("Alert");
+  EXPECT_TRUE(ui->hasText("failed to parse profile in tag")) << ui->dump();
+  ui->findIdentifier("home-alert-ok").tap();
+  ui->settle();
+  EXPECT_TRUE(ui->presentations().empty());
+  EXPECT_EQ(StrategyManager::shared().errorMessage.get(), std::nullopt);
+}
+
+TEST_F(HomeViewTest, AQuickActionStartsItsProfileOnceAndClearsThePendingIdentifier) {
+  auto profile = addProfile("Work", 0);
+  show();
+
+  EXPECT_TRUE(app->performActionForShortcutItem(QuickActionManager::shortcutItem({profile->id(), "Work"})));
+  ui->settle();
+  EXPECT_TRUE(StrategyManager::shared().isBlocking());
+  EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::nullopt);
+}
+
+TEST_F(HomeViewTest, AColdLaunchQuickActionWaitsForTheProfilesBeforeStarting) {
+  // Chosen before the window exists and before any profile is stored.
+  auto id = foundation::UUID();
+  QuickActionManager::shared().pendingProfileId = id;
+  show();
+  EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::optional<foundation::UUID>(id));
+  EXPECT_FALSE(StrategyManager::shared().isBlocking());
+}
+
+TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
+  auto work = addProfile("Work", 0);
+  auto study = addProfile("Study", 1);
+  show();
+
+  QuickActionManager::shared().handleShortcutItem(QuickActionManager::shortcutItem({foundation::UUID(), "Gone"}));
+  ui->settle();
+  EXPECT_TRUE(ui->hasText("That profile no longer exists.")) << ui->dump();
+  EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::nullopt);
+  ui->findIdentifier("home-alert-ok").tap();
+  ui->settle();
+
+  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->settle();
+  ASSERT_TRUE(StrategyManager::shared().isBlocking());
+
+  QuickActionManager::shared().handleShortcutItem(QuickActionManager::shortcutItem({study->id(), "Study"}));
+  ui->settle();
+  EXPECT_TRUE(ui->hasText("Stop the active profile before starting another one.")) << ui->dump();
+  EXPECT_TRUE(StrategyManager::shared().isBlocking());
+  EXPECT_TRUE(ui->hasIdentifier("profile-active-" + work->id().uuidString()));
+}
+
+}  // namespace
+}  // namespace murvi
