@@ -1,0 +1,330 @@
+#include "core/strategies/strategy_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "core/enforcement/soft_unblock_grant_store.h"
+#include "core/model/active_profile_sync_record.h"
+#include "core/model/shared_data.h"
+#include "core/strategies/manual_blocking_strategy.h"
+#include "core/strategies/nfc_blocking_strategy.h"
+#include "core/strategies/nfc_manual_blocking_strategy.h"
+#include "core/strategies/nfc_pause_timer_blocking_strategy.h"
+#include "core/strategies/nfc_soft_unblock_blocking_strategy.h"
+#include "core/strategies/nfc_timer_blocking_strategy.h"
+#include "core/strategies/qr_code_blocking_strategy.h"
+#include "core/strategies/qr_manual_blocking_strategy.h"
+#include "core/strategies/qr_pause_timer_blocking_strategy.h"
+#include "core/strategies/qr_soft_unblock_blocking_strategy.h"
+#include "core/strategies/qr_timer_blocking_strategy.h"
+#include "core/strategies/shortcut_timer_blocking_strategy.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/notifications/user_notification_center.h"
+#include "platform/screentime/device_activity_center.h"
+#include "platform/widgets/widget_center.h"
+
+namespace murvi {
+
+using platform::foundation::Clock;
+using platform::foundation::DateFormatter;
+using platform::foundation::DefaultsValue;
+using platform::foundation::RunLoop;
+using platform::foundation::UserDefaults;
+
+// --- Instance and stored settings ---
+
+StrategyManager& StrategyManager::shared() {
+  static StrategyManager manager;
+  return manager;
+}
+
+StrategyManager::StrategyManager() : self_(std::make_shared<StrategyManager*>(this)) {}
+
+StrategyManager::~StrategyManager() {
+  if (timer.get()) RunLoop::main().cancel(*timer.get());
+}
+
+std::int64_t StrategyManager::emergencyUnblocksRemaining() const {
+  auto stored = UserDefaults::standard().object(kEmergencyUnblocksRemainingKey);
+  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksRemainingKey) : kDefaultEmergencyUnblocks;
+}
+void StrategyManager::setEmergencyUnblocksRemaining(std::int64_t value) {
+  objectWillChange();
+  UserDefaults::standard().set(kEmergencyUnblocksRemainingKey, DefaultsValue(value));
+}
+std::int64_t StrategyManager::emergencyUnblocksResetPeriodInWeeks() const {
+  auto stored = UserDefaults::standard().object(kEmergencyUnblocksResetPeriodKey);
+  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksResetPeriodKey) : kDefaultResetPeriodInWeeks;
+}
+void StrategyManager::setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value) {
+  objectWillChange();
+  UserDefaults::standard().set(kEmergencyUnblocksResetPeriodKey, DefaultsValue(value));
+}
+double StrategyManager::lastEmergencyUnblocksResetDateTimestamp() const {
+  return UserDefaults::standard().doubleValue(kLastEmergencyUnblocksResetDateKey);
+}
+void StrategyManager::setLastEmergencyUnblocksResetDateTimestamp(double value) {
+  objectWillChange();
+  UserDefaults::standard().set(kLastEmergencyUnblocksResetDateKey, DefaultsValue(value));
+}
+
+// --- Strategies ---
+
+const std::vector<std::shared_ptr<BlockingStrategy>>& StrategyManager::availableStrategies() {
+  static const std::vector<std::shared_ptr<BlockingStrategy>> strategies{
+      std::make_shared<NFCSoftUnblockBlockingStrategy>(), std::make_shared<QRSoftUnblockBlockingStrategy>(),
+      std::make_shared<ManualBlockingStrategy>(),         std::make_shared<NFCBlockingStrategy>(),
+      std::make_shared<NFCManualBlockingStrategy>(),      std::make_shared<NFCTimerBlockingStrategy>(),
+      std::make_shared<NFCPauseTimerBlockingStrategy>(),  std::make_shared<QRCodeBlockingStrategy>(),
+      std::make_shared<QRManualBlockingStrategy>(),       std::make_shared<QRTimerBlockingStrategy>(),
+      std::make_shared<QRPauseTimerBlockingStrategy>(),   std::make_shared<ShortcutTimerBlockingStrategy>(),
+  };
+  return strategies;
+}
+
+std::shared_ptr<BlockingStrategy> StrategyManager::getStrategyFromId(const std::string& id) {
+  for (const auto& strategy : availableStrategies()) {
+    if (strategy->getIdentifier() == id) return strategy;
+  }
+  return std::make_shared<NFCBlockingStrategy>();
+}
+
+void StrategyManager::wire(BlockingStrategy& strategy, ModelContext& context) {
+  ModelContext* ctx = &context;
+  strategy.onSessionCreation = [this, ctx](const SessionStatus& status) { handleSessionStatus(status, *ctx); };
+  strategy.onErrorMessage = [this](const std::string& text) { handleStrategyError(text); };
+}
+
+// --- State questions ---
+
+bool StrategyManager::isBlocking() const { return activeSession.get() && activeSession.get()->isActive(); }
+bool StrategyManager::isBreakActive() const { return activeSession.get() && activeSession.get()->isBreakActive(); }
+bool StrategyManager::isPauseActive() const { return activeSession.get() && activeSession.get()->isPauseActive(); }
+
+// --- Start and stop ---
+
+void StrategyManager::startBlocking(ModelContext& context, const BlockedProfiles::Ptr& profile) {
+  if (!profile) return;
+  // A profile without a strategy is an NFC profile everywhere else (breaks, stickers); a
+  // start must not silently do nothing for it.
+  auto strategy = getStrategyFromId(profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId));
+  wire(*strategy, context);
+  auto sheet = strategy->startBlocking(context, profile, false);
+  if (sheet) presentCustomStrategyView(std::move(*sheet), strategy->startViewPresentationDetents());
+}
+
+void StrategyManager::stopBlocking(ModelContext& context) {
+  auto session = activeSession.get();
+  if (!session) {
+    std::cout << "No active session found, calling stop blocking with no session" << std::endl;
+    return;
+  }
+  if (session->isHardModeLocked(Clock::now())) {
+    canStopSession(*session);
+    return;
+  }
+  auto profile = session->blockedProfile();
+  std::string id = profile ? profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId)
+                           : StrategyCatalogue::kNFCBlockingStrategyId;
+  auto strategy = getStrategyFromId(id);
+  wire(*strategy, context);
+  auto sheet = strategy->stopBlocking(context, session);
+  if (sheet) presentCustomStrategyView(std::move(*sheet), {PresentationDetent::medium, PresentationDetent::large});
+}
+
+void StrategyManager::handleSessionStatus(const SessionStatus& status, ModelContext& context) {
+  if (auto* started = std::get_if<SessionStatus::Started>(&status.value)) {
+    onSessionStarted(started->session);
+  } else if (auto* ended = std::get_if<SessionStatus::Ended>(&status.value)) {
+    onSessionStopped(ended->profile, true);
+  } else {
+    onSessionPauseChanged(context);
+  }
+}
+
+void StrategyManager::handleStrategyError(const std::string& text) {
+  dismissCustomStrategyView();
+  errorMessage = text;
+}
+
+void StrategyManager::onSessionStarted(const BlockedProfileSession::Ptr& session) {
+  dismissCustomStrategyView();
+  platform::notifications::UNUserNotificationCenter::current().removeAllPendingNotificationRequests();
+  timersUtil_.cancelAllBackgroundTasks();
+  auto profile = session ? session->blockedProfile() : nullptr;
+  if (profile) BlockedProfiles::updateSnapshot(*profile);
+  errorMessage = std::nullopt;
+  activeSession = session;
+  ActiveProfileSyncRecord::publish(session ? std::optional(session->snapshot()) : std::nullopt,
+                                   profile ? std::optional(profile->snapshot()) : std::nullopt);
+  startTimer();
+  if (liveActivityManager_ && session) liveActivityManager_->startActivity(session);
+  reloadProfileControlWidget();
+}
+
+void StrategyManager::onSessionStopped(const BlockedProfiles::Ptr& profile, bool reminderAllowed) {
+  dismissCustomStrategyView();
+  platform::notifications::UNUserNotificationCenter::current().removeAllPendingNotificationRequests();
+  timersUtil_.cancelAllBackgroundTasks();
+  activeSession = nullptr;
+  ActiveProfileSyncRecord::publish(std::nullopt, std::nullopt);
+  if (liveActivityManager_) liveActivityManager_->endActivity();
+  if (reminderAllowed && profile) scheduleReminder(*profile);
+  invalidateTimer();
+  clearTiming();
+  reloadProfileControlWidget();
+  for (const char* prefix : {"BreakScheduleActivity", "StrategyTimerActivity", "PauseScheduleActivity"}) {
+    stopActivitiesWithPrefix(prefix);
+  }
+}
+
+void StrategyManager::dismissCustomStrategyView() {
+  showCustomStrategyView = false;
+  customStrategyView = std::nullopt;
+  customStrategyViewPresentationDetents = Detents{PresentationDetent::medium, PresentationDetent::large};
+}
+
+void StrategyManager::presentCustomStrategyView(StrategySheet view, Detents detents) {
+  customStrategyView = std::move(view);
+  customStrategyViewPresentationDetents = std::move(detents);
+  showCustomStrategyView = true;
+}
+
+bool StrategyManager::canStopSession(const BlockedProfileSession& session) {
+  if (!session.isActive()) return true;
+  auto unlock = session.hardModeUnlockDate();
+  if (!unlock) return true;
+  if (!(Clock::now() < *unlock)) return true;
+  errorMessage = "You can stop this session at " +
+                 DateFormatter::localizedString(*unlock, DateFormatter::Style::none,
+                                                DateFormatter::Style::shortStyle) +
+                 ".";
+  return false;
+}
+
+// --- Helpers ---
+
+void StrategyManager::invalidateTimer() {
+  if (timer.get()) RunLoop::main().cancel(*timer.get());
+  timer = std::nullopt;
+}
+
+void StrategyManager::clearTiming() {
+  elapsedTime = 0;
+  sessionDisplayTime = 0;
+}
+
+void StrategyManager::reloadProfileControlWidget() {
+  platform::widgets::WidgetCenter::shared().reloadTimelines(kProfileControlWidgetKind);
+}
+
+void StrategyManager::stopActivitiesWithPrefix(const std::string& prefix) {
+  std::vector<platform::screentime::DeviceActivityName> matching;
+  for (auto& name : platform::screentime::DeviceActivityCenter().activities()) {
+    if (name.rawValue.rfind(prefix, 0) == 0) matching.push_back(name);
+  }
+  DeviceActivityCenterUtil::stopActivities(matching);
+}
+
+BlockedProfileSession::Ptr StrategyManager::importAndFindRunning(ModelContext& context) {
+  syncSnapshotsToSessions(context);
+  return BlockedProfileSession::mostRecentActiveSession(context);
+}
+
+// --- Load, timer, import ---
+
+void StrategyManager::syncSnapshotsToSessions(ModelContext& context) {
+  if (auto running = SharedData::activeScheduleSession()) {
+    BlockedProfileSession::upsertSession(context, *running);
+  }
+  auto imported = SharedData::completedScheduleSessions();
+  for (const auto& snapshot : imported) BlockedProfileSession::upsertSession(context, snapshot);
+  // The monitor extension may have appended while we imported: take away only what was
+  // imported, so its new entries wait for the next import instead of being lost.
+  auto current = SharedData::completedScheduleSessions();
+  for (const auto& done : imported) {
+    auto it = std::find(current.begin(), current.end(), done);
+    if (it != current.end()) current.erase(it);
+  }
+  SharedData::setCompletedScheduleSessions(current);
+}
+
+void StrategyManager::loadActiveSession(ModelContext& context) {
+  syncSnapshotsToSessions(context);
+  activeSession = BlockedProfileSession::mostRecentActiveSession(context);
+  auto session = activeSession.get();
+  auto profile = session ? session->blockedProfile() : nullptr;
+  ActiveProfileSyncRecord::publish(session ? std::optional(session->snapshot()) : std::nullopt,
+                                   profile ? std::optional(profile->snapshot()) : std::nullopt);
+  if (session && session->isActive()) {
+    startTimer();
+    if (liveActivityManager_) liveActivityManager_->startActivity(session);
+  } else {
+    invalidateTimer();
+    clearTiming();
+    if (liveActivityManager_) liveActivityManager_->endActivity();
+  }
+  reloadProfileControlWidget();
+}
+
+void StrategyManager::startTimer() {
+  invalidateTimer();
+  updateElapsedTime(Clock::now());
+  std::weak_ptr<StrategyManager*> weak = self_;
+  timer = RunLoop::main().every(1.0, [weak] {
+    if (auto self = weak.lock()) (*self)->updateElapsedTime(Clock::now());
+  });
+}
+
+void StrategyManager::updateElapsedTime(Date date) {
+  auto session = activeSession.get();
+  if (!session) {
+    clearTiming();
+    return;
+  }
+  double elapsed = date.timeIntervalSince(session->startTime()) - session->excludedBreakDuration(date);
+  elapsedTime = (std::isnan(elapsed) || elapsed < 0) ? 0.0 : elapsed;
+  sessionDisplayTime = session->displayTime(date, elapsedTime.get());
+}
+
+void StrategyManager::resetExpiredSession(ModelContext& context) {
+  auto session = activeSession.get();
+  Date now = Clock::now();
+  if (!session || !session->hasExpired(now)) {
+    errorMessage = "The session can only be reset after its timer reaches zero.";
+    return;
+  }
+  if (!session->shouldEndExpiredSession(now)) {
+    canStopSession(*session);
+    return;
+  }
+  auto profile = session->blockedProfile();
+  std::vector<BlockedProfileSession::Ptr> running;
+  try {
+    platform::data::FetchDescriptor<BlockedProfileSession> descriptor;
+    descriptor.predicate = platform::data::Predicate::isNull(BlockedProfileSession::kEndTime);
+    running = context.fetch(descriptor);
+  } catch (const std::exception&) {
+    running = {session};
+  }
+  for (auto& s : running) {
+    if (!s->endTime()) s->endSession();
+  }
+  try {
+    context.save();
+  } catch (const std::exception&) {
+    errorMessage = "The session was reset, but its history could not be saved.";
+  }
+  SharedData::setActiveScheduleSession(std::nullopt);
+  appBlocker_.deactivateRestrictions();
+  SoftUnblockGrantScheduler::stopGrantActivities();
+  SoftUnblockGrantStore::clearAll();
+  onSessionStopped(profile, false);
+}
+
+}  // namespace murvi

@@ -1,0 +1,159 @@
+#pragma once
+// The one session controller of the main program. Every start, stop, break and pause of a
+// focus session passes through it: it looks up the profile's strategy, wires the strategy's two
+// callbacks to itself, starts or stops it, presents the sheet the strategy returns, and when a
+// strategy reports a session started, paused or ended, does the bookkeeping every session
+// needs (app-group snapshots, desktop-companion record, one-second timer, Live Activity,
+// widget, pending notifications, device-activity intervals). It publishes what the interface
+// draws. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/enforcement/app_blocker_util.h"
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
+#include "core/strategies/blocking_strategy.h"
+#include "core/strategies/live_activity_service.h"
+#include "core/strategies/strategy_sheet.h"
+#include "core/strategies/timers_util.h"
+#include "platform/data/model_context.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/uuid.h"
+#include "platform/ui/observable.h"
+
+namespace murvi {
+
+class StrategyManager : public platform::ui::Observable {
+ public:
+  using ModelContext = platform::data::ModelContext;
+  using Date = platform::foundation::Date;
+  using UUID = platform::foundation::UUID;
+  using TimerId = platform::foundation::RunLoop::TimerId;
+  using Detents = std::set<PresentationDetent>;
+
+  static constexpr const char* kEmergencyUnblocksRemainingKey = "emergencyUnblocksRemaining";
+  static constexpr const char* kEmergencyUnblocksResetPeriodKey = "emergencyUnblocksResetPeriodInWeeks";
+  static constexpr const char* kLastEmergencyUnblocksResetDateKey = "lastEmergencyUnblocksResetDate";
+  static constexpr std::int64_t kDefaultEmergencyUnblocks = 3;
+  static constexpr std::int64_t kDefaultResetPeriodInWeeks = 4;
+  static constexpr double kSecondsPerWeek = 604800;
+  static constexpr const char* kProfileControlWidgetKind = "ProfileControlWidget";
+
+  // The process's controller, created on first use.
+  static StrategyManager& shared();
+  StrategyManager();
+  ~StrategyManager() override;
+
+  // --- Published state ---
+  platform::ui::Published<double> elapsedTime{this, 0};
+  platform::ui::Published<double> sessionDisplayTime{this, 0};
+  // The one-second interface timer on the main run loop while a session runs.
+  platform::ui::Published<std::optional<TimerId>> timer{this, std::nullopt};
+  platform::ui::Published<BlockedProfileSession::Ptr> activeSession{this, nullptr};
+  platform::ui::Published<bool> showCustomStrategyView{this, false};
+  platform::ui::Published<std::optional<StrategySheet>> customStrategyView{this, std::nullopt};
+  platform::ui::Published<Detents> customStrategyViewPresentationDetents{
+      this, Detents{PresentationDetent::medium, PresentationDetent::large}};
+  platform::ui::Published<std::optional<std::string>> errorMessage{this, std::nullopt};
+
+  // --- Stored settings (standard defaults) ---
+  std::int64_t emergencyUnblocksRemaining() const;
+  void setEmergencyUnblocksRemaining(std::int64_t value);
+  std::int64_t emergencyUnblocksResetPeriodInWeeks() const;
+  void setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value);
+  double lastEmergencyUnblocksResetDateTimestamp() const;
+  void setLastEmergencyUnblocksResetDateTimestamp(double value);
+
+  // --- Collaborators ---
+  // The app shell hands over its Live Activity manager at launch; until then the Live
+  // Activity operations do nothing.
+  void setLiveActivityManager(LiveActivityService* manager) { liveActivityManager_ = manager; }
+  LiveActivityService* liveActivityManager() const { return liveActivityManager_; }
+  TimersUtil& timersUtil() { return timersUtil_; }
+  AppBlockerUtil& appBlocker() { return appBlocker_; }
+
+  // --- Strategies ---
+  // The twelve strategies, created once, in catalogue order; shared by the whole process.
+  static const std::vector<std::shared_ptr<BlockingStrategy>>& availableStrategies();
+  // The list's strategy with exactly this identifier, else a fresh NFC strategy.
+  static std::shared_ptr<BlockingStrategy> getStrategyFromId(const std::string& id);
+
+  // --- State questions (published session only; nothing reloads) ---
+  bool isBlocking() const;
+  bool isBreakActive() const;
+  bool isPauseActive() const;
+
+  // --- Start and stop ---
+  void startBlocking(ModelContext& context, const BlockedProfiles::Ptr& profile);
+  void stopBlocking(ModelContext& context);
+  void handleSessionStatus(const SessionStatus& status, ModelContext& context);
+  void handleStrategyError(const std::string& text);
+  void onSessionStarted(const BlockedProfileSession::Ptr& session);
+  void onSessionStopped(const BlockedProfiles::Ptr& profile, bool reminderAllowed);
+  void dismissCustomStrategyView();
+  void presentCustomStrategyView(StrategySheet view, Detents detents);
+  // False (with the unlock time in errorMessage) while a hard-mode lock holds.
+  bool canStopSession(const BlockedProfileSession& session);
+
+  // --- Load, timer, import ---
+  void syncSnapshotsToSessions(ModelContext& context);
+  void loadActiveSession(ModelContext& context);
+  void startTimer();
+  void updateElapsedTime(Date date);
+  void resetExpiredSession(ModelContext& context);
+
+  // --- Breaks and pauses ---
+  void toggleBreak(ModelContext& context);
+  // (profile name, whether a break started now). Throws BreakSessionError or the save error.
+  std::pair<std::string, bool> startBreak(ModelContext& context);
+  // The profile name, or none when no break was running. Throws the save error.
+  std::optional<std::string> stopBreak(ModelContext& context);
+  // Throws PauseActiveSessionError.
+  std::string pauseActiveSession(ModelContext& context);
+  void onSessionPauseChanged(ModelContext& context);
+  void scheduleBreakEndingNotification(const BlockedProfiles& profile, std::optional<double> seconds);
+
+  // --- Profile links and intents ---
+  void toggleSessionFromDeepLink(const std::string& profileId, const std::string& link, ModelContext& context);
+  void startSessionFromBackground(const UUID& profileId, ModelContext& context,
+                                  std::optional<std::int64_t> durationInMinutes = std::nullopt);
+  void stopSessionFromBackground(const UUID& profileId, ModelContext& context);
+  // Throws MurviControlError or the store's error.
+  void setSessionActive(bool wanted, const UUID& profileId, ModelContext& context);
+
+  // --- Emergency unblocks, reminders, repair ---
+  void useEmergencyUnblock(ModelContext& context);
+  void checkEmergencyUnblockReset();
+  std::optional<Date> nextEmergencyResetDate() const;
+  void scheduleReminder(const BlockedProfiles& profile);
+  void resetBlockingState(ModelContext& context);
+  void cleanUpGhostSchedules(ModelContext& context);
+
+ private:
+  // Points the strategy's two callbacks at this manager and the caller's context.
+  void wire(BlockingStrategy& strategy, ModelContext& context);
+  void invalidateTimer();
+  void clearTiming();
+  void reloadProfileControlWidget();
+  // Stops every monitored interval whose name starts with `prefix`.
+  static void stopActivitiesWithPrefix(const std::string& prefix);
+  // The running session after importing what the extensions recorded.
+  BlockedProfileSession::Ptr importAndFindRunning(ModelContext& context);
+  // The stored profile, or none with the lookup's error text published.
+  BlockedProfiles::Ptr findProfileForBackground(const UUID& profileId, ModelContext& context);
+
+  LiveActivityService* liveActivityManager_ = nullptr;
+  TimersUtil timersUtil_;
+  AppBlockerUtil appBlocker_;
+  // Lets the timer's job find out that the manager is gone (the timer holds it weakly).
+  std::shared_ptr<StrategyManager*> self_;
+};
+
+}  // namespace murvi

@@ -1,0 +1,168 @@
+// Starts and stops that do not ask the profile's own strategy: opened profile links, App
+// Intents and the profile control. They go through the manual strategy (or the timer-and-manual
+// strategy for a start with a duration) and never show a sheet.
+
+#include <iostream>
+
+#include "core/strategies/murvi_control_error.h"
+#include "core/strategies/strategy_manager.h"
+#include "core/strategies/strategy_timer_data.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/json_coding.h"
+
+namespace murvi {
+
+namespace {
+constexpr const char* kManual = "ManualBlockingStrategy";
+constexpr const char* kShortcutTimer = "ShortcutTimerBlockingStrategy";
+constexpr const char* kFetchFailed = "Something went wrong fetching profile";
+constexpr const char* kNoProfile = "Failed to find a profile stored locally that matches the tag";
+
+std::string profileName(const BlockedProfileSession& session) {
+  auto profile = session.blockedProfile();
+  return profile ? profile->name() : std::string();
+}
+bool belongsTo(const BlockedProfileSession& session, const platform::foundation::UUID& id) {
+  auto profile = session.blockedProfile();
+  return profile && profile->id() == id;
+}
+}  // namespace
+
+BlockedProfiles::Ptr StrategyManager::findProfileForBackground(const UUID& profileId, ModelContext& context) {
+  BlockedProfiles::Ptr profile;
+  try {
+    profile = BlockedProfiles::findProfile(profileId, context);
+  } catch (const std::exception&) {
+    errorMessage = std::string(kFetchFailed);
+    return nullptr;
+  }
+  if (!profile) errorMessage = std::string(kNoProfile);
+  return profile;
+}
+
+void StrategyManager::toggleSessionFromDeepLink(const std::string& profileId, const std::string&,
+                                                ModelContext& context) {
+  auto id = UUID::fromString(profileId);
+  if (!id) {
+    errorMessage = std::string("failed to parse profile in tag");
+    return;
+  }
+  auto profile = findProfileForBackground(*id, context);
+  if (!profile) return;
+  auto strategy = getStrategyFromId(kManual);
+  auto running = importAndFindRunning(context);
+  if (!running) {
+    wire(*strategy, context);
+    strategy->startBlocking(context, profile, true);
+    return;
+  }
+  // A link is how the system's own tag reading reaches the program, so it may end a session
+  // without the profile's code; the profile's own guards still hold.
+  if (!canStopSession(*running)) return;
+  auto runningProfile = running->blockedProfile();
+  if (runningProfile && runningProfile->disableBackgroundStops()) {
+    std::string text = "profile: " + runningProfile->name() + " has disable background stops enabled, not stopping it";
+    std::cout << text << std::endl;
+    errorMessage = text;
+    return;
+  }
+  wire(*strategy, context);
+  strategy->stopBlocking(context, running);
+  if (belongsTo(*running, *id)) return;
+  std::cout << "User is switching sessions from deep link" << std::endl;
+  wire(*strategy, context);
+  strategy->startBlocking(context, profile, true);
+}
+
+void StrategyManager::startSessionFromBackground(const UUID& profileId, ModelContext& context,
+                                                 std::optional<std::int64_t> durationInMinutes) {
+  auto profile = findProfileForBackground(profileId, context);
+  if (!profile) return;
+  auto running = importAndFindRunning(context);
+  if (running) {
+    std::cout << "session is already active for profile: " << profileName(*running) << ", not starting a new one"
+              << std::endl;
+    return;
+  }
+  if (!durationInMinutes) {
+    auto strategy = getStrategyFromId(kManual);
+    wire(*strategy, context);
+    strategy->startBlocking(context, profile, true);
+    return;
+  }
+  if (*durationInMinutes < 15 || *durationInMinutes > 1440) {
+    errorMessage = std::string("Duration must be between 15 and 1440 minutes");
+    return;
+  }
+  try {
+    auto data = platform::foundation::encodeToData(StrategyTimerData{*durationInMinutes, false});
+    profile->setStrategyData(data);
+    profile->setUpdatedAt(platform::foundation::Clock::now());
+    BlockedProfiles::updateSnapshot(*profile);
+    try {
+      context.save();
+    } catch (const std::exception&) {
+      errorMessage = std::string(kFetchFailed);
+      return;
+    }
+  } catch (const platform::foundation::EncodingError&) {
+    // The profile keeps what it had; the strategy reports missing settings itself.
+  }
+  auto strategy = getStrategyFromId(kShortcutTimer);
+  wire(*strategy, context);
+  strategy->startBlocking(context, profile, true);
+}
+
+void StrategyManager::stopSessionFromBackground(const UUID& profileId, ModelContext& context) {
+  errorMessage = std::nullopt;
+  auto profile = findProfileForBackground(profileId, context);
+  if (!profile) return;
+  auto strategy = getStrategyFromId(kManual);
+  wire(*strategy, context);
+  auto running = importAndFindRunning(context);
+  std::string notActive = "session is not active for profile: " + profile->name() + ", not stopping it";
+  if (!running) {
+    std::cout << notActive << std::endl;
+    return;
+  }
+  if (!belongsTo(*running, profileId)) {
+    std::cout << notActive << std::endl;
+    errorMessage = notActive;
+    return;
+  }
+  if (profile->disableBackgroundStops()) {
+    std::string text = "profile: " + profile->name() + " has disable background stops enabled, not stopping it";
+    std::cout << text << std::endl;
+    errorMessage = text;
+    return;
+  }
+  if (!canStopSession(*running)) return;
+  strategy->stopBlocking(context, running);
+}
+
+void StrategyManager::setSessionActive(bool wanted, const UUID& profileId, ModelContext& context) {
+  auto profile = BlockedProfiles::findProfile(profileId, context);
+  if (!profile) throw MurviControlError::profileUnavailable();
+  auto running = importAndFindRunning(context);
+  bool thisRuns = running && belongsTo(*running, profileId);
+  if (wanted) {
+    if (thisRuns) return;
+    if (running) throw MurviControlError::anotherProfileActive();
+  } else {
+    if (!thisRuns) return;
+    if (profile->disableBackgroundStops()) throw MurviControlError::backgroundStopDisabled();
+  }
+  errorMessage = std::nullopt;
+  if (wanted) {
+    startSessionFromBackground(profileId, context, std::nullopt);
+  } else {
+    stopSessionFromBackground(profileId, context);
+  }
+  if (errorMessage.get()) throw MurviControlError::actionFailed(*errorMessage.get());
+  context.save();
+  auto now = importAndFindRunning(context);
+  bool on = now && belongsTo(*now, profileId);
+  if (on != wanted) throw MurviControlError::actionFailed("Murvi could not update the profile. Try again.");
+}
+
+}  // namespace murvi

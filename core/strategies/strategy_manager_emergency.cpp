@@ -1,0 +1,122 @@
+// Emergency unblocks and their refill, the reminder after a session, the repair of stuck
+// blocking and the removal of schedule intervals no profile owns.
+
+#include <iostream>
+
+#include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/schedule_timer_activity.h"
+#include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "core/enforcement/soft_unblock_grant_store.h"
+#include "core/model/active_profile_sync_record.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/data/predicate.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/uuid.h"
+#include "platform/screentime/device_activity_center.h"
+
+namespace murvi {
+
+using platform::foundation::Clock;
+
+void StrategyManager::useEmergencyUnblock(ModelContext& context) {
+  // Only a positive count allows an unblock: a negative value written by any other path must
+  // not turn into unlimited unblocks.
+  if (emergencyUnblocksRemaining() <= 0) return;
+  auto running = importAndFindRunning(context);
+  if (!running) return;
+  auto strategy = getStrategyFromId("ManualBlockingStrategy");
+  wire(*strategy, context);
+  strategy->stopBlocking(context, running);
+  if (liveActivityManager_) liveActivityManager_->endActivity();
+  invalidateTimer();
+  setEmergencyUnblocksRemaining(emergencyUnblocksRemaining() - 1);
+  reloadProfileControlWidget();
+}
+
+void StrategyManager::checkEmergencyUnblockReset() {
+  double now = Clock::now().timeIntervalSinceReferenceDate;
+  double last = lastEmergencyUnblocksResetDateTimestamp();
+  if (last == 0) {
+    setLastEmergencyUnblocksResetDateTimestamp(now);
+    return;
+  }
+  double period = static_cast<double>(emergencyUnblocksResetPeriodInWeeks()) * kSecondsPerWeek;
+  if (now - last >= period) {
+    setEmergencyUnblocksRemaining(kDefaultEmergencyUnblocks);
+    setLastEmergencyUnblocksResetDateTimestamp(now);
+  }
+}
+
+std::optional<StrategyManager::Date> StrategyManager::nextEmergencyResetDate() const {
+  double last = lastEmergencyUnblocksResetDateTimestamp();
+  if (!(last > 0)) return std::nullopt;
+  platform::foundation::DateComponents weeks;
+  weeks.weekOfYear = static_cast<int>(emergencyUnblocksResetPeriodInWeeks());
+  return platform::foundation::Calendar::current().date(weeks, Date(last));
+}
+
+void StrategyManager::scheduleReminder(const BlockedProfiles& profile) {
+  auto seconds = profile.reminderTimeInSeconds();
+  // The platform's trigger refuses a delay of zero; a zero reminder means none.
+  if (!seconds || *seconds == 0) return;
+  std::string title = profile.name() + " time!";
+  std::string body = profile.customReminderMessage().value_or("Get back to productivity by enabling " + profile.name());
+  timersUtil_.scheduleNotification(title, body, static_cast<double>(*seconds),
+                                   platform::foundation::UUID().uuidString(), nullptr);
+}
+
+void StrategyManager::resetBlockingState(ModelContext& context) {
+  if (isBlocking()) {
+    std::cout << "Cannot reset blocking state while a profile is active" << std::endl;
+    return;
+  }
+  std::cout << "Resetting blocking state..." << std::endl;
+  cleanUpGhostSchedules(context);
+  appBlocker_.deactivateRestrictions();
+  SoftUnblockGrantScheduler::stopGrantActivities();
+  SoftUnblockGrantStore::clearAll();
+  stopActivitiesWithPrefix("BreakScheduleActivity");
+  stopActivitiesWithPrefix("StrategyTimerActivity");
+  ActiveProfileSyncRecord::publish(std::nullopt, std::nullopt);
+  std::cout << "Blocking state reset complete" << std::endl;
+}
+
+void StrategyManager::cleanUpGhostSchedules(ModelContext& context) {
+  auto all = platform::screentime::DeviceActivityCenter().activities();
+  auto schedules = ScheduleTimerActivity::scheduleActivities(all);
+  std::cout << "Found " << schedules.size() << " schedule timer activities out of " << all.size()
+            << " total activities" << std::endl;
+  for (const auto& name : schedules) {
+    auto id = UUID::fromString(name.rawValue);
+    if (!id) {
+      std::cout << "Unexpected: failed to parse profile id from filtered activity: " << name.rawValue << std::endl;
+      continue;
+    }
+    std::vector<BlockedProfiles::Ptr> found;
+    try {
+      platform::data::FetchDescriptor<BlockedProfiles> descriptor;
+      descriptor.predicate = platform::data::Predicate::equal(BlockedProfiles::kId, id->uuidString());
+      found = context.fetch(descriptor);
+    } catch (const std::exception& error) {
+      std::cout << "Error fetching profile " << name.rawValue << ": " << error.what() << ". Skipping cleanup for safety."
+                << std::endl;
+      continue;
+    }
+    if (found.empty()) {
+      std::cout << "No profile found for activity " << name.rawValue << ". Removing orphaned schedule..." << std::endl;
+      DeviceActivityCenterUtil::stopActivities({name});
+      continue;
+    }
+    const auto& profile = found.front();
+    if (!profile->schedule()) {
+      std::cout << "Profile '" << profile->name()
+                << "' has no schedule but has device activity registered. Removing ghost schedule..." << std::endl;
+      DeviceActivityCenterUtil::removeScheduleTimerActivity(*profile);
+    } else {
+      std::cout << "Profile '" << profile->name() << "' has schedule - activity is valid ✅" << std::endl;
+    }
+  }
+}
+
+}  // namespace murvi
