@@ -19,6 +19,8 @@ using platform::foundation::RunLoop;
 
 int main(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  // Standard output carries the host protocol; console lines go to standard error.
+  std::cout.rdbuf(std::cerr.rdbuf());
 
   murvi::MurviApp::connectModelHooks();
   // Exits with "Couldn't create ModelContainer: ..." when the store cannot be opened.
