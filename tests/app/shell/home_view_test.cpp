@@ -69,6 +69,9 @@ class HomeViewTest : public ::testing::Test {
     ui->settle();
   }
 
+  // The shown alert's title and message.
+  std::string alertText() { return ui->presentation("Alert").findKind("AlertContent").props().dump(); }
+
   static std::string link(const BlockedProfiles::Ptr& profile) {
     return "https://murvi.example/profile/" + profile->id().uuidString();
   }
@@ -118,8 +121,7 @@ TEST_F(HomeViewTest, MalformedLinksStartNothingAndALinkWithoutAUUIDShowsTheContr
   app->openURL("https://murvi.example/profile/not-a-uuid");
   ui->settle();
   EXPECT_FALSE(StrategyManager::shared().isBlocking());
-  auto alert = ui->presentation("Alert");
-  EXPECT_TRUE(ui->hasText("failed to parse profile in tag")) << ui->dump();
+  EXPECT_NE(alertText().find("failed to parse profile in tag"), std::string::npos) << alertText();
   ui->findIdentifier("home-alert-ok").tap();
   ui->settle();
   EXPECT_TRUE(ui->presentations().empty());
@@ -152,7 +154,7 @@ TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
 
   QuickActionManager::shared().handleShortcutItem(QuickActionManager::shortcutItem({foundation::UUID(), "Gone"}));
   ui->settle();
-  EXPECT_TRUE(ui->hasText("That profile no longer exists.")) << ui->dump();
+  EXPECT_NE(alertText().find("That profile no longer exists."), std::string::npos) << alertText();
   EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::nullopt);
   ui->findIdentifier("home-alert-ok").tap();
   ui->settle();
@@ -163,7 +165,8 @@ TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
 
   QuickActionManager::shared().handleShortcutItem(QuickActionManager::shortcutItem({study->id(), "Study"}));
   ui->settle();
-  EXPECT_TRUE(ui->hasText("Stop the active profile before starting another one.")) << ui->dump();
+  EXPECT_NE(alertText().find("Stop the active profile before starting another one."), std::string::npos)
+      << alertText();
   EXPECT_TRUE(StrategyManager::shared().isBlocking());
   EXPECT_TRUE(ui->hasIdentifier("profile-active-" + work->id().uuidString()));
 }
