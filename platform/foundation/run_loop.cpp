@@ -125,9 +125,14 @@ void RunLoop::stop() {
 }
 
 void RunLoop::reset() {
-  std::lock_guard lock(mutex_);
-  jobs_.clear();
-  timers_.clear();
+  // Destroyed outside the lock: a job's captured state may cancel a timer as it goes.
+  std::deque<Job> jobs;
+  std::map<TimerId, Timer> timers;
+  {
+    std::lock_guard lock(mutex_);
+    jobs.swap(jobs_);
+    timers.swap(timers_);
+  }
 }
 
 }  // namespace platform::foundation
