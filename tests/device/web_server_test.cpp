@@ -140,7 +140,7 @@ TEST_F(WebServerTest, aTapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
   EXPECT_TRUE(phone.waitForText("Count: 1", first->sequence));
 }
 
-TEST_F(WebServerTest, openingAShieldedAppWithoutTheBlockingScreenSaysSo) {
+TEST_F(WebServerTest, openingAShieldedAppShowsItsBlockingScreen) {
   platform::screentime::ManagedSettingsStore store({"test"});
   store.shield.applications =
       std::set{platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
@@ -148,10 +148,8 @@ TEST_F(WebServerTest, openingAShieldedAppWithoutTheBlockingScreenSaysSo) {
   auto shielded = cli.Post("/api/open-app", own(), R"({"name":"Chatterbox"})", "application/json");
   ASSERT_TRUE(shielded);
   auto reply = Json::parse(shielded->body);
-  EXPECT_EQ(reply["outcome"], "shieldUnavailable");
-  EXPECT_EQ(reply["message"],
-            "Chatterbox is shielded, but the blocking screen is not available yet "
-            "(MurviShieldConfig is not built).");
+  EXPECT_EQ(reply["outcome"], "shielded");
+  EXPECT_TRUE(reply["configuration"].contains("title"));
   auto open = cli.Post("/api/open-app", own(), R"({"name":"Ledger"})", "application/json");
   ASSERT_TRUE(open);
   EXPECT_EQ(Json::parse(open->body)["outcome"], "opened");
