@@ -108,8 +108,15 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) : p
   }
   sqlite3_busy_timeout(db_, 10000);
   if (mode == Mode::readWrite) {
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    try {
+      exec("PRAGMA journal_mode=WAL");
+      exec("PRAGMA synchronous=NORMAL");
+    } catch (...) {
+      // A file that is not a database fails here; the handle must not outlive the throw.
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      throw;
+    }
   }
 }
 
