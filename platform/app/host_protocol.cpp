@@ -54,11 +54,7 @@ void to_json(Json& j, const NfcTag& m) {
 }
 void from_json(const Json& j, NfcTag& m) {
   m.identifier = coding::required<std::string>(j, "identifier");
-  // Read by hand: the generic decoder takes Data for an array of numbers, not Base64 text.
-  auto text = coding::optional<std::string>(j, "ndef");
-  auto bytes = foundation::base64Decode(text.value_or(""));
-  if (!bytes) throw DecodingError("Encountered Data is not valid Base64.");
-  m.ndef = std::move(*bytes);
+  m.ndef = coding::value<foundation::Data>(j, "ndef", {});
 }
 
 void to_json(Json& j, const Scan& m) { j = {{"text", m.text}}; }

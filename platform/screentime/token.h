@@ -50,12 +50,7 @@ void to_json(foundation::Json& j, const Token<K>& t) {
 }
 template <TokenKind K>
 void from_json(const foundation::Json& j, Token<K>& t) {
-  // Read as text then Base64 by hand: the generic decoder takes Data (a byte vector) for a
-  // JSON array.
-  auto text = foundation::coding::required<std::string>(j, "data");
-  auto bytes = foundation::base64Decode(text);
-  if (!bytes) throw foundation::DecodingError("Encountered Data is not valid Base64.");
-  t.data = std::move(*bytes);
+  t.data = foundation::coding::required<foundation::Data>(j, "data");
 }
 
 }  // namespace platform::screentime
