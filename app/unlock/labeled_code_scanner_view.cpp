@@ -1,0 +1,217 @@
+#include "app/unlock/labeled_code_scanner_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/ui/action_button.h"
+#include "platform/codes/code_scanner_view.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+using platform::codes::CaptureDevice;
+using platform::codes::CodeSymbology;
+
+namespace {
+
+std::string zoomText(double factor) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.0fx", factor);
+  return buffer;
+}
+
+CodeScanError::Kind kindOf(platform::codes::ScanError::Kind kind) {
+  switch (kind) {
+    case platform::codes::ScanError::Kind::initError: return CodeScanError::Kind::initError;
+    case platform::codes::ScanError::Kind::badInput: return CodeScanError::Kind::badInput;
+    case platform::codes::ScanError::Kind::badOutput: return CodeScanError::Kind::badOutput;
+    case platform::codes::ScanError::Kind::permissionDenied: return CodeScanError::Kind::permissionDenied;
+  }
+  return CodeScanError::Kind::initError;
+}
+
+View circleButton(View label, std::function<void()> action) {
+  return Button(label.frame(48, 48).background(Color::black().opacity(0.65)).clipShape(Circle()),
+                std::move(action))
+      .buttonStyle("plain");
+}
+
+}  // namespace
+
+QRScannerCamera::QRScannerCamera()
+    : QRScannerCamera([] {
+        auto device = CaptureDevice::defaultDevice("builtInWideAngleCamera", "back");
+        return device ? device : CaptureDevice::defaultVideoDevice();
+      }()) {}
+
+QRScannerCamera::QRScannerCamera(std::shared_ptr<CaptureDevice> camera) : device(std::move(camera)) {
+  double min = device ? device->minAvailableVideoZoomFactor() : 1;
+  double max = device ? device->maxAvailableVideoZoomFactor() : 1;
+  double upper = std::max(std::min(max, 5.0), min);
+  zoomRange = {min, upper};
+  zoomFactors.clear();
+  for (double candidate : {1.0, 2.0, 5.0}) {
+    if (min <= candidate && candidate <= upper) zoomFactors.push_back(candidate);
+  }
+  if (zoomFactors.empty()) zoomFactors.push_back(min);
+  zoomFactor = zoomFactors.front();
+  if (device && device->lockForConfiguration()) {
+    device->setVideoZoomFactor(zoomFactors.front());
+    device->unlockForConfiguration();
+  }
+  // Ignored: a camera another client holds keeps its zoom; the scan works all the same.
+}
+
+void QRScannerCamera::setZoom(double level) {
+  if (!device || !device->lockForConfiguration()) return;
+  double clamped = std::clamp(level, zoomRange.first, zoomRange.second);
+  device->setVideoZoomFactor(clamped);
+  device->unlockForConfiguration();
+  zoomFactor = clamped;
+}
+
+void QRScannerCamera::cycleZoom() {
+  double current = zoomFactor.get();
+  for (std::size_t i = 0; i < zoomFactors.size(); ++i) {
+    if (std::abs(zoomFactors[i] - current) < 0.05) {
+      setZoom(zoomFactors[(i + 1) % zoomFactors.size()]);
+      return;
+    }
+  }
+  setZoom(zoomFactors.front());
+}
+
+const std::vector<CodeSymbology>& LabeledCodeScannerView::acceptedSymbologies() {
+  static const std::vector<CodeSymbology> list{
+      CodeSymbology::aztec,  CodeSymbology::code128,         CodeSymbology::code39,
+      CodeSymbology::code39Mod43, CodeSymbology::code93,     CodeSymbology::ean8,
+      CodeSymbology::ean13,  CodeSymbology::interleaved2of5, CodeSymbology::itf14,
+      CodeSymbology::pdf417, CodeSymbology::upce,            CodeSymbology::qr,
+      CodeSymbology::dataMatrix};
+  return list;
+}
+
+View LabeledCodeScannerView::body(Context& ctx) const {
+  // The camera is made once for the view's lifetime; the box is the state, filled on first use.
+  auto box = ctx.state<std::shared_ptr<std::shared_ptr<QRScannerCamera>>>(
+                    "camera", std::make_shared<std::shared_ptr<QRScannerCamera>>())
+                 .get();
+  if (!*box) *box = std::make_shared<QRScannerCamera>();
+  std::shared_ptr<QRScannerCamera> camera = *box;
+  ctx.observe(*camera);
+
+  auto isShowingScanner = ctx.state<bool>("isShowingScanner", true);
+  auto errorMessage = ctx.state<std::optional<std::string>>("errorMessage", std::nullopt);
+  auto scanError = ctx.state<std::optional<CodeScanError>>("scanError", std::nullopt);
+  auto isTorchOn = ctx.state<bool>("isTorchOn", false);
+  auto report = onScanResult;
+
+  std::vector<View> column{
+      Text(heading).font(Font::title2()).fontWeight(Weight::bold),
+      Text(subtitle).font(Font::subheadline()).foreground(Color::gray()).padding(Edge::bottom),
+  };
+
+  if (isShowingScanner.get()) {
+    platform::codes::CodeScannerSettings settings;
+    settings.codeTypes = acceptedSymbologies();
+    settings.scanMode = platform::codes::ScanMode::once;
+    settings.manualSelect = false;
+    settings.scanInterval = 2;
+    settings.showViewfinder = true;
+    settings.requiresPhotoOutput = true;
+    settings.simulatedData = "";
+    settings.shouldVibrateOnSuccess = true;
+    settings.isTorchOn = isTorchOn.get();
+    settings.isPaused = false;
+    settings.isGalleryPresented = false;
+    settings.videoCaptureDevice = camera->device;
+    auto completion = [isShowingScanner, errorMessage, scanError, report](const platform::codes::ScanOutcome& outcome) {
+      if (const auto* error = std::get_if<platform::codes::ScanError>(&outcome)) {
+        CodeScanError scanned{kindOf(error->kind), error->localizedDescription};
+        isShowingScanner.set(false);
+        errorMessage.set(error->localizedDescription);
+        scanError.set(scanned);
+        if (scanned.kind == CodeScanError::Kind::permissionDenied) return;
+        if (report) report(scanned);
+      } else {
+        isShowingScanner.set(false);
+        errorMessage.set(std::nullopt);
+        scanError.set(std::nullopt);
+        if (report) report(CodeScanResult{std::get<platform::codes::ScanResult>(outcome).string});
+      }
+    };
+
+    std::vector<View> controls;
+    if (camera->zoomFactors.size() >= 2) {
+      std::string zoom = zoomText(camera->zoomFactor.get());
+      controls.push_back(circleButton(Text(zoom).font(Font::caption()).fontWeight(Weight::bold).monospacedDigit(),
+                                      [camera] { camera->cycleZoom(); })
+                             .accessibilityLabel("Camera zoom")
+                             .accessibilityValue(zoom)
+                             .accessibilityHint("Cycles through the available zoom levels")
+                             .identifier("cameraZoom"));
+    }
+    controls.push_back(Spacer());
+    bool torch = isTorchOn.get();
+    controls.push_back(circleButton(SystemImage(torch ? "flashlight.on.fill" : "flashlight.slash").font(Font::system(22)),
+                                    [isTorchOn] { isTorchOn.set(!isTorchOn.get()); })
+                           .accessibilityLabel(torch ? "Turn flashlight off" : "Turn flashlight on")
+                           .identifier("cameraTorch"));
+
+    column.push_back(
+        ZStack({platform::codes::CodeScannerView{settings, completion}
+                    .view()
+                    .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
+                    .clipShape(RoundedRectangle(12, true)),
+                HStack(controls).foreground(Color::white()).frame(Frame{.maxWidth = infinity}).padding(16)},
+               Alignment::bottom)
+            .padding(Edge::vertical, 10));
+  } else if (!scanError.get()) {
+    column.push_back(Text("Scanner Paused or Not Available").foreground(Color::secondary()).padding());
+  } else if (scanError.get()->kind == CodeScanError::Kind::permissionDenied) {
+    auto openURL = ctx.env(env::openURL);
+    column.push_back(
+        VStack({SystemImage("camera.fill").font(Font::system(30)),
+                Text("Camera Access Required").font(Font::headline()),
+                Text("To scan QR codes, you need to grant camera access to Murvi.")
+                    .font(Font::subheadline())
+                    .multilineTextAlignment(TextAlignment::center)
+                    .foreground(Color::secondary())
+                    .padding(Edge::horizontal),
+                ActionButton{.title = "Open Settings",
+                             .backgroundColor = Color::red(),
+                             .iconName = "gearshape.fill",
+                             .iconColor = std::nullopt,
+                             .isLoading = false,
+                             .isDisabled = false,
+                             .action = [openURL] { openURL("app-settings:"); }}
+                    .view()
+                    .padding(Edge::horizontal, 24)
+                    .identifier("openSettings")},
+               HorizontalAlignment::center, 16)
+            .frame(Frame{.maxWidth = infinity})
+            .padding(Edge::vertical, 30));
+  } else {
+    column.push_back(Text("Error: " + errorMessage.get().value_or("Unknown error"))
+                         .foreground(Color::red())
+                         .padding()
+                         .identifier("scanErrorText"));
+  }
+
+  return VStack(column, HorizontalAlignment::leading)
+      .padding()
+      .onAppear([isShowingScanner, errorMessage, scanError, isTorchOn] {
+        isShowingScanner.set(true);
+        errorMessage.set(std::nullopt);
+        scanError.set(std::nullopt);
+        isTorchOn.set(false);
+      })
+      .onDisappear([isShowingScanner, scanError, isTorchOn] {
+        isShowingScanner.set(false);
+        scanError.set(std::nullopt);
+        isTorchOn.set(false);
+      });
+}
+
+}  // namespace murvi

@@ -1,0 +1,158 @@
+// The timer and pause sheets: limits, steps, snapping after a drag, texts, haptics and the
+// values they hand back.
+#include "app/unlock/pause_duration_view.h"
+#include "app/unlock/timer_duration_view.h"
+#include "tests/app/unlock/unlock_fixture.h"
+
+namespace murvi {
+namespace {
+
+using namespace platform::ui;
+
+TEST(TimerDurationText, ReadsMinutesHoursAndBoth) {
+  const std::pair<double, const char*> cases[] = {
+      {5, "5m"}, {45, "45m"}, {59.9, "59m"}, {60, "1h"}, {90, "1h 30m"}, {1435, "23h 55m"}, {1440, "24h"}};
+  for (auto [minutes, text] : cases) EXPECT_EQ(TimerDurationView::formattedDuration(minutes), text) << minutes;
+}
+
+struct TimerSheetTest : UnlockFixture {
+  std::vector<StrategyTimerData> reports;
+  int dismissals = 0;
+  std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<Inspector> ui;
+
+  void show(double minutes, bool hide = false, std::string name = "Deep Work") {
+    TimerDurationView sheet{.profileName = name,
+                            .actionTitle = "Save Settings",
+                            .onDurationSelected = [this](const StrategyTimerData& d) { reports.push_back(d); },
+                            .durationMinutes = minutes,
+                            .hideStopButton = hide};
+    runtime = run(sheet.view().environment(env::dismiss, DismissAction([this] { ++dismissals; })));
+    ui = std::make_unique<Inspector>(*runtime);
+  }
+  std::string shown() { return ui->findIdentifier("durationText").text(); }
+  void save() { ui->findText("Save Settings").tap(); }
+};
+
+TEST_F(TimerSheetTest, ReportsTheChosenLengthAndSwitchThenCloses) {
+  show(60);
+  EXPECT_TRUE(ui->hasText("Timer Settings"));
+  EXPECT_TRUE(ui->hasText("Select how long you want Deep Work to last."));
+  EXPECT_TRUE(ui->hasText("15m"));
+  EXPECT_TRUE(ui->hasText("24h"));
+  save();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].durationInMinutes, 60);
+  EXPECT_FALSE(reports[0].hideStopButton);
+  EXPECT_EQ(dismissals, 1);
+
+  ui->findIdentifier("hideStopButton").setOn(true);
+  EXPECT_EQ(reports.size(), 1u);  // the switch alone reports nothing
+  save();
+  EXPECT_EQ(reports.back().durationInMinutes, 60);
+  EXPECT_TRUE(reports.back().hideStopButton);
+}
+
+TEST_F(TimerSheetTest, ButtonsStepWithinTheLimits) {
+  show(15);
+  auto minus = ui->findIdentifier("durationMinus");
+  EXPECT_TRUE(minus.isDisabled());
+  EXPECT_EQ(minus.modifier("scaleEffect")["x"], 0.9);
+  EXPECT_EQ(ui->findIdentifier("durationMinus").findKind("Image").modifier("foregroundStyle")["style"]["color"], Json(Color::gray()));
+  ui->findIdentifier("durationPlus").tap();
+  EXPECT_EQ(shown(), "20m");
+  EXPECT_FALSE(ui->findIdentifier("durationMinus").isDisabled());
+
+  show(1435);
+  ui->findIdentifier("durationPlus").tap();
+  EXPECT_EQ(shown(), "23h 59m");
+  EXPECT_TRUE(ui->findIdentifier("durationPlus").isDisabled());
+  save();
+  EXPECT_EQ(reports.back().durationInMinutes, 1439);
+}
+
+TEST_F(TimerSheetTest, ADragSnapsToANearPointWhenReleased) {
+  const std::pair<double, std::int64_t> cases[] = {
+      {20, 15}, {25, 30}, {70, 60}, {75, 75}, {80, 90}, {100, 90}, {105, 105}, {110, 120}, {1439, 1440}};
+  for (auto [released, expected] : cases) {
+    SCOPED_TRACE(released);
+    show(60);
+    ui->findIdentifier("durationSlider").slide(released);
+    save();
+    EXPECT_EQ(reports.back().durationInMinutes, expected);
+  }
+  // At 1440 the plus button is off and minus goes to 1435.
+  EXPECT_EQ(shown(), "24h");
+  EXPECT_TRUE(ui->findIdentifier("durationPlus").isDisabled());
+  ui->findIdentifier("durationMinus").tap();
+  EXPECT_EQ(shown(), "23h 55m");
+}
+
+TEST_F(TimerSheetTest, EveryChangePlaysTheSoftImpactAndTheSelectionHaptic) {
+  show(60);
+  ui->findIdentifier("durationPlus").tap();
+  auto haptics = runtime->haptics();
+  EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactSoft), 2);  // both buttons watch
+  EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::selection), 1);
+  EXPECT_EQ(ui->findIdentifier("durationText").modifier("animation")["animation"]["response"], 0.3);
+}
+
+struct PauseSheetTest : UnlockFixture {
+  std::vector<std::int64_t> reports;
+  std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<Inspector> ui;
+
+  void show(double minutes, std::optional<std::string> description = std::nullopt) {
+    PauseDurationView sheet{.profileName = "Deep Work",
+                            .title = "Pause Duration",
+                            .description = description,
+                            .actionTitle = "Start Blocking",
+                            .onDurationSelected = [this](std::int64_t m) { reports.push_back(m); },
+                            .durationMinutes = minutes};
+    runtime = run(sheet.view());
+    ui = std::make_unique<Inspector>(*runtime);
+  }
+  std::string shown() { return ui->findIdentifier("durationText").text(); }
+};
+
+TEST_F(PauseSheetTest, StepsSnapsAndReportsWholeMinutes) {
+  show(15);
+  EXPECT_TRUE(ui->hasText("Select how long you want to allow access when pausing Deep Work."));
+  EXPECT_TRUE(ui->hasText("access duration"));
+  EXPECT_TRUE(ui->hasText("5m"));
+  EXPECT_TRUE(ui->hasText("1h"));
+  EXPECT_FALSE(ui->hasText("Disable Stop Button"));
+  ui->findText("Start Blocking").tap();
+  EXPECT_EQ(reports, std::vector<std::int64_t>{15});
+
+  show(55);
+  ui->findIdentifier("durationPlus").tap();
+  EXPECT_EQ(shown(), "1h");
+  EXPECT_TRUE(ui->findIdentifier("durationPlus").isDisabled());
+  ui->findIdentifier("durationMinus").tap();
+  EXPECT_EQ(shown(), "55m");
+
+  show(5);
+  EXPECT_TRUE(ui->findIdentifier("durationMinus").isDisabled());
+
+  show(15);
+  ui->findIdentifier("durationSlider").slide(25);
+  EXPECT_EQ(shown(), "25m");  // 20 and 30 are both beyond the threshold
+}
+
+TEST_F(PauseSheetTest, AStartOutsideTheRangeShowsUntilChanged) {
+  show(90);
+  EXPECT_EQ(shown(), "1h 30m");
+  EXPECT_TRUE(ui->findIdentifier("durationPlus").isDisabled());
+  ui->findIdentifier("durationMinus").tap();
+  EXPECT_EQ(shown(), "1h 25m");
+}
+
+TEST_F(PauseSheetTest, ACallersDescriptionReplacesTheDefaultLine) {
+  show(15, "Breathe.");
+  EXPECT_TRUE(ui->hasText("Breathe."));
+  EXPECT_FALSE(ui->hasText("Select how long you want to allow access when pausing Deep Work."));
+}
+
+}  // namespace
+}  // namespace murvi
