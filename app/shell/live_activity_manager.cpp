@@ -18,7 +18,8 @@ namespace widgets = platform::widgets;
 
 namespace {
 
-widgets::ActivityContent<MurviWidgetAttributes> contentOf(const MurviWidgetAttributes::ContentState& state) {
+widgets::ActivityContent<MurviWidgetAttributes> contentOf(
+    const MurviWidgetAttributes::ContentState& state) {
   return {state, state.expectedEndTime, 0};
 }
 
@@ -80,8 +81,8 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
     auto activity = MurviActivity::request(attributes, contentOf(makeContentState(*session)));
     currentActivity = activity;
     setStoredActivityId(activity.id());
-    std::cout << "Started Live Activity with ID: " << activity.id() << " for profile: " << profile->name()
-              << std::endl;
+    std::cout << "Started Live Activity with ID: " << activity.id()
+              << " for profile: " << profile->name() << std::endl;
   } catch (const std::exception& error) {
     std::cout << "Error starting Live Activity: " << error.what() << std::endl;
   }
@@ -104,19 +105,25 @@ void LiveActivityManager::sendUpdate(
 
 void LiveActivityManager::updateActivity(const BlockedProfileSession::Ptr& session) {
   sendUpdate(session, "No Live Activity to update",
-             [](const BlockedProfileSession&, const std::string& id) { return "Updated Live Activity with ID: " + id; });
+             [](const BlockedProfileSession&, const std::string& id) {
+               return "Updated Live Activity with ID: " + id;
+             });
 }
 
 void LiveActivityManager::updateBreakState(const BlockedProfileSession::Ptr& session) {
-  sendUpdate(session, "No Live Activity to update for break state", [](const BlockedProfileSession& s, const std::string&) {
-    return std::string("Updated Live Activity break state: ") + (s.isBreakActive() ? "true" : "false");
-  });
+  sendUpdate(session, "No Live Activity to update for break state",
+             [](const BlockedProfileSession& s, const std::string&) {
+               return std::string("Updated Live Activity break state: ") +
+                      (s.isBreakActive() ? "true" : "false");
+             });
 }
 
 void LiveActivityManager::updatePauseState(const BlockedProfileSession::Ptr& session) {
-  sendUpdate(session, "No Live Activity to update for pause state", [](const BlockedProfileSession& s, const std::string&) {
-    return std::string("Updated Live Activity pause state: ") + (s.isPauseActive() ? "true" : "false");
-  });
+  sendUpdate(session, "No Live Activity to update for pause state",
+             [](const BlockedProfileSession& s, const std::string&) {
+               return std::string("Updated Live Activity pause state: ") +
+                      (s.isPauseActive() ? "true" : "false");
+             });
 }
 
 void LiveActivityManager::endActivity() {
@@ -136,12 +143,14 @@ void LiveActivityManager::endActivity() {
   currentActivity = std::nullopt;
 }
 
-MurviWidgetAttributes::ContentState LiveActivityManager::makeContentState(const BlockedProfileSession& session) const {
+MurviWidgetAttributes::ContentState LiveActivityManager::makeContentState(
+    const BlockedProfileSession& session) const {
   MurviWidgetAttributes::ContentState state;
   state.startTime = session.startTime();
   bool breakActive = session.isBreakActive();
   bool pauseActive = session.isPauseActive();
-  state.expectedEndTime = (breakActive || pauseActive) ? session.pauseOrBreakEndDate() : session.expectedEndDate();
+  state.expectedEndTime =
+      (breakActive || pauseActive) ? session.pauseOrBreakEndDate() : session.expectedEndDate();
   state.isBreakActive = breakActive;
   state.breakStartTime = session.breakStartTime();
   state.breakEndTime = session.breakEndTime();

@@ -53,8 +53,9 @@ class LiveActivityManager : public platform::ui::Observable, public LiveActivity
 
  private:
   // Sends the content from a task of its own and prints `done(session)` when sent.
-  void sendUpdate(const BlockedProfileSession::Ptr& session, const char* missingLine,
-                  std::function<std::string(const BlockedProfileSession&, const std::string&)> done);
+  void sendUpdate(
+      const BlockedProfileSession::Ptr& session, const char* missingLine,
+      std::function<std::string(const BlockedProfileSession&, const std::string&)> done);
 };
 
 }  // namespace murvi

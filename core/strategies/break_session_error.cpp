@@ -4,11 +4,13 @@ namespace murvi {
 
 BreakSessionError BreakSessionError::breaksUnavailable(const std::string& profileName) {
   return {Case::breaksUnavailable, profileName,
-          "A break is not available for " + profileName + ". Check its break settings and blocking strategy."};
+          "A break is not available for " + profileName +
+              ". Check its break settings and blocking strategy."};
 }
 
 BreakSessionError BreakSessionError::pauseActive(const std::string& profileName) {
-  return {Case::pauseActive, profileName, "End the active pause before taking a break from " + profileName + "."};
+  return {Case::pauseActive, profileName,
+          "End the active pause before taking a break from " + profileName + "."};
 }
 
 BreakSessionError BreakSessionError::allowanceExhausted(const std::string& profileName) {

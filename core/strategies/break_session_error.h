@@ -9,7 +9,13 @@ namespace murvi {
 
 class BreakSessionError : public std::runtime_error {
  public:
-  enum class Case { breaksUnavailable, pauseActive, allowanceExhausted, schedulingFailed, noActiveSession };
+  enum class Case {
+    breaksUnavailable,
+    pauseActive,
+    allowanceExhausted,
+    schedulingFailed,
+    noActiveSession
+  };
 
   static BreakSessionError breaksUnavailable(const std::string& profileName);
   static BreakSessionError pauseActive(const std::string& profileName);

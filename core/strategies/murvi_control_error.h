@@ -9,8 +9,14 @@ namespace murvi {
 
 class MurviControlError : public std::runtime_error {
  public:
-  enum class Case { actionFailed, appUnavailable, profileUnavailable, anotherProfileActive,
-                    backgroundStopDisabled, sessionChanged };
+  enum class Case {
+    actionFailed,
+    appUnavailable,
+    profileUnavailable,
+    anotherProfileActive,
+    backgroundStopDisabled,
+    sessionChanged
+  };
 
   // The message is the description, unchanged.
   static MurviControlError actionFailed(const std::string& message);

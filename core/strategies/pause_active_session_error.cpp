@@ -2,8 +2,10 @@
 
 namespace murvi {
 
-PauseActiveSessionError PauseActiveSessionError::unsupportedStrategy(const std::string& profileName) {
-  return {Case::unsupportedStrategy, profileName, "", profileName + " does not use a strategy that supports pausing."};
+PauseActiveSessionError PauseActiveSessionError::unsupportedStrategy(
+    const std::string& profileName) {
+  return {Case::unsupportedStrategy, profileName, "",
+          profileName + " does not use a strategy that supports pausing."};
 }
 
 PauseActiveSessionError PauseActiveSessionError::alreadyPaused(const std::string& profileName) {
@@ -11,12 +13,14 @@ PauseActiveSessionError PauseActiveSessionError::alreadyPaused(const std::string
 }
 
 PauseActiveSessionError PauseActiveSessionError::breakActive(const std::string& profileName) {
-  return {Case::breakActive, profileName, "", "End the active break before pausing " + profileName + "."};
+  return {Case::breakActive, profileName, "",
+          "End the active break before pausing " + profileName + "."};
 }
 
 PauseActiveSessionError PauseActiveSessionError::schedulingFailed(const std::string& profileName,
                                                                   const std::string& reason) {
-  return {Case::schedulingFailed, profileName, reason, "Could not pause " + profileName + ": " + reason};
+  return {Case::schedulingFailed, profileName, reason,
+          "Could not pause " + profileName + ": " + reason};
 }
 
 PauseActiveSessionError PauseActiveSessionError::noActiveSession() {

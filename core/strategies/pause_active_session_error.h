@@ -9,12 +9,19 @@ namespace murvi {
 
 class PauseActiveSessionError : public std::runtime_error {
  public:
-  enum class Case { unsupportedStrategy, alreadyPaused, breakActive, schedulingFailed, noActiveSession };
+  enum class Case {
+    unsupportedStrategy,
+    alreadyPaused,
+    breakActive,
+    schedulingFailed,
+    noActiveSession
+  };
 
   static PauseActiveSessionError unsupportedStrategy(const std::string& profileName);
   static PauseActiveSessionError alreadyPaused(const std::string& profileName);
   static PauseActiveSessionError breakActive(const std::string& profileName);
-  static PauseActiveSessionError schedulingFailed(const std::string& profileName, const std::string& reason);
+  static PauseActiveSessionError schedulingFailed(const std::string& profileName,
+                                                  const std::string& reason);
   static PauseActiveSessionError noActiveSession();
 
   Case errorCase() const { return case_; }
@@ -26,8 +33,12 @@ class PauseActiveSessionError : public std::runtime_error {
   }
 
  private:
-  PauseActiveSessionError(Case c, std::string name, std::string reason, const std::string& description)
-      : std::runtime_error(description), case_(c), profileName_(std::move(name)), reason_(std::move(reason)) {}
+  PauseActiveSessionError(Case c, std::string name, std::string reason,
+                          const std::string& description)
+      : std::runtime_error(description),
+        case_(c),
+        profileName_(std::move(name)),
+        reason_(std::move(reason)) {}
   Case case_;
   std::string profileName_;
   std::string reason_;

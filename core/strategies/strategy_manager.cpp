@@ -51,7 +51,8 @@ StrategyManager::~StrategyManager() {
 
 std::int64_t StrategyManager::emergencyUnblocksRemaining() const {
   auto stored = UserDefaults::standard().object(kEmergencyUnblocksRemainingKey);
-  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksRemainingKey) : kDefaultEmergencyUnblocks;
+  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksRemainingKey)
+                : kDefaultEmergencyUnblocks;
 }
 void StrategyManager::setEmergencyUnblocksRemaining(std::int64_t value) {
   objectWillChange();
@@ -59,7 +60,8 @@ void StrategyManager::setEmergencyUnblocksRemaining(std::int64_t value) {
 }
 std::int64_t StrategyManager::emergencyUnblocksResetPeriodInWeeks() const {
   auto stored = UserDefaults::standard().object(kEmergencyUnblocksResetPeriodKey);
-  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksResetPeriodKey) : kDefaultResetPeriodInWeeks;
+  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksResetPeriodKey)
+                : kDefaultResetPeriodInWeeks;
 }
 void StrategyManager::setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value) {
   objectWillChange();
@@ -77,12 +79,18 @@ void StrategyManager::setLastEmergencyUnblocksResetDateTimestamp(double value) {
 
 const std::vector<std::shared_ptr<BlockingStrategy>>& StrategyManager::availableStrategies() {
   static const std::vector<std::shared_ptr<BlockingStrategy>> strategies{
-      std::make_shared<NFCSoftUnblockBlockingStrategy>(), std::make_shared<QRSoftUnblockBlockingStrategy>(),
-      std::make_shared<ManualBlockingStrategy>(),         std::make_shared<NFCBlockingStrategy>(),
-      std::make_shared<NFCManualBlockingStrategy>(),      std::make_shared<NFCTimerBlockingStrategy>(),
-      std::make_shared<NFCPauseTimerBlockingStrategy>(),  std::make_shared<QRCodeBlockingStrategy>(),
-      std::make_shared<QRManualBlockingStrategy>(),       std::make_shared<QRTimerBlockingStrategy>(),
-      std::make_shared<QRPauseTimerBlockingStrategy>(),   std::make_shared<ShortcutTimerBlockingStrategy>(),
+      std::make_shared<NFCSoftUnblockBlockingStrategy>(),
+      std::make_shared<QRSoftUnblockBlockingStrategy>(),
+      std::make_shared<ManualBlockingStrategy>(),
+      std::make_shared<NFCBlockingStrategy>(),
+      std::make_shared<NFCManualBlockingStrategy>(),
+      std::make_shared<NFCTimerBlockingStrategy>(),
+      std::make_shared<NFCPauseTimerBlockingStrategy>(),
+      std::make_shared<QRCodeBlockingStrategy>(),
+      std::make_shared<QRManualBlockingStrategy>(),
+      std::make_shared<QRTimerBlockingStrategy>(),
+      std::make_shared<QRPauseTimerBlockingStrategy>(),
+      std::make_shared<ShortcutTimerBlockingStrategy>(),
   };
   return strategies;
 }
@@ -96,15 +104,23 @@ std::shared_ptr<BlockingStrategy> StrategyManager::getStrategyFromId(const std::
 
 void StrategyManager::wire(BlockingStrategy& strategy, ModelContext& context) {
   ModelContext* ctx = &context;
-  strategy.onSessionCreation = [this, ctx](const SessionStatus& status) { handleSessionStatus(status, *ctx); };
+  strategy.onSessionCreation = [this, ctx](const SessionStatus& status) {
+    handleSessionStatus(status, *ctx);
+  };
   strategy.onErrorMessage = [this](const std::string& text) { handleStrategyError(text); };
 }
 
 // --- State questions ---
 
-bool StrategyManager::isBlocking() const { return activeSession.get() && activeSession.get()->isActive(); }
-bool StrategyManager::isBreakActive() const { return activeSession.get() && activeSession.get()->isBreakActive(); }
-bool StrategyManager::isPauseActive() const { return activeSession.get() && activeSession.get()->isPauseActive(); }
+bool StrategyManager::isBlocking() const {
+  return activeSession.get() && activeSession.get()->isActive();
+}
+bool StrategyManager::isBreakActive() const {
+  return activeSession.get() && activeSession.get()->isBreakActive();
+}
+bool StrategyManager::isPauseActive() const {
+  return activeSession.get() && activeSession.get()->isPauseActive();
+}
 
 // --- Start and stop ---
 
@@ -112,7 +128,8 @@ void StrategyManager::startBlocking(ModelContext& context, const BlockedProfiles
   if (!profile) return;
   // A profile without a strategy is an NFC profile everywhere else (breaks, stickers); a
   // start must not silently do nothing for it.
-  auto strategy = getStrategyFromId(profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId));
+  auto strategy = getStrategyFromId(
+      profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId));
   wire(*strategy, context);
   auto sheet = strategy->startBlocking(context, profile, false);
   if (sheet) presentCustomStrategyView(std::move(*sheet), strategy->startViewPresentationDetents());
@@ -129,12 +146,15 @@ void StrategyManager::stopBlocking(ModelContext& context) {
     return;
   }
   auto profile = session->blockedProfile();
-  std::string id = profile ? profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId)
-                           : StrategyCatalogue::kNFCBlockingStrategyId;
+  std::string id =
+      profile ? profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId)
+              : StrategyCatalogue::kNFCBlockingStrategyId;
   auto strategy = getStrategyFromId(id);
   wire(*strategy, context);
   auto sheet = strategy->stopBlocking(context, session);
-  if (sheet) presentCustomStrategyView(std::move(*sheet), {PresentationDetent::medium, PresentationDetent::large});
+  if (sheet)
+    presentCustomStrategyView(std::move(*sheet),
+                              {PresentationDetent::medium, PresentationDetent::large});
 }
 
 void StrategyManager::handleSessionStatus(const SessionStatus& status, ModelContext& context) {
@@ -154,7 +174,8 @@ void StrategyManager::handleStrategyError(const std::string& text) {
 
 void StrategyManager::onSessionStarted(const BlockedProfileSession::Ptr& session) {
   dismissCustomStrategyView();
-  platform::notifications::UNUserNotificationCenter::current().removeAllPendingNotificationRequests();
+  platform::notifications::UNUserNotificationCenter::current()
+      .removeAllPendingNotificationRequests();
   timersUtil_.cancelAllBackgroundTasks();
   auto profile = session ? session->blockedProfile() : nullptr;
   if (profile) BlockedProfiles::updateSnapshot(*profile);
@@ -169,7 +190,8 @@ void StrategyManager::onSessionStarted(const BlockedProfileSession::Ptr& session
 
 void StrategyManager::onSessionStopped(const BlockedProfiles::Ptr& profile, bool reminderAllowed) {
   dismissCustomStrategyView();
-  platform::notifications::UNUserNotificationCenter::current().removeAllPendingNotificationRequests();
+  platform::notifications::UNUserNotificationCenter::current()
+      .removeAllPendingNotificationRequests();
   timersUtil_.cancelAllBackgroundTasks();
   activeSession = nullptr;
   ActiveProfileSyncRecord::publish(std::nullopt, std::nullopt);
@@ -178,7 +200,8 @@ void StrategyManager::onSessionStopped(const BlockedProfiles::Ptr& profile, bool
   invalidateTimer();
   clearTiming();
   reloadProfileControlWidget();
-  for (const char* prefix : {"BreakScheduleActivity", "StrategyTimerActivity", "PauseScheduleActivity"}) {
+  for (const char* prefix :
+       {"BreakScheduleActivity", "StrategyTimerActivity", "PauseScheduleActivity"}) {
     stopActivitiesWithPrefix(prefix);
   }
 }
@@ -186,7 +209,8 @@ void StrategyManager::onSessionStopped(const BlockedProfiles::Ptr& profile, bool
 void StrategyManager::dismissCustomStrategyView() {
   showCustomStrategyView = false;
   customStrategyView = std::nullopt;
-  customStrategyViewPresentationDetents = Detents{PresentationDetent::medium, PresentationDetent::large};
+  customStrategyViewPresentationDetents =
+      Detents{PresentationDetent::medium, PresentationDetent::large};
 }
 
 void StrategyManager::presentCustomStrategyView(StrategySheet view, Detents detents) {
@@ -287,7 +311,8 @@ void StrategyManager::updateElapsedTime(Date date) {
     clearTiming();
     return;
   }
-  double elapsed = date.timeIntervalSince(session->startTime()) - session->excludedBreakDuration(date);
+  double elapsed =
+      date.timeIntervalSince(session->startTime()) - session->excludedBreakDuration(date);
   elapsedTime = (std::isnan(elapsed) || elapsed < 0) ? 0.0 : elapsed;
   sessionDisplayTime = session->displayTime(date, elapsedTime.get());
 }

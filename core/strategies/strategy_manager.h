@@ -39,8 +39,10 @@ class StrategyManager : public platform::ui::Observable {
   using Detents = std::set<PresentationDetent>;
 
   static constexpr const char* kEmergencyUnblocksRemainingKey = "emergencyUnblocksRemaining";
-  static constexpr const char* kEmergencyUnblocksResetPeriodKey = "emergencyUnblocksResetPeriodInWeeks";
-  static constexpr const char* kLastEmergencyUnblocksResetDateKey = "lastEmergencyUnblocksResetDate";
+  static constexpr const char* kEmergencyUnblocksResetPeriodKey =
+      "emergencyUnblocksResetPeriodInWeeks";
+  static constexpr const char* kLastEmergencyUnblocksResetDateKey =
+      "lastEmergencyUnblocksResetDate";
   static constexpr std::int64_t kDefaultEmergencyUnblocks = 3;
   static constexpr std::int64_t kDefaultResetPeriodInWeeks = 4;
   static constexpr double kSecondsPerWeek = 604800;
@@ -118,10 +120,12 @@ class StrategyManager : public platform::ui::Observable {
   // Throws PauseActiveSessionError.
   std::string pauseActiveSession(ModelContext& context);
   void onSessionPauseChanged(ModelContext& context);
-  void scheduleBreakEndingNotification(const BlockedProfiles& profile, std::optional<double> seconds);
+  void scheduleBreakEndingNotification(const BlockedProfiles& profile,
+                                       std::optional<double> seconds);
 
   // --- Profile links and intents ---
-  void toggleSessionFromDeepLink(const std::string& profileId, const std::string& link, ModelContext& context);
+  void toggleSessionFromDeepLink(const std::string& profileId, const std::string& link,
+                                 ModelContext& context);
   void startSessionFromBackground(const UUID& profileId, ModelContext& context,
                                   std::optional<std::int64_t> durationInMinutes = std::nullopt);
   void stopSessionFromBackground(const UUID& profileId, ModelContext& context);

@@ -28,7 +28,8 @@ bool belongsTo(const BlockedProfileSession& session, const platform::foundation:
 }
 }  // namespace
 
-BlockedProfiles::Ptr StrategyManager::findProfileForBackground(const UUID& profileId, ModelContext& context) {
+BlockedProfiles::Ptr StrategyManager::findProfileForBackground(const UUID& profileId,
+                                                               ModelContext& context) {
   BlockedProfiles::Ptr profile;
   try {
     profile = BlockedProfiles::findProfile(profileId, context);
@@ -61,7 +62,8 @@ void StrategyManager::toggleSessionFromDeepLink(const std::string& profileId, co
   if (!canStopSession(*running)) return;
   auto runningProfile = running->blockedProfile();
   if (runningProfile && runningProfile->disableBackgroundStops()) {
-    std::string text = "profile: " + runningProfile->name() + " has disable background stops enabled, not stopping it";
+    std::string text = "profile: " + runningProfile->name() +
+                       " has disable background stops enabled, not stopping it";
     std::cout << text << std::endl;
     errorMessage = text;
     return;
@@ -80,8 +82,8 @@ void StrategyManager::startSessionFromBackground(const UUID& profileId, ModelCon
   if (!profile) return;
   auto running = importAndFindRunning(context);
   if (running) {
-    std::cout << "session is already active for profile: " << profileName(*running) << ", not starting a new one"
-              << std::endl;
+    std::cout << "session is already active for profile: " << profileName(*running)
+              << ", not starting a new one" << std::endl;
     return;
   }
   if (!durationInMinutes) {
@@ -106,7 +108,7 @@ void StrategyManager::startSessionFromBackground(const UUID& profileId, ModelCon
       return;
     }
   } catch (const platform::foundation::EncodingError&) {
-    // The profile keeps what it had; the strategy reports missing settings itself.
+    // Ignored: the profile keeps what it had, and the strategy reports missing settings itself.
   }
   auto strategy = getStrategyFromId(kShortcutTimer);
   wire(*strategy, context);
@@ -120,7 +122,8 @@ void StrategyManager::stopSessionFromBackground(const UUID& profileId, ModelCont
   auto strategy = getStrategyFromId(kManual);
   wire(*strategy, context);
   auto running = importAndFindRunning(context);
-  std::string notActive = "session is not active for profile: " + profile->name() + ", not stopping it";
+  std::string notActive =
+      "session is not active for profile: " + profile->name() + ", not stopping it";
   if (!running) {
     std::cout << notActive << std::endl;
     return;
@@ -131,7 +134,8 @@ void StrategyManager::stopSessionFromBackground(const UUID& profileId, ModelCont
     return;
   }
   if (profile->disableBackgroundStops()) {
-    std::string text = "profile: " + profile->name() + " has disable background stops enabled, not stopping it";
+    std::string text =
+        "profile: " + profile->name() + " has disable background stops enabled, not stopping it";
     std::cout << text << std::endl;
     errorMessage = text;
     return;
@@ -162,7 +166,8 @@ void StrategyManager::setSessionActive(bool wanted, const UUID& profileId, Model
   context.save();
   auto now = importAndFindRunning(context);
   bool on = now && belongsTo(*now, profileId);
-  if (on != wanted) throw MurviControlError::actionFailed("Murvi could not update the profile. Try again.");
+  if (on != wanted)
+    throw MurviControlError::actionFailed("Murvi could not update the profile. Try again.");
 }
 
 }  // namespace murvi

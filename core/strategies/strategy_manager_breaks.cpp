@@ -40,7 +40,8 @@ std::pair<std::string, bool> StrategyManager::startBreak(ModelContext& context) 
   if (session->isPauseActive()) throw BreakSessionError::pauseActive(name);
   if (session->isBreakActive()) return {name, false};
   if (!profile || !profile->enableBreaks()) throw BreakSessionError::breaksUnavailable(name);
-  auto strategy = getStrategyFromId(profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId));
+  auto strategy = getStrategyFromId(
+      profile->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId));
   if (!strategy->allowsTimedBreaks()) throw BreakSessionError::breaksUnavailable(name);
 
   Date now = Clock::now();
@@ -97,7 +98,8 @@ std::optional<std::string> StrategyManager::stopBreak(ModelContext& context) {
                                      snapshot.selectedActivity.categoryTokens, {});
     DeviceActivityCenterUtil::removeBreakTimerActivity(*profile);
   }
-  platform::notifications::UNUserNotificationCenter::current().removeAllPendingNotificationRequests();
+  platform::notifications::UNUserNotificationCenter::current()
+      .removeAllPendingNotificationRequests();
   reloadProfileControlWidget();
   updateElapsedTime(Clock::now());
   if (liveActivityManager_) liveActivityManager_->updateBreakState(session);
@@ -119,7 +121,8 @@ std::string StrategyManager::pauseActiveSession(ModelContext& context) {
       break;
     }
   }
-  if (!strategy || !strategy->hasPauseMode()) throw PauseActiveSessionError::unsupportedStrategy(name);
+  if (!strategy || !strategy->hasPauseMode())
+    throw PauseActiveSessionError::unsupportedStrategy(name);
   if (session->isPauseActive()) throw PauseActiveSessionError::alreadyPaused(name);
   if (session->isBreakActive()) throw PauseActiveSessionError::breakActive(name);
   try {
@@ -134,16 +137,19 @@ void StrategyManager::onSessionPauseChanged(ModelContext& context) {
   dismissCustomStrategyView();
   loadActiveSession(context);
   reloadProfileControlWidget();
-  if (activeSession.get() && liveActivityManager_) liveActivityManager_->updatePauseState(activeSession.get());
+  if (activeSession.get() && liveActivityManager_)
+    liveActivityManager_->updatePauseState(activeSession.get());
 }
 
-void StrategyManager::scheduleBreakEndingNotification(const BlockedProfiles& profile, std::optional<double> seconds) {
+void StrategyManager::scheduleBreakEndingNotification(const BlockedProfiles& profile,
+                                                      std::optional<double> seconds) {
   double length = seconds.value_or(static_cast<double>(profile.breakTimeInMinutes()) * 60);
   double delay = length - 60;
   if (!(delay > 0)) return;
-  timersUtil_.scheduleNotification("Break almost over!",
-                                   "Hope you enjoyed your break, starting " + profile.name() + " in 1 minute.",
-                                   delay, platform::foundation::UUID().uuidString(), nullptr);
+  timersUtil_.scheduleNotification(
+      "Break almost over!",
+      "Hope you enjoyed your break, starting " + profile.name() + " in 1 minute.", delay,
+      platform::foundation::UUID().uuidString(), nullptr);
 }
 
 }  // namespace murvi

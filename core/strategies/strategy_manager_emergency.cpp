@@ -61,7 +61,8 @@ void StrategyManager::scheduleReminder(const BlockedProfiles& profile) {
   // The platform's trigger refuses a delay of zero; a zero reminder means none.
   if (!seconds || *seconds == 0) return;
   std::string title = profile.name() + " time!";
-  std::string body = profile.customReminderMessage().value_or("Get back to productivity by enabling " + profile.name());
+  std::string body = profile.customReminderMessage().value_or(
+      "Get back to productivity by enabling " + profile.name());
   timersUtil_.scheduleNotification(title, body, static_cast<double>(*seconds),
                                    platform::foundation::UUID().uuidString(), nullptr);
 }
@@ -90,31 +91,37 @@ void StrategyManager::cleanUpGhostSchedules(ModelContext& context) {
   for (const auto& name : schedules) {
     auto id = UUID::fromString(name.rawValue);
     if (!id) {
-      std::cout << "Unexpected: failed to parse profile id from filtered activity: " << name.rawValue << std::endl;
+      std::cout << "Unexpected: failed to parse profile id from filtered activity: "
+                << name.rawValue << std::endl;
       continue;
     }
     std::vector<BlockedProfiles::Ptr> found;
     try {
       platform::data::FetchDescriptor<BlockedProfiles> descriptor;
-      descriptor.predicate = platform::data::Predicate::equal(BlockedProfiles::kId, id->uuidString());
+      descriptor.predicate =
+          platform::data::Predicate::equal(BlockedProfiles::kId, id->uuidString());
       found = context.fetch(descriptor);
     } catch (const std::exception& error) {
-      std::cout << "Error fetching profile " << name.rawValue << ": " << error.what() << ". Skipping cleanup for safety."
-                << std::endl;
+      std::cout << "Error fetching profile " << name.rawValue << ": " << error.what()
+                << ". Skipping cleanup for safety." << std::endl;
       continue;
     }
     if (found.empty()) {
-      std::cout << "No profile found for activity " << name.rawValue << ". Removing orphaned schedule..." << std::endl;
+      std::cout << "No profile found for activity " << name.rawValue
+                << ". Removing orphaned schedule..." << std::endl;
       DeviceActivityCenterUtil::stopActivities({name});
       continue;
     }
     const auto& profile = found.front();
     if (!profile->schedule()) {
-      std::cout << "Profile '" << profile->name()
-                << "' has no schedule but has device activity registered. Removing ghost schedule..." << std::endl;
+      std::cout
+          << "Profile '" << profile->name()
+          << "' has no schedule but has device activity registered. Removing ghost schedule..."
+          << std::endl;
       DeviceActivityCenterUtil::removeScheduleTimerActivity(*profile);
     } else {
-      std::cout << "Profile '" << profile->name() << "' has schedule - activity is valid ✅" << std::endl;
+      std::cout << "Profile '" << profile->name() << "' has schedule - activity is valid ✅"
+                << std::endl;
     }
   }
 }

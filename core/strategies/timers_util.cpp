@@ -38,19 +38,19 @@ std::optional<Date> executionTime(const DefaultsValue& entry) {
 }  // namespace
 
 void TimersUtil::registerBackgroundTask() {
-  BGTaskScheduler::shared().registerForTask(backgroundProcessingTaskIdentifier,
-                                            [](const std::shared_ptr<BGTask>& task) {
-                                              if (std::dynamic_pointer_cast<BGProcessingTask>(task)) {
-                                                handleBackgroundProcessing(task);
-                                              } else {
-                                                task->setTaskCompleted(false);
-                                              }
-                                            });
+  BGTaskScheduler::shared().registerForTask(
+      backgroundProcessingTaskIdentifier, [](const std::shared_ptr<BGTask>& task) {
+        if (std::dynamic_pointer_cast<BGProcessingTask>(task)) {
+          handleBackgroundProcessing(task);
+        } else {
+          task->setTaskCompleted(false);
+        }
+      });
 }
 
-void TimersUtil::scheduleNotification(const std::string& title, const std::string& body, double delay,
-                                      const std::string& identifier,
-                                      const std::function<void(const NotificationResult&)>& completion) {
+void TimersUtil::scheduleNotification(
+    const std::string& title, const std::string& body, double delay, const std::string& identifier,
+    const std::function<void(const NotificationResult&)>& completion) {
   auto finish = [&](const NotificationResult& result) {
     if (completion) completion(result);
   };
@@ -59,7 +59,8 @@ void TimersUtil::scheduleNotification(const std::string& title, const std::strin
       {.alert = true, .sound = true, .badge = false},
       [&](bool granted, const std::optional<un::UNError>& error) {
         if (error) {
-          std::cout << "Error requesting notification authorization: " << error->what() << std::endl;
+          std::cout << "Error requesting notification authorization: " << error->what()
+                    << std::endl;
           finish(NotificationResult::failure(error->what()));
           return;
         }
@@ -84,7 +85,8 @@ void TimersUtil::scheduleNotification(const std::string& title, const std::strin
             return;
           }
           addBackgroundTask(platform::foundation::UUID().uuidString(),
-                            platform::foundation::Clock::now().addingTimeInterval(delay), identifier);
+                            platform::foundation::Clock::now().addingTimeInterval(delay),
+                            identifier);
           finish(NotificationResult::succeeded());
         });
       });
@@ -147,8 +149,8 @@ void TimersUtil::handleBackgroundProcessing(const std::shared_ptr<BGTask>& task)
         un::UNUserNotificationCenter::current().removePendingNotificationRequests({*id});
       }
     }
-    platform::foundation::NotificationCenter::defaultCenter().post(backgroundTaskExecutedNotification,
-                                                                   {{"taskId", key}});
+    platform::foundation::NotificationCenter::defaultCenter().post(
+        backgroundTaskExecutedNotification, {{"taskId", key}});
     ran.push_back(key);
   }
   for (const auto& key : ran) tasks.erase(key);

@@ -29,7 +29,8 @@ struct NotificationResult {
 
 class TimersUtil {
  public:
-  static constexpr const char* backgroundProcessingTaskIdentifier = "com.murvi.backgroundprocessing";
+  static constexpr const char* backgroundProcessingTaskIdentifier =
+      "com.murvi.backgroundprocessing";
   static constexpr const char* backgroundTaskUserDefaultsKey = "com.murvi.backgroundtasks";
   static constexpr const char* backgroundTaskExecutedNotification = "BackgroundTaskExecuted";
   static constexpr const char* executionTimeKey = "executionTime";

@@ -33,18 +33,21 @@ auto withDatabase(F&& body) {
     auto db = std::make_unique<SqliteDatabase>(path);
     db->exec(
         "CREATE TABLE IF NOT EXISTS requests (identifier TEXT PRIMARY KEY, kind TEXT NOT NULL,"
-        " earliest_begin REAL, requires_network INTEGER NOT NULL, requires_power INTEGER NOT NULL)");
+        " earliest_begin REAL, requires_network INTEGER NOT NULL, requires_power INTEGER NOT "
+        "NULL)");
     slot = std::move(db);
   }
   return body(*slot);
 }
 
 std::vector<BGTaskRequest> selectRequests(SqliteDatabase& db, std::optional<Date> dueAt) {
-  auto stmt = db.prepare(
-      dueAt ? "SELECT identifier, kind, earliest_begin, requires_network, requires_power FROM requests"
-              " WHERE earliest_begin IS NULL OR earliest_begin <= ? ORDER BY earliest_begin, identifier"
-            : "SELECT identifier, kind, earliest_begin, requires_network, requires_power FROM requests"
-              " ORDER BY earliest_begin, identifier");
+  auto stmt = db.prepare(dueAt ? "SELECT identifier, kind, earliest_begin, requires_network, "
+                                 "requires_power FROM requests"
+                                 " WHERE earliest_begin IS NULL OR earliest_begin <= ? ORDER BY "
+                                 "earliest_begin, identifier"
+                               : "SELECT identifier, kind, earliest_begin, requires_network, "
+                                 "requires_power FROM requests"
+                                 " ORDER BY earliest_begin, identifier");
   if (dueAt) stmt.bind(1, dueAt->timeIntervalSinceReferenceDate);
   std::vector<BGTaskRequest> out;
   while (stmt.step()) {

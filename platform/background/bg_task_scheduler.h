@@ -38,12 +38,14 @@ class BGTask {
 
 class BGProcessingTask : public BGTask {
  public:
-  explicit BGProcessingTask(std::string identifier) : BGTask(std::move(identifier), Kind::processing) {}
+  explicit BGProcessingTask(std::string identifier)
+      : BGTask(std::move(identifier), Kind::processing) {}
 };
 
 class BGAppRefreshTask : public BGTask {
  public:
-  explicit BGAppRefreshTask(std::string identifier) : BGTask(std::move(identifier), Kind::appRefresh) {}
+  explicit BGAppRefreshTask(std::string identifier)
+      : BGTask(std::move(identifier), Kind::appRefresh) {}
 };
 
 struct BGTaskRequest {
@@ -55,7 +57,8 @@ struct BGTaskRequest {
   bool operator==(const BGTaskRequest&) const = default;
 
   static BGTaskRequest processing(std::string identifier) {
-    return BGTaskRequest{std::move(identifier), BGTask::Kind::processing, std::nullopt, false, false};
+    return BGTaskRequest{std::move(identifier), BGTask::Kind::processing, std::nullopt, false,
+                         false};
   }
 };
 

@@ -59,7 +59,10 @@ std::optional<std::string> setting(SqliteDatabase& db, const char* key) {
 }
 
 void setSetting(SqliteDatabase& db, const char* key, const std::string& value) {
-  db.prepare("INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)").bind(1, key).bind(2, value).run();
+  db.prepare("INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)")
+      .bind(1, key)
+      .bind(2, value)
+      .run();
 }
 
 UNAuthorizationStatus statusFrom(const std::optional<std::string>& raw) {
@@ -99,14 +102,18 @@ std::vector<StoredNotification> select(SqliteDatabase& db, const std::string& wh
 
 const char* rawValue(UNAuthorizationStatus status) {
   switch (status) {
-    case UNAuthorizationStatus::authorized: return "authorized";
-    case UNAuthorizationStatus::denied: return "denied";
-    case UNAuthorizationStatus::notDetermined: break;
+    case UNAuthorizationStatus::authorized:
+      return "authorized";
+    case UNAuthorizationStatus::denied:
+      return "denied";
+    case UNAuthorizationStatus::notDetermined:
+      break;
   }
   return "notDetermined";
 }
 
-UNTimeIntervalNotificationTrigger::UNTimeIntervalNotificationTrigger(double timeInterval, bool repeats)
+UNTimeIntervalNotificationTrigger::UNTimeIntervalNotificationTrigger(double timeInterval,
+                                                                     bool repeats)
     : timeInterval_(timeInterval), repeats_(repeats) {
   if (!(timeInterval > 0)) throw std::invalid_argument("time interval must be greater than 0");
   if (repeats && timeInterval < 60) {
@@ -120,7 +127,8 @@ UNUserNotificationCenter& UNUserNotificationCenter::current() {
 }
 
 void UNUserNotificationCenter::requestAuthorization(
-    UNAuthorizationOptions, const std::function<void(bool, const std::optional<UNError>&)>& completion) {
+    UNAuthorizationOptions,
+    const std::function<void(bool, const std::optional<UNError>&)>& completion) {
   bool granted = withDatabase([](SqliteDatabase& db) {
     return db.transaction([&] {
       auto status = statusFrom(setting(db, "authorization"));
@@ -139,8 +147,9 @@ UNAuthorizationStatus UNUserNotificationCenter::authorizationStatus() const {
   return withDatabase([](SqliteDatabase& db) { return statusFrom(setting(db, "authorization")); });
 }
 
-void UNUserNotificationCenter::add(const UNNotificationRequest& request,
-                                   const std::function<void(const std::optional<UNError>&)>& completion) {
+void UNUserNotificationCenter::add(
+    const UNNotificationRequest& request,
+    const std::function<void(const std::optional<UNError>&)>& completion) {
   std::optional<UNError> error;
   withDatabase([&](SqliteDatabase& db) {
     db.transaction([&] {
@@ -161,35 +170,42 @@ void UNUserNotificationCenter::add(const UNNotificationRequest& request,
           .bind(4, request.content.defaultSound ? 1 : 0)
           .bind(5, request.trigger.timeInterval())
           .bind(6, now.timeIntervalSinceReferenceDate)
-          .bind(7, now.addingTimeInterval(request.trigger.timeInterval()).timeIntervalSinceReferenceDate)
+          .bind(
+              7,
+              now.addingTimeInterval(request.trigger.timeInterval()).timeIntervalSinceReferenceDate)
           .run();
     });
   });
   if (completion) completion(error);
 }
 
-void UNUserNotificationCenter::removePendingNotificationRequests(const std::vector<std::string>& identifiers) {
+void UNUserNotificationCenter::removePendingNotificationRequests(
+    const std::vector<std::string>& identifiers) {
   withDatabase([&](SqliteDatabase& db) {
     db.transaction([&] {
       for (const auto& id : identifiers) {
-        db.prepare("DELETE FROM notifications WHERE identifier = ? AND delivered_at IS NULL").bind(1, id).run();
+        db.prepare("DELETE FROM notifications WHERE identifier = ? AND delivered_at IS NULL")
+            .bind(1, id)
+            .run();
       }
     });
   });
 }
 
 void UNUserNotificationCenter::removeAllPendingNotificationRequests() {
-  withDatabase([](SqliteDatabase& db) { db.exec("DELETE FROM notifications WHERE delivered_at IS NULL"); });
+  withDatabase(
+      [](SqliteDatabase& db) { db.exec("DELETE FROM notifications WHERE delivered_at IS NULL"); });
 }
 
 void UNUserNotificationCenter::removeAllDeliveredNotifications() {
-  withDatabase([](SqliteDatabase& db) { db.exec("DELETE FROM notifications WHERE delivered_at IS NOT NULL"); });
+  withDatabase([](SqliteDatabase& db) {
+    db.exec("DELETE FROM notifications WHERE delivered_at IS NOT NULL");
+  });
 }
 
 std::vector<StoredNotification> UNUserNotificationCenter::pendingNotificationRequests() const {
-  return withDatabase([](SqliteDatabase& db) {
-    return select(db, "delivered_at IS NULL", "fire_date, rowid");
-  });
+  return withDatabase(
+      [](SqliteDatabase& db) { return select(db, "delivered_at IS NULL", "fire_date, rowid"); });
 }
 
 std::vector<StoredNotification> UNUserNotificationCenter::deliveredNotifications() const {
@@ -199,7 +215,8 @@ std::vector<StoredNotification> UNUserNotificationCenter::deliveredNotifications
 }
 
 void NotificationSystem::setPromptAnswer(bool allow) {
-  withDatabase([&](SqliteDatabase& db) { setSetting(db, "promptAnswer", allow ? "allow" : "deny"); });
+  withDatabase(
+      [&](SqliteDatabase& db) { setSetting(db, "promptAnswer", allow ? "allow" : "deny"); });
 }
 
 void NotificationSystem::setAuthorizationStatus(UNAuthorizationStatus status) {
@@ -211,7 +228,9 @@ std::vector<StoredNotification> NotificationSystem::deliverDueNotifications(Date
     return db.transaction([&] {
       auto due = select(db, "delivered_at IS NULL AND fire_date <= ?", "fire_date, rowid",
                         now.timeIntervalSinceReferenceDate);
-      db.prepare("UPDATE notifications SET delivered_at = fire_date WHERE delivered_at IS NULL AND fire_date <= ?")
+      db.prepare(
+            "UPDATE notifications SET delivered_at = fire_date WHERE delivered_at IS NULL AND "
+            "fire_date <= ?")
           .bind(1, now.timeIntervalSinceReferenceDate)
           .run();
       for (auto& n : due) n.deliveredAt = n.fireDate;

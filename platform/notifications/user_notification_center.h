@@ -31,7 +31,8 @@ struct UNAuthorizationOptions {
 class UNError : public std::runtime_error {
  public:
   enum class Code { notificationsNotAllowed, invalidTrigger, unknownRequest };
-  UNError(Code code, const std::string& description) : std::runtime_error(description), code_(code) {}
+  UNError(Code code, const std::string& description)
+      : std::runtime_error(description), code_(code) {}
   Code code() const { return code_; }
 
  private:
@@ -83,8 +84,9 @@ class UNUserNotificationCenter {
   // The first request asks the user (the answer the device is set to give, see
   // NotificationSystem::setPromptAnswer) and remembers it; later requests return the stored
   // decision without asking. The completion gets (granted, error).
-  void requestAuthorization(UNAuthorizationOptions options,
-                            const std::function<void(bool, const std::optional<UNError>&)>& completion);
+  void requestAuthorization(
+      UNAuthorizationOptions options,
+      const std::function<void(bool, const std::optional<UNError>&)>& completion);
   UNAuthorizationStatus authorizationStatus() const;
 
   // Adds the request, replacing a pending one with the same identifier. Refused (completion

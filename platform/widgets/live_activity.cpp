@@ -43,7 +43,8 @@ auto withDatabase(F&& body) {
         " content_state TEXT NOT NULL, stale_date REAL, relevance_score REAL NOT NULL,"
         " state TEXT NOT NULL, requested_at REAL NOT NULL, updated_at REAL NOT NULL,"
         " dismissal_date REAL);"
-        "CREATE TABLE IF NOT EXISTS live_activity_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+        "CREATE TABLE IF NOT EXISTS live_activity_settings (key TEXT PRIMARY KEY, value TEXT NOT "
+        "NULL)");
     slot = std::move(db);
   }
   return body(*slot);
@@ -91,16 +92,20 @@ bool enabled(SqliteDatabase& db) {
 
 const char* rawValue(ActivityState state) {
   switch (state) {
-    case ActivityState::ended: return "ended";
-    case ActivityState::dismissed: return "dismissed";
-    case ActivityState::active: break;
+    case ActivityState::ended:
+      return "ended";
+    case ActivityState::dismissed:
+      return "dismissed";
+    case ActivityState::active:
+      break;
   }
   return "active";
 }
 
 ActivityAuthorizationError::ActivityAuthorizationError(Code code)
-    : std::runtime_error(code == Code::denied ? "The user has disabled Live Activities for this app."
-                                              : "Live Activities are not supported on this device."),
+    : std::runtime_error(code == Code::denied
+                             ? "The user has disabled Live Activities for this app."
+                             : "Live Activities are not supported on this device."),
       code_(code) {}
 
 bool ActivityAuthorizationInfo::areActivitiesEnabled() const {
@@ -125,7 +130,10 @@ std::string LiveActivityCenter::request(const std::string& attributesType, const
         "INSERT INTO live_activities(id, attributes_type, attributes, content_state, stale_date,"
         " relevance_score, state, requested_at, updated_at, dismissal_date)"
         " VALUES(?, ?, ?, ?, ?, ?, 'active', ?, ?, NULL)");
-    stmt.bind(1, id).bind(2, attributesType).bind(3, attributes.dump()).bind(4, content.state.dump());
+    stmt.bind(1, id)
+        .bind(2, attributesType)
+        .bind(3, attributes.dump())
+        .bind(4, content.state.dump());
     bindOptionalDate(stmt, 5, content.staleDate);
     stmt.bind(6, content.relevanceScore).bind(7, now).bind(8, now).run();
     return id;
@@ -146,7 +154,8 @@ void LiveActivityCenter::update(const std::string& id, const ActivityContentReco
   });
 }
 
-void LiveActivityCenter::end(const std::string& id, const std::optional<ActivityContentRecord>& content,
+void LiveActivityCenter::end(const std::string& id,
+                             const std::optional<ActivityContentRecord>& content,
                              ActivityDismissalPolicy policy) {
   withDatabase([&](SqliteDatabase& db) {
     db.transaction([&] {
@@ -173,11 +182,13 @@ void LiveActivityCenter::end(const std::string& id, const std::optional<Activity
   });
 }
 
-std::vector<LiveActivityRecord> LiveActivityCenter::activities(const std::optional<std::string>& attributesType) {
+std::vector<LiveActivityRecord> LiveActivityCenter::activities(
+    const std::optional<std::string>& attributesType) {
   return withDatabase([&](SqliteDatabase& db) {
-    auto stmt = db.prepare(std::string(kSelect) +
-                           " WHERE state <> 'dismissed' AND (dismissal_date IS NULL OR dismissal_date > ?)"
-                           " AND (? IS NULL OR attributes_type = ?) ORDER BY seq");
+    auto stmt =
+        db.prepare(std::string(kSelect) +
+                   " WHERE state <> 'dismissed' AND (dismissal_date IS NULL OR dismissal_date > ?)"
+                   " AND (? IS NULL OR attributes_type = ?) ORDER BY seq");
     stmt.bind(1, foundation::Clock::now().timeIntervalSinceReferenceDate);
     if (attributesType) {
       stmt.bind(2, *attributesType).bind(3, *attributesType);

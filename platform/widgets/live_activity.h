@@ -72,7 +72,8 @@ class LiveActivityCenter {
                   ActivityDismissalPolicy policy);
   // The activities still on screen (active, or ended and not yet dismissed at the device
   // clock's now), in request order; every type when `attributesType` is absent.
-  static std::vector<LiveActivityRecord> activities(const std::optional<std::string>& attributesType = std::nullopt);
+  static std::vector<LiveActivityRecord> activities(
+      const std::optional<std::string>& attributesType = std::nullopt);
   static std::optional<LiveActivityRecord> activity(const std::string& id);
 
   // The user's switch in the system settings.
@@ -95,8 +96,10 @@ class Activity {
  public:
   using ContentState = typename Attributes::ContentState;
 
-  static Activity request(const Attributes& attributes, const ActivityContent<Attributes>& content) {
-    return Activity(LiveActivityCenter::request(typeName(), foundation::Json(attributes), record(content)));
+  static Activity request(const Attributes& attributes,
+                          const ActivityContent<Attributes>& content) {
+    return Activity(
+        LiveActivityCenter::request(typeName(), foundation::Json(attributes), record(content)));
   }
   static std::vector<Activity> activities() {
     std::vector<Activity> out;
@@ -112,8 +115,11 @@ class Activity {
     return r ? r->state : ActivityState::dismissed;
   }
 
-  void update(const ActivityContent<Attributes>& content) const { LiveActivityCenter::update(id_, record(content)); }
-  void end(const std::optional<ActivityContent<Attributes>>& content, ActivityDismissalPolicy policy) const {
+  void update(const ActivityContent<Attributes>& content) const {
+    LiveActivityCenter::update(id_, record(content));
+  }
+  void end(const std::optional<ActivityContent<Attributes>>& content,
+           ActivityDismissalPolicy policy) const {
     LiveActivityCenter::end(id_, content ? std::optional(record(*content)) : std::nullopt, policy);
   }
 
@@ -123,7 +129,8 @@ class Activity {
   explicit Activity(std::string id) : id_(std::move(id)) {}
   static std::string typeName() { return ActivityAttributesName<Attributes>::value; }
   static ActivityContentRecord record(const ActivityContent<Attributes>& content) {
-    return ActivityContentRecord{foundation::Json(content.state), content.staleDate, content.relevanceScore};
+    return ActivityContentRecord{foundation::Json(content.state), content.staleDate,
+                                 content.relevanceScore};
   }
   LiveActivityRecord stored() const {
     auto r = LiveActivityCenter::activity(id_);

@@ -38,7 +38,8 @@ class LiveActivityManagerTest : public ::testing::Test {
     in.name = name;
     in.blockingStrategyId = strategy;
     in.enableLiveActivity = liveActivity;
-    if (strategyData) in.strategyData = foundation::Data(strategyData->begin(), strategyData->end());
+    if (strategyData)
+      in.strategyData = foundation::Data(strategyData->begin(), strategyData->end());
     auto profile = BlockedProfiles::create(in);
     container->mainContext().insert(profile);
     return BlockedProfileSession::create(strategy, profile, false);
@@ -119,7 +120,8 @@ TEST_F(LiveActivityManagerTest, EndDismissesAtOnceAndForgetsTheActivityAndASecon
   EXPECT_FALSE(cleared.expectedEndTime);
   testing::internal::CaptureStdout();
   manager.endActivity();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("No Live Activity to end"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("No Live Activity to end"),
+            std::string::npos);
 }
 
 TEST_F(LiveActivityManagerTest, ARestartedProgramTakesBackItsActivityAndDropsAStaleIdentifier) {

@@ -66,7 +66,8 @@ TEST_F(SessionEndToEndTest, ManualSessionWithABreakFromStartToStop) {
   BlockedProfiles::Parameters in;
   in.name = "Deep Work";
   in.blockingStrategyId = "ManualBlockingStrategy";
-  in.selectedActivity.applicationTokens = {screentime::ApplicationToken::forIdentifier("com.example.social")};
+  in.selectedActivity.applicationTokens = {
+      screentime::ApplicationToken::forIdentifier("com.example.social")};
   in.enableLiveActivity = true;
   in.enableBreaks = true;
   in.breakTimeInMinutes = 20;
@@ -98,8 +99,8 @@ TEST_F(SessionEndToEndTest, ManualSessionWithABreakFromStartToStop) {
   foundation::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(started);
   EXPECT_FALSE(shielded());
-  EXPECT_EQ(monitored(),
-            std::vector<std::string>{DeviceActivityCenterUtil::breakActivityName(profile->id()).rawValue});
+  EXPECT_EQ(monitored(), std::vector<std::string>{
+                             DeviceActivityCenterUtil::breakActivityName(profile->id()).rawValue});
   EXPECT_EQ(un::UNUserNotificationCenter::current().pendingNotificationRequests().size(), 1u);
   auto activity = platform::widgets::LiveActivityCenter::activities()[0];
   EXPECT_TRUE(activity.content.state.at("isBreakActive").get<bool>());
@@ -125,7 +126,8 @@ TEST_F(SessionEndToEndTest, ManualSessionWithABreakFromStartToStop) {
   EXPECT_FALSE(manager.timer.get());
 }
 
-TEST_F(SessionEndToEndTest, SessionsTheMonitorEndedWhileTheProgramWasClosedAreStoredAfterTheNextLoad) {
+TEST_F(SessionEndToEndTest,
+       SessionsTheMonitorEndedWhileTheProgramWasClosedAreStoredAfterTheNextLoad) {
   foundation::UUID profileId;
   {
     auto container = openModelContainer();

@@ -69,8 +69,10 @@ class StrategyManagerTest : public StrategyTest {
     s.sessionPublished = manager.activeSession.get() != nullptr;
     s.timerRunning = manager.timer.get().has_value();
     s.shielded = restrictionsApplied();
-    s.pendingNotifications = un::UNUserNotificationCenter::current().pendingNotificationRequests().size();
-    s.backgroundRequests = platform::background::BGTaskScheduler::shared().pendingTaskRequests().size();
+    s.pendingNotifications =
+        un::UNUserNotificationCenter::current().pendingNotificationRequests().size();
+    s.backgroundRequests =
+        platform::background::BGTaskScheduler::shared().pendingTaskRequests().size();
     s.widgetReloads = profileControlReloads();
     s.syncRecordActive = syncRecordActive();
     s.sheetShown = manager.showCustomStrategyView.get();
@@ -80,12 +82,15 @@ class StrategyManagerTest : public StrategyTest {
   static std::size_t profileControlReloads() {
     std::size_t n = 0;
     for (auto& r : platform::widgets::WidgetReloadLog::requests()) {
-      if (r.target == platform::widgets::ReloadRequest::Target::timeline && r.kind == "ProfileControlWidget") ++n;
+      if (r.target == platform::widgets::ReloadRequest::Target::timeline &&
+          r.kind == "ProfileControlWidget")
+        ++n;
     }
     return n;
   }
   static bool syncRecordActive() {
-    auto data = foundation::UbiquitousKeyValueStore::defaultStore().data(ActiveProfileSyncRecord::kStoreKey);
+    auto data = foundation::UbiquitousKeyValueStore::defaultStore().data(
+        ActiveProfileSyncRecord::kStoreKey);
     if (!data) return false;
     auto record = foundation::decodeFromData<ActiveProfileSyncRecord>(*data);
     return record && record->state != ActiveProfileSyncRecord::State::inactive;

@@ -17,7 +17,8 @@ using DeviceUtil = DeviceActivityCenterUtil;
 
 // --- Start and stop: the order of their side effects ---
 
-TEST_F(StrategyManagerTest, ManualStartPublishesAfterClearingOldNotificationsAndReloadsTheWidgetLast) {
+TEST_F(StrategyManagerTest,
+       ManualStartPublishesAfterClearingOldNotificationsAndReloadsTheWidgetLast) {
   auto profile = manualProfile();
   addLeftoverNotification();
   manager.errorMessage = std::string("old error");
@@ -36,14 +37,16 @@ TEST_F(StrategyManagerTest, ManualStartPublishesAfterClearingOldNotificationsAnd
   EXPECT_TRUE(atStart.syncRecordActive);
   EXPECT_EQ(atStart.pendingNotifications, 0u);
   EXPECT_EQ(atStart.backgroundRequests, 0u);
-  EXPECT_EQ(atStart.widgetReloads, reloadsBefore) << "the widget reload comes after the Live Activity";
+  EXPECT_EQ(atStart.widgetReloads, reloadsBefore)
+      << "the widget reload comes after the Live Activity";
   EXPECT_EQ(profileControlReloads(), reloadsBefore + 1);
   EXPECT_FALSE(manager.errorMessage.get());
   EXPECT_TRUE(TimersUtil::loadPendingTasks().empty());
   EXPECT_TRUE(SharedData::profileSnapshots().count(profile->id().uuidString()));
 }
 
-TEST_F(StrategyManagerTest, StopEndsTheLiveActivityBeforeSchedulingTheReminderAndStopsSessionIntervals) {
+TEST_F(StrategyManagerTest,
+       StopEndsTheLiveActivityBeforeSchedulingTheReminderAndStopsSessionIntervals) {
   auto profile = manualProfile();
   profile->setReminderTimeInSeconds(900);
   auto other = addProfile("NFCBlockingStrategy");
@@ -53,9 +56,8 @@ TEST_F(StrategyManagerTest, StopEndsTheLiveActivityBeforeSchedulingTheReminderAn
   DeviceUtil::startBreakTimerActivity(*other, 1200);
   other->setStrategyData(data(R"({"pauseDurationInMinutes":20})"));
   DeviceUtil::startPauseTimerActivity(*other);
-  screentime::DeviceActivityCenter().startMonitoring(
-      DeviceUtil::scheduleActivityName(other->id()),
-      daily());
+  screentime::DeviceActivityCenter().startMonitoring(DeviceUtil::scheduleActivityName(other->id()),
+                                                     daily());
   addLeftoverNotification();
   atLiveActivity.clear();
 
@@ -101,12 +103,14 @@ TEST_F(StrategyManagerTest, ProfileWithoutStrategyIdentifierStartsAndStopsAsAnNF
   EXPECT_TRUE(runningSessions().empty());
 }
 
-TEST_F(StrategyManagerTest, StrategySheetIsPresentedWithTheStrategysDetentsAndStopSheetWithMediumAndLarge) {
+TEST_F(StrategyManagerTest,
+       StrategySheetIsPresentedWithTheStrategysDetentsAndStopSheetWithMediumAndLarge) {
   auto profile = addProfile("QRSoftUnblockBlockingStrategy", std::nullopt, true);
   manager.startBlocking(context(), profile);
   ASSERT_TRUE(manager.showCustomStrategyView.get());
   ASSERT_TRUE(manager.customStrategyView.get());
-  EXPECT_EQ(manager.customStrategyViewPresentationDetents.get(), StrategyManager::Detents{PresentationDetent::large});
+  EXPECT_EQ(manager.customStrategyViewPresentationDetents.get(),
+            StrategyManager::Detents{PresentationDetent::large});
   auto& settings = std::get<SoftUnblockConfigurationSheet>(*manager.customStrategyView.get());
   settings.onStart(15, 3, std::nullopt);
   drain();
@@ -137,7 +141,8 @@ class RefusalTest : public StrategyManagerTest, public ::testing::WithParamInter
   BlockedProfiles::Ptr other;
   StrategyManager& controller() { return manager; }
   platform::data::ModelContext& ctx() { return context(); }
-  BlockedProfiles::Ptr add(const std::string& strategy, std::optional<std::string> data = std::nullopt) {
+  BlockedProfiles::Ptr add(const std::string& strategy,
+                           std::optional<std::string> data = std::nullopt) {
     return addProfile(strategy, std::move(data));
   }
   void run(const BlockedProfiles::Ptr& p) { startManual(p); }
@@ -178,8 +183,9 @@ void withBreaks(StrategyManagerTest& t) {
   self(t)->profile->setBreakTimeInMinutes(15);
 }
 std::string unlockAt(double seconds) {
-  return platform::foundation::DateFormatter::localizedString(Date(seconds), platform::foundation::DateFormatter::Style::none,
-                                                              platform::foundation::DateFormatter::Style::shortStyle);
+  return platform::foundation::DateFormatter::localizedString(
+      Date(seconds), platform::foundation::DateFormatter::Style::none,
+      platform::foundation::DateFormatter::Style::shortStyle);
 }
 void hardModeNFC(StrategyManagerTest& t) {
   auto* r = self(t);
@@ -196,21 +202,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"StopWhileHardModeLocked", hardModeNFC,
                 [](StrategyManagerTest& t) { self(t)->controller().stopBlocking(self(t)->ctx()); },
                 "You can stop this session at " + unlockAt(kMonday10 + 1800) + "."},
-        Refusal{"BreakWithoutSession", nullptr, startBreak, "threw: Start a Murvi session before taking a break."},
+        Refusal{"BreakWithoutSession", nullptr, startBreak,
+                "threw: Start a Murvi session before taking a break."},
         Refusal{"BreakWithBreaksOff", runProfile, startBreak,
-                "threw: A break is not available for Deep Work. Check its break settings and blocking strategy."},
+                "threw: A break is not available for Deep Work. Check its break settings and "
+                "blocking strategy."},
         Refusal{"BreakOfTemporaryAccessStrategy",
                 [](StrategyManagerTest& t) {
                   withBreaks(t);
                   runProfile(t);
-                  self(t)->profile->setBlockingStrategyId(std::string("NFCSoftUnblockBlockingStrategy"));
+                  self(t)->profile->setBlockingStrategyId(
+                      std::string("NFCSoftUnblockBlockingStrategy"));
                 },
-                startBreak, "threw: A break is not available for Deep Work. Check its break settings and blocking strategy."},
+                startBreak,
+                "threw: A break is not available for Deep Work. Check its break settings and "
+                "blocking strategy."},
         Refusal{"BreakDuringPause",
                 [](StrategyManagerTest& t) {
                   withBreaks(t);
                   runProfile(t);
-                  self(t)->edit([](SharedData::SessionSnapshot& s) { s.pauseStartTime = Date(kMonday10); });
+                  self(t)->edit(
+                      [](SharedData::SessionSnapshot& s) { s.pauseStartTime = Date(kMonday10); });
                 },
                 startBreak, "threw: End the active pause before taking a break from Deep Work."},
         Refusal{"BreakWithAllowanceUsed",
@@ -218,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                   withBreaks(t);
                   self(t)->profile->setAllowMultipleBreaks(true);
                   runProfile(t);
-                  self(t)->edit([](SharedData::SessionSnapshot& s) { s.usedBreakDurationInSeconds = 900; });
+                  self(t)->edit(
+                      [](SharedData::SessionSnapshot& s) { s.usedBreakDurationInSeconds = 900; });
                 },
                 startBreak, "threw: No break time remains for Deep Work."},
         Refusal{"SecondBreakWithoutMultipleBreaks",
@@ -230,9 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
                     s.breakEndTime = Date(kMonday10 + 60);
                   });
                 },
-                startBreak, "threw: A break is not available for Deep Work. Check its break settings and blocking strategy."},
+                startBreak,
+                "threw: A break is not available for Deep Work. Check its break settings and "
+                "blocking strategy."},
         Refusal{"PauseWithoutSession", nullptr, pause, "threw: No active Murvi session to pause."},
-        Refusal{"PauseOfManualStrategy", runProfile, pause, "threw: Deep Work does not use a strategy that supports pausing."},
+        Refusal{"PauseOfManualStrategy", runProfile, pause,
+                "threw: Deep Work does not use a strategy that supports pausing."},
         Refusal{"PauseWithoutStrategyIdentifier",
                 [](StrategyManagerTest& t) {
                   runProfile(t);
@@ -242,27 +258,36 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PauseWhilePaused",
                 [](StrategyManagerTest& t) {
                   runProfile(t);
-                  self(t)->profile->setBlockingStrategyId(std::string("NFCPauseTimerBlockingStrategy"));
-                  self(t)->edit([](SharedData::SessionSnapshot& s) { s.pauseStartTime = Date(kMonday10); });
+                  self(t)->profile->setBlockingStrategyId(
+                      std::string("NFCPauseTimerBlockingStrategy"));
+                  self(t)->edit(
+                      [](SharedData::SessionSnapshot& s) { s.pauseStartTime = Date(kMonday10); });
                 },
                 pause, "threw: Deep Work is already paused."},
         Refusal{"PauseDuringBreak",
                 [](StrategyManagerTest& t) {
                   withBreaks(t);
                   runProfile(t);
-                  self(t)->profile->setBlockingStrategyId(std::string("QRPauseTimerBlockingStrategy"));
-                  self(t)->edit([](SharedData::SessionSnapshot& s) { s.breakStartTime = Date(kMonday10); });
+                  self(t)->profile->setBlockingStrategyId(
+                      std::string("QRPauseTimerBlockingStrategy"));
+                  self(t)->edit(
+                      [](SharedData::SessionSnapshot& s) { s.breakStartTime = Date(kMonday10); });
                 },
                 pause, "threw: End the active break before pausing Deep Work."},
         Refusal{"ResetBeforeExpiry", runProfile,
-                [](StrategyManagerTest& t) { self(t)->controller().resetExpiredSession(self(t)->ctx()); },
+                [](StrategyManagerTest& t) {
+                  self(t)->controller().resetExpiredSession(self(t)->ctx());
+                },
                 "The session can only be reset after its timer reaches zero."},
         Refusal{"LinkWithoutUUID", nullptr,
-                [](StrategyManagerTest& t) { self(t)->controller().toggleSessionFromDeepLink("not-a-uuid", "", self(t)->ctx()); },
+                [](StrategyManagerTest& t) {
+                  self(t)->controller().toggleSessionFromDeepLink("not-a-uuid", "", self(t)->ctx());
+                },
                 "failed to parse profile in tag"},
         Refusal{"LinkToUnknownProfile", nullptr,
                 [](StrategyManagerTest& t) {
-                  self(t)->controller().toggleSessionFromDeepLink(foundation::UUID().uuidString(), "", self(t)->ctx());
+                  self(t)->controller().toggleSessionFromDeepLink(foundation::UUID().uuidString(),
+                                                                  "", self(t)->ctx());
                 },
                 "Failed to find a profile stored locally that matches the tag"},
         Refusal{"LinkWhileRunningProfileForbidsBackgroundStops",
@@ -271,34 +296,45 @@ INSTANTIATE_TEST_SUITE_P(
                   runProfile(t);
                 },
                 [](StrategyManagerTest& t) {
-                  self(t)->controller().toggleSessionFromDeepLink(self(t)->other->id().uuidString(), "", self(t)->ctx());
+                  self(t)->controller().toggleSessionFromDeepLink(self(t)->other->id().uuidString(),
+                                                                  "", self(t)->ctx());
                 },
                 "profile: Deep Work has disable background stops enabled, not stopping it"},
         Refusal{"LinkWhileHardModeLocked", hardModeNFC,
                 [](StrategyManagerTest& t) {
-                  self(t)->controller().toggleSessionFromDeepLink(self(t)->profile->id().uuidString(), "", self(t)->ctx());
+                  self(t)->controller().toggleSessionFromDeepLink(
+                      self(t)->profile->id().uuidString(), "", self(t)->ctx());
                 },
                 "You can stop this session at " + unlockAt(kMonday10 + 1800) + "."},
         Refusal{"IntentStartTooShort", nullptr,
                 [](StrategyManagerTest& t) {
-                  self(t)->controller().startSessionFromBackground(self(t)->profile->id(), self(t)->ctx(), 14);
+                  self(t)->controller().startSessionFromBackground(self(t)->profile->id(),
+                                                                   self(t)->ctx(), 14);
                 },
                 "Duration must be between 15 and 1440 minutes"},
         Refusal{"IntentStartTooLong", nullptr,
                 [](StrategyManagerTest& t) {
-                  self(t)->controller().startSessionFromBackground(self(t)->profile->id(), self(t)->ctx(), 1441);
+                  self(t)->controller().startSessionFromBackground(self(t)->profile->id(),
+                                                                   self(t)->ctx(), 1441);
                 },
                 "Duration must be between 15 and 1440 minutes"},
         Refusal{"IntentStartWhileAnotherRuns", runProfile,
                 [](StrategyManagerTest& t) {
-                  self(t)->controller().startSessionFromBackground(self(t)->other->id(), self(t)->ctx());
+                  self(t)->controller().startSessionFromBackground(self(t)->other->id(),
+                                                                   self(t)->ctx());
                 },
                 "<none>"},
         Refusal{"IntentStopOfProfileNotRunningWhileNothingRuns", nullptr,
-                [](StrategyManagerTest& t) { self(t)->controller().stopSessionFromBackground(self(t)->other->id(), self(t)->ctx()); },
+                [](StrategyManagerTest& t) {
+                  self(t)->controller().stopSessionFromBackground(self(t)->other->id(),
+                                                                  self(t)->ctx());
+                },
                 "<none>"},
         Refusal{"IntentStopOfProfileNotRunningWhileAnotherRuns", runProfile,
-                [](StrategyManagerTest& t) { self(t)->controller().stopSessionFromBackground(self(t)->other->id(), self(t)->ctx()); },
+                [](StrategyManagerTest& t) {
+                  self(t)->controller().stopSessionFromBackground(self(t)->other->id(),
+                                                                  self(t)->ctx());
+                },
                 "session is not active for profile: Other, not stopping it"},
         Refusal{"ControlForUnknownProfile", nullptr,
                 [](StrategyManagerTest& t) {
@@ -306,26 +342,38 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "threw: Choose an existing Murvi profile in this control's settings."},
         Refusal{"ControlOnWhileAnotherRuns", runProfile,
-                [](StrategyManagerTest& t) { self(t)->controller().setSessionActive(true, self(t)->other->id(), self(t)->ctx()); },
+                [](StrategyManagerTest& t) {
+                  self(t)->controller().setSessionActive(true, self(t)->other->id(),
+                                                         self(t)->ctx());
+                },
                 "threw: Another Murvi profile is already active."},
         Refusal{"ControlOffWithBackgroundStopsDisabled",
                 [](StrategyManagerTest& t) {
                   self(t)->profile->setDisableBackgroundStops(true);
                   runProfile(t);
                 },
-                [](StrategyManagerTest& t) { self(t)->controller().setSessionActive(false, self(t)->profile->id(), self(t)->ctx()); },
+                [](StrategyManagerTest& t) {
+                  self(t)->controller().setSessionActive(false, self(t)->profile->id(),
+                                                         self(t)->ctx());
+                },
                 "threw: Background stops are disabled for this profile. Stop it in Murvi."},
         Refusal{"ControlOffWhileHardModeLocked", hardModeNFC,
-                [](StrategyManagerTest& t) { self(t)->controller().setSessionActive(false, self(t)->profile->id(), self(t)->ctx()); },
+                [](StrategyManagerTest& t) {
+                  self(t)->controller().setSessionActive(false, self(t)->profile->id(),
+                                                         self(t)->ctx());
+                },
                 "threw: You can stop this session at " + unlockAt(kMonday10 + 1800) + "."}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(ControllerErrors, CarryTheirPayloadsAndCompareByCaseAndPayload) {
-  EXPECT_STREQ(BreakSessionError::schedulingFailed("R").what(), "Could not schedule the end of the break: R");
-  EXPECT_STREQ(PauseActiveSessionError::schedulingFailed("Work", "R").what(), "Could not pause Work: R");
+  EXPECT_STREQ(BreakSessionError::schedulingFailed("R").what(),
+               "Could not schedule the end of the break: R");
+  EXPECT_STREQ(PauseActiveSessionError::schedulingFailed("Work", "R").what(),
+               "Could not pause Work: R");
   EXPECT_STREQ(MurviControlError::actionFailed("as is").what(), "as is");
   EXPECT_STREQ(MurviControlError::appUnavailable().what(), "Open Murvi and try the control again.");
-  EXPECT_STREQ(MurviControlError::sessionChanged().what(), "The active session has changed. Try the control again.");
+  EXPECT_STREQ(MurviControlError::sessionChanged().what(),
+               "The active session has changed. Try the control again.");
   EXPECT_EQ(BreakSessionError::pauseActive("A"), BreakSessionError::pauseActive("A"));
   EXPECT_FALSE(BreakSessionError::pauseActive("A") == BreakSessionError::pauseActive("B"));
   EXPECT_FALSE(BreakSessionError::pauseActive("A") == BreakSessionError::allowanceExhausted("A"));
@@ -348,7 +396,8 @@ TEST_F(StrategyManagerTest, BreakUsesTheRemainingAllowanceLiftsShieldsAndWarnsAM
   EXPECT_EQ(name, "Deep Work");
   EXPECT_TRUE(started);
   EXPECT_FALSE(restrictionsApplied());
-  auto schedule = screentime::DeviceActivityCenter().schedule(DeviceUtil::breakActivityName(profile->id()));
+  auto schedule =
+      screentime::DeviceActivityCenter().schedule(DeviceUtil::breakActivityName(profile->id()));
   ASSERT_TRUE(schedule);
   EXPECT_EQ(pendingTitles(), std::vector<std::string>{"Break almost over!"});
   auto notice = un::UNUserNotificationCenter::current().pendingNotificationRequests()[0];
@@ -356,7 +405,8 @@ TEST_F(StrategyManagerTest, BreakUsesTheRemainingAllowanceLiftsShieldsAndWarnsAM
   EXPECT_EQ(notice.content.body, "Hope you enjoyed your break, starting Deep Work in 1 minute.");
   ASSERT_EQ(atLiveActivity.size(), 1u);
   EXPECT_EQ(atLiveActivity[0].first, "break");
-  EXPECT_EQ(atLiveActivity[0].second.widgetReloads, reloads + 1) << "the widget reloads before the Live Activity";
+  EXPECT_EQ(atLiveActivity[0].second.widgetReloads, reloads + 1)
+      << "the widget reloads before the Live Activity";
   EXPECT_TRUE(session->isBreakActive());
   EXPECT_TRUE(SharedData::activeScheduleSession()->breakStartTime);
 
@@ -408,8 +458,9 @@ TEST_F(StrategyManagerTest, ToggleBreakPublishesTheRefusalText) {
   auto profile = manualProfile();
   startManual(profile);
   manager.toggleBreak(context());
-  EXPECT_EQ(manager.errorMessage.get(),
-            "A break is not available for Deep Work. Check its break settings and blocking strategy.");
+  EXPECT_EQ(
+      manager.errorMessage.get(),
+      "A break is not available for Deep Work. Check its break settings and blocking strategy.");
 }
 
 TEST_F(StrategyManagerTest, PauseRegistersItsIntervalAndLeavesTheSessionToTheMonitor) {
@@ -431,18 +482,20 @@ TEST_F(StrategyManagerTest, LoadImportsSessionsTheMonitorEndedAndKeepsOnesItAppe
   context().save();
   auto ended = running->snapshot();
   ended.endTime = Date(kMonday10 + 60);
-  auto scheduleRun = snapshot("SCHEDULE-1", *profile, Date(kMonday10 - 7200), Date(kMonday10 - 3600));
+  auto scheduleRun =
+      snapshot("SCHEDULE-1", *profile, Date(kMonday10 - 7200), Date(kMonday10 - 3600));
   SharedData::setCompletedScheduleSessions({ended, scheduleRun});
   // The monitor extension appends a session while the import is saving.
   auto appended = snapshot("SCHEDULE-2", *profile, Date(kMonday10 - 600), Date(kMonday10 - 300));
   bool appendedOnce = false;
-  auto hook = platform::data::ModelContext::observeDidSave([&](const platform::data::DidSaveNotification&) {
-    if (appendedOnce) return;
-    appendedOnce = true;
-    auto list = SharedData::completedScheduleSessions();
-    list.push_back(appended);
-    SharedData::setCompletedScheduleSessions(list);
-  });
+  auto hook =
+      platform::data::ModelContext::observeDidSave([&](const platform::data::DidSaveNotification&) {
+        if (appendedOnce) return;
+        appendedOnce = true;
+        auto list = SharedData::completedScheduleSessions();
+        list.push_back(appended);
+        SharedData::setCompletedScheduleSessions(list);
+      });
 
   manager.loadActiveSession(context());
   context().save();
@@ -450,7 +503,8 @@ TEST_F(StrategyManagerTest, LoadImportsSessionsTheMonitorEndedAndKeepsOnesItAppe
   ASSERT_TRUE(appendedOnce) << "the import saves the updated session";
   EXPECT_EQ(running->endTime(), Date(kMonday10 + 60));
   EXPECT_NE(BlockedProfileSession::findSession("SCHEDULE-1", context()), nullptr);
-  EXPECT_EQ(SharedData::completedScheduleSessions(), std::vector<SharedData::SessionSnapshot>{appended});
+  EXPECT_EQ(SharedData::completedScheduleSessions(),
+            std::vector<SharedData::SessionSnapshot>{appended});
   EXPECT_EQ(manager.activeSession.get(), nullptr);
 
   manager.loadActiveSession(context());
@@ -463,7 +517,8 @@ TEST_F(StrategyManagerTest, LoadImportsSessionsTheMonitorEndedAndKeepsOnesItAppe
 
 TEST_F(StrategyManagerTest, LoadPublishesTheSharedRunningSessionAndTicksEverySecond) {
   auto profile = manualProfile();
-  SharedData::setActiveScheduleSession(snapshot("SCHEDULE-RUN", *profile, Date(kMonday10 - 100), std::nullopt));
+  SharedData::setActiveScheduleSession(
+      snapshot("SCHEDULE-RUN", *profile, Date(kMonday10 - 100), std::nullopt));
   manager.loadActiveSession(context());
   ASSERT_NE(manager.activeSession.get(), nullptr);
   EXPECT_EQ(manager.activeSession.get()->id(), "SCHEDULE-RUN");
@@ -486,7 +541,8 @@ TEST_F(StrategyManagerTest, LoadPublishesTheSharedRunningSessionAndTicksEverySec
 }
 
 TEST_F(StrategyManagerTest, ResetOfAnExpiredTimerSessionEndsEveryRunningSessionWithoutReminder) {
-  auto profile = addProfile("ShortcutTimerBlockingStrategy", R"({"durationInMinutes":15,"hideStopButton":false})");
+  auto profile = addProfile("ShortcutTimerBlockingStrategy",
+                            R"({"durationInMinutes":15,"hideStopButton":false})");
   profile->setReminderTimeInSeconds(900);
   auto strayProfile = manualProfile("Stray");
   auto stray = BlockedProfileSession::create("tag", strayProfile, false);
@@ -495,7 +551,8 @@ TEST_F(StrategyManagerTest, ResetOfAnExpiredTimerSessionEndsEveryRunningSessionW
   ASSERT_NE(manager.activeSession.get(), nullptr);
   foundation::Clock::advance(15 * 60 + 60);
   manager.resetExpiredSession(context());
-  EXPECT_EQ(manager.errorMessage.get(), "The session can only be reset after its timer reaches zero.");
+  EXPECT_EQ(manager.errorMessage.get(),
+            "The session can only be reset after its timer reaches zero.");
   manager.errorMessage = std::nullopt;
 
   foundation::Clock::advance(31);
@@ -516,7 +573,8 @@ TEST_F(StrategyManagerTest, LinkToAnotherProfileStopsTheRunningOneAndForceStarts
   second->setName("Second");
   auto a = startManual(first);
 
-  manager.toggleSessionFromDeepLink(second->id().uuidString(), "https://example/profile", context());
+  manager.toggleSessionFromDeepLink(second->id().uuidString(), "https://example/profile",
+                                    context());
   drain();
 
   EXPECT_TRUE(a->endTime());
@@ -579,7 +637,8 @@ TEST_F(StrategyManagerTest, LastEmergencyUnblockEndsAHardModeSessionOnceAndSched
   EXPECT_TRUE(runningSessions().empty());
   EXPECT_EQ(manager.emergencyUnblocksRemaining(), 0);
   EXPECT_EQ(pendingTitles(), std::vector<std::string>{"Deep Work time!"});
-  EXPECT_EQ(un::UNUserNotificationCenter::current().pendingNotificationRequests()[0].content.body, "");
+  EXPECT_EQ(un::UNUserNotificationCenter::current().pendingNotificationRequests()[0].content.body,
+            "");
   EXPECT_FALSE(manager.timer.get());
 
   manager.startBlocking(context(), profile);
@@ -617,7 +676,8 @@ TEST_F(StrategyManagerTest, RefillStartsAtTheFirstCheckAndComesAfterAFullPeriod)
     manager.setLastEmergencyUnblocksResetDateTimestamp(kMonday10 - c.ago);
     manager.setEmergencyUnblocksRemaining(c.before);
     manager.checkEmergencyUnblockReset();
-    EXPECT_EQ(manager.emergencyUnblocksRemaining(), c.after) << c.ago << " seconds ago, " << c.before << " left";
+    EXPECT_EQ(manager.emergencyUnblocksRemaining(), c.after)
+        << c.ago << " seconds ago, " << c.before << " left";
   }
   EXPECT_EQ(manager.lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
 }
@@ -633,7 +693,8 @@ TEST_F(StrategyManagerTest, ReminderOfZeroSecondsOrNoneSchedulesNothing) {
   profile->setCustomReminderMessage(std::string("Back to it"));
   manager.scheduleReminder(*profile);
   ASSERT_EQ(pendingTitles().size(), 1u);
-  EXPECT_EQ(un::UNUserNotificationCenter::current().pendingNotificationRequests()[0].content.body, "Back to it");
+  EXPECT_EQ(un::UNUserNotificationCenter::current().pendingNotificationRequests()[0].content.body,
+            "Back to it");
 }
 
 TEST_F(StrategyManagerTest, RepairLiftsStuckBlockingKeepsPausesAndRemovesGhostSchedules) {
@@ -660,7 +721,9 @@ TEST_F(StrategyManagerTest, RepairLiftsStuckBlockingKeepsPausesAndRemovesGhostSc
 
   EXPECT_FALSE(restrictionsApplied());
   auto names = monitored();
-  auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+  auto has = [&](const std::string& n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+  };
   EXPECT_TRUE(has(kept->id().uuidString()));
   EXPECT_FALSE(has(unscheduled->id().uuidString()));
   EXPECT_FALSE(has(deleted.uuidString()));

@@ -13,11 +13,11 @@ namespace {
 
 namespace foundation = platform::foundation;
 namespace un = platform::notifications;
-using platform::background::BGProcessingTask;
-using platform::background::BGTaskScheduler;
-using platform::background::BGTaskRequest;
 using foundation::Date;
 using foundation::DefaultsValue;
+using platform::background::BGProcessingTask;
+using platform::background::BGTaskRequest;
+using platform::background::BGTaskScheduler;
 
 constexpr double k0900 = 757846800;  // 2025-01-06 09:00 UTC
 constexpr double k1000 = k0900 + 3600;
@@ -32,8 +32,9 @@ class TimersUtilTest : public ::testing::Test {
   TimersUtilTest() {
     BGTaskScheduler::shared().resetRegistrations();
     observer = foundation::NotificationCenter::defaultCenter().addObserver(
-        TimersUtil::backgroundTaskExecutedNotification,
-        [this](const foundation::Notification& n) { executed.push_back(n.userInfo.at("taskId").get<std::string>()); });
+        TimersUtil::backgroundTaskExecutedNotification, [this](const foundation::Notification& n) {
+          executed.push_back(n.userInfo.at("taskId").get<std::string>());
+        });
   }
   ~TimersUtilTest() override {
     foundation::NotificationCenter::defaultCenter().removeObserver(observer);
@@ -54,16 +55,19 @@ class TimersUtilTest : public ::testing::Test {
   }
   static NotificationResult schedule(double delay, const std::string& id) {
     std::optional<NotificationResult> result;
-    TimersUtil().scheduleNotification("Title", "Body", delay, id, [&](const NotificationResult& r) { result = r; });
+    TimersUtil().scheduleNotification("Title", "Body", delay, id,
+                                      [&](const NotificationResult& r) { result = r; });
     EXPECT_TRUE(result) << "the completion must be called";
     return result.value_or(NotificationResult{});
   }
 };
 
 TEST_F(TimersUtilTest, CancellingWithNoKeyStoresAnEmptyDictionaryAndCancelsTheRequest) {
-  BGTaskScheduler::shared().submit(BGTaskRequest::processing(TimersUtil::backgroundProcessingTaskIdentifier));
+  BGTaskScheduler::shared().submit(
+      BGTaskRequest::processing(TimersUtil::backgroundProcessingTaskIdentifier));
   TimersUtil::cancelAllBackgroundTasks();
-  auto stored = foundation::UserDefaults::standard().object(TimersUtil::backgroundTaskUserDefaultsKey);
+  auto stored =
+      foundation::UserDefaults::standard().object(TimersUtil::backgroundTaskUserDefaultsKey);
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, DefaultsValue(DefaultsValue::Dictionary{}));
   EXPECT_TRUE(TimersUtil::loadPendingTasks().empty());
@@ -107,10 +111,12 @@ TEST_F(TimersUtilTest, EntryWithoutNotificationIsPostedAndRemovedWhenDueAndEqual
 }
 
 TEST_F(TimersUtilTest, UnreadableStoredTasksReadAsEmpty) {
-  foundation::UserDefaults::standard().set(TimersUtil::backgroundTaskUserDefaultsKey,
-                                           DefaultsValue(DefaultsValue::Dictionary{{"a", DefaultsValue("text")}}));
+  foundation::UserDefaults::standard().set(
+      TimersUtil::backgroundTaskUserDefaultsKey,
+      DefaultsValue(DefaultsValue::Dictionary{{"a", DefaultsValue("text")}}));
   EXPECT_TRUE(TimersUtil::loadPendingTasks().empty());
-  foundation::UserDefaults::standard().set(TimersUtil::backgroundTaskUserDefaultsKey, DefaultsValue(3));
+  foundation::UserDefaults::standard().set(TimersUtil::backgroundTaskUserDefaultsKey,
+                                           DefaultsValue(3));
   EXPECT_TRUE(TimersUtil::loadPendingTasks().empty());
 }
 

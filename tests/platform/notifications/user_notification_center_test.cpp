@@ -25,14 +25,17 @@ class NotificationCenterTest : public ::testing::Test {
                                 });
     return result;
   }
-  std::optional<UNError> add(const std::string& id, double seconds, const std::string& title = "T") {
+  std::optional<UNError> add(const std::string& id, double seconds,
+                             const std::string& title = "T") {
     std::optional<UNError> out;
     bool called = false;
-    center.add(UNNotificationRequest{id, {title, "B", true}, UNTimeIntervalNotificationTrigger(seconds, false)},
-               [&](const std::optional<UNError>& e) {
-                 out = e;
-                 called = true;
-               });
+    center.add(
+        UNNotificationRequest{
+            id, {title, "B", true}, UNTimeIntervalNotificationTrigger(seconds, false)},
+        [&](const std::optional<UNError>& e) {
+          out = e;
+          called = true;
+        });
     EXPECT_TRUE(called);
     return out;
   }

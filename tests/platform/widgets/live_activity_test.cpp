@@ -15,9 +15,15 @@ struct TestAttributes {
   std::string name;
 };
 inline void to_json(foundation::Json& j, const TestAttributes& a) { j = {{"name", a.name}}; }
-inline void from_json(const foundation::Json& j, TestAttributes& a) { a.name = j.at("name").get<std::string>(); }
-inline void to_json(foundation::Json& j, const TestAttributes::ContentState& s) { j = {{"count", s.count}}; }
-inline void from_json(const foundation::Json& j, TestAttributes::ContentState& s) { s.count = j.at("count").get<int>(); }
+inline void from_json(const foundation::Json& j, TestAttributes& a) {
+  a.name = j.at("name").get<std::string>();
+}
+inline void to_json(foundation::Json& j, const TestAttributes::ContentState& s) {
+  j = {{"count", s.count}};
+}
+inline void from_json(const foundation::Json& j, TestAttributes::ContentState& s) {
+  s.count = j.at("count").get<int>();
+}
 
 template <>
 struct ActivityAttributesName<TestAttributes> {
@@ -52,7 +58,8 @@ TEST_F(LiveActivityTest, RequestedActivityIsListedWithItsAttributesAndUpdatedCon
 TEST_F(LiveActivityTest, EndingImmediatelyRemovesItWhileTheDefaultKeepsItForFourHours) {
   auto quick = A::request({"Quick"}, {{1}, std::nullopt, 0});
   auto slow = A::request({"Slow"}, {{1}, std::nullopt, 0});
-  quick.end(ActivityContent<TestAttributes>{{9}, std::nullopt, 0}, ActivityDismissalPolicy::immediate);
+  quick.end(ActivityContent<TestAttributes>{{9}, std::nullopt, 0},
+            ActivityDismissalPolicy::immediate);
   slow.end(std::nullopt, ActivityDismissalPolicy::systemDefault);
   EXPECT_EQ(quick.activityState(), ActivityState::dismissed);
   EXPECT_EQ(quick.content().count, 9);
