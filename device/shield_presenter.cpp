@@ -7,6 +7,7 @@
 #include "device/extension_runner.h"
 #include "platform/screentime/installed_apps.h"
 #include "platform/screentime/managed_settings_registry.h"
+#include "platform/screentime/managed_settings_store.h"
 
 namespace murvi::device {
 
@@ -24,15 +25,24 @@ std::string tokenText(const T& token) {
   to_json(j, token);
   return j.dump();
 }
+// Whether a store lists the app itself, rather than reaching it through a category policy.
+bool listedOnItsOwn(const screentime::ApplicationToken& app) {
+  for (const auto& name : screentime::ManagedSettingsRegistry::storeNames()) {
+    screentime::ManagedSettingsStore store({name});
+    if (auto apps = store.shield.applications.get(); apps && apps->count(app)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 Json ShieldOutcome::toJson() const {
   static const char* names[] = {"opened", "shielded", "notFound", "shieldUnavailable",
                                 "extensionFailed"};
+  bool byCategory = kindOfItem == "application" && category;
   Json j = {{"outcome", names[static_cast<int>(kind)]},
             {"subject", subject},
-            {"item", kindOfItem},
-            {"token", token},
+            {"item", byCategory ? "category" : kindOfItem},
+            {"token", byCategory ? *category : token},
             {"message", message}};
   if (kind == Kind::shielded) j["configuration"] = configuration;
   return j;
@@ -61,11 +71,14 @@ ShieldOutcome ShieldPresenter::openApp(const std::string& name) const {
   out.subject = app->name;
   out.token = tokenText(app->token());
   auto category = apps.categoryOf(app->token());
-  if (category) out.category = tokenText(*category);
   if (!screentime::ManagedSettingsRegistry::isApplicationShielded(app->token(), category)) {
     out.kind = ShieldOutcome::Kind::opened;
     return out;
   }
+  // An app shielded only through its category (or an allow-mode policy over all apps) is shown
+  // as a member of the category, so an open granted from its screen opens the category, and in
+  // allow mode none is offered; a listed app is shown, and opened, on its own.
+  if (category && !listedOnItsOwn(app->token())) out.category = tokenText(*category);
   return present(std::move(out));
 }
 
@@ -108,7 +121,9 @@ ShieldOutcome ShieldPresenter::present(ShieldOutcome out) const {
 Json ShieldPresenter::performAction(const std::string& button, const std::string& kindOfItem,
                                     const std::string& token) const {
   if (button != "primary" && button != "secondary") return {{"error", "Unknown button."}};
-  if (kindOfItem != "application" && kindOfItem != "webDomain") return {{"error", "Unknown item."}};
+  if (kindOfItem != "application" && kindOfItem != "category" && kindOfItem != "webDomain") {
+    return {{"error", "Unknown item."}};
+  }
   auto action = program(kActionProgram);
   if (!action) {
     return {{"error", std::string("The blocking screen's buttons are not available yet (") +

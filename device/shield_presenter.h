@@ -21,13 +21,17 @@ struct ShieldOutcome {
     extensionFailed,    // the extension ran and did not answer
   };
   Kind kind = Kind::opened;
-  std::string subject;                       // the app's name or the domain
-  std::string kindOfItem;                    // "application" or "webDomain"
-  std::string token;                         // the token's JSON text
-  std::optional<std::string> category;       // the category token's JSON text, when known
+  std::string subject;     // the app's name or the domain
+  std::string kindOfItem;  // "application" or "webDomain"
+  std::string token;       // the token's JSON text
+  // The category token's JSON text when the category, not the app itself, is what shields the
+  // app: the system then shows the app as a member of the category, and the blocking screen's
+  // buttons act on the category.
+  std::optional<std::string> category;
   platform::foundation::Json configuration;  // shielded: the blocking screen
   std::string message;                       // for people: why it is not opened or not shown
 
+  // "item" and "token" are what the blocking screen's buttons act on (performAction).
   platform::foundation::Json toJson() const;
 };
 
@@ -38,8 +42,9 @@ class ShieldPresenter {
   // NAME is an app's display name or bundle identifier (letter case ignored).
   ShieldOutcome openApp(const std::string& name) const;
   ShieldOutcome openDomain(const std::string& domain) const;
-  // A button of the blocking screen: "primary" or "secondary". The extension's answer, or an
-  // error text when it is missing or failed.
+  // A button of the blocking screen: "primary" or "secondary", over an "application",
+  // "category" or "webDomain" token. The extension's answer, or an error text when it is
+  // missing or failed.
   platform::foundation::Json performAction(const std::string& button, const std::string& kindOfItem,
                                            const std::string& token) const;
 
