@@ -1,0 +1,94 @@
+// One blocking screen as the system asks for it: a whole MurviShieldConfig process answering
+// for an app during a temporary-access session (the screen that reads the most: allowance,
+// profile snapshot, grants, theme, catalogue), beside a bare process start; each reports the
+// child's peak resident memory.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "core/enforcement/soft_unblock_grant_store.h"
+#include "core/model/shared_data.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/screentime/installed_apps.h"
+
+namespace {
+
+using platform::foundation::Date;
+using platform::foundation::DeviceDirectory;
+using platform::screentime::ApplicationToken;
+
+// A device in the middle of a temporary-access session: three opens every six hours, one
+// already spent on another app and still running.
+struct Device {
+  platform::foundation::ScopedDeviceDirectory directory;
+  platform::foundation::ScopedFrozenClock clock{Date(757850400)};  // Monday 2025-01-06 10:00 UTC
+
+  Device() {
+    murvi::SharedData::ProfileSnapshot p;
+    p.name = "Deep Work";
+    p.blockingStrategyId = "QRSoftUnblockBlockingStrategy";
+    p.strategyData = platform::foundation::dataFromString(
+        R"({"accessDurationInMinutes":10,"maximumUnblockCount":3,"allowanceResetIntervalInHours":6})");
+    p.selectedActivity.applicationTokens = {
+        ApplicationToken::forIdentifier("com.example.chatterbox"),
+        ApplicationToken::forIdentifier("com.example.friendfeed")};
+    murvi::SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+
+    murvi::SoftUnblockSessionState state;
+    state.sessionId = platform::foundation::UUID().uuidString();
+    state.profileId = p.id;
+    state.maximumUnblockCount = 3;
+    state.allowanceResetIntervalInHours = 6;
+    state.allowanceWindowStartedAt = platform::foundation::Clock::now();
+    state.nextAllowanceResetAt = state.allowanceWindowStartedAt.addingTimeInterval(6 * 3600);
+    murvi::SoftUnblockGrantStore::saveActiveSessionState(state);
+
+    murvi::SoftUnblockGrant grant;
+    grant.sessionId = state.sessionId;
+    grant.profileId = p.id;
+    grant.resource = murvi::SoftUnblockResource::application(
+        ApplicationToken::forIdentifier("com.example.friendfeed"));
+    grant.createdAt = platform::foundation::Clock::now();
+    grant.expiresAt = grant.createdAt.addingTimeInterval(600);
+    murvi::SoftUnblockGrantStore::recordGrant(grant);
+
+    // A device that has run before already holds its catalogue of installed apps.
+    platform::screentime::InstalledApps::load();
+  }
+};
+
+void BM_ShieldConfigTemporaryAccessScreen(benchmark::State& state) {
+  Device device;
+  const std::vector<std::string> call = {
+      std::string(MURVI_BIN_DIR) + "/MurviShieldConfig", "--device",
+      DeviceDirectory::current().string(), "application",
+      R"({"data":"Y29tLmV4YW1wbGUuY2hhdHRlcmJveA=="})"};  // com.example.chatterbox
+
+  // The screen measured is the one meant: the offer of an open with two of three left.
+  const std::string answer = DeviceDirectory::file("answer.json").string();
+  auto text = murvi::bench::runChild(call, answer) == 0 ? platform::foundation::readFile(answer)
+                                                        : std::nullopt;
+  if (!text || text->find("Open for 10m") == std::string::npos ||
+      text->find("Chatterbox (2/3)") == std::string::npos) {
+    state.SkipWithError("MurviShieldConfig did not answer with the temporary-access screen");
+    return;
+  }
+  for (auto _ : state) murvi::bench::runChild(call);
+  state.counters["peak_rss_kB"] = murvi::bench::peakResidentKilobytes(call);
+}
+BENCHMARK(BM_ShieldConfigTemporaryAccessScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareProcess(benchmark::State& state) {
+  Device device;
+  for (auto _ : state) murvi::bench::runChild({"/bin/true"});
+  state.counters["peak_rss_kB"] = murvi::bench::peakResidentKilobytes({"/bin/true"});
+}
+BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
