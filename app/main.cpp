@@ -1,8 +1,12 @@
-// The main program: connects the application to the device host and runs the main run loop.
+// The main program: connects the application to the device host and runs the
+// main run loop.
 
+#include <functional>
 #include <iostream>
 
 #include "app/shell/murvi_app.h"
+#include "app/shell/store_failure_view.h"
+#include "app/unlock/unlock_host_bridge.h"
 #include "core/strategies/shared_model_container.h"
 #include "platform/app/application.h"
 #include "platform/app/frame_tree.h"
@@ -17,40 +21,82 @@ namespace protocol = platform::app::protocol;
 namespace ui = platform::ui;
 using platform::foundation::RunLoop;
 
-int main(int argc, char** argv) {
-  platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  // Standard output carries the host protocol; console lines go to standard error.
-  std::cout.rdbuf(std::cerr.rdbuf());
+namespace {
 
-  murvi::MurviApp::connectModelHooks();
-  // Exits with "Couldn't create ModelContainer: ..." when the store cannot be opened.
-  auto& container = murvi::SharedModelContainer::get();
-
-  app::HostConnection host;
-  host.setLabel("murvi");
-  app::Application::shared().setSender([&host](const protocol::ServiceRequest& request) { host.send(request); });
-
-  murvi::MurviApp application(container.mainContext());
-  application.runtime().onUpdate([&host](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
-
+// Frames out, inputs to the window, every other message to `handle`, until the
+// host closes.
+int serve(app::HostConnection &host, ui::Runtime &window,
+          std::function<void(const app::HostMessage &)> handle) {
+  window.onUpdate([&host](const ui::Node &tree) {
+    host.send(protocol::Frame{app::frameTree(tree)});
+  });
   host.start(
       [&](app::HostMessage message) {
         if (auto input = message.as<protocol::UIInput>()) {
           ui::InputMessage event;
           try {
             from_json(input->input, event);
-          } catch (const std::exception& e) {
+          } catch (const std::exception &e) {
             std::cerr << "murvi: dropped an input: " << e.what() << "\n";
             return;
           }
-          auto result = application.runtime().dispatch(event);
-          if (!result.ok) std::cerr << "murvi: " << result.error << "\n";
+          auto result = window.dispatch(event);
+          if (!result.ok)
+            std::cerr << "murvi: " << result.error << "\n";
           return;
         }
-        application.handle(message);
+        handle(message);
       },
       [] { RunLoop::main().stop(); });
   RunLoop::main().run();
   host.stop();
   return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  // Standard output carries the host protocol; console lines go to standard
+  // error.
+  std::cout.rdbuf(std::cerr.rdbuf());
+
+  murvi::MurviApp::connectModelHooks();
+
+  // The system services the program asks of the host.
+  app::HostConnection host;
+  host.setLabel("murvi");
+  app::Application::shared().setSender(
+      [&host](const protocol::ServiceRequest &request) { host.send(request); });
+  // The NFC reader and the camera the strategies use, fed by the host's NFC
+  // field and camera.
+  murvi::UnlockHostBridge::connect(
+      [&host](const protocol::ServiceRequest &request) { host.send(request); });
+
+  // A store that cannot be opened is left as it is, and the window says why,
+  // instead of the program stopping at every launch.
+  auto *container = murvi::SharedModelContainer::load();
+  if (!container) {
+    auto message = murvi::SharedModelContainer::failureMessage().value_or("");
+    std::cerr << message << std::endl;
+    ui::Runtime window(ui::embed(murvi::StoreFailureView{message}));
+    return serve(host, window,
+                 [&window](const app::HostMessage &) { window.invalidate(); });
+  }
+
+  murvi::MurviApp application(container->mainContext());
+  int status = serve(host, application.runtime(),
+                     [&application](const app::HostMessage &message) {
+                       application.handle(message);
+                     });
+  // The main context saves by itself on the run loop; what the last messages
+  // changed after the host let go (a session a link started just before) is
+  // saved here instead of being lost.
+  try {
+    container->mainContext().save();
+  } catch (const std::exception &error) {
+    std::cerr << "murvi: the last changes could not be saved: " << error.what()
+              << "\n";
+  }
+  return status;
 }

@@ -1,11 +1,16 @@
 #include "app/shell/murvi_app.h"
 
-#include "app/shell/home_view.h"
+#include "app/home/alerts_manager.h"
 #include "app/shell/live_activity_manager.h"
+#include "app/shell/murvi_window.h"
 #include "app/shell/quick_action_manager.h"
+#include "app/ui/theme_manager.h"
+#include "app/unlock/unlock_host_bridge.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/model/model_hooks.h"
 #include "core/strategies/strategy_manager.h"
+#include "core/strategies/timers_util.h"
+#include "platform/background/bg_task_scheduler.h"
 #include "platform/app/application.h"
 #include "platform/app/host_protocol.h"
 
@@ -23,17 +28,31 @@ void MurviApp::connectModelHooks() {
   hooks.hasActiveScheduleTimerActivity = [](const BlockedProfiles& profile) {
     return DeviceActivityCenterUtil::getActiveScheduleTimerActivity(profile).has_value();
   };
+  // The profile's session has just been ended in the store: finish it as a stop does, lifting
+  // every restriction and stopping the timer, break and pause intervals. No reminder: the
+  // profile it would name is being deleted.
+  hooks.liftRunningSessionEffects = [](const BlockedProfiles&) {
+    auto& strategy = StrategyManager::shared();
+    strategy.appBlocker().deactivateRestrictions();
+    strategy.onSessionStopped(nullptr, false);
+  };
 }
 
 MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
-  runtime_ = std::make_unique<ui::Runtime>(ui::embed(HomeView{&context_}));
+  // Before any request can be submitted; a second registration in the process is refused and
+  // changes nothing. Ignored: the result, as on the phone.
+  TimersUtil::registerBackgroundTask();
+  runtime_ = std::make_unique<ui::Runtime>(ui::embed(MurviWindow{&context_}));
   auto& strategy = StrategyManager::shared();
   strategy.setLiveActivityManager(&LiveActivityManager::shared());
   runtime_->environmentObject(authorizer_);
+  runtime_->environmentObject(AlertsManager::shared());
   runtime_->environmentObject(strategy);
   runtime_->environmentObject(navigation_);
+  runtime_->environmentObject(nfcWriter_);
   runtime_->environmentObject(rating_);
   runtime_->environmentObject(LiveActivityManager::shared());
+  runtime_->environmentObject(ThemeManager::shared());
   // The home screen reads the store on every evaluation; a save anywhere brings it up to date.
   saves_ = platform::data::ModelContext::observeDidSave([this](const auto&) { runtime_->invalidate(); });
 }
@@ -62,6 +81,11 @@ bool MurviApp::performActionForShortcutItem(const platform::app::ShortcutItem& i
 bool MurviApp::handle(const platform::app::HostMessage& message) {
   if (message.type == protocol::Launch::type || message.type == protocol::Tick::type) {
     runtime_->invalidate();
+  } else if (UnlockHostBridge::handle(message)) {
+    // A tag in the NFC field or a scanned code: the reader's result arrives on the run loop.
+  } else if (auto task = message.as<protocol::BackgroundTask>()) {
+    // Ignored: a launch for an identifier nobody registered, or with nothing pending.
+    platform::background::BGTaskScheduler::shared().launch(task->identifier);
   } else if (auto phase = message.as<protocol::ScenePhase>()) {
     if (phase->phase == "active") setScenePhase(ui::ScenePhase::active);
     else if (phase->phase == "inactive") setScenePhase(ui::ScenePhase::inactive);

@@ -10,6 +10,7 @@
 #include "app/shell/navigation_manager.h"
 #include "app/shell/rating_manager.h"
 #include "app/shell/request_authorizer.h"
+#include "app/unlock/nfc_writer.h"
 #include "platform/app/host_message.h"
 #include "platform/app/shortcut_item.h"
 #include "platform/data/model_context.h"
@@ -28,13 +29,14 @@ class MurviApp {
   MurviApp(const MurviApp&) = delete;
   MurviApp& operator=(const MurviApp&) = delete;
 
-  // Connects the profile operations of the models to the enforcement layer (once per process,
-  // before the store is used).
+  // Connects the profile operations of the models to the enforcement layer and the session
+  // controller (once per process, before the store is used).
   static void connectModelHooks();
 
   platform::ui::Runtime& runtime() { return *runtime_; }
   NavigationManager& navigationManager() { return navigation_; }
   RatingManager& ratingManager() { return rating_; }
+  NFCWriter& nfcWriter() { return nfcWriter_; }
   RequestAuthorizer& requestAuthorizer() { return authorizer_; }
 
   // Applies one message of the host and brings the window up to date. Messages the shell does
@@ -52,6 +54,7 @@ class MurviApp {
   platform::data::ModelContext& context_;
   RequestAuthorizer authorizer_;
   NavigationManager navigation_;
+  NFCWriter nfcWriter_;
   RatingManager rating_;
   std::unique_ptr<platform::ui::Runtime> runtime_;
   platform::data::Connection saves_;

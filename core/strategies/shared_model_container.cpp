@@ -9,6 +9,26 @@
 
 namespace murvi {
 
+namespace {
+
+struct SharedState {
+  std::once_flag once;
+  std::unique_ptr<platform::data::ModelContainer> container;
+  std::optional<std::string> failure;
+};
+
+SharedState& shared() {
+  static SharedState state;
+  return state;
+}
+
+[[noreturn]] void exitWith(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
 std::unique_ptr<platform::data::ModelContainer> SharedModelContainer::make(
     platform::data::ModelConfiguration configuration) {
   auto container = openModelContainer(std::move(configuration));
@@ -16,22 +36,30 @@ std::unique_ptr<platform::data::ModelContainer> SharedModelContainer::make(
   return container;
 }
 
-platform::data::ModelContainer& SharedModelContainer::get() {
-  static std::unique_ptr<platform::data::ModelContainer> container;
-  static std::once_flag once;
-  std::call_once(once, [] {
+platform::data::ModelContainer* SharedModelContainer::load() {
+  auto& state = shared();
+  std::call_once(state.once, [&state] {
     try {
-      container = make();
+      state.container = make();
     } catch (const std::exception& error) {
-      exitForFailure(error);
+      state.failure = std::string(kFailurePrefix) + error.what();
     }
   });
-  return *container;
+  return state.container.get();
+}
+
+std::optional<std::string> SharedModelContainer::failureMessage() {
+  load();
+  return shared().failure;
+}
+
+platform::data::ModelContainer& SharedModelContainer::get() {
+  if (auto* container = load()) return *container;
+  exitWith(*shared().failure);
 }
 
 void SharedModelContainer::exitForFailure(const std::exception& error) {
-  std::cerr << "Couldn't create ModelContainer: " << error.what() << std::endl;
-  std::exit(1);
+  exitWith(std::string(kFailurePrefix) + error.what());
 }
 
 }  // namespace murvi

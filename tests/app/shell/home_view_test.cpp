@@ -4,21 +4,32 @@
 
 #include <memory>
 
+#include "app/home/alerts_manager.h"
+#include "app/shell/live_activity_manager.h"
 #include "app/shell/murvi_app.h"
 #include "app/shell/quick_action_manager.h"
+#include "app/ui/theme_manager.h"
+#include "core/enforcement/device_activity_center_util.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/manual_blocking_strategy.h"
 #include "core/strategies/strategy_manager.h"
+#include "core/strategies/timers_util.h"
 #include "platform/app/application.h"
+#include "platform/app/authorization_center.h"
+#include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/screentime/device_activity_center.h"
 #include "platform/ui/inspector.h"
 
 namespace murvi {
 namespace {
 
 namespace foundation = platform::foundation;
+using platform::app::AuthorizationCenter;
+using platform::app::AuthorizationStatus;
 using platform::ui::Inspector;
 
 // A fresh device with a store, the home screen on it, and the shared managers emptied again
@@ -35,6 +46,9 @@ class HomeViewTest : public ::testing::Test {
     foundation::RunLoop::main().reset();
     platform::app::Application::shared().reset();
     QuickActionManager::shared().pendingProfileId = std::nullopt;
+    MurviApp::connectModelHooks();
+    // Access granted: the introduction closes as soon as the home screen has asked.
+    AuthorizationCenter::setStatus(AuthorizationStatus::approved);
     container = openModelContainer();
   }
   void TearDown() override {
@@ -42,6 +56,7 @@ class HomeViewTest : public ::testing::Test {
     if (strategy.isBlocking()) strategy.stopBlocking(context());
     foundation::RunLoop::main().runUntilIdle();
     strategy.errorMessage = std::nullopt;
+    AlertsManager::shared().selectedAlert = std::nullopt;
     ui.reset();
     app.reset();
     QuickActionManager::shared().pendingProfileId = std::nullopt;
@@ -51,12 +66,15 @@ class HomeViewTest : public ::testing::Test {
 
   platform::data::ModelContext& context() { return container->mainContext(); }
 
-  BlockedProfiles::Ptr addProfile(const std::string& name, std::int64_t order) {
+  BlockedProfiles::Ptr addProfile(
+      const std::string& name, std::int64_t order,
+      std::function<void(BlockedProfiles::Parameters&)> adjust = nullptr) {
     BlockedProfiles::Parameters in;
     in.name = name;
     in.order = order;
     in.blockingStrategyId = ManualBlockingStrategy::id;
     in.askForStartSettings = false;
+    if (adjust) adjust(in);
     auto profile = BlockedProfiles::create(in);
     context().insert(profile);
     context().save();
@@ -69,8 +87,16 @@ class HomeViewTest : public ::testing::Test {
     ui->settle();
   }
 
+  bool hasPresentation(const std::string& kind) {
+    for (auto& p : ui->presentations())
+      if (p.kind() == kind) return true;
+    return false;
+  }
+
   // The shown alert's title and message.
-  std::string alertText() { return ui->presentation("Alert").findKind("AlertContent").props().dump(); }
+  std::string alertText() {
+    return ui->presentation("Alert").findKind("AlertContent").props().dump();
+  }
 
   static std::string link(const BlockedProfiles::Ptr& profile) {
     return "https://murvi.example/profile/" + profile->id().uuidString();
@@ -111,7 +137,8 @@ TEST_F(HomeViewTest, AProfileLinkStartsTheProfileAndTheSameLinkAgainStopsIt) {
 TEST_F(HomeViewTest, MalformedLinksStartNothingAndALinkWithoutAUUIDShowsTheControllersError) {
   addProfile("Work", 0);
   show();
-  for (const char* url : {"murvi://", "https://murvi.example/profile", "garbage text", "https://murvi.example/Profile/x"}) {
+  for (const char* url : {"murvi://", "https://murvi.example/profile", "garbage text",
+                          "https://murvi.example/Profile/x"}) {
     app->openURL(url);
     ui->settle();
     EXPECT_FALSE(StrategyManager::shared().isBlocking()) << url;
@@ -132,7 +159,8 @@ TEST_F(HomeViewTest, AQuickActionStartsItsProfileOnceAndClearsThePendingIdentifi
   auto profile = addProfile("Work", 0);
   show();
 
-  EXPECT_TRUE(app->performActionForShortcutItem(QuickActionManager::shortcutItem({profile->id(), "Work"})));
+  EXPECT_TRUE(
+      app->performActionForShortcutItem(QuickActionManager::shortcutItem({profile->id(), "Work"})));
   ui->settle();
   EXPECT_TRUE(StrategyManager::shared().isBlocking());
   EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::nullopt);
@@ -143,7 +171,8 @@ TEST_F(HomeViewTest, AColdLaunchQuickActionWaitsForTheProfilesBeforeStarting) {
   auto id = foundation::UUID();
   QuickActionManager::shared().pendingProfileId = id;
   show();
-  EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::optional<foundation::UUID>(id));
+  EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(),
+            std::optional<foundation::UUID>(id));
   EXPECT_FALSE(StrategyManager::shared().isBlocking());
 }
 
@@ -152,7 +181,8 @@ TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
   auto study = addProfile("Study", 1);
   show();
 
-  QuickActionManager::shared().handleShortcutItem(QuickActionManager::shortcutItem({foundation::UUID(), "Gone"}));
+  QuickActionManager::shared().handleShortcutItem(
+      QuickActionManager::shortcutItem({foundation::UUID(), "Gone"}));
   ui->settle();
   EXPECT_NE(alertText().find("That profile no longer exists."), std::string::npos) << alertText();
   EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::nullopt);
@@ -163,12 +193,138 @@ TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().isBlocking());
 
-  QuickActionManager::shared().handleShortcutItem(QuickActionManager::shortcutItem({study->id(), "Study"}));
+  QuickActionManager::shared().handleShortcutItem(
+      QuickActionManager::shortcutItem({study->id(), "Study"}));
   ui->settle();
-  EXPECT_NE(alertText().find("Stop the active profile before starting another one."), std::string::npos)
+  EXPECT_NE(alertText().find("Stop the active profile before starting another one."),
+            std::string::npos)
       << alertText();
   EXPECT_TRUE(StrategyManager::shared().isBlocking());
   EXPECT_TRUE(ui->hasIdentifier("profile-active-" + work->id().uuidString()));
+}
+
+}  // namespace
+}  // namespace murvi
+
+namespace murvi {
+namespace {
+
+TEST_F(HomeViewTest, WithoutScreenTimeAccessTheIntroductionAsksForItUntilGranted) {
+  struct Case {
+    bool allow;
+    bool introOpen;  // after Continue
+  };
+  for (auto c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.allow);
+    foundation::UserDefaults::standard().removeObject("showIntroScreen");
+    AuthorizationCenter::setStatus(AuthorizationStatus::notDetermined);
+    AuthorizationCenter::setPromptAnswer(c.allow);
+    show();
+    ASSERT_TRUE(hasPresentation("FullScreenCover")) << ui->dump();
+    EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+
+    ui->findIdentifier("intro-continue").tap();
+    ui->settle();
+    EXPECT_EQ(hasPresentation("FullScreenCover"), c.introOpen);
+    EXPECT_EQ(ui->hasIdentifier("home-alert-card-screen-time-access"), !c.allow);
+    if (!c.allow) {
+      auto failure = ui->presentation("Alert").findKind("AlertContent").props().dump();
+      EXPECT_NE(failure.find("Screen Time Authorization Failed"), std::string::npos) << failure;
+      EXPECT_NE(failure.find("\\n\\nDomain: FamilyControls.FamilyControlsError\\nCode: "),
+                std::string::npos)
+          << failure;
+    }
+    ui.reset();
+    app.reset();
+  }
+  // Granted once, the introduction stays closed, also when access is later lost.
+  AuthorizationCenter::setStatus(AuthorizationStatus::denied);
+  show();
+  EXPECT_FALSE(hasPresentation("FullScreenCover"));
+  EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+}
+
+TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
+  auto evening = addProfile("Evening", 0, [](auto& in) {
+    in.schedule = BlockedProfileSchedule{{Weekday::monday}, 18, 0, 22, 0};
+  });
+  auto work = addProfile("Work", 1);
+  show();
+  const std::string card = "home-alert-card-schedule-out-of-sync-" + evening->id().uuidString();
+  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->settle();
+  ASSERT_TRUE(StrategyManager::shared().isBlocking());
+
+  ui->findIdentifier(card).tap();
+  ui->settle();
+  EXPECT_EQ(ui->findIdentifier("home-alert-disabled-reason").text(),
+            "Stop the active profile before repairing this schedule.");
+  EXPECT_TRUE(ui->findIdentifier("home-alert-primary").isDisabled());
+
+  StrategyManager::shared().stopBlocking(context());
+  ui->settle();
+  EXPECT_FALSE(ui->hasIdentifier("home-alert-disabled-reason"));
+  ui->findIdentifier("home-alert-primary").tap();
+  ui->settle();
+  EXPECT_TRUE(DeviceActivityCenterUtil::getActiveScheduleTimerActivity(*evening));
+  EXPECT_FALSE(ui->hasIdentifier(card));
+  EXPECT_FALSE(hasPresentation("Sheet")) << "the repaired alert's sheet closes";
+}
+
+TEST_F(HomeViewTest, GoingToTheBackgroundStopsTheTimerAndActivationRestartsItAndRefreshesAlerts) {
+  auto work = addProfile("Work", 0);
+  show();
+  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->settle();
+  ASSERT_TRUE(StrategyManager::shared().timer.get());
+
+  app->setScenePhase(platform::ui::ScenePhase::background);
+  ui->settle();
+  EXPECT_FALSE(StrategyManager::shared().timer.get());
+  AuthorizationCenter::setStatus(AuthorizationStatus::denied);
+  app->setScenePhase(platform::ui::ScenePhase::inactive);
+  ui->settle();
+  EXPECT_FALSE(StrategyManager::shared().timer.get());
+  EXPECT_FALSE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+
+  app->setScenePhase(platform::ui::ScenePhase::active);
+  ui->settle();
+  EXPECT_TRUE(StrategyManager::shared().timer.get());
+  EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+  EXPECT_FALSE(app->requestAuthorizer().isAuthorized.get());
+}
+
+TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
+  auto work = addProfile("Work", 0, [](auto& in) { in.enableLiveActivity = true; });
+  show();
+  auto& theme = ThemeManager::shared();
+  theme.setSelectedColorName("Ocean Blue");  // no session: nothing to update
+  ui->settle();
+  EXPECT_TRUE(platform::widgets::LiveActivityCenter::activities("MurviWidgetAttributes").empty());
+
+  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->settle();
+  theme.setSelectedColorName("Sunset Coral");
+  ui->settle();
+  auto running = platform::widgets::LiveActivityCenter::activities("MurviWidgetAttributes");
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(running[0].content.state.get<MurviWidgetAttributes::ContentState>().themeColorName,
+            "Sunset Coral");
+}
+
+TEST_F(HomeViewTest, ABackgroundTaskLaunchRunsTheDueNotificationBookkeeping) {
+  show();
+  TimersUtil::addBackgroundTask("due", foundation::Clock::now().addingTimeInterval(-60),
+                                std::nullopt);
+  TimersUtil::addBackgroundTask("later", foundation::Clock::now().addingTimeInterval(3600),
+                                std::nullopt);
+  ASSERT_EQ(platform::background::BGTaskScheduler::shared().pendingTaskRequests().size(), 1u);
+
+  app->handle(platform::app::HostMessage::from(
+      platform::app::protocol::BackgroundTask{TimersUtil::backgroundProcessingTaskIdentifier}));
+  auto left = TimersUtil::loadPendingTasks();
+  EXPECT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left.count("later"));
 }
 
 }  // namespace
