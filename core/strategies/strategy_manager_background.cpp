@@ -6,7 +6,6 @@
 
 #include "core/strategies/murvi_control_error.h"
 #include "core/strategies/strategy_manager.h"
-#include "core/strategies/strategy_timer_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
 
@@ -25,6 +24,29 @@ std::string profileName(const BlockedProfileSession& session) {
 bool belongsTo(const BlockedProfileSession& session, const platform::foundation::UUID& id) {
   auto profile = session.blockedProfile();
   return profile && profile->id() == id;
+}
+
+// The profile's start settings with only the timer's length changed. A start with a duration
+// (from a shortcut) must not cost the profile what else its settings hold: a pause length, a
+// temporary-access allowance, a hidden stop button. Settings that are not a JSON object hold
+// nothing to keep and become plain timer settings.
+platform::foundation::Data withTimerDuration(
+    const std::optional<platform::foundation::Data>& stored, std::int64_t minutes) {
+  using platform::foundation::Json;
+  Json settings = Json::object();
+  if (stored) {
+    auto parsed = Json::parse(stored->begin(), stored->end(), nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) settings = std::move(parsed);
+  }
+  settings["durationInMinutes"] = minutes;
+  // The timer settings need the flag; without a readable one the stop button stays shown.
+  auto hide = settings.find("hideStopButton");
+  if (hide == settings.end() || !hide->is_boolean()) settings["hideStopButton"] = false;
+  try {
+    return platform::foundation::dataFromString(settings.dump());
+  } catch (const Json::exception& e) {
+    throw platform::foundation::EncodingError(e.what());
+  }
 }
 }  // namespace
 
@@ -97,8 +119,7 @@ void StrategyManager::startSessionFromBackground(const UUID& profileId, ModelCon
     return;
   }
   try {
-    auto data = platform::foundation::encodeToData(StrategyTimerData{*durationInMinutes, false});
-    profile->setStrategyData(data);
+    profile->setStrategyData(withTimerDuration(profile->strategyData(), *durationInMinutes));
     profile->setUpdatedAt(platform::foundation::Clock::now());
     BlockedProfiles::updateSnapshot(*profile);
     try {

@@ -14,7 +14,13 @@ Application& Application::shared() {
 
 void Application::setShortcutItems(std::vector<ShortcutItem> items) {
   if (items.size() > kMaxShortcutItems) items.resize(kMaxShortcutItems);
+  // The system keeps the items across launches: it hears of every change, and of the first
+  // items of each launch, which replace whatever an earlier run of the program left.
+  bool tell = !shortcutItemsTold_ || items != shortcutItems_;
   shortcutItems_ = std::move(items);
+  if (!tell) return;
+  shortcutItemsTold_ = true;
+  request({"shortcutItems", foundation::Json{{"items", shortcutItems_}}});
 }
 
 void Application::open(const std::string& url) {
@@ -30,9 +36,21 @@ std::string Application::bundleShortVersion() { return kBundleShortVersion; }
 
 void Application::reset() {
   shortcutItems_.clear();
+  shortcutItemsTold_ = false;
   requests_.clear();
+  replies_.clear();
   sender_ = nullptr;
+  replySender_ = nullptr;
   sceneForegroundActive_ = true;
+}
+
+void Application::reply(const HostMessage& message) {
+  // Only kept while nobody takes them: a running program answers many questions.
+  if (replySender_) {
+    replySender_(message);
+  } else {
+    replies_.push_back(message);
+  }
 }
 
 void Application::request(protocol::ServiceRequest request) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/host_message.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/shortcut_item.h"
 
@@ -24,9 +25,13 @@ class Application {
 
   using Sender = std::function<void(const protocol::ServiceRequest&)>;
   void setSender(Sender sender) { sender_ = std::move(sender); }
+  // Where the answers to the host's questions go (an intent's result, the App Shortcuts).
+  using ReplySender = std::function<void(const HostMessage&)>;
+  void setReplySender(ReplySender sender) { replySender_ = std::move(sender); }
 
   const std::vector<ShortcutItem>& shortcutItems() const { return shortcutItems_; }
-  // Items after the fourth are dropped.
+  // Items after the fourth are dropped. The host hears of them as a "shortcutItems" request
+  // when they change.
   void setShortcutItems(std::vector<ShortcutItem> items);
 
   // Whether the window scene is in the foreground and active (the system keeps it current).
@@ -42,17 +47,29 @@ class Application {
   // "CFBundleShortVersionString" of the main bundle.
   static std::string bundleShortVersion();
 
+  // Answers a question of the host. Without a reply sender (in tests) it is only recorded.
+  void reply(const HostMessage& message);
+  template <class M>
+  void reply(const M& message) {
+    reply(HostMessage::from(message));
+  }
+
   // Every request made so far, in order (tests read it).
   const std::vector<protocol::ServiceRequest>& requests() const { return requests_; }
+  // The replies made while no reply sender was set, in order (tests read them).
+  const std::vector<HostMessage>& replies() const { return replies_; }
   void reset();
 
  private:
   void request(protocol::ServiceRequest request);
 
   Sender sender_;
+  ReplySender replySender_;
   bool sceneForegroundActive_ = true;
   std::vector<ShortcutItem> shortcutItems_;
+  bool shortcutItemsTold_ = false;
   std::vector<protocol::ServiceRequest> requests_;
+  std::vector<HostMessage> replies_;
 };
 
 }  // namespace platform::app

@@ -1,0 +1,63 @@
+#include "app/intents/blocked_profile_entity.h"
+
+#include <algorithm>
+
+#include "platform/intents/string_comparator.h"
+
+namespace murvi {
+
+namespace coding = platform::foundation::coding;
+using platform::data::Predicate;
+using platform::data::StoredValue;
+using platform::foundation::Json;
+
+std::unique_ptr<platform::intents::EntityQuery<BlockedProfileEntity>>
+BlockedProfileEntity::defaultQuery() {
+  return std::make_unique<BlockedProfilesQuery>();
+}
+
+void to_json(Json& j, const BlockedProfileEntity& e) {
+  j = Json::object();
+  coding::put(j, "id", e.id);
+  coding::put(j, "name", e.name);
+}
+
+std::vector<BlockedProfileEntity> BlockedProfilesQuery::entitiesFor(
+    const std::vector<ID>& identifiers) {
+  std::vector<StoredValue> ids;
+  for (const auto& id : identifiers) ids.emplace_back(id.uuidString());
+  auto& context = modelContainer->mainContext();
+  std::vector<BlockedProfileEntity> entities;
+  for (const auto& profile :
+       context.fetch<BlockedProfiles>({Predicate::in(BlockedProfiles::kId, ids), {}, {}})) {
+    entities.push_back(BlockedProfileEntity::from(*profile));
+  }
+  return entities;
+}
+
+std::vector<BlockedProfileEntity> BlockedProfilesQuery::entitiesMatching(const std::string& text) {
+  return platform::intents::matchEntitiesByName<BlockedProfileEntity>(
+      text, [this] { return allInNameOrder(); },
+      [](const BlockedProfileEntity& e) -> const std::string& { return e.name; });
+}
+
+std::vector<BlockedProfileEntity> BlockedProfilesQuery::suggestedEntities() {
+  return allInNameOrder();
+}
+
+std::vector<BlockedProfileEntity> BlockedProfilesQuery::allInNameOrder() {
+  auto& context = modelContainer->mainContext();
+  std::vector<BlockedProfileEntity> entities;
+  for (const auto& profile : context.fetch<BlockedProfiles>()) {
+    entities.push_back(BlockedProfileEntity::from(*profile));
+  }
+  // The store sorts text by bytes; the localized standard order is the user's, so the sort
+  // happens here.
+  const platform::intents::StringComparator comparator;
+  std::stable_sort(entities.begin(), entities.end(), [&](const auto& a, const auto& b) {
+    return comparator.localizedStandardCompare(a.name, b.name) < 0;
+  });
+  return entities;
+}
+
+}  // namespace murvi

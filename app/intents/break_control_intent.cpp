@@ -1,0 +1,31 @@
+#include "app/intents/break_control_intent.h"
+
+#include "core/model/blocked_profile_session.h"
+#include "core/strategies/break_session_error.h"
+#include "core/strategies/murvi_control_error.h"
+#include "core/strategies/strategy_manager.h"
+
+namespace murvi {
+
+platform::intents::IntentResult BreakControlIntent::perform() {
+  auto& manager = StrategyManager::shared();
+  const bool wanted = *value;
+  auto& context = modelContainer->mainContext();
+  manager.syncSnapshotsToSessions(context);
+  auto running = BlockedProfileSession::mostRecentActiveSession(context);
+  if (!running) {
+    if (wanted) throw BreakSessionError::noActiveSession();
+    return platform::intents::IntentResult::result();
+  }
+  // The control drew itself for one session; one that ended or was replaced since (by the
+  // monitor extension, say) must not get its break.
+  if (running->id() != *sessionID) throw MurviControlError::sessionChanged();
+  if (wanted) {
+    manager.startBreak(context);
+  } else {
+    manager.stopBreak(context);
+  }
+  return platform::intents::IntentResult::result();
+}
+
+}  // namespace murvi

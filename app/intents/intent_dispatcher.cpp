@@ -1,0 +1,61 @@
+#include "app/intents/intent_dispatcher.h"
+
+#include "app/intents/break_control_intent.h"
+#include "app/intents/check_profile_status_intent.h"
+#include "app/intents/check_session_active_intent.h"
+#include "app/intents/end_break_intent.h"
+#include "app/intents/get_active_session_info_intent.h"
+#include "app/intents/model_container_dependency.h"
+#include "app/intents/murvi_shortcuts_provider.h"
+#include "app/intents/pause_active_session_intent.h"
+#include "app/intents/profile_control_intent.h"
+#include "app/intents/start_break_intent.h"
+#include "app/intents/start_profile_intent.h"
+#include "app/intents/stop_active_session_intent.h"
+#include "app/intents/stop_profile_intent.h"
+#include "platform/data/model_context.h"
+
+namespace murvi {
+
+namespace protocol = platform::app::protocol;
+using platform::data::ModelContainer;
+
+IntentDispatcher::IntentDispatcher(ModelContainer& container) {
+  platform::intents::AppDependencyManager::shared().add<ModelContainer>(
+      kModelContainerDependencyKey, [&container]() -> ModelContainer& { return container; });
+
+  runtime_.add<StartProfileIntent>();
+  runtime_.add<StopProfileIntent>();
+  runtime_.add<StopActiveSessionIntent>();
+  runtime_.add<PauseActiveSessionIntent>();
+  runtime_.add<StartBreakIntent>();
+  runtime_.add<EndBreakIntent>();
+  runtime_.add<CheckProfileStatusIntent>();
+  runtime_.add<CheckSessionActiveIntent>();
+  runtime_.add<GetActiveSessionInfoIntent>();
+  runtime_.add<BreakControlIntent>();
+  runtime_.add<ProfileControlIntent>();
+  runtime_.setShortcutsProvider(std::make_unique<MurviShortcutsProvider>());
+
+  runtime_.updateAppShortcutParameters();
+  saves_ = platform::data::ModelContext::observeDidSave(
+      [this](const auto&) { runtime_.updateAppShortcutParameters(); });
+}
+
+IntentDispatcher::~IntentDispatcher() {
+  // The registration points at a container that only lives as long as the program's app.
+  platform::intents::AppDependencyManager::shared().remove(kModelContainerDependencyKey);
+}
+
+protocol::IntentResult IntentDispatcher::perform(const protocol::Intent& intent) {
+  auto outcome = runtime_.perform(intent.name, intent.parameters);
+  return {intent.id, outcome.dialog, outcome.value, outcome.error};
+}
+
+protocol::Shortcuts IntentDispatcher::shortcuts() const {
+  protocol::Shortcuts reply;
+  for (const auto& listing : runtime_.appShortcuts()) reply.shortcuts.push_back(listing);
+  return reply;
+}
+
+}  // namespace murvi

@@ -1,0 +1,37 @@
+#pragma once
+// The App Intents side of the main program: what the system asks of the app through the host
+// (perform an intent by name with its parameters as text; list the App Shortcuts) answered in
+// the host protocol's messages. Creating it does the intents' part of the program's start-up:
+// it registers the model container under "ModelContainer" for every intent and query, and it
+// has the system read the shortcut phrases' parameter values now and after every save of the
+// store, so that a renamed or new profile appears in the phrases.
+
+#include "platform/app/host_protocol.h"
+#include "platform/data/model_container.h"
+#include "platform/data/signal.h"
+#include "platform/intents/app_intents_runtime.h"
+
+namespace murvi {
+
+class IntentDispatcher {
+ public:
+  static constexpr const char* kApplicationName = "Murvi";
+
+  // `container` outlives the dispatcher.
+  explicit IntentDispatcher(platform::data::ModelContainer& container);
+  ~IntentDispatcher();
+  IntentDispatcher(const IntentDispatcher&) = delete;
+  IntentDispatcher& operator=(const IntentDispatcher&) = delete;
+
+  // Performs the intent on the calling (main) thread and answers with the same id.
+  platform::app::protocol::IntentResult perform(const platform::app::protocol::Intent& intent);
+  platform::app::protocol::Shortcuts shortcuts() const;
+
+  platform::intents::AppIntentsRuntime& runtime() { return runtime_; }
+
+ private:
+  platform::intents::AppIntentsRuntime runtime_{kApplicationName};
+  platform::data::Connection saves_;
+};
+
+}  // namespace murvi

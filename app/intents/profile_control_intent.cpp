@@ -1,0 +1,16 @@
+#include "app/intents/profile_control_intent.h"
+
+#include "core/strategies/murvi_control_error.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/foundation/uuid.h"
+
+namespace murvi {
+
+platform::intents::IntentResult ProfileControlIntent::perform() {
+  auto id = platform::foundation::UUID::fromString(*profileID);
+  if (!id) throw MurviControlError::profileUnavailable();
+  StrategyManager::shared().setSessionActive(*value, *id, modelContainer->mainContext());
+  return platform::intents::IntentResult::result();
+}
+
+}  // namespace murvi

@@ -1,0 +1,17 @@
+#include "app/intents/stop_profile_intent.h"
+
+#include "core/strategies/murvi_control_error.h"
+#include "core/strategies/strategy_manager.h"
+
+namespace murvi {
+
+platform::intents::IntentResult StopProfileIntent::perform() {
+  auto& manager = StrategyManager::shared();
+  const auto profileId = profile->id;
+  auto& context = modelContainer->mainContext();
+  manager.stopSessionFromBackground(profileId, context);
+  if (auto message = manager.errorMessage.get()) throw MurviControlError::actionFailed(*message);
+  return platform::intents::IntentResult::result();
+}
+
+}  // namespace murvi

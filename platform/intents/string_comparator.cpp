@@ -1,0 +1,104 @@
+#include "platform/intents/string_comparator.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stsearch.h>
+#include <unicode/tblcoll.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <stdexcept>
+
+namespace platform::intents {
+
+namespace {
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::unique_ptr<icu::Collator> makeCollator(const icu::Locale& locale,
+                                            icu::Collator::ECollationStrength strength,
+                                            bool numeric) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+  if (U_FAILURE(status) || !collator) {
+    throw std::runtime_error(std::string("no collator for the locale: ") + u_errorName(status));
+  }
+  collator->setStrength(strength);
+  if (numeric) collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+  return collator;
+}
+
+}  // namespace
+
+struct StringComparator::Collators {
+  // Primary strength: base letters only, so case and accents do not count.
+  std::unique_ptr<icu::Collator> ignoringCaseAndDiacritics;
+  std::unique_ptr<icu::Collator> standard;
+};
+
+StringComparator::StringComparator(const foundation::Locale& locale)
+    : collators_(std::make_unique<Collators>()) {
+  const icu::Locale icuLocale(locale.identifier().c_str());
+  collators_->ignoringCaseAndDiacritics = makeCollator(icuLocale, icu::Collator::PRIMARY, false);
+  collators_->standard = makeCollator(icuLocale, icu::Collator::TERTIARY, true);
+}
+
+StringComparator::~StringComparator() = default;
+
+bool StringComparator::equalIgnoringCaseAndDiacritics(std::string_view a,
+                                                      std::string_view b) const {
+  UErrorCode status = U_ZERO_ERROR;
+  auto result = collators_->ignoringCaseAndDiacritics->compare(unicode(a), unicode(b), status);
+  return U_SUCCESS(status) && result == UCOL_EQUAL;
+}
+
+bool StringComparator::localizedStandardContains(std::string_view text,
+                                                 std::string_view search) const {
+  if (search.empty() || text.empty()) return false;
+  auto* collator =
+      dynamic_cast<icu::RuleBasedCollator*>(collators_->ignoringCaseAndDiacritics.get());
+  if (!collator) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::StringSearch searcher(unicode(search), unicode(text), collator, nullptr, status);
+  if (U_FAILURE(status)) return false;
+  const int32_t found = searcher.first(status);
+  return U_SUCCESS(status) && found != USEARCH_DONE;
+}
+
+int StringComparator::localizedStandardCompare(std::string_view a, std::string_view b) const {
+  UErrorCode status = U_ZERO_ERROR;
+  const auto ua = unicode(a);
+  const auto ub = unicode(b);
+  auto result = collators_->standard->compare(ua, ub, status);
+  if (U_SUCCESS(status) && result != UCOL_EQUAL) return result;
+  // Different texts never compare equal, so a sort by name is the same on every run.
+  return ua.compare(ub);
+}
+
+std::string trimmingWhitespaceAndNewlines(std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  int32_t begin = 0;
+  while (begin < length) {
+    int32_t next = begin;
+    UChar32 c;
+    U8_NEXT(s, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    begin = next;
+  }
+  int32_t end = length;
+  while (end > begin) {
+    int32_t previous = end;
+    UChar32 c;
+    U8_PREV(s, 0, previous, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    end = previous;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+}  // namespace platform::intents

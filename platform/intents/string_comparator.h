@@ -1,0 +1,40 @@
+#pragma once
+// Locale-aware comparisons of user-visible names, as the platform's string methods make them
+// and as the system uses them to find entities by what the user typed or said:
+//   - equal ignoring case and diacritics ("cafe" and "Café"), a whole-string comparison;
+//   - localized standard containment (case- and diacritic-insensitive substring search);
+//   - localized standard order (the order of the Finder: case-insensitive first, numbers by
+//     value, never equal for different texts).
+// Built on ICU collators of the given locale.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/locale.h"
+
+namespace platform::intents {
+
+class StringComparator {
+ public:
+  explicit StringComparator(const foundation::Locale& locale = foundation::Locale::current());
+  ~StringComparator();
+  StringComparator(const StringComparator&) = delete;
+  StringComparator& operator=(const StringComparator&) = delete;
+
+  bool equalIgnoringCaseAndDiacritics(std::string_view a, std::string_view b) const;
+  // True when `text` contains `search`; an empty search is contained in nothing.
+  bool localizedStandardContains(std::string_view text, std::string_view search) const;
+  // Negative, zero or positive as `a` sorts before, with or after `b`.
+  int localizedStandardCompare(std::string_view a, std::string_view b) const;
+
+ private:
+  struct Collators;
+  std::unique_ptr<Collators> collators_;
+};
+
+// Trims Unicode white space (spaces, tabs, line and paragraph separators, newlines) from both
+// ends, as the platform's whitespace-and-newlines set does.
+std::string trimmingWhitespaceAndNewlines(std::string_view text);
+
+}  // namespace platform::intents
