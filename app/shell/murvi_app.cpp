@@ -100,6 +100,10 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
     auto info = message.body.find("userInfo");
     if (info != message.body.end() && info->is_object()) item.userInfo = *info;
     performActionForShortcutItem(item);
+  } else if (auto intent = message.as<protocol::Intent>()) {
+    platform::app::Application::shared().reply(intents_.perform(*intent));
+  } else if (message.type == protocol::ShortcutsQuery::type) {
+    platform::app::Application::shared().reply(intents_.shortcuts());
   } else {
     return false;
   }

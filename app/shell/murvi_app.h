@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/intents/intent_dispatcher.h"
 #include "app/shell/navigation_manager.h"
 #include "app/shell/rating_manager.h"
 #include "app/shell/request_authorizer.h"
@@ -52,6 +53,7 @@ class MurviApp {
 
  private:
   platform::data::ModelContext& context_;
+  IntentDispatcher intents_{context_.container()};
   RequestAuthorizer authorizer_;
   NavigationManager navigation_;
   NFCWriter nfcWriter_;
