@@ -25,11 +25,12 @@ class Context {
     std::function<void(const Observable&)> observe;    // a manager was read
   };
 
-  Context(std::string identity, std::shared_ptr<const EnvironmentValues> environment,
-          Size proposal, platform::foundation::Date now, Services services)
+  Context(std::string identity, std::shared_ptr<const EnvironmentValues> environment, Size proposal,
+          platform::foundation::Date now, Services services, EdgeInsets safeArea = {})
       : identity_(std::move(identity)),
         env_(std::move(environment)),
         proposal_(proposal),
+        safeArea_(safeArea),
         now_(now),
         services_(std::move(services)) {}
 
@@ -87,12 +88,15 @@ class Context {
   platform::foundation::Date now() const { return now_; }
   // The space offered to this view (the renderer's, or a deterministic estimate headless).
   Size proposedSize() const { return proposal_; }
+  // The safe area's insets of that space (the host's, or the window's estimate headless).
+  EdgeInsets safeAreaInsets() const { return safeArea_; }
   const std::string& identity() const { return identity_; }
 
  private:
   std::string identity_;
   std::shared_ptr<const EnvironmentValues> env_;
   Size proposal_;
+  EdgeInsets safeArea_;
   platform::foundation::Date now_;
   Services services_;
 };

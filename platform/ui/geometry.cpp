@@ -60,5 +60,22 @@ std::string toString(Axis a) { return a == Axis::horizontal ? "horizontal" : "ve
 void to_json(Json& j, const Size& s) { j = Json{{"width", s.width}, {"height", s.height}}; }
 void to_json(Json& j, const Point& p) { j = Json{{"x", p.x}, {"y", p.y}}; }
 void to_json(Json& j, const UnitPoint& p) { j = Json{{"x", p.x}, {"y", p.y}}; }
+void to_json(Json& j, const EdgeInsets& e) {
+  j = Json{{"top", e.top}, {"leading", e.leading}, {"bottom", e.bottom}, {"trailing", e.trailing}};
+}
+void from_json(const Json& j, EdgeInsets& e) {
+  e.top = j.value("top", 0.0);
+  e.leading = j.value("leading", 0.0);
+  e.bottom = j.value("bottom", 0.0);
+  e.trailing = j.value("trailing", 0.0);
+}
+void to_json(Json& j, const GeometryProxy& g) {
+  j = Json{{"size", g.size}, {"safeAreaInsets", g.safeAreaInsets}};
+}
+void from_json(const Json& j, GeometryProxy& g) {
+  const Json& size = j.value("size", Json::object());
+  g.size = Size{size.value("width", 0.0), size.value("height", 0.0)};
+  g.safeAreaInsets = j.value("safeAreaInsets", Json::object()).get<EdgeInsets>();
+}
 
 }  // namespace platform::ui

@@ -27,6 +27,16 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// Distances from each edge: the safe area's insets (the status bar, the home indicator and
+// what screens add with safeAreaInset / safeAreaPadding).
+struct EdgeInsets {
+  double top = 0;
+  double leading = 0;
+  double bottom = 0;
+  double trailing = 0;
+  bool operator==(const EdgeInsets&) const = default;
+};
+
 // A unit point inside a shape, (0,0) top leading, (1,1) bottom trailing.
 struct UnitPoint {
   double x = 0.5;
@@ -76,8 +86,20 @@ std::string toString(Alignment a);
 std::string toString(TextAlignment a);
 std::string toString(Axis a);
 
+// The space a view was given and its safe area, as a geometry reader or
+// View::onGeometryChange sees them.
+struct GeometryProxy {
+  Size size;
+  EdgeInsets safeAreaInsets;
+};
+
 void to_json(Json& j, const Size& s);
 void to_json(Json& j, const Point& p);
 void to_json(Json& j, const UnitPoint& p);
+void to_json(Json& j, const EdgeInsets& e);
+// Missing edges read as 0.
+void from_json(const Json& j, EdgeInsets& e);
+void to_json(Json& j, const GeometryProxy& g);
+void from_json(const Json& j, GeometryProxy& g);
 
 }  // namespace platform::ui

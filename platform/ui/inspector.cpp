@@ -190,6 +190,14 @@ void NodeRef::openLink(const std::string& url) const {
   inspector_->send({handlerBelow(*this, "openLink"), "openLink", url});
 }
 
+void NodeRef::drag(Point from, Point to) const {
+  std::string id = handlerFor(inspector_->runtime(), id_, "dragEnded");
+  Json value{{"startLocation", from}, {"location", to}};
+  if (inspector_->runtime().find(id)->hasAction("dragChanged"))
+    inspector_->send({id, "dragChanged", value});
+  inspector_->send({id, "dragEnded", value});
+}
+
 std::string NodeRef::dump() const { return dumpTree(node()); }
 
 NodeRef Inspector::root() { return NodeRef(this, runtime_.tree().id); }

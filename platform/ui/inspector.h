@@ -78,6 +78,9 @@ class NodeRef {
   void dismiss() const;
   void selectDetent(const Json& detent) const;
   void openLink(const std::string& url) const;
+  // Drags from `from` to `to`, points in the coordinates of the view with the drag gesture
+  // (this node, or the nearest one around or inside it): the drag moves, then ends.
+  void drag(Point from, Point to) const;
   void send(const std::string& action, const Json& value = Json()) const;
 
   std::string dump() const;

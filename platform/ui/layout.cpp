@@ -84,7 +84,7 @@ View ViewThatFits(std::vector<View> children, std::optional<Axis> axis) {
 
 View GeometryReader(std::function<View(const GeometryProxy&)> content) {
   return View("GeometryReader").withBuilder([content](Context& ctx) {
-    return content(GeometryProxy{ctx.proposedSize()});
+    return content(GeometryProxy{ctx.proposedSize(), ctx.safeAreaInsets()});
   });
 }
 

@@ -56,12 +56,7 @@ View LazyHGrid(std::vector<GridItem> rows, std::vector<View> children,
 // Shows the first child that fits the offered space along `axes` (the last one otherwise).
 View ViewThatFits(std::vector<View> children, std::optional<Axis> axis = std::nullopt);
 
-struct GeometryProxy {
-  Size size;
-  // Safe-area insets of the window (top, leading, bottom, trailing).
-  double safeTop = 0, safeBottom = 0;
-};
-// Fills the offered space and builds its content from that space's size.
+// Fills the offered space and builds its content from that space's size and safe area.
 View GeometryReader(std::function<View(const GeometryProxy&)> content);
 
 // Colour as a view: fills the space offered.

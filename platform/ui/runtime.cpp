@@ -7,6 +7,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/evaluation_clock.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/layout_estimate.h"
 
 namespace platform::ui {
@@ -19,6 +20,7 @@ struct Runtime::Scope {
   bool disabled = false;
   bool hidden = false;
   Size proposal;
+  EdgeInsets safeArea;
   NavLevel* nav = nullptr;  // the navigation level being resolved, if inside a stack
   std::string navStack;
   std::size_t navLevel = 0;
@@ -35,6 +37,7 @@ struct Runtime::Pass {
     std::vector<Modifier> modifiers;
     Size proposal;
     ActionHandler onDismiss;
+    EdgeInsets safeArea;
   };
   std::vector<Registration> registrations;
   std::set<const Observable*> observed;
@@ -53,6 +56,7 @@ struct Runtime::LifeEntry {
   std::map<std::size_t, std::pair<double, RunLoop::TimerId>> timers;
   std::map<std::size_t, Json> triggers;
   std::optional<Size> lastSize;
+  std::map<std::size_t, Json> computed;  // last watched geometry values and preferences
 
   void stop() {
     for (auto& [i, t] : tasks) t.cancelled->store(true);
@@ -65,7 +69,8 @@ struct Runtime::LifeEntry {
 namespace {
 bool isLifecycle(const std::string& name) {
   return name == "onAppear" || name == "onDisappear" || name == "onChange" || name == "task" ||
-         name == "onTimer" || name == "sensoryFeedback" || name == "onGeometryChange";
+         name == "onTimer" || name == "sensoryFeedback" || name == "onGeometryChange" ||
+         name == "onPreferenceChange";
 }
 
 std::string idText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
@@ -82,6 +87,52 @@ const Modifier* findModifier(const Node& n, const char* name) {
   for (const auto& c : n.children)
     if (auto m = findModifier(c, name)) return m;
   return nullptr;
+}
+
+// The reports of a preference key inside `n`, in the order of the tree: its children, then
+// what its modifiers below `before` carry and report (a modifier sees only what is inside it).
+void collectPreferences(const Node& n, const Json& key, std::size_t before, Json& out) {
+  for (const auto& c : n.children) collectPreferences(c, key, std::size_t(-1), out);
+  const std::size_t end = std::min(before, n.modifiers.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    for (const auto& a : n.attachments)
+      if (a.modifierIndex == static_cast<int>(i)) collectPreferences(a, key, std::size_t(-1), out);
+    const Modifier& m = n.modifiers[i];
+    if (m.name == "preference" && m.args["key"] == key) out.push_back(m.args["value"]);
+  }
+}
+
+void addEdges(EdgeInsets& insets, const Json& edges, double length) {
+  for (const auto& e : edges) {
+    if (e == "top") insets.top = std::max(0.0, insets.top + length);
+    if (e == "bottom") insets.bottom = std::max(0.0, insets.bottom + length);
+    if (e == "leading") insets.leading = std::max(0.0, insets.leading + length);
+    if (e == "trailing") insets.trailing = std::max(0.0, insets.trailing + length);
+  }
+}
+
+// The safe area of a node's content once its own modifiers are taken off the node's: padding
+// moves the content away from the edges, safeAreaPadding and safeAreaInset add to them.
+// `insetSizes` holds the estimated sizes of the safeAreaInset contents by modifier index.
+EdgeInsets contentSafeArea(const std::vector<Modifier>& modifiers, EdgeInsets insets,
+                           const std::map<std::size_t, Size>& insetSizes) {
+  for (std::size_t k = modifiers.size(); k-- > 0;) {
+    const Modifier& m = modifiers[k];
+    if (m.name == "padding") {
+      addEdges(insets, m.args["edges"], -m.args.value("length", 0.0));
+    } else if (m.name == "safeAreaPadding") {
+      addEdges(insets, m.args["edges"], m.args.value("length", 0.0));
+    } else if (m.name == "safeAreaInset") {
+      auto size = insetSizes.find(k);
+      const std::string edge = m.args.value("edge", "bottom");
+      const bool vertical = edge == "top" || edge == "bottom";
+      double length = size == insetSizes.end() ? 0
+                      : vertical               ? size->second.height
+                                               : size->second.width;
+      addEdges(insets, Json::array({edge}), length + m.args.value("spacing", kDefaultSpacing));
+    }
+  }
+  return insets;
 }
 }  // namespace
 
@@ -105,6 +156,11 @@ void Runtime::setRoot(View root) {
 
 void Runtime::setWindowSize(Size size) {
   window_ = size;
+  invalidate();
+}
+
+void Runtime::setSafeAreaInsets(EdgeInsets insets) {
+  safeArea_ = insets;
   invalidate();
 }
 
@@ -150,7 +206,7 @@ Context Runtime::makeContext(const std::string& id, const Scope& scope, Pass& pa
     if (!alive.expired()) invalidate();
   };
   services.observe = [&pass](const Observable& o) { pass.observed.insert(&o); };
-  return Context(id, scope.env, scope.proposal, now_, std::move(services));
+  return Context(id, scope.env, scope.proposal, now_, std::move(services), scope.safeArea);
 }
 
 void Runtime::evaluate() {
@@ -172,6 +228,7 @@ void Runtime::evaluate() {
   Scope scope;
   scope.env = rootEnv;
   scope.proposal = window_;
+  scope.safeArea = safeArea_;
   Node tree = resolve(root_, "", 0, scope, pass);
   store_.endPass();
   tree_ = std::move(tree);
@@ -231,7 +288,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       if (!env) env = std::make_shared<EnvironmentValues>(*scope.env);
       m.environment(*env);
     }
-    for (const char* a : {"submit", "selectDetent"})
+    for (const char* a : {"submit", "selectDetent", "dragChanged", "dragEnded"})
       if (auto it = m.actions.find(a); it != m.actions.end()) n.actions[a] = it->second;
     lifecycle = lifecycle || isLifecycle(m.name);
   }
@@ -242,10 +299,28 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   n.hidden = scope.hidden;
   if (n.props.contains("refreshInterval"))
     pass.minRefresh = std::min(pass.minRefresh, n.props["refreshInterval"].get<double>());
-  if (lifecycle) pass.registrations.push_back({n.id, d.modifiers, scope.proposal, nullptr});
+  if (lifecycle)
+    pass.registrations.push_back({n.id, d.modifiers, scope.proposal, nullptr, scope.safeArea});
+
+  // What a safeAreaInset puts along an edge is resolved first: its size is part of the safe
+  // area of the content.
+  std::map<std::size_t, std::vector<Node>> resolvedContent;
+  std::map<std::size_t, Size> insetSizes;
+  for (std::size_t i = 0; i < d.modifiers.size(); ++i) {
+    const Modifier& m = d.modifiers[i];
+    if (m.name != "safeAreaInset" || m.content.empty()) continue;
+    Scope as = scope;
+    as.proposal = window_;
+    Node a = resolve(m.content[0], n.id + "/@" + m.name + std::to_string(i), 0, as, pass);
+    a.slot = m.name;
+    a.modifierIndex = static_cast<int>(i);
+    insetSizes[i] = estimateSize(a, window_);
+    resolvedContent[i].push_back(std::move(a));
+  }
 
   Scope inner = scope;
   inner.proposal = contentProposal(d.modifiers, scope.proposal);
+  inner.safeArea = contentSafeArea(d.modifiers, scope.safeArea, insetSizes);
 
   if (d.component || d.builder) {
     Context ctx = makeContext(n.id, inner, pass);
@@ -275,9 +350,19 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       n.props["customStyle"] = true;
       n.children.push_back(resolve(maker(d.children[0], false), n.id, 0, inner, pass));
     } else {
+      // In a stack only the first and the last child reach the stack's edges.
+      const bool column = d.kind == "VStack" || d.kind == "LazyVStack";
+      const bool row = d.kind == "HStack" || d.kind == "LazyHStack";
       n.children.reserve(d.children.size());
-      for (std::size_t i = 0; i < d.children.size(); ++i)
-        n.children.push_back(resolve(d.children[i], n.id, i, inner, pass));
+      for (std::size_t i = 0; i < d.children.size(); ++i) {
+        Scope child = inner;
+        const bool first = i == 0, last = i + 1 == d.children.size();
+        if (column && !first) child.safeArea.top = 0;
+        if (column && !last) child.safeArea.bottom = 0;
+        if (row && !first) child.safeArea.leading = 0;
+        if (row && !last) child.safeArea.trailing = 0;
+        n.children.push_back(resolve(d.children[i], n.id, i, child, pass));
+      }
     }
   }
 
@@ -307,11 +392,12 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     n.props["editMode"] = toString(mode ? mode->get() : EditMode::inactive);
   }
 
-  resolveModifierContent(n, d, scope, pass);
+  resolveModifierContent(n, d, scope, pass, resolvedContent);
   return n;
 }
 
-void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& scope, Pass& pass) {
+void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& scope, Pass& pass,
+                                     std::map<std::size_t, std::vector<Node>>& resolved) {
   std::weak_ptr<bool> alive = alive_;
   for (std::size_t i = 0; i < d.modifiers.size(); ++i) {
     const Modifier& m = d.modifiers[i];
@@ -329,6 +415,9 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       };
       p.actions["dismiss"] = dismissAndUpdate;
       Scope ps;
+      // A sheet starts below the status bar; a cover has the window's safe area.
+      ps.safeArea = safeArea_;
+      if (p.kind == "Sheet") ps.safeArea.top = 0;
       auto env = std::make_shared<EnvironmentValues>(*scope.env);
       env->set(env::dismiss, DismissAction([dismissAndUpdate] { dismissAndUpdate(Json()); }));
       env->set(env::isEnabled, true);
@@ -344,12 +433,17 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       if (auto ind = findModifier(p.children[0], "presentationDragIndicator"))
         p.props["dragIndicator"] = ind->args["visibility"];
       auto onDismiss = m.actions.find("onDismiss");
-      pass.registrations.push_back({p.id, {}, window_,
-                                    onDismiss == m.actions.end() ? nullptr : onDismiss->second});
+      pass.registrations.push_back({p.id,
+                                    {},
+                                    window_,
+                                    onDismiss == m.actions.end() ? nullptr : onDismiss->second,
+                                    ps.safeArea});
       n.presentations.push_back(std::move(p));
     } else if (m.name == "navigationDestination") {
       if (m.args.value("presented", false) && scope.nav)
         scope.nav->presented.emplace_back(m.content[0], m.actions.at("dismiss"));
+    } else if (auto early = resolved.find(i); early != resolved.end()) {
+      for (auto& a : early->second) n.attachments.push_back(std::move(a));
     } else {
       Scope as = scope;
       as.proposal = window_;
@@ -486,9 +580,31 @@ void Runtime::commit(Pass& pass) {
         auto node = index_.find(r.id);
         if (node == index_.end()) continue;
         Size size = measured != measured_.end() ? measured->second : estimateSize(*node->second, r.proposal);
+        if (m.compute) {
+          auto insets = measuredSafeArea_.find(r.id);
+          GeometryProxy proxy{size,
+                              insets != measuredSafeArea_.end() ? insets->second : r.safeArea};
+          Json value = m.compute(Json(proxy));
+          auto last = e.computed.find(i);
+          if (last != e.computed.end() && last->second == value) continue;
+          e.computed[i] = value;
+          calls.push_back([h = m.actions.at("value"), value] { h(value); });
+          continue;
+        }
         if (e.lastSize && *e.lastSize == size) continue;
         e.lastSize = size;
         calls.push_back([h = m.actions.at("size"), size] { h(Json(size)); });
+      } else if (m.name == "onPreferenceChange") {
+        auto node = index_.find(r.id);
+        if (node == index_.end() || !m.compute) continue;
+        Json reports = Json::array();
+        collectPreferences(*node->second, m.args["key"], i, reports);
+        Json value = m.compute(reports);
+        auto last = e.computed.find(i);
+        const Json& previous = last != e.computed.end() ? last->second : m.args["default"];
+        if (value == previous) continue;
+        e.computed[i] = value;
+        calls.push_back([h = m.actions.at("change"), value] { h(value); });
       }
     }
   }
@@ -535,6 +651,8 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   const std::string& action = input.action;
   if (action == "size") {
     measured_[input.node] = Size{input.value.value("width", 0.0), input.value.value("height", 0.0)};
+    if (input.value.contains("safeAreaInsets"))
+      measuredSafeArea_[input.node] = input.value["safeAreaInsets"].get<EdgeInsets>();
     dirty_ = true;
     update();
     return {};
@@ -551,7 +669,15 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   if (it == node->actions.end())
     return {false, "\"" + input.node + "\" (" + node->kind + ") has no action \"" + action + "\""};
   ActionHandler handler = it->second;  // the node goes away with the next evaluation
-  handler(input.value);
+  Json value = input.value;
+  if ((action == "dragChanged" || action == "dragEnded") && value.is_null()) {
+    // A click without a location lands in the middle of the view.
+    auto measured = measured_.find(input.node);
+    const Size size = measured != measured_.end() ? measured->second : estimateSize(*node, window_);
+    const Json middle = Point{size.width / 2, size.height / 2};
+    value = Json{{"startLocation", middle}, {"location", middle}};
+  }
+  handler(value);
   dirty_ = true;
   update();
   return {};

@@ -45,6 +45,9 @@ class Runtime {
   void setRoot(View root);
   void setWindowSize(Size size);
   Size windowSize() const { return window_; }
+  // The window's safe area (status bar, home indicator); none unless the host says.
+  void setSafeAreaInsets(EdgeInsets insets);
+  EdgeInsets safeAreaInsets() const { return safeArea_; }
 
   // The current tree, evaluated first when something changed.
   const Node& tree();
@@ -78,7 +81,8 @@ class Runtime {
   Node resolve(const View& view, const std::string& parentId, std::size_t index, Scope scope,
                Pass& pass);
   void resolveNavigation(Node& node, const ViewData& data, Scope scope, Pass& pass);
-  void resolveModifierContent(Node& node, const ViewData& data, const Scope& scope, Pass& pass);
+  void resolveModifierContent(Node& node, const ViewData& data, const Scope& scope, Pass& pass,
+                              std::map<std::size_t, std::vector<Node>>& resolved);
   Context makeContext(const std::string& id, const Scope& scope, Pass& pass);
   void evaluate();
   void commit(Pass& pass);
@@ -90,6 +94,7 @@ class Runtime {
   View root_;
   EnvironmentValues env_;
   Size window_;
+  EdgeInsets safeArea_;
   Node tree_;
   bool evaluated_ = false;
   bool dirty_ = true;
@@ -103,6 +108,7 @@ class Runtime {
   std::map<std::string, std::vector<std::string>> navPaths_;
   std::map<std::string, std::unique_ptr<LifeEntry>> life_;
   std::map<std::string, Size> measured_;
+  std::map<std::string, EdgeInsets> measuredSafeArea_;
   std::unordered_map<std::string, const Node*> index_;
   std::unordered_map<std::string, std::string> parents_;
   double refreshInterval_ = std::numeric_limits<double>::infinity();

@@ -19,9 +19,11 @@
 
 #include "platform/ui/animation.h"
 #include "platform/ui/binding.h"
+#include "platform/ui/drag_gesture.h"
 #include "platform/ui/environment.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/preference_key.h"
 #include "platform/ui/shape_style.h"
 
 namespace platform::ui {
@@ -48,6 +50,9 @@ struct Modifier {
   std::map<std::string, ActionHandler> actions;  // lifecycle and presentation handlers
   EnvironmentWriter environment;                 // environment and style modifiers
   std::function<void(const std::function<bool()>& cancelled)> task;  // `task` modifiers
+  // Values the runtime derives from the tree: the combined preference of onPreferenceChange,
+  // the watched value of a geometry for onGeometryChange.
+  std::function<Json(const Json& input)> compute;
 };
 
 // A component erased to what the runtime needs: its type's name and its body.
@@ -262,6 +267,42 @@ class View {
   }
   // Reports the laid-out size (the renderer's, or a deterministic estimate headless).
   View onGeometryChange(std::function<void(Size)> action) const;
+  // Watches a value of this view's geometry (size and safe-area insets): `action` gets it
+  // first when the view appears and again whenever it changes.
+  //   .onGeometryChange<double>([](const GeometryProxy& g) { return g.safeAreaInsets.top; },
+  //                             [top](const double& inset) { top.set(inset); })
+  template <class T>
+  View onGeometryChange(std::function<T(const GeometryProxy&)> transform,
+                        std::function<void(const T&)> action) const {
+    Modifier m{"onGeometryChange", Json{{"watches", true}}};
+    m.compute = [transform](const Json& proxy) {
+      return Json(transform(proxy.get<GeometryProxy>()));
+    };
+    m.actions["value"] = [action](const Json& v) { action(v.get<T>()); };
+    return modifier(std::move(m));
+  }
+  // A drag in this view's own coordinates (drag_gesture.h).
+  View gesture(const DragGesture& drag) const;
+
+  // ---- preferences (preference_key.h) ----
+  // Reports `value` for `key` to the ancestors of this view.
+  template <class T>
+  View preference(const PreferenceKey<T>& key, const T& value) const {
+    return modifier("preference", Json{{"key", key.name}, {"value", Json(value)}});
+  }
+  // Runs `action` with the combined value of `key` reported inside this view whenever it
+  // changes; the first time when it differs from the key's default value.
+  template <class T>
+  View onPreferenceChange(const PreferenceKey<T>& key, std::function<void(const T&)> action) const {
+    Modifier m{"onPreferenceChange", Json{{"key", key.name}, {"default", Json(key.defaultValue)}}};
+    m.compute = [key](const Json& reports) {
+      T value = key.defaultValue;
+      for (const auto& next : reports) value = key.reduce(value, next.get<T>());
+      return Json(value);
+    };
+    m.actions["change"] = [action](const Json& v) { action(v.get<T>()); };
+    return modifier(std::move(m));
+  }
 
   // ---- lifecycle ----
   View onAppear(std::function<void()> action) const;

@@ -161,6 +161,29 @@ View View::onGeometryChange(std::function<void(Size)> action) const {
   return modifier(std::move(m));
 }
 
+View View::gesture(const DragGesture& drag) const {
+  Modifier m{"gesture", Json{{"kind", "drag"},
+                             {"minimumDistance", drag.minimumDistance},
+                             {"coordinateSpace", "local"}}};
+  // A drag shorter than the minimum distance is no drag: neither callback hears of it.
+  auto recognised = [minimum = drag.minimumDistance](const Json& v, DragValue& out) {
+    auto point = [](const Json& p) { return Point{p.value("x", 0.0), p.value("y", 0.0)}; };
+    out.location = point(v.contains("location") ? v["location"] : v);  // or a bare {x, y}
+    out.startLocation = v.contains("startLocation") ? point(v["startLocation"]) : out.location;
+    const Size t = out.translation();
+    return std::hypot(t.width, t.height) >= minimum;
+  };
+  for (auto [name, callback] :
+       {std::pair{"dragChanged", drag.changed}, std::pair{"dragEnded", drag.ended}}) {
+    if (!callback) continue;
+    m.actions[name] = [recognised, callback](const Json& v) {
+      DragValue value;
+      if (recognised(v, value)) callback(value);
+    };
+  }
+  return modifier(std::move(m));
+}
+
 // ---- lifecycle ----
 
 View View::onAppear(std::function<void()> action) const {

@@ -1,7 +1,12 @@
-// The HTML renderer: structure, inputs carrying node identities, palettes, approximations.
+// The HTML renderer: structure, inputs carrying node identities, palettes, approximations,
+// and the layout marks that make flex boxes lay out like the platform's stacks.
 #include "platform/ui/html_renderer.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
@@ -12,17 +17,318 @@ namespace {
 
 using HtmlRendererTest = UiFixture;
 
-bool has(const std::string& html, const std::string& part) { return html.find(part) != std::string::npos; }
+bool has(const std::string& html, const std::string& part) {
+  return html.find(part) != std::string::npos;
+}
+
+std::string render(const View& view, ColorScheme scheme = ColorScheme::light) {
+  Runtime runtime(view);
+  HtmlOptions options;
+  options.scheme = scheme;
+  return HtmlRenderer(options).render(runtime.tree());
+}
+
+std::set<std::string> classesOf(const std::string& tag) {
+  std::smatch m;
+  std::set<std::string> out;
+  if (!std::regex_search(tag, m, std::regex("class=\"([^\"]*)\""))) return out;
+  std::istringstream words(m[1].str());
+  for (std::string w; words >> w;) out.insert(w);
+  return out;
+}
+
+// Opening tags in document order.
+std::vector<std::string> tags(const std::string& html) {
+  static const std::regex tag("<[a-z][^>]*>");
+  std::vector<std::string> out;
+  for (std::sregex_iterator it(html.begin(), html.end(), tag), end; it != end; ++it)
+    out.push_back(it->str());
+  return out;
+}
+
+// The first opening tag that contains `marker`.
+std::string tagWith(const std::string& html, const std::string& marker) {
+  for (const auto& t : tags(html))
+    if (has(t, marker)) return t;
+  return "";
+}
+
+// The outermost box the view drew inside the window, past the boxes that only carry styles
+// (display: contents) and so take no part in layout.
+std::string outermostBox(const std::string& html) {
+  auto all = tags(html.substr(html.find("class=\"window\"")));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    auto c = classesOf(all[i]);
+    if (!c.count("s") && !c.count("c")) return all[i];
+  }
+  return "";
+}
+
+std::string fillOf(const std::string& tag) {
+  auto c = classesOf(tag);
+  return std::string(c.count("fx") ? "x" : "") + (c.count("fy") ? "y" : "");
+}
+
+struct Probe {
+  explicit Probe(int) {}
+  View body(Context&) const { return ColorView(Color::blue()); }
+};
 
 TEST_F(HtmlRendererTest, StacksAreFlexBoxesAndInputsCarryTheirNodeIdentity) {
-  Runtime runtime(VStack({Text("a < b"), HStack({Button("Go", [] {}).identifier("go")}, VerticalAlignment::top, 4)},
-                         HorizontalAlignment::leading, 12));
+  Runtime runtime(VStack(
+      {Text("a < b"), HStack({Button("Go", [] {}).identifier("go")}, VerticalAlignment::top, 4)},
+      HorizontalAlignment::leading, 12));
   Inspector ui(runtime);
   std::string html = HtmlRenderer().render(runtime.tree());
   EXPECT_TRUE(has(html, "class=\"v\" style=\"align-items:flex-start;gap:12px\""));
   EXPECT_TRUE(has(html, "class=\"h\" style=\"align-items:flex-start;gap:4px\""));
   EXPECT_TRUE(has(html, "a &lt; b"));
-  EXPECT_TRUE(has(html, "data-node=\"" + ui.findIdentifier("go").id() + "\" data-action=\"tap\"")) << html;
+  EXPECT_TRUE(has(html, "data-node=\"" + ui.findIdentifier("go").id() + "\" data-action=\"tap\""))
+      << html;
+}
+
+// On the phone a view either takes all the space offered along an axis or keeps its own
+// size, and a stack is as flexible as its children. The renderer marks the first kind fx/fy.
+TEST_F(HtmlRendererTest, ViewsThatTakeTheOfferedSpaceAreMarkedToFillIt) {
+  struct Case {
+    const char* what;
+    View view;
+    const char* fill;
+  };
+  const Case cases[] = {
+      {"a shape", Rectangle(), "xy"},
+      {"a text", Text("a"), ""},
+      {"a text in an unbounded frame", Text("a").frame(Frame{.maxWidth = infinity}), "x"},
+      {"a text in a frame unbounded both ways",
+       Text("a").frame(Frame{.maxWidth = infinity, .maxHeight = infinity}), "xy"},
+      {"a row with a spacer", HStack({Text("a"), Spacer()}), "x"},
+      {"a column with a spacer", VStack({Text("a"), Spacer()}), "y"},
+      {"a column with a divider", VStack({Text("a"), Divider()}), "x"},
+      {"a row with a divider", HStack({Text("a"), Divider()}), "y"},
+      {"a shape in a fixed frame", Rectangle().frame(20, 20), ""},
+      {"a shape of fixed height", Rectangle().frame(std::nullopt, 20), "x"},
+      {"an unbounded frame at its ideal width",
+       Text("a").frame(Frame{.maxWidth = infinity}).fixedSize(true, false), ""},
+      {"a resizable symbol", SystemImage("gear").resizable(), "xy"},
+      {"a symbol", SystemImage("gear"), ""},
+      {"a switch", Toggle("On", Binding<bool>::constant(true)), "x"},
+      {"a positioned text", Text("a").position(10, 10), "xy"},
+      {"a text on a shape", Text("a").background(Capsule().fill(Color::red())), ""},
+      {"a component drawing a colour", embed(Probe{1}), "xy"},
+      {"a button around a stretched label",
+       Button(Text("Go").frame(Frame{.maxWidth = infinity}), [] {}), "x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fillOf(outermostBox(render(c.view))), c.fill) << c.what;
+}
+
+// A capsule drawn behind a text: the shapes sit in nested layers of backgrounds and overlays,
+// and each box between the layer and the shape must fill too, or the capsule has no size.
+TEST_F(HtmlRendererTest, ShapesBehindATextInACentredStackFillEveryBoxAroundThem) {
+  View capsule = Capsule(true)
+                     .fill(Color::red())
+                     .background(Capsule(true).fill(Material::ultraThin))
+                     .overlay(Capsule(true).strokeBorder(Color::white().opacity(0.2), 1));
+  std::string html =
+      render(VStack({Text("Start").padding(12).background(capsule)}, HorizontalAlignment::center));
+
+  int shapes = 0, layered = 0;
+  bool insideBackground = false;
+  for (const auto& t : tags(html)) {
+    auto c = classesOf(t);
+    if (c.count("shape")) {
+      ++shapes;
+      EXPECT_EQ(fillOf(t), "xy") << t;
+    }
+    if (c.count("layer")) insideBackground = true;
+    if (insideBackground && c.count("z")) {
+      ++layered;
+      EXPECT_EQ(fillOf(t), "xy") << t;
+    }
+  }
+  EXPECT_EQ(shapes, 3);
+  EXPECT_EQ(layered, 2);  // the capsule's own background and overlay
+  // The padded text decides the size; the outermost layers hug it.
+  EXPECT_EQ(fillOf(outermostBox(html)), "");
+}
+
+TEST_F(HtmlRendererTest, AnUnboundedFrameInARowGrowsAlongTheRow) {
+  std::string html = render(
+      HStack({SystemImage("gear"),
+              Text("Deep Work").frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading}),
+              SystemImage("chevron.right")},
+             VerticalAlignment::center, 12));
+  std::string frame = tagWith(html, "class=\"m frame");
+  EXPECT_EQ(fillOf(frame), "x");
+  EXPECT_TRUE(has(frame, "align-items:flex-start")) << frame;
+  EXPECT_FALSE(has(frame, "width:100%")) << frame;  // would push the chevron out of the row
+  EXPECT_EQ(fillOf(outermostBox(html)), "x");
+}
+
+// The layout variables the fill marks rely on: rows grow fx along, columns fy, and layers
+// share one grid cell also through style-only boxes.
+TEST_F(HtmlRendererTest, TheStylesheetGivesFillMarksTheirMeaningInRowsColumnsAndLayers) {
+  std::string css = HtmlRenderer::stylesheet({});
+  // The declarations of the first rule whose selector starts so.
+  auto rule = [&](const std::string& selector) {
+    auto at = css.find("\n" + selector);
+    return at == std::string::npos ? std::string() : css.substr(at, css.find('}', at) - at);
+  };
+  EXPECT_TRUE(has(rule(".murvi-ui :is(.h,"), "--gx:1")) << rule(".murvi-ui :is(.h,");
+  EXPECT_TRUE(has(rule(".murvi-ui :is(.v,"), "--gy:1")) << rule(".murvi-ui :is(.v,");
+  EXPECT_TRUE(has(rule(".murvi-ui .z>*"), "--ga:1/1"));
+  EXPECT_TRUE(has(rule(".murvi-ui *"), "grid-area:var(--ga"));
+  EXPECT_TRUE(has(rule(".murvi-ui .fx:not(.fy)"), "flex-grow:var(--gx"));
+  EXPECT_TRUE(has(rule(".murvi-ui .fy:not(.fx)"), "flex-grow:var(--gy"));
+  // Inside a scroll view nothing grows along the scrolling axis.
+  EXPECT_TRUE(has(rule(".murvi-ui .scroll.v>*"), "--gy:0"));
+}
+
+TEST_F(HtmlRendererTest, ButtonStylesAreDrawnWithTheirTint) {
+  std::string css = HtmlRenderer::stylesheet({});
+  for (const char* style : {"plain", "bordered", "borderedProminent", "glass", "glassProminent"})
+    EXPECT_TRUE(has(css, std::string(".btn.style-") + style + "{") ||
+                has(css, std::string(".btn.style-") + style + ","))
+        << style;
+  auto at = css.find(".btn.style-glassProminent{");
+  std::string prominent = css.substr(at, css.find('}', at) - at);
+  EXPECT_TRUE(has(prominent, "var(--tint)") && has(prominent, "color:#fff")) << prominent;
+
+  std::string html = render(Button(Text("Set Password"), [] {})
+                                .frame(std::nullopt, 50)
+                                .buttonStyle("glassProminent")
+                                .tint(Color::purple()));
+  EXPECT_TRUE(has(html, "--tint:var(--c-purple)"));
+  std::string button = tagWith(html, "<button");
+  EXPECT_TRUE(classesOf(button).count("style-glassProminent")) << button;
+  EXPECT_TRUE(has(button, "data-material=\"glass\"")) << button;
+}
+
+TEST_F(HtmlRendererTest, GradientFillsOnPathsAreSvgGradientsOfTheirOwn) {
+  Path petal;
+  petal.move({10, 40})
+      .addCurve({10, 0}, {0, 30}, {0, 10})
+      .addCurve({10, 40}, {20, 10}, {20, 30})
+      .closeSubpath();
+  LinearGradient fade{{{Color::purple().opacity(0.88), 0},
+                       {Color::purple().opacity(0.54), 0.5},
+                       {Color::purple().opacity(0.1), 1}},
+                      UnitPoint::top(),
+                      UnitPoint::bottom()};
+  View view =
+      HStack({PathShape(petal).fill(fade).frame(20, 40),
+              Circle().trim(0, 0.5).stroke(RadialGradient::colors({Color::white(), Color::clear()},
+                                                                  UnitPoint::center(), 0, 20),
+                                           2)});
+  std::string html = render(view);
+
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      html, m,
+      std::regex("<linearGradient id=\"([^\"]+)\" gradientUnits=\"userSpaceOnUse\" "
+                 "x1=\"50%\" y1=\"0%\" x2=\"50%\" y2=\"100%\">")))
+      << html;
+  const std::string linear = m[1];
+  EXPECT_TRUE(has(html, "fill=\"url(#" + linear + ")\""));
+  EXPECT_TRUE(
+      has(html, "<stop offset=\"0.5\" stop-color=\"var(--c-purple)\" stop-opacity=\"0.54\"/>"));
+  ASSERT_TRUE(std::regex_search(html, m, std::regex("<radialGradient id=\"([^\"]+)\"")));
+  EXPECT_TRUE(has(html, "stroke=\"url(#" + m[1].str() + ")\""));
+  EXPECT_NE(m[1].str(), linear);
+  // A CSS gradient is no SVG paint.
+  EXPECT_FALSE(std::regex_search(html, std::regex("(fill|stroke)=\"[a-z-]*gradient\\(")));
+  // The dark page may sit beside the light one: its gradients have names of their own.
+  EXPECT_FALSE(has(render(view, ColorScheme::dark), "id=\"" + linear + "\""));
+}
+
+TEST_F(HtmlRendererTest, PositionPutsTheViewsCentreAtThePointOfTheSpaceOffered) {
+  std::string html = render(ZStack({Text("dot").position(30, 40)}).frame(100, 100));
+  std::string positioned = tagWith(html, "class=\"m pos");
+  EXPECT_EQ(fillOf(positioned), "xy");
+  EXPECT_TRUE(has(tagWith(html, "class=\"pos-at\""), "left:30px;top:40px"));
+  EXPECT_LT(html.find("pos-at"), html.find("dot"));
+  std::string css = HtmlRenderer::stylesheet({});
+  EXPECT_TRUE(has(css, ".pos-at{position:absolute;") && has(css, "transform:translate(-50%,-50%)"));
+}
+
+TEST_F(HtmlRendererTest, ResizableImagesTakeTheirFrameAndSymbolsScaleTheirGlyphToIt) {
+  std::string html = render(VStack(
+      {SystemImage("person.crop.circle.badge.plus").resizable().scaledToFit().frame(100, 100),
+       SystemImage("gear"), AssetImage("PlayStickerIcon").resizable().frame(24, 24)}));
+  std::string frame = tagWith(html, "width:100px;height:100px");
+  EXPECT_FALSE(frame.empty());
+  std::string fit = tagWith(html, "sym-fit");
+  EXPECT_EQ(fillOf(fit), "xy");
+  EXPECT_LT(html.find(frame), html.find(fit));
+  EXPECT_TRUE(has(html, "<i class=\"sym\" data-symbol=\"gear\""));  // keeps its font size
+  EXPECT_EQ(html.find("sym-fit", html.find("data-symbol=\"gear\"")), std::string::npos);
+  std::string asset = tagWith(html, "data-asset=\"PlayStickerIcon\"");
+  EXPECT_TRUE(classesOf(asset).count("fit")) << asset;
+  EXPECT_EQ(fillOf(asset), "xy");
+
+  std::string css = HtmlRenderer::stylesheet({});
+  EXPECT_TRUE(has(css, ".sym-fit{container-type:size;"));
+  EXPECT_TRUE(has(css, ".sym-fit>.sym{font-size:min(100cqh,88cqw)}"));
+}
+
+// `.font(.title3).fontWeight(.semibold)` is semibold on the phone whichever modifier is inside.
+TEST_F(HtmlRendererTest, AWeightSetAroundATextStyleOverridesTheStylesWeight) {
+  for (const View& view : {Text("Start").font(Font::title3()).fontWeight(Weight::semibold),
+                           Text("Start").fontWeight(Weight::semibold).font(Font::title3())}) {
+    std::string html = render(view);
+    EXPECT_TRUE(has(html, "font-size:20px;font-weight:var(--fw,400);")) << html;
+    EXPECT_TRUE(has(html, "--fw:600;font-weight:600;")) << html;
+  }
+  // A font with a weight of its own keeps it.
+  EXPECT_TRUE(has(render(SystemImage("play.fill").font(Font::system(18, Weight::bold))),
+                  "font-size:18px;font-weight:700;"));
+  // Weighted runs of a styled text.
+  TextRun bold = TextRun::plain("bold");
+  bold.weight = Weight::bold;
+  EXPECT_TRUE(has(render(Text(std::vector<TextRun>{TextRun::plain("a "), bold})),
+                  "<span style=\"font-weight:700;\">bold</span>"));
+}
+
+// In CSS a transform, an opacity or a filter makes a box the backdrop of the materials inside
+// it, which then blur nothing. Effects that draw nothing are left out; a shape's shadow is a
+// box shadow.
+TEST_F(HtmlRendererTest, EffectsThatDrawNothingMakeNoBoxThatCutsAMaterialsBackdrop) {
+  std::string still = render(Capsule(true)
+                                 .fill(Material::thin)
+                                 .shadow(Color::black().opacity(0.14), 10, 0, 6)
+                                 .scaleEffect(1)
+                                 .rotationEffect(0)
+                                 .offset(0, 0)
+                                 .opacity(1));
+  EXPECT_FALSE(has(still, "transform:"));
+  EXPECT_FALSE(has(still, "opacity:"));
+  EXPECT_FALSE(has(still, "filter:drop-shadow"));
+  EXPECT_TRUE(has(still, "border-radius:9999px;box-shadow:0px 6px 10px"));
+
+  std::string moved =
+      render(Text("x").scaleEffect(0.94).rotationEffect(6).offset(2, 3).opacity(0.5).shadow(
+          Color::black(), 4));
+  for (const char* part :
+       {"transform:scale(0.94,0.94)", "transform:rotate(6deg)", "transform:translate(2px,3px)",
+        "opacity:0.5", "filter:drop-shadow(0px 0px 4px var(--c-black))"})
+    EXPECT_TRUE(has(moved, part)) << part;
+}
+
+TEST_F(HtmlRendererTest, ZOrderKeepsFractionalPrioritiesApart) {
+  std::string html = render(ZStack({Circle().zIndex(0.75), Circle().zIndex(0.25), Circle()}));
+  EXPECT_TRUE(has(html, "z-index:750;"));
+  EXPECT_TRUE(has(html, "z-index:250;"));
+}
+
+TEST_F(HtmlRendererTest, DragGesturesAreMarkedForThePageToSendTheirLocation) {
+  Runtime runtime(
+      Rectangle().frame(300, 120).gesture(DragGesture(0).onEnded([](const DragValue&) {})));
+  Inspector ui(runtime);
+  std::string html = HtmlRenderer().render(runtime.tree());
+  std::string drag = tagWith(html, "data-gesture=\"drag\"");
+  EXPECT_TRUE(
+      has(drag, "data-node=\"" + ui.findKind("Shape").id() + "\" data-action=\"dragEnded\""))
+      << drag;
+  EXPECT_TRUE(has(drag, "data-minimum-distance=\"0\"")) << drag;
 }
 
 TEST_F(HtmlRendererTest, DisabledControlsAreRenderedDisabled) {
@@ -39,7 +345,8 @@ TEST_F(HtmlRendererTest, SystemSymbolsUseTheIconFontAndUnmappedNamesShowThemselv
   std::string html = HtmlRenderer(options).document(runtime.tree());
   EXPECT_TRUE(has(html, "data-symbol=\"gear\" aria-hidden=\"true\">\xef\x80\x93</i>"));  // U+F013
   EXPECT_TRUE(has(html, "class=\"sym-missing\" data-symbol=\"no.such.symbol\">no.such.symbol<"));
-  EXPECT_TRUE(has(html, "url('file:///usr/share/fonts/woff/fork-awesome/forkawesome-webfont.woff2')"));
+  EXPECT_TRUE(
+      has(html, "url('file:///usr/share/fonts/woff/fork-awesome/forkawesome-webfont.woff2')"));
 }
 
 TEST_F(HtmlRendererTest, LightAndDarkPickTheirPaletteForNamedColours) {
@@ -53,6 +360,18 @@ TEST_F(HtmlRendererTest, LightAndDarkPickTheirPaletteForNamedColours) {
   EXPECT_TRUE(has(light, "color:color-mix(in srgb, var(--c-secondary) 20%, transparent)"));
   std::string css = HtmlRenderer::stylesheet(dark);
   EXPECT_TRUE(has(css, ".murvi-ui.dark{") && has(css, "--c-systemBackground:#000000"));
+  // Every named colour the screens use is defined in both palettes; an undefined one draws
+  // nothing at all.
+  auto palette = [&](const char* scheme) {
+    auto at = css.find(std::string(".murvi-ui.") + scheme + "{");
+    return css.substr(at, css.find('}', at) - at);
+  };
+  for (const char* name :
+       {"secondarySystemFill", "systemFill", "tertiarySystemFill", "quaternarySystemFill",
+        "separator", "quaternary", "systemGray", "tertiarySystemBackground"}) {
+    EXPECT_TRUE(has(palette("light"), std::string("--c-") + name + ":")) << name;
+    EXPECT_TRUE(has(palette("dark"), std::string("--c-") + name + ":")) << name;
+  }
 }
 
 TEST_F(HtmlRendererTest, MaterialsGlassAndHapticsAreApproximatedNotDropped) {
@@ -71,7 +390,9 @@ TEST_F(HtmlRendererTest, MaterialsGlassAndHapticsAreApproximatedNotDropped) {
 TEST_F(HtmlRendererTest, PresentationsAreLayeredWithTheirDetentAndDismissInput) {
   auto shown = Binding<bool>::variable(true);
   Runtime runtime(Text("root").sheet(shown, [] {
-    return Text("sheet body").presentationDetents({Detent::height(333), Detent::large()}).presentationDragIndicator(Visibility::visible);
+    return Text("sheet body")
+        .presentationDetents({Detent::height(333), Detent::large()})
+        .presentationDragIndicator(Visibility::visible);
   }));
   Inspector ui(runtime);
   std::string html = HtmlRenderer().render(runtime.tree());
@@ -84,11 +405,12 @@ TEST_F(HtmlRendererTest, PresentationsAreLayeredWithTheirDetentAndDismissInput) 
 TEST_F(HtmlRendererTest, ChartsAreSvgWithTicksAndSelectableBands) {
   ChartOptions options;
   options.xSelection = Binding<Json>::variable(Json());
-  Runtime runtime(Chart({BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Minutes", 40))
-                             .foregroundStyle(Color::orange())},
-                        options));
+  Runtime runtime(
+      Chart({BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Minutes", 40))
+                 .foregroundStyle(Color::orange())},
+            options));
   std::string html = HtmlRenderer().render(runtime.tree());
-  EXPECT_TRUE(has(html, "<svg class=\"chart\""));
+  EXPECT_TRUE(has(html, "<svg class=\"chart"));
   EXPECT_TRUE(has(html, ">40</text>"));
   EXPECT_TRUE(has(html, "fill=\"var(--c-orange)\""));
   EXPECT_TRUE(has(html, "data-action=\"select\" data-value=\"&quot;Mon&quot;\""));

@@ -1,0 +1,158 @@
+// The stylesheet every rendered window shares: both palettes, and the layout rules that make
+// flex boxes behave like the platform's stacks.
+#include "platform/ui/html_renderer.h"
+
+namespace platform::ui {
+
+namespace {
+
+struct PaletteEntry {
+  const char* name;
+  const char* light;
+  const char* dark;
+};
+
+// The platform's named colours in light and dark appearance.
+constexpr PaletteEntry kPalette[] = {
+    {"primary", "#000000", "#ffffff"},
+    {"secondary", "rgba(60,60,67,0.6)", "rgba(235,235,245,0.6)"},
+    {"tertiary", "rgba(60,60,67,0.3)", "rgba(235,235,245,0.3)"},
+    {"quaternary", "rgba(60,60,67,0.18)", "rgba(235,235,245,0.16)"},
+    {"accentColor", "#007aff", "#0a84ff"},
+    {"black", "#000000", "#000000"},
+    {"white", "#ffffff", "#ffffff"},
+    {"gray", "#8e8e93", "#8e8e93"},
+    {"red", "#ff3b30", "#ff453a"},
+    {"orange", "#ff9500", "#ff9f0a"},
+    {"yellow", "#ffcc00", "#ffd60a"},
+    {"green", "#34c759", "#30d158"},
+    {"mint", "#00c7be", "#63e6e2"},
+    {"teal", "#30b0c7", "#40c8e0"},
+    {"cyan", "#32ade6", "#64d2ff"},
+    {"blue", "#007aff", "#0a84ff"},
+    {"indigo", "#5856d6", "#5e5ce6"},
+    {"purple", "#af52de", "#bf5af2"},
+    {"pink", "#ff2d55", "#ff375f"},
+    {"brown", "#a2845e", "#ac8e68"},
+    {"systemBackground", "#ffffff", "#000000"},
+    {"secondarySystemBackground", "#f2f2f7", "#1c1c1e"},
+    {"tertiarySystemBackground", "#ffffff", "#2c2c2e"},
+    {"systemGroupedBackground", "#f2f2f7", "#000000"},
+    {"secondarySystemGroupedBackground", "#ffffff", "#1c1c1e"},
+    {"tertiarySystemGroupedBackground", "#f2f2f7", "#2c2c2e"},
+    {"systemFill", "rgba(120,120,128,0.2)", "rgba(120,120,128,0.36)"},
+    {"secondarySystemFill", "rgba(120,120,128,0.16)", "rgba(120,120,128,0.32)"},
+    {"tertiarySystemFill", "rgba(118,118,128,0.12)", "rgba(118,118,128,0.24)"},
+    {"quaternarySystemFill", "rgba(116,116,128,0.08)", "rgba(118,118,128,0.18)"},
+    {"separator", "rgba(60,60,67,0.29)", "rgba(84,84,88,0.6)"},
+    {"systemGray", "#8e8e93", "#8e8e93"},
+};
+
+}  // namespace
+
+std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
+  std::string light =
+      ".murvi-ui.light{--material:rgba(255,255,255,0.55);--glass:rgba(255,255,255,0.55);"
+      "--glass-edge:rgba(0,0,0,0.08);--glass-shadow:0 2px 10px rgba(0,0,0,.12);";
+  std::string dark =
+      ".murvi-ui.dark{--material:rgba(40,40,44,0.55);--glass:rgba(255,255,255,0.08);"
+      "--glass-edge:rgba(255,255,255,0.12);--glass-shadow:0 2px 10px rgba(0,0,0,.5);";
+  for (const auto& p : kPalette) {
+    light += std::string("--c-") + p.name + ":" + p.light + ";";
+    dark += std::string("--c-") + p.name + ":" + p.dark + ";";
+  }
+  light += "}";
+  dark += "}";
+  return "@font-face{font-family:'ForkAwesome';src:url('" + options.iconFontUrl +
+         "') format('woff2');}" + light + dark +
+         // Layout. A node that takes all the space offered along an axis carries fx
+         // (horizontally) or fy (vertically); its parent box says through --gx/--gy (grow
+         // along the main axis) and --sx/--sy (stretch across it) what that means there, so
+         // the classes work whether the parent lays out a row, a column or layers. Layers of a
+         // ZStack share one grid cell (--ga) and are positioned (--gp) so that they paint in
+         // order with the filtered and translucent layers among them, also through the boxes
+         // that only carry styles (display: contents). They make no stacking context: blend
+         // modes would cut the backdrop of materials at it.
+         R"(.murvi-ui{position:relative;overflow:hidden;font:17px/1.25 system-ui,-apple-system,'Helvetica Neue',sans-serif;color:var(--c-primary);background:var(--c-systemBackground);--tint:var(--c-accentColor);accent-color:var(--tint);box-sizing:border-box}
+.murvi-ui *{box-sizing:border-box;grid-area:var(--ga,auto);position:var(--gp,static)}
+.murvi-ui .window{position:absolute;inset:0;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
+.murvi-ui .v{display:flex;flex-direction:column}.murvi-ui .h{display:flex;flex-direction:row}
+.murvi-ui .z{display:grid}
+.murvi-ui .layer,.murvi-ui .m,.murvi-ui .btn,.murvi-ui .tappable{display:flex;flex-direction:column;align-items:center;justify-content:center}
+.murvi-ui .geo{display:flex;flex-direction:column;align-items:flex-start;justify-content:flex-start}
+.murvi-ui .s,.murvi-ui .c{display:contents}
+.murvi-ui :is(.v,.m,.layer,.btn,.tappable,.geo,.window,.sheet,.cover,.scroll.v,.nav,.navcontent,.pos-at)>*{--gx:0;--sx:stretch;--gy:1;--sy:auto;--gxy:1;--ga:auto;--gp:static}
+.murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--ga:auto;--gp:static}
+.murvi-ui .grid>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:auto;--gp:static}
+.murvi-ui .z>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:1/1;--gp:relative}
+.murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0}
+.murvi-ui .fx{min-width:0}.murvi-ui .fy{min-height:0}
+.murvi-ui .fx:not(.fy){flex-grow:var(--gx,0);align-self:var(--sx,auto);justify-self:var(--jx,auto)}
+.murvi-ui .fy:not(.fx){flex-grow:var(--gy,0);align-self:var(--sy,auto)}
+.murvi-ui .fx.fy{flex-grow:var(--gxy,1);align-self:stretch;justify-self:stretch}
+.murvi-ui .pos{position:relative}.murvi-ui .pos-at{position:absolute;display:flex;flex-direction:column;align-items:center;justify-content:center;transform:translate(-50%,-50%)}
+.murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
+.murvi-ui .divider{min-height:1px;min-width:1px;background:var(--c-separator)}
+.murvi-ui .scroll{overflow:auto;display:flex;align-items:center}.murvi-ui .scroll.v{flex-direction:column}
+.murvi-ui .grid{display:grid;justify-items:center;align-items:center}
+.murvi-ui .sym{font-family:'ForkAwesome';font-style:normal;display:inline-block;line-height:1}
+.murvi-ui .sym-fit{container-type:size;display:flex;align-items:center;justify-content:center;min-width:1em;min-height:1em;overflow:visible}
+.murvi-ui .sym-fit>.sym{font-size:min(100cqh,88cqw)}.murvi-ui .sym-fit>.sym-missing{font-size:min(30cqh,12px)}
+.murvi-ui .sym-missing{font-size:0.6em;border:1px dashed currentColor;border-radius:4px;padding:0 2px}
+.murvi-ui .asset{display:inline-block;width:18px;height:18px;border-radius:4px;background:var(--c-tertiary)}
+.murvi-ui .asset.fit{width:auto;height:auto;min-width:0;min-height:0;border-radius:22%}
+.murvi-ui .bitmap.fx{width:100%;height:100%}
+.murvi-ui .btn{font:inherit;color:var(--tint);background:none;border:none;padding:0;cursor:pointer}
+.murvi-ui .btn.style-plain,.murvi-ui .btn.style-custom{color:inherit}
+.murvi-ui .btn.style-bordered{background:color-mix(in srgb,var(--tint) 15%,transparent);padding:7px 12px;border-radius:8px}
+.murvi-ui .btn.style-borderedProminent{background:var(--tint);color:#fff;padding:7px 12px;border-radius:8px}
+.murvi-ui .btn.style-glass{color:inherit;background:var(--glass);padding:7px 14px;border-radius:9999px;border:0.5px solid var(--glass-edge);box-shadow:var(--glass-shadow),inset 0 1px 0 rgba(255,255,255,.35);backdrop-filter:blur(12px) saturate(1.6)}
+.murvi-ui .btn.style-glassProminent{color:#fff;background:linear-gradient(rgba(255,255,255,.22),rgba(255,255,255,0) 55%),var(--tint);padding:5px 14px;border-radius:9999px;box-shadow:0 2px 10px color-mix(in srgb,var(--tint) 35%,transparent),inset 0 1px 0 rgba(255,255,255,.45),inset 0 -1px 0 rgba(0,0,0,.08)}
+.murvi-ui .btn.role-destructive{color:var(--c-red)}
+.murvi-ui .btn:disabled,.murvi-ui .disabled .btn,.murvi-ui [disabled]{opacity:0.4;cursor:default}
+.murvi-ui .toggle{display:flex;align-items:center;gap:8px;justify-content:space-between}
+.murvi-ui .toggle input{appearance:none;flex:none;width:51px;height:31px;border-radius:16px;background:var(--c-tertiary);position:relative;transition:background .2s}
+.murvi-ui .toggle input::after{content:'';position:absolute;top:2px;left:2px;width:27px;height:27px;border-radius:50%;background:#fff;transition:left .2s}
+.murvi-ui .toggle input:checked{background:var(--tint,var(--c-green))}.murvi-ui .toggle input:checked::after{left:22px}
+.murvi-ui .field{font:inherit;color:inherit;background:var(--c-secondarySystemBackground);border:none;border-radius:8px;padding:8px}
+.murvi-ui .segmented{display:flex;background:var(--c-secondarySystemBackground);border-radius:8px;padding:2px}
+.murvi-ui .segment{flex:1;font:inherit;font-size:13px;border:none;background:none;color:inherit;padding:4px;border-radius:6px}
+.murvi-ui .segment.selected{background:var(--c-systemBackground);box-shadow:0 1px 3px rgba(0,0,0,.2)}
+.murvi-ui .menu summary{list-style:none;cursor:pointer}.murvi-ui .menu-items{display:flex;flex-direction:column;gap:8px;padding:8px;border-radius:12px;background:var(--material);backdrop-filter:blur(18px)}
+.murvi-ui .link{color:var(--tint);cursor:pointer;display:flex;align-items:center;gap:6px}.murvi-ui .link .chevron{margin-left:auto;color:var(--c-tertiary)}
+.murvi-ui .inline-link{color:var(--tint);text-decoration:none}
+.murvi-ui .nav{display:flex;flex-direction:column}.murvi-ui .navbar{display:flex;align-items:center;gap:8px;padding:8px 16px;min-height:44px;align-self:stretch}
+.murvi-ui .navtitle{font-weight:600;flex:1;text-align:center}.murvi-ui .back{font:inherit;color:var(--tint);background:none;border:none}
+.murvi-ui .toolbar{display:flex;gap:12px}.murvi-ui .navcontent{flex:1;align-self:stretch;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
+.murvi-ui .list{display:flex;flex-direction:column;gap:20px;padding:16px;background:var(--c-systemGroupedBackground)}
+.murvi-ui .list>.row,.murvi-ui .section-body{background:var(--c-secondarySystemGroupedBackground);border-radius:10px}
+.murvi-ui .section{display:flex;flex-direction:column;gap:6px}.murvi-ui .section-header,.murvi-ui .section-footer{font-size:13px;color:var(--c-secondary);padding:0 16px}
+.murvi-ui .section-header{text-transform:uppercase}
+.murvi-ui .row{display:flex;align-items:center;gap:8px;padding:11px 16px;min-height:44px;position:relative}
+.murvi-ui .section-body>.row+.row{border-top:0.5px solid var(--c-separator)}
+.murvi-ui .row>*{flex:1}.murvi-ui .row-delete{flex:0;color:#fff;background:var(--c-red);border:none;border-radius:50%;width:22px;height:22px}
+.murvi-ui .with-actions{position:relative}.murvi-ui .swipe-actions,.murvi-ui .context-menu{display:none}
+.murvi-ui .with-actions:hover>.swipe-actions{display:flex;position:absolute;right:0;top:0;bottom:0;gap:4px}
+.murvi-ui .spinner{width:20px;height:20px;border-radius:50%;border:2px solid color-mix(in srgb,var(--tinted,var(--c-secondary)) 35%,transparent);border-top-color:var(--tinted,var(--c-secondary));animation:murvi-spin 1s linear infinite}
+@keyframes murvi-spin{to{transform:rotate(360deg)}}
+.murvi-ui .ring{width:100%;height:100%;transform:rotate(-90deg)}.murvi-ui .ring-track{fill:none;stroke:var(--c-tertiary);stroke-width:4}
+.murvi-ui .ring-fill{fill:none;stroke:var(--tint);stroke-width:4;stroke-linecap:round}
+.murvi-ui progress{width:100%;accent-color:var(--tint)}
+.murvi-ui .canvas{overflow:visible;flex:none}
+.murvi-ui .chart{width:100%;height:auto}.murvi-ui .chart .grid{stroke:var(--c-tertiary);stroke-width:0.5}
+.murvi-ui .chart .tick{font-size:9px;fill:var(--c-secondary)}.murvi-ui .chart .hit{fill:transparent;cursor:pointer}
+.murvi-ui .glass{border:0.5px solid var(--glass-edge);box-shadow:var(--glass-shadow),inset 0 1px 0 rgba(255,255,255,.35);backdrop-filter:blur(12px) saturate(1.6);-webkit-backdrop-filter:blur(12px) saturate(1.6)}
+.murvi-ui .tappable{cursor:pointer}.murvi-ui .drag{cursor:pointer;touch-action:none}
+.murvi-ui .scrim{position:absolute;inset:0;background:rgba(0,0,0,.25)}
+.murvi-ui .sheet{position:absolute;left:0;right:0;bottom:0;background:var(--c-systemBackground);border-radius:12px 12px 0 0;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto;box-shadow:0 -2px 12px rgba(0,0,0,.2)}
+.murvi-ui .cover{position:absolute;inset:0;background:var(--c-systemBackground);display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
+.murvi-ui .grabber{position:absolute;top:5px;left:50%;transform:translateX(-50%);width:36px;height:5px;border-radius:3px;background:var(--c-tertiary);z-index:1}
+.murvi-ui .dialog{position:absolute;left:50%;top:50%;transform:translate(-50%,-50%);width:270px;border-radius:14px;background:var(--material);backdrop-filter:blur(20px);display:flex;flex-direction:column;gap:8px;padding:16px;text-align:center}
+.murvi-ui .dialog.confirm{top:auto;bottom:8px;transform:translateX(-50%);width:calc(100% - 16px)}
+.murvi-ui .dialog-title{font-weight:600}.murvi-ui .dialog-message{font-size:13px}
+.murvi-ui .dialog-buttons{display:flex;gap:8px;justify-content:center}.murvi-ui .dialog-buttons .btn{flex:1;align-items:center;padding:8px}
+.murvi-ui .dialog-cancel{font:inherit;font-weight:600;border:none;border-radius:10px;padding:12px;background:var(--c-systemBackground);color:var(--tint)}
+)";
+}
+
+}  // namespace platform::ui
