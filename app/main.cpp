@@ -1,5 +1,4 @@
-// The main program: connects the application to the device host and runs the
-// main run loop.
+// The main program: connects the application to the device host and runs the main run loop.
 
 #include <functional>
 #include <iostream>
@@ -23,26 +22,23 @@ using platform::foundation::RunLoop;
 
 namespace {
 
-// Frames out, inputs to the window, every other message to `handle`, until the
-// host closes.
-int serve(app::HostConnection &host, ui::Runtime &window,
-          std::function<void(const app::HostMessage &)> handle) {
-  window.onUpdate([&host](const ui::Node &tree) {
-    host.send(protocol::Frame{app::frameTree(tree)});
-  });
+// Frames out, inputs to the window, every other message to `handle`, until the host closes.
+int serve(app::HostConnection& host, ui::Runtime& window,
+          std::function<void(const app::HostMessage&)> handle) {
+  window.onUpdate(
+      [&host](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
   host.start(
       [&](app::HostMessage message) {
         if (auto input = message.as<protocol::UIInput>()) {
           ui::InputMessage event;
           try {
             from_json(input->input, event);
-          } catch (const std::exception &e) {
+          } catch (const std::exception& e) {
             std::cerr << "murvi: dropped an input: " << e.what() << "\n";
             return;
           }
           auto result = window.dispatch(event);
-          if (!result.ok)
-            std::cerr << "murvi: " << result.error << "\n";
+          if (!result.ok) std::cerr << "murvi: " << result.error << "\n";
           return;
         }
         handle(message);
@@ -53,53 +49,50 @@ int serve(app::HostConnection &host, ui::Runtime &window,
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  // Standard output carries the host protocol; console lines go to standard
-  // error.
+  // Standard output carries the host protocol; console lines go to standard error.
   std::cout.rdbuf(std::cerr.rdbuf());
 
   murvi::MurviApp::connectModelHooks();
 
-  // The system services the program asks of the host, and its answers to the
-  // host's questions.
+  // The system services the program asks of the host.
   app::HostConnection host;
   host.setLabel("murvi");
   app::Application::shared().setSender(
-      [&host](const protocol::ServiceRequest &request) { host.send(request); });
-  app::Application::shared().setReplySender(
-      [&host](const app::HostMessage &reply) { host.send(reply); });
-  // The NFC reader and the camera the strategies use, fed by the host's NFC
-  // field and camera.
+      [&host](const protocol::ServiceRequest& request) { host.send(request); });
+  // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
   murvi::UnlockHostBridge::connect(
-      [&host](const protocol::ServiceRequest &request) { host.send(request); });
+      [&host](const protocol::ServiceRequest& request) { host.send(request); });
 
-  // A store that cannot be opened is left as it is, and the window says why,
-  // instead of the program stopping at every launch.
-  auto *container = murvi::SharedModelContainer::load();
+  // A store that cannot be opened is left as it is, and the window says why, instead of the
+  // program stopping at every launch.
+  auto* container = murvi::SharedModelContainer::load();
   if (!container) {
-    auto message = murvi::SharedModelContainer::failureMessage().value_or("");
-    std::cerr << message << std::endl;
-    ui::Runtime window(ui::embed(murvi::StoreFailureView{message}));
-    return serve(host, window,
-                 [&window](const app::HostMessage &) { window.invalidate(); });
+    auto failure = murvi::SharedModelContainer::failureMessage().value_or("");
+    std::cerr << failure << std::endl;
+    ui::Runtime window(ui::embed(murvi::StoreFailureView{failure}));
+    return serve(host, window, [&](const app::HostMessage& message) {
+      // An App Intent cannot act without the store: it fails with the reason, not in silence.
+      if (auto intent = message.as<protocol::Intent>()) {
+        host.send(protocol::IntentResult{intent->id, std::nullopt, nullptr, failure});
+      }
+      window.invalidate();
+    });
   }
 
   murvi::MurviApp application(container->mainContext());
-  int status = serve(host, application.runtime(),
-                     [&application](const app::HostMessage &message) {
-                       application.handle(message);
-                     });
-  // The main context saves by itself on the run loop; what the last messages
-  // changed after the host let go (a session a link started just before) is
-  // saved here instead of being lost.
+  int status = serve(host, application.runtime(), [&application](const app::HostMessage& message) {
+    application.handle(message);
+  });
+  // The main context saves by itself on the run loop; what the last messages changed after the
+  // host let go (a session a link started just before) is saved here instead of being lost.
   try {
     container->mainContext().save();
-  } catch (const std::exception &error) {
-    std::cerr << "murvi: the last changes could not be saved: " << error.what()
-              << "\n";
+  } catch (const std::exception& error) {
+    std::cerr << "murvi: the last changes could not be saved: " << error.what() << "\n";
   }
   return status;
 }

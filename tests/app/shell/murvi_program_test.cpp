@@ -51,7 +51,7 @@ std::string storeProfile(const std::string& name,
 // The names of the profiles whose sessions run, as the store holds them now.
 std::vector<std::string> runningProfiles() {
   // Read-only, as a second reader beside the running program.
-  auto container = openModelContainer({.isReadOnly = true});
+  auto container = openModelContainer({.url = {}, .isReadOnly = true});
   std::vector<std::string> names;
   for (const auto& s : container->mainContext().fetch<BlockedProfileSession>()) {
     if (!s->endTime() && s->blockedProfile()) names.push_back(s->blockedProfile()->name());
@@ -271,7 +271,7 @@ TEST_F(MurviProgramTest, ATagTheAppWroteIsReadBackFromTheNFCFieldToStartAndStopA
   ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-active-" + id); }))
       << phone.host().frame().tree.dump();
   {
-    auto container = openModelContainer({.isReadOnly = true});
+    auto container = openModelContainer({.url = {}, .isReadOnly = true});
     auto sessions = container->mainContext().fetch<BlockedProfileSession>();
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_EQ(sessions[0]->tag(), written);
@@ -308,6 +308,17 @@ TEST_F(MurviProgramTest, AStoreThatCannotBeOpenedIsKeptAndItsFailureShownInstead
   ASSERT_TRUE(phone.host().deliver(protocol::ScenePhase{"background"}));
   ASSERT_TRUE(phone.host().deliver(protocol::ScenePhase{"active"}));
   EXPECT_TRUE(phone.waitForText("Couldn't create ModelContainer: ", shown->sequence));
+  protocol::Intent intent;
+  intent.id = "intent-1";
+  intent.name = "CheckSessionActiveIntent";
+  ASSERT_TRUE(phone.host().deliver(intent));
+  auto reply = phone.host().waitForMessage(
+      protocol::IntentResult::type,
+      [](const platform::app::HostMessage& m) { return m.body.value("id", "") == "intent-1"; }, 10);
+  ASSERT_TRUE(reply);
+  auto result = reply->as<protocol::IntentResult>();
+  ASSERT_TRUE(result && result->error);
+  EXPECT_EQ(result->error->rfind("Couldn't create ModelContainer: ", 0), 0u) << *result->error;
   EXPECT_TRUE(phone.host().appRunning());
   EXPECT_EQ(phone.host().crashCount(), 0);
   EXPECT_EQ(foundation::readFile(path), garbage) << "the store is neither deleted nor replaced";
