@@ -9,7 +9,9 @@
 #include <map>
 
 #include "device/device_host.h"
+#include "device/running_host.h"
 #include "device/shield_presenter.h"
+#include "device/tag_shelf.h"
 #include "device/web_server.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
+#include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_registry.h"
 #include "platform/screentime/installed_apps.h"
 #include "platform/screentime/managed_settings_registry.h"
@@ -75,15 +78,25 @@ bool requireApp(Context& c, DeviceHost& host) {
   return false;
 }
 
+// Launches the app and waits for its first screen, so that what it opens at launch is open.
+bool launchAndSettle(Context& c, DeviceHost& host) {
+  if (!requireApp(c, host)) return false;
+  if (!host.launchApp()) {
+    c.err << "Murvi could not be started.\n";
+    return false;
+  }
+  if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds)) {
+    c.err << "Murvi did not answer.\n";
+    return false;
+  }
+  return true;
+}
+
 // Delivers one message to a freshly launched app and waits until it has drawn in answer.
 int deliverAndSettle(Context& c, const platform::app::HostMessage& message,
                      const std::string& done) {
   DeviceHost host(c.hostOptions());
-  if (!requireApp(c, host)) return 1;
-  if (!host.launchApp()) {
-    c.err << "Murvi could not be started.\n";
-    return 1;
-  }
+  if (!launchAndSettle(c, host)) return 1;
   auto before = host.frame().sequence;
   if (!host.deliver(message)) {
     c.err << "Murvi ended before it took the message.\n";
@@ -141,12 +154,17 @@ int tickCommand(Context& c) {
                                 : " (monitor failed, status " + std::to_string(d.exitStatus) + ")")
           << "\n";
   }
+  for (const auto& n : report.notifications) {
+    c.out << "notification " << n.identifier << ": " << n.content.title << "\n";
+  }
+  for (const auto& t : report.backgroundTasks) c.out << "background task " << t << "\n";
   for (const auto& r : report.reloads) {
     c.out << "reload " << platform::widgets::targetName(r.target) << " " << r.kind.value_or("(all)")
           << "\n";
   }
   for (const auto& n : report.notes) c.err << n << "\n";
-  if (report.activities.empty() && report.reloads.empty() && report.notes.empty()) {
+  if (report.activities.empty() && report.notifications.empty() && report.backgroundTasks.empty() &&
+      report.reloads.empty() && report.notes.empty()) {
     c.out << "nothing due\n";
   }
   return report.notes.empty() ? 0 : 1;
@@ -250,6 +268,72 @@ int activitiesCommand(Context& c) {
   return 0;
 }
 
+int notificationsCommand(Context& c) {
+  namespace un = platform::notifications;
+  auto item = [](const un::StoredNotification& n) {
+    Json j = {{"identifier", n.identifier},
+              {"title", n.content.title},
+              {"body", n.content.body},
+              {"fireDate", formatTime(n.fireDate)}};
+    if (n.deliveredAt) j["deliveredAt"] = formatTime(*n.deliveredAt);
+    return j;
+  };
+  auto& center = un::UNUserNotificationCenter::current();
+  Json pending = Json::array();
+  for (const auto& n : center.pendingNotificationRequests()) pending.push_back(item(n));
+  Json delivered = Json::array();
+  for (const auto& n : center.deliveredNotifications()) delivered.push_back(item(n));
+  c.out << Json{{"pending", pending}, {"delivered", delivered}}.dump(2) << "\n";
+  return 0;
+}
+
+// A panel action: on the phone served for this device when there is one, else on a host of
+// the command's own with a freshly launched app.
+int panelCommand(Context& c, const std::string& path, const Json& body,
+                 const std::function<PanelReply(DeviceHost&)>& act) {
+  if (auto running = RunningHost::find()) {
+    int status = 0;
+    if (auto answer = running->post(path, body, status)) {
+      if (status == 200) {
+        c.out << answer->value("message", "done") << "\n";
+        return 0;
+      }
+      c.err << answer->value("error", "The phone answered " + std::to_string(status) + ".") << "\n";
+      return 1;
+    }
+  }
+  DeviceHost host(c.hostOptions());
+  if (!launchAndSettle(c, host)) return 1;
+  auto before = host.frame().sequence;
+  auto reply = act(host);
+  if (!reply.ok) {
+    c.err << reply.message << "\n";
+    return 1;
+  }
+  // The app's answer (its reader's or scanner's result) is on its next screen.
+  host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds);
+  c.out << reply.message << "\n";
+  return 0;
+}
+
+int nfcCommand(Context& c, const std::vector<std::string>& a) {
+  const std::string& identifier = a[1];
+  if (auto picked = TagShelf::pickUp(identifier); !picked.tag) {
+    c.err << picked.error << "\n";
+    return 2;
+  }
+  if (a.size() == 4) {
+    auto written = TagShelf::writeURL(identifier, a[3]);
+    if (!written.tag) {
+      c.err << written.error << "\n";
+      return 1;
+    }
+    c.out << "Tag " << written.tag->identifierHex() << " holds " << a[3] << "\n";
+  }
+  return panelCommand(c, "/api/nfc/hold", {{"identifier", identifier}},
+                      [&](DeviceHost& host) { return host.holdNfcTag(identifier); });
+}
+
 int defaultsCommand(Context& c, const std::vector<std::string>& a) {
   bool group = false;
   std::optional<std::string> key;
@@ -313,6 +397,7 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
     c.err << "Cannot listen on 127.0.0.1:" << port << "\n";
     return 1;
   }
+  RunningHost::publish(server.port());
   c.out << "The phone is at " << server.address() << "  (device "
         << platform::foundation::DeviceDirectory::current().string() << ")" << std::endl;
   if (!host.appInstalled()) {
@@ -324,6 +409,7 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
   ::signal(SIGINT, onSignal);
   ::signal(SIGTERM, onSignal);
   while (!gStop) ::usleep(100 * 1000);
+  RunningHost::withdraw();
   server.stop();
   return 0;
 }
@@ -408,11 +494,11 @@ int runCommandLine(const std::vector<std::string>& a, const std::filesystem::pat
                               "opened");
     }
     if (command == "scan" && a.size() == 2) {
-      return deliverAndSettle(c, platform::app::HostMessage::from(protocol::Scan{a[1]}), "scanned");
+      return panelCommand(c, "/api/scan", {{"text", a[1]}},
+                          [&](DeviceHost& host) { return host.scanCode(a[1]); });
     }
     if (command == "nfc" && (a.size() == 2 || (a.size() == 4 && a[2] == "--url"))) {
-      err << "The NFC field is not available yet (the NFC reader is not built).\n";
-      return 1;
+      return nfcCommand(c, a);
     }
     if (command == "shortcuts" && a.size() == 1) return shortcutsCommand(c);
     if (command == "intent") return intentCommand(c, a);
@@ -421,10 +507,7 @@ int runCommandLine(const std::vector<std::string>& a, const std::filesystem::pat
       return 0;
     }
     if (command == "activities" && a.size() == 1) return activitiesCommand(c);
-    if (command == "notifications" && a.size() == 1) {
-      err << "Notifications are not available yet (the notification centre is not built).\n";
-      return 1;
-    }
+    if (command == "notifications" && a.size() == 1) return notificationsCommand(c);
     if (command == "defaults") return defaultsCommand(c, a);
     if (command == "log" && a.size() == 1) return logCommand(c);
   } catch (const std::exception& e) {

@@ -69,4 +69,14 @@ bool treeContainsText(const Json& tree, const std::string& text) {
   return false;
 }
 
+std::string nodeWithIdentifier(const Json& tree, const std::string& identifier) {
+  if (!tree.is_object()) return "";
+  if (tree.value("identifier", "") == identifier) return tree.value("id", "");
+  for (const auto& child : tree.value("children", Json::array())) {
+    auto id = nodeWithIdentifier(child, identifier);
+    if (!id.empty()) return id;
+  }
+  return "";
+}
+
 }  // namespace murvi::device

@@ -64,5 +64,8 @@ class DeviceDriver {
 
 // Whether any string in a view tree contains `text`.
 bool treeContainsText(const platform::foundation::Json& tree, const std::string& text);
+// The node id of the first node with this accessibility identifier; empty when there is none.
+std::string nodeWithIdentifier(const platform::foundation::Json& tree,
+                               const std::string& identifier);
 
 }  // namespace murvi::device

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <set>
 
 #include "device/frame_renderer.h"
+#include "device/image_code_reader.h"
+#include "device/shortcut_item_store.h"
+#include "device/tag_shelf.h"
 #include "platform/app/host_protocol.h"
+#include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 
@@ -26,6 +31,16 @@ constexpr int kCrashesBeforeGivingUp = 5;
 constexpr auto kCrashWindow = std::chrono::seconds(30);
 constexpr std::size_t kInboxLimit = 64;
 constexpr std::size_t kNoticeLimit = 50;
+// A background task the app was launched with and did not take is offered again after this
+// long on the device clock, as the system retries a pending request later.
+constexpr double kBackgroundRetrySeconds = 15 * 60;
+constexpr std::size_t kMaxScanText = 4096;
+
+std::optional<std::string> stringMember(const Json& j, const char* key) {
+  auto v = j.find(key);
+  if (v == j.end() || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
 }  // namespace
 
 DeviceHost::DeviceHost(DeviceHostOptions options)
@@ -33,6 +48,7 @@ DeviceHost::DeviceHost(DeviceHostOptions options)
   // A child that ends while we write to it must not end the host.
   ::signal(SIGPIPE, SIG_IGN);
   if (!options_.renderer) options_.renderer = renderFrameHtml;
+  shortcutItems_ = ShortcutItemStore::load();
   supervisor_ = std::thread([this] { supervise(); });
 }
 
@@ -59,8 +75,18 @@ bool DeviceHost::launchApp() {
   return launchLocked(lock);
 }
 
-bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock) {
-  if (process_) return true;
+bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foreground) {
+  if (process_) {
+    if (!foreground || foreground_) return true;
+    // Opened by the user after a launch in the background.
+    foreground_ = true;
+    auto process = process_;
+    lock.unlock();
+    process->send(HostMessage::from(protocol::ScenePhase{"active"}));
+    publishState();
+    lock.lock();
+    return true;
+  }
   auto path = program(options_.appProgram);
   if (!path) return false;
   auto process = std::make_shared<AppProcess>(*path, device_);
@@ -71,10 +97,12 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock) {
   if (!started) return false;
   process_ = process;
   quitting_ = false;
+  foreground_ = foreground;
+  forgetSheetsLocked();
   ++launches_;
   lock.unlock();
   process->send(HostMessage::from(protocol::Launch{}));
-  process->send(HostMessage::from(protocol::ScenePhase{"active"}));
+  process->send(HostMessage::from(protocol::ScenePhase{foreground ? "active" : "background"}));
   publishState();
   lock.lock();
   return true;
@@ -87,6 +115,7 @@ void DeviceHost::quitApp() {
     process = std::move(process_);
     quitting_ = true;
     ++generation_;
+    forgetSheetsLocked();
   }
   if (!process) return;
   process->send(HostMessage::from(protocol::ScenePhase{"background"}));
@@ -115,14 +144,23 @@ int DeviceHost::crashCount() const {
   return crashes_;
 }
 
-bool DeviceHost::deliver(const HostMessage& message) {
+bool DeviceHost::deliver(const HostMessage& message) { return send(message, true); }
+
+bool DeviceHost::send(const HostMessage& message, bool foreground) {
   std::shared_ptr<AppProcess> process;
   {
     std::unique_lock lock(mutex_);
-    if (!launchLocked(lock)) return false;
+    if (!launchLocked(lock, foreground)) return false;
     process = process_;
   }
-  return process->send(message);
+  return process && process->send(message);
+}
+
+// The sheets belong to the process that opened them.
+void DeviceHost::forgetSheetsLocked() {
+  nfc_ = {};
+  nfcSessions_ = 0;
+  scanner_ = {};
 }
 
 void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
@@ -177,6 +215,76 @@ void DeviceHost::handleService(const HostMessage& message) {
   auto kind = args.contains("kind") && args["kind"].is_string()
                   ? std::optional<std::string>(args["kind"].get<std::string>())
                   : std::nullopt;
+  if (request->service == "nfcSession") {
+    auto action = stringMember(args, "action").value_or("");
+    {
+      std::lock_guard lock(mutex_);
+      // A new read may begin before the last one ended; the field stays open until all have.
+      if (action == "begin") {
+        ++nfcSessions_;
+        nfc_ = {true, stringMember(args, "alertMessage").value_or("")};
+      } else if (action == "alert") {
+        nfc_.alertMessage = stringMember(args, "alertMessage").value_or(nfc_.alertMessage);
+      } else if (action == "end") {
+        if (nfcSessions_ > 0) --nfcSessions_;
+        if (nfcSessions_ == 0) nfc_ = {};
+      } else {
+        std::cerr << "murvi-device: dropped an nfcSession request with action \"" << action
+                  << "\"\n";
+        return;
+      }
+    }
+    changed_.notify_all();
+    if (action == "end") {
+      if (auto error = stringMember(args, "errorMessage")) notice("NFC reader closed: " + *error);
+    }
+    publishState();
+    return;
+  }
+  if (request->service == "presentScanner") {
+    auto action = stringMember(args, "action").value_or("");
+    {
+      std::lock_guard lock(mutex_);
+      if (action == "present" || action == "update") {
+        auto settings = args.find("settings");
+        scanner_ = {true,
+                    settings != args.end() && settings->is_object() ? *settings : Json::object()};
+      } else if (action == "dismiss") {
+        scanner_ = {};
+      } else {
+        std::cerr << "murvi-device: dropped a presentScanner request with action \"" << action
+                  << "\"\n";
+        return;
+      }
+    }
+    changed_.notify_all();
+    publishState();
+    return;
+  }
+  if (request->service == "shortcutItems") {
+    auto items = args.find("items");
+    std::vector<platform::app::ShortcutItem> decoded;
+    try {
+      if (items == args.end() || !items->is_array()) throw std::invalid_argument("no items");
+      decoded = items->get<std::vector<platform::app::ShortcutItem>>();
+    } catch (const std::exception& e) {
+      std::cerr << "murvi-device: dropped shortcut items that do not decode: " << e.what() << "\n";
+      return;
+    }
+    // The home screen shows no more than four.
+    if (decoded.size() > 4) decoded.resize(4);
+    {
+      std::lock_guard lock(mutex_);
+      shortcutItems_ = decoded;
+    }
+    try {
+      ShortcutItemStore::save(decoded);
+    } catch (const std::exception& e) {
+      std::cerr << "murvi-device: could not keep the quick actions: " << e.what() << "\n";
+    }
+    publishState();
+    return;
+  }
   if (request->service == "reloadTimelines" || request->service == "reloadControls") {
     platform::widgets::WidgetReloadLog::append(
         request->service == "reloadControls" ? platform::widgets::ReloadRequest::Target::control
@@ -213,6 +321,7 @@ void DeviceHost::supervise() {
       closedPending_ = false;
       auto process = std::move(process_);
       ++generation_;
+      forgetSheetsLocked();
       bool expected = quitting_;
       lock.unlock();
       std::optional<int> status = process ? process->stop(1.0) : std::nullopt;
@@ -287,7 +396,115 @@ FrameSnapshot DeviceHost::frame() const {
   return frame_;
 }
 
+// ---- the phone's panels ----
+
+PanelReply DeviceHost::holdNfcTag(const std::string& identifierHex) {
+  auto picked = TagShelf::pickUp(identifierHex);
+  if (!picked.tag) return {false, picked.error};
+  std::string name = picked.tag->identifierHex();
+  std::shared_ptr<AppProcess> process;
+  {
+    std::lock_guard lock(mutex_);
+    if (process_ && nfc_.open) process = process_;
+  }
+  if (!process) {
+    return {false, "No app is reading NFC tags right now: nothing read tag " + name + "."};
+  }
+  if (!process->send(HostMessage::from(protocol::NfcTag{name, picked.tag->ndef}))) {
+    return {false, options_.appProgram + " ended before it read the tag."};
+  }
+  notice("Tag " + name + " held to the phone");
+  return {true, "Tag " + name + " is in the field."};
+}
+
+PanelReply DeviceHost::scanCode(const std::string& text) {
+  if (text.empty()) return {false, "Type the code the camera sees."};
+  if (text.size() > kMaxScanText) return {false, "That code is longer than any camera reads."};
+  std::shared_ptr<AppProcess> process;
+  {
+    std::lock_guard lock(mutex_);
+    if (process_ && scanner_.presented) process = process_;
+  }
+  if (!process) return {false, "No scanner is open: nothing read the code."};
+  if (!process->send(HostMessage::from(protocol::Scan{text}))) {
+    return {false, options_.appProgram + " ended before it read the code."};
+  }
+  notice("The camera saw " + text);
+  return {true, "The camera saw " + text + "."};
+}
+
+PanelReply DeviceHost::scanImage(const platform::foundation::Data& imageFile) {
+  Json settings;
+  {
+    std::lock_guard lock(mutex_);
+    if (!process_ || !scanner_.presented) {
+      return {false, "No scanner is open: nothing read the image."};
+    }
+    settings = scanner_.settings;
+  }
+  auto read = ImageCodeReader::read(imageFile, settings);
+  if (!read.text) return {false, read.error};
+  return scanCode(*read.text);
+}
+
+PanelReply DeviceHost::performQuickAction(std::size_t index) {
+  platform::app::ShortcutItem item;
+  {
+    std::lock_guard lock(mutex_);
+    if (index >= shortcutItems_.size()) return {false, "There is no such quick action."};
+    item = shortcutItems_[index];
+  }
+  if (!deliver(protocol::QuickAction{item.type, item.userInfo})) {
+    return {false, options_.appProgram + " could not be started."};
+  }
+  notice("Quick action: " + item.localizedTitle);
+  return {true, item.localizedTitle};
+}
+
+std::vector<platform::app::ShortcutItem> DeviceHost::shortcutItems() const {
+  std::lock_guard lock(mutex_);
+  return shortcutItems_;
+}
+
+NfcReaderState DeviceHost::nfcReader() const {
+  std::lock_guard lock(mutex_);
+  return nfc_;
+}
+
+ScannerState DeviceHost::scanner() const {
+  std::lock_guard lock(mutex_);
+  return scanner_;
+}
+
 // ---- the system ----
+
+void DeviceHost::deliverBackgroundTasks(TickReport& report) {
+  Date now = Clock::now();
+  std::set<std::string> due;
+  for (const auto& request : platform::background::BGTaskScheduler::dueRequests(now)) {
+    due.insert(request.identifier);
+    auto launched = launchedTasks_.find(request.identifier);
+    if (launched != launchedTasks_.end() &&
+        launched->second.earliestBeginDate == request.earliestBeginDate &&
+        now.timeIntervalSince(launched->second.launchedAt) < kBackgroundRetrySeconds) {
+      continue;
+    }
+    if (!appInstalled()) {
+      report.notes.push_back("A background task is due (" + request.identifier + "), but " +
+                             options_.appProgram + " is not built yet.");
+      continue;
+    }
+    if (!send(HostMessage::from(protocol::BackgroundTask{request.identifier}), false)) {
+      report.notes.push_back("A background task is due (" + request.identifier + "), but " +
+                             options_.appProgram + " could not be started.");
+      continue;
+    }
+    launchedTasks_[request.identifier] = {request.earliestBeginDate, now};
+    report.backgroundTasks.push_back(request.identifier);
+    notice("Background task " + request.identifier + ": " + options_.appProgram + " launched");
+  }
+  std::erase_if(launchedTasks_, [&](const auto& entry) { return !due.count(entry.first); });
+}
 
 TickReport DeviceHost::tick() {
   std::lock_guard tickLock(tickMutex_);
@@ -312,6 +529,20 @@ TickReport DeviceHost::tick() {
                              options_.monitorProgram + " is not built yet.");
     }
   }
+
+  report.notifications =
+      platform::notifications::NotificationSystem::deliverDueNotifications(Clock::now());
+  for (const auto& n : report.notifications) {
+    notice("Notification: " + n.content.title +
+           (n.content.body.empty() ? "" : " (" + n.content.body + ")"));
+    publish({"notification",
+             {{"identifier", n.identifier},
+              {"title", n.content.title},
+              {"body", n.content.body},
+              {"time", n.fireDate.timeIntervalSince1970()}}});
+  }
+
+  deliverBackgroundTasks(report);
 
   auto reloads = platform::widgets::WidgetReloadLog::requests(lastReloadId_);
   for (const auto& r : reloads) lastReloadId_ = std::max(lastReloadId_, r.id);
@@ -362,9 +593,13 @@ Json DeviceHost::state() const {
   std::lock_guard lock(mutex_);
   j["app"] = {{"installed", program(options_.appProgram).has_value()},
               {"running", process_ != nullptr},
+              {"foreground", process_ != nullptr && foreground_},
               {"launches", launches_},
               {"crashes", crashes_},
               {"frame", frame_.sequence}};
+  j["nfc"] = {{"open", nfc_.open}, {"alertMessage", nfc_.alertMessage}};
+  j["scanner"] = {{"presented", scanner_.presented}, {"settings", scanner_.settings}};
+  j["quickActions"] = shortcutItems_;
   Json notices = Json::array();
   for (const auto& [at, text] : notices_) {
     notices.push_back({{"time", at.timeIntervalSince1970()}, {"text", text}});

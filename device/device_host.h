@@ -2,7 +2,9 @@
 // The phone's system for one device directory: runs the main program as a child process
 // (launched on demand, relaunched after a crash), keeps its last frame, delivers what falls
 // due on the device clock (activity interval boundaries through platform::screentime's
-// runtime, widget reload requests) and tells listeners (the web page) what changed.
+// runtime, notifications, background tasks, widget reload requests), follows the system
+// sheets the app opens (the NFC reader, the camera scanner) and its home-screen quick actions,
+// and tells listeners (the web page) what changed.
 // The command line, the web page and the test driver all go through it.
 
 #include <condition_variable>
@@ -20,7 +22,10 @@
 
 #include "device/app_process.h"
 #include "platform/app/host_message.h"
+#include "platform/app/shortcut_item.h"
+#include "platform/foundation/data.h"
 #include "platform/foundation/date.h"
+#include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_runtime.h"
 #include "platform/widgets/widget_reload_log.h"
 
@@ -53,8 +58,28 @@ struct HostEvent {
 
 struct TickReport {
   std::vector<platform::screentime::DeviceActivityRuntime::Delivery> activities;
+  std::vector<platform::notifications::StoredNotification> notifications;  // delivered now
+  std::vector<std::string> backgroundTasks;  // the identifiers the app was launched with
   std::vector<platform::widgets::ReloadRequest> reloads;
   std::vector<std::string> notes;  // what could not be delivered and why
+};
+
+// The app's NFC reader sheet, as its "nfcSession" requests describe it.
+struct NfcReaderState {
+  bool open = false;
+  std::string alertMessage;
+};
+
+// The app's camera scanner, as its "presentScanner" requests describe it.
+struct ScannerState {
+  bool presented = false;
+  platform::foundation::Json settings;  // as presented: codeTypes, scanMode, ...
+};
+
+// What a panel's action came to, for people.
+struct PanelReply {
+  bool ok = false;
+  std::string message;
 };
 
 class DeviceHost {
@@ -97,6 +122,21 @@ class DeviceHost {
       const std::string& type, const std::function<bool(const platform::app::HostMessage&)>& accept,
       double timeoutSeconds);
 
+  // ---- the phone's panels ----
+  // Holds a virtual tag (TagShelf) to the phone. It reaches the app's reader session when one
+  // is open; without one nothing reads it.
+  PanelReply holdNfcTag(const std::string& identifierHex);
+  // What the camera sees while the app's scanner is presented: a typed code, or the first code
+  // the scanner accepts in an image file.
+  PanelReply scanCode(const std::string& text);
+  PanelReply scanImage(const platform::foundation::Data& imageFile);
+  // The home screen's quick action at `index` of shortcutItems(): the app (launched when it
+  // does not run) gets the item's type and user info.
+  PanelReply performQuickAction(std::size_t index);
+  std::vector<platform::app::ShortcutItem> shortcutItems() const;
+  NfcReaderState nfcReader() const;
+  ScannerState scanner() const;
+
   // ---- the system ----
   // Delivers everything due at the device clock's now and tells the app the time moved.
   TickReport tick();
@@ -112,7 +152,12 @@ class DeviceHost {
   void unsubscribe(std::uint64_t id);
 
  private:
-  bool launchLocked(std::unique_lock<std::mutex>& lock);
+  // A launch for the user brings the app to the foreground; one for a background task leaves
+  // it in the background.
+  bool launchLocked(std::unique_lock<std::mutex>& lock, bool foreground = true);
+  bool send(const platform::app::HostMessage& message, bool foreground);
+  void forgetSheetsLocked();
+  void deliverBackgroundTasks(TickReport& report);
   void onMessage(std::uint64_t generation, platform::app::HostMessage message);
   void onClosed(std::uint64_t generation);
   void handleService(const platform::app::HostMessage& message);
@@ -132,13 +177,23 @@ class DeviceHost {
   int launches_ = 0;
   int crashes_ = 0;
   std::deque<std::chrono::steady_clock::time_point> recentCrashes_;
+  bool foreground_ = false;
   FrameSnapshot frame_;
+  NfcReaderState nfc_;
+  int nfcSessions_ = 0;  // begun and not yet ended
+  ScannerState scanner_;
+  std::vector<platform::app::ShortcutItem> shortcutItems_;
   std::deque<platform::app::HostMessage> inbox_;
   std::deque<std::pair<platform::foundation::Date, std::string>> notices_;
   bool stopping_ = false;
 
   std::mutex tickMutex_;
   std::int64_t lastReloadId_ = 0;
+  struct LaunchedTask {
+    std::optional<platform::foundation::Date> earliestBeginDate;
+    platform::foundation::Date launchedAt;
+  };
+  std::map<std::string, LaunchedTask> launchedTasks_;  // by identifier, while still pending
 
   std::mutex listenersMutex_;
   std::map<std::uint64_t, Listener> listeners_;

@@ -8,14 +8,18 @@
 #include <iostream>
 
 #include "device/frame_renderer.h"
+#include "device/image_code_reader.h"
+#include "device/tag_shelf.h"
 #include "device/web_assets.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/uuid.h"
+#include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/installed_apps.h"
 #include "platform/screentime/managed_settings_registry.h"
 #include "platform/ui/html_renderer.h"
+#include "platform/widgets/live_activity.h"
 
 namespace murvi::device {
 
@@ -64,6 +68,52 @@ std::string sse(const std::string& name, const std::string& data) {
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+Json reply(const PanelReply& r, int& status) {
+  if (!r.ok) {
+    status = 409;
+    return {{"error", r.message}};
+  }
+  return {{"ok", true}, {"message", r.message}};
+}
+
+// The notification centre as the page lists it: the latest delivered first, then what is still
+// to come.
+Json notificationsJson() {
+  namespace un = platform::notifications;
+  constexpr std::size_t kShown = 20;
+  auto item = [](const un::StoredNotification& n) {
+    return Json{{"identifier", n.identifier},
+                {"title", n.content.title},
+                {"body", n.content.body},
+                {"time", n.fireDate.timeIntervalSince1970()}};
+  };
+  auto& center = un::UNUserNotificationCenter::current();
+  Json delivered = Json::array();
+  auto all = center.deliveredNotifications();
+  for (auto it = all.rbegin(); it != all.rend() && delivered.size() < kShown; ++it) {
+    delivered.push_back(item(*it));
+  }
+  Json pending = Json::array();
+  for (const auto& n : center.pendingNotificationRequests()) {
+    if (pending.size() == kShown) break;
+    pending.push_back(item(n));
+  }
+  return {{"delivered", delivered}, {"pending", pending}};
+}
+
+Json liveActivitiesJson() {
+  namespace widgets = platform::widgets;
+  Json list = Json::array();
+  for (const auto& a : widgets::LiveActivityCenter::activities()) {
+    list.push_back({{"id", a.id},
+                    {"attributesType", a.attributesType},
+                    {"attributes", a.attributes},
+                    {"state", a.content.state},
+                    {"activityState", widgets::rawValue(a.state)}});
+  }
+  return list;
+}
+
 }  // namespace
 
 WebServer::WebServer(DeviceHost& host)
@@ -84,7 +134,7 @@ bool WebServer::isOwnRequest(const std::string& hostHeader, const std::string& o
 
 bool WebServer::start(int port) {
   server_->new_task_queue = [] { return new httplib::ThreadPool(kMaxEventStreams + 8); };
-  server_->set_payload_max_length(kMaxRequestBytes);
+  server_->set_payload_max_length(kMaxUploadBytes);
   server_->set_read_timeout(10, 0);
   server_->set_keep_alive_max_count(100);
   routes();
@@ -275,6 +325,56 @@ void WebServer::routes() {
     return result;
   });
 
+  api("/api/nfc/hold", [this](const Json& body, int& status) -> Json {
+    return reply(host_.holdNfcTag(body.value("identifier", "")), status);
+  });
+
+  api("/api/nfc/write", [](const Json& body, int& status) -> Json {
+    std::optional<std::string> identifier;
+    if (body.contains("identifier") && body["identifier"].is_string() &&
+        !body["identifier"].get<std::string>().empty()) {
+      identifier = body["identifier"].get<std::string>();
+    }
+    auto written = TagShelf::writeURL(identifier, body.value("url", ""));
+    if (!written.tag) {
+      status = 400;
+      return {{"error", written.error}};
+    }
+    return {{"ok", true}, {"tag", TagShelf::describe(*written.tag)}};
+  });
+
+  api("/api/nfc/new", [this](const Json&, int&) -> Json {
+    auto tag = TagShelf::createBlank();
+    host_.notice("New blank tag " + tag.identifierHex());
+    return {{"ok", true}, {"tag", TagShelf::describe(tag)}};
+  });
+
+  api(
+      "/api/scan",
+      [this](const Json& body, int& status) -> Json {
+        if (body.contains("image")) {
+          auto file = body["image"].is_string()
+                          ? platform::foundation::base64Decode(body["image"].get<std::string>())
+                          : std::nullopt;
+          if (!file) {
+            status = 400;
+            return {{"error", "The image does not read as Base64."}};
+          }
+          return reply(host_.scanImage(*file), status);
+        }
+        return reply(host_.scanCode(body.value("text", "")), status);
+      },
+      kMaxUploadBytes);
+
+  api("/api/quick-action", [this](const Json& body, int& status) -> Json {
+    const Json& index = body.contains("index") ? body["index"] : Json();
+    if (!index.is_number_unsigned()) {
+      status = 400;
+      return {{"error", "Which quick action?"}};
+    }
+    return reply(host_.performQuickAction(index.get<std::size_t>()), status);
+  });
+
   api("/api/open-url", [this](const Json& body, int& status) -> Json {
     std::string url = body.value("url", "");
     if (url.empty()) {
@@ -345,9 +445,15 @@ void WebServer::routes() {
 
 // Page requests are JSON in, JSON out. Only application/json is taken: a cross-site form
 // cannot send it without a preflight, which this server never grants.
-void WebServer::api(const std::string& path, std::function<Json(const Json&, int&)> body) {
-  server_->Post(path, [body = std::move(body)](const httplib::Request& req,
-                                               httplib::Response& res) {
+void WebServer::api(const std::string& path, std::function<Json(const Json&, int&)> body,
+                    std::size_t maxBytes) {
+  server_->Post(path, [body = std::move(body), maxBytes](const httplib::Request& req,
+                                                         httplib::Response& res) {
+    if (req.body.size() > maxBytes) {
+      res.status = 413;
+      res.set_content(dump({{"error", "The request is too large."}}), "application/json");
+      return;
+    }
     auto type = req.get_header_value("Content-Type");
     if (type.rfind("application/json", 0) != 0) {
       res.status = 415;
@@ -381,6 +487,9 @@ Json WebServer::pageState() const {
                                      app.token(), category)}});
   }
   j["apps"] = std::move(apps);
+  j["tags"] = TagShelf::list();
+  j["notifications"] = notificationsJson();
+  j["liveActivities"] = liveActivitiesJson();
 
   auto available = [](bool ok, const std::string& why) {
     return Json{{"available", ok}, {"message", ok ? "" : why}};
@@ -401,19 +510,18 @@ Json WebServer::pageState() const {
       {"controlCenter", available(false,
                                   "Control Center is not available yet (the controls of "
                                   "MurviWidgetExtension are not built).")},
-      {"lockScreen", available(false,
-                               "The lock screen's Live Activity is not available yet (Live "
-                               "Activities are not built).")},
-      {"notifications",
-       available(false,
-                 "Notifications are not available yet (the notification centre is not built).")},
-      {"nfc",
-       available(false, "The NFC field is not available yet (the NFC reader is not built).")},
-      {"camera",
-       available(false, "The camera is not available yet (the code scanner is not built).")},
+      {"lockScreen", available(true, "")},
+      {"notifications", available(true, "")},
+      {"nfc", available(true, "")},
+      {"camera", available(true, "")},
       {"shortcuts", available(app, "Shortcuts are not available yet: Murvi is not installed.")},
       {"clock", available(true, "")},
   };
+  if (!widget) {
+    j["panels"]["lockScreen"]["note"] =
+        "MurviWidgetExtension, which draws the Live Activity, is not built yet: its content is "
+        "shown as it was given.";
+  }
   return j;
 }
 

@@ -22,8 +22,9 @@ namespace murvi::device {
 
 class WebServer {
  public:
-  // Request bodies above this are refused.
+  // Request bodies above this are refused; the camera's image uploads may be larger.
   static constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
+  static constexpr std::size_t kMaxUploadBytes = 6 * 1024 * 1024;
   // Event streams beyond this many are refused (each holds a server thread).
   static constexpr int kMaxEventStreams = 8;
 
@@ -47,7 +48,8 @@ class WebServer {
  private:
   void routes();
   void api(const std::string& path,
-           std::function<platform::foundation::Json(const platform::foundation::Json&, int&)> body);
+           std::function<platform::foundation::Json(const platform::foundation::Json&, int&)> body,
+           std::size_t maxBytes = kMaxRequestBytes);
   platform::foundation::Json pageState() const;
 
   DeviceHost& host_;

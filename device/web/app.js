@@ -143,11 +143,117 @@ function showState(state) {
     }
   }
 
+  showQuickActions(state.quickActions || []);
+  showNfc(state);
+  showCamera(state.scanner);
+  showNotifications(state.notifications);
+  showLockScreen(state);
+
   const list = $("notices");
   list.replaceChildren();
   for (const n of (state.notices || []).slice(-12).reverse()) {
     list.append(make("li", "", new Date(n.time * 1000).toLocaleTimeString() + "  " + n.text));
   }
+}
+
+// Lists are drawn again only when they change, so a button is not replaced under the pointer.
+const drawn = {};
+function redraw(key, value, draw) {
+  const text = JSON.stringify(value);
+  if (drawn[key] === text) return;
+  drawn[key] = text;
+  draw();
+}
+
+function showQuickActions(items) {
+  redraw("quickActions", items, () => {
+    const box = $("quick-actions");
+    box.replaceChildren();
+    items.forEach((item, index) => {
+      const b = make("button", "", "Murvi · " + item.localizedTitle);
+      b.title = "Quick action " + item.type;
+      b.addEventListener("click", () => post("/api/quick-action", { index }).then(reply => {
+        if (reply.error) showOverlay(make("p", "", reply.error));
+      }));
+      box.append(b);
+    });
+  });
+}
+
+function showNfc(state) {
+  const reader = state.nfc || {};
+  text($("nfc-reader"), reader.open
+    ? "Murvi is reading tags: hold one to the phone."
+    : "No app is reading NFC tags.");
+  $("nfc-sheet").hidden = !reader.open;
+  text($("nfc-sheet-message"), reader.alertMessage || "");
+  redraw("tags", state.tags || [], () => {
+    const list = $("nfc-tags");
+    list.replaceChildren();
+    for (const tag of state.tags || []) {
+      const item = make("li", "", tag.identifier + " · " + tag.content);
+      item.title = tag.kind + ", " + tag.status + ", " + tag.capacity + " bytes";
+      const hold = make("button", "", "Hold to phone");
+      hold.addEventListener("click", async () => {
+        const reply = await post("/api/nfc/hold", { identifier: tag.identifier });
+        text($("nfc-result"), reply.error || reply.message);
+      });
+      item.append(hold);
+      list.append(item);
+    }
+    if (!(state.tags || []).length) list.append(make("li", "muted", "No tags yet."));
+  });
+}
+
+function showCamera(scanner) {
+  const types = scanner && scanner.settings && scanner.settings.codeTypes;
+  text($("camera-status"), scanner && scanner.presented
+    ? "Murvi's scanner is open" + (types && types.length ? " (" + types.join(", ") + ")." : ".")
+    : "No scanner is open.");
+}
+
+function showNotifications(notifications) {
+  const n = notifications || { delivered: [], pending: [] };
+  redraw("notifications", n, () => {
+    const delivered = $("notifications-delivered");
+    delivered.replaceChildren();
+    for (const item of n.delivered) {
+      const li = make("li", "", new Date(item.time * 1000).toLocaleTimeString() + "  ");
+      li.append(make("strong", "", item.title), document.createTextNode(" " + item.body));
+      delivered.append(li);
+    }
+    if (!n.delivered.length) delivered.append(make("li", "muted", "None delivered."));
+    const pending = $("notifications-pending");
+    pending.replaceChildren();
+    for (const item of n.pending) {
+      pending.append(make("li", "", formatClock(item.time) + ": " + item.title));
+    }
+    if (!n.pending.length) pending.append(make("li", "muted", "None."));
+  });
+}
+
+function showLockScreen(state) {
+  const panel = state.panels.lockScreen || {};
+  text($("lock-screen-note"), panel.note || "");
+  redraw("liveActivities", state.liveActivities || [], () => {
+    const box = $("live-activities");
+    box.replaceChildren();
+    for (const a of state.liveActivities || []) {
+      const card = make("div", "live-activity", "Live Activity · " + a.attributesType + " · " + a.activityState);
+      card.append(make("pre", "", JSON.stringify(a.state, null, 2)));
+      box.append(card);
+    }
+    if (!(state.liveActivities || []).length) box.append(make("p", "muted", "No Live Activity."));
+  });
+}
+
+let bannerTimer = null;
+function showBanner(n) {
+  const banner = $("banner");
+  banner.replaceChildren(make("strong", "", n.title), make("span", "", n.body));
+  banner.hidden = false;
+  clearTimeout(bannerTimer);
+  bannerTimer = setTimeout(() => { banner.hidden = true; }, 6000);
 }
 
 function addNotice(n) {
@@ -209,6 +315,44 @@ $("browser-form").addEventListener("submit", async (event) => {
   showOutcome(reply, reply.outcome === "shielded" ? null : $("browser-result"));
 });
 
+// ---- NFC and camera ----
+
+$("nfc-new").addEventListener("click", async () => {
+  const reply = await post("/api/nfc/new");
+  text($("nfc-result"), reply.error || "New blank tag " + reply.tag.identifier + ".");
+});
+
+$("nfc-write-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const reply = await post("/api/nfc/write",
+    { identifier: $("nfc-write-id").value.trim(), url: $("nfc-write-url").value.trim() });
+  text($("nfc-result"), reply.error || "Tag " + reply.tag.identifier + " holds " + reply.tag.content + ".");
+});
+
+$("scan-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const reply = await post("/api/scan", { text: $("scan-text").value });
+  text($("scan-result"), reply.error || reply.message);
+});
+
+function fileAsBase64(file) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result).replace(/^data:[^,]*,/, ""));
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(file);
+  });
+}
+
+$("scan-image-form").addEventListener("submit", async (event) => {
+  event.preventDefault();
+  const file = $("scan-image").files[0];
+  if (!file) { text($("scan-result"), "Choose an image first."); return; }
+  if (file.size > 4 * 1024 * 1024) { text($("scan-result"), "The image is larger than 4 MB."); return; }
+  const reply = await post("/api/scan", { image: await fileAsBase64(file) });
+  text($("scan-result"), reply.error || reply.message);
+});
+
 // ---- clock ----
 
 for (const b of document.querySelectorAll("[data-advance]")) {
@@ -243,6 +387,7 @@ function connect() {
   events.addEventListener("frame", (e) => showFrame(JSON.parse(e.data)));
   events.addEventListener("state", (e) => showState(JSON.parse(e.data)));
   events.addEventListener("notice", (e) => addNotice(JSON.parse(e.data)));
+  events.addEventListener("notification", (e) => showBanner(JSON.parse(e.data)));
   events.onerror = () => {
     if (events.readyState === EventSource.CLOSED) setTimeout(connect, 1000);
   };

@@ -36,9 +36,12 @@ void from_json(const Json& j, UserActivity& m) {
   m.userInfo = objectMember(j, "userInfo");
 }
 
-void to_json(Json& j, const QuickAction& m) { j = {{"actionType", m.actionType}}; }
+void to_json(Json& j, const QuickAction& m) {
+  j = {{"actionType", m.actionType}, {"userInfo", m.userInfo}};
+}
 void from_json(const Json& j, QuickAction& m) {
   m.actionType = coding::required<std::string>(j, "actionType");
+  m.userInfo = objectMember(j, "userInfo");
 }
 
 void to_json(Json& j, const UIInput& m) { j = {{"input", m.input}}; }

@@ -46,10 +46,12 @@ struct UserActivity {
   bool operator==(const UserActivity&) const = default;
 };
 
-// A home-screen quick action, by its type identifier.
+// A home-screen quick action the user chose: the shortcut item's type identifier and the
+// user info the app registered it with.
 struct QuickAction {
   static constexpr const char* type = "quickAction";
   std::string actionType;
+  Json userInfo = Json::object();
   bool operator==(const QuickAction&) const = default;
 };
 
@@ -148,6 +150,7 @@ struct Shortcuts {
 //   "requestReview" {}               "requestAuthorization" {"kind"}
 //   "reloadTimelines" {"kind"?}      "reloadControls" {"kind"?}
 //   "liveActivity" {"action":"request"|"update"|"end", "id", ...}
+//   "shortcutItems" {"items":[ShortcutItem...]}   the home-screen quick actions, replaced whole
 struct ServiceRequest {
   static constexpr const char* type = "service";
   std::string service;

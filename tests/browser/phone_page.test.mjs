@@ -1,77 +1,24 @@
-// The phone page in headless Chromium: murvi-device serves it on a fresh device with a frozen
-// clock, and the test fixture counter app stands in for the main program (installed as
-// "murvi" next to a copy of murvi-device in a temporary bin folder, never in the build's).
+// The phone page in headless Chromium with the counter fixture standing in for the main
+// program: the app's frame, taps, the clock, and who may drive the phone.
 //
 //   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
-import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { startPhone, frozenAt, artifacts } from "./phone.mjs";
 
-const binDir = process.env.MURVI_BIN_DIR;
-const artifacts = process.env.MURVI_ARTIFACTS_DIR || path.join(os.tmpdir(), "murvi-artifacts");
-const frozenAt = 757846800; // 2025-01-06T09:00:00Z in reference seconds
-
-let work, host, address, context, page;
-
-function startHost(program, device) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(program, ["--device", device, "run", "--port", "0"],
-      { stdio: ["ignore", "pipe", "pipe"] });
-    let out = "";
-    const timer = setTimeout(() => reject(new Error("murvi-device printed no address: " + out)), 15000);
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      const match = out.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (match) {
-        clearTimeout(timer);
-        resolve({ child, address: match[0] });
-      }
-    });
-    child.stderr.on("data", (chunk) => process.stderr.write(chunk));
-    child.on("exit", (code) => reject(new Error("murvi-device ended with " + code + ": " + out)));
-  });
-}
+let phone, address, context, page;
 
 before(async () => {
-  assert.ok(binDir, "MURVI_BIN_DIR names the build's bin folder");
-  work = fs.mkdtempSync(path.join(os.tmpdir(), "murvi-phone-page-"));
-  const bin = path.join(work, "bin");
-  const device = path.join(work, "device");
-  fs.mkdirSync(bin);
-  fs.copyFileSync(path.join(binDir, "murvi-device"), path.join(bin, "murvi-device"));
-  fs.chmodSync(path.join(bin, "murvi-device"), 0o755);
-  fs.symlinkSync(path.join(binDir, "device_test_counter_app_fixture"), path.join(bin, "murvi"));
-  const murviDevice = path.join(bin, "murvi-device");
-  execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
-  execFileSync(murviDevice, ["--device", device, "clock", "freeze"]);
-
-  ({ child: host, address } = await startHost(murviDevice, device));
-
-  context = await chromium.launchPersistentContext(path.join(work, "profile"), {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    viewport: { width: 1400, height: 960 },
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
-  page = context.pages()[0] || await context.newPage();
+  phone = await startPhone("device_test_counter_app_fixture");
+  ({ address, context, page } = phone);
 });
 
 after(async () => {
-  if (context) await context.close();
-  if (host) {
-    host.removeAllListeners("exit");
-    const ended = new Promise((resolve) => host.once("exit", resolve));
-    host.kill("SIGTERM");
-    await ended;
-  }
-  if (work) fs.rmSync(work, { recursive: true, force: true });
+  if (phone) await phone.close();
 });
 
 test("the page shows the app's frame, a tap reaches the app, and the clock moves the screen", async () => {
@@ -93,10 +40,12 @@ test("the page shows the app's frame, a tap reaches the app, and the clock moves
   await page.screenshot({ path: path.join(artifacts, "phone-page.png"), fullPage: true });
 });
 
-test("panels whose programs are not built say so", async () => {
-  await page.locator("#panel-notifications").getByText("Notifications are not available yet").waitFor();
+test("panels whose programs are not built say so; the home screen opens apps", async () => {
+  await page.locator("#panel-widget").getByText("The widget is not available yet").waitFor();
+  assert.equal(await page.locator("#panel-nfc .unavailable").count(), 0, "the NFC field works");
   await page.locator("#panel-home").getByRole("button", { name: "Ledger" }).click();
   await page.locator("#overlay").getByText("Ledger opened.").waitFor();
+  await page.locator("#overlay").getByRole("button", { name: "Close" }).click();
 });
 
 test("another local page cannot drive the phone", async () => {

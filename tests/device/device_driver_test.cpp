@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "device/tag_shelf.h"
+#include "platform/app/host_protocol.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/nfc/virtual_tag.h"
 #include "platform/screentime/device_activity_center.h"
 
 namespace murvi::device {
@@ -28,16 +31,6 @@ DeviceDriver::Options counterPhone() {
   o.appProgram = kCounterFixture;
   o.monitorProgram = kMonitorFixture;
   return o;
-}
-
-// The id of the node with an accessibility identifier, in the fixture's frame form.
-std::string nodeWithIdentifier(const Json& tree, const std::string& identifier) {
-  if (tree.value("identifier", "") == identifier) return tree.value("id", "");
-  for (const auto& child : tree.value("children", Json::array())) {
-    auto id = nodeWithIdentifier(child, identifier);
-    if (!id.empty()) return id;
-  }
-  return "";
 }
 
 std::vector<Json> monitorCalls(const fs::path& device) {
@@ -193,6 +186,45 @@ TEST_F(ScriptedAppTest, malformedMessagesFromTheAppAreDroppedAndTheHostGoesOn) {
   EXPECT_EQ(frame->sequence, 1u) << "only the one good frame counts";
   EXPECT_TRUE(phone.host().appRunning());
   EXPECT_EQ(phone.host().crashCount(), 0);
+}
+
+// The host's side of the NFC field on the wire: a read begun while another is still open
+// keeps the field open when the first ends, and a held tag goes to the app as an "nfc"
+// message with the tag's bytes.
+TEST_F(ScriptedAppTest, theFieldStaysOpenUntilEveryReadEndedAndATagReachesTheAppOnTheWire) {
+  auto session = [](const std::string& arguments) {
+    return "echo '{\"type\":\"service\",\"service\":\"nfcSession\",\"arguments\":" + arguments +
+           "}'\n";
+  };
+  writeApp(session(R"({"action":"begin","alertMessage":"First"})") +
+           session(R"({"action":"begin","alertMessage":"Second"})") +
+           session(R"({"action":"end","alertMessage":"First"})") +
+           session(R"({"action":"wobble"})") +
+           "echo '{\"type\":\"frame\",\"tree\":{\"id\":\"0\",\"kind\":\"Text\","
+           "\"props\":{\"text\":\"ready\"}}}'\n"
+           "cat > \"$MURVI_DEVICE_DIR/received.jsonl\"\n");
+  DeviceDriver phone(options());
+  ASSERT_TRUE(phone.launchApp());
+  ASSERT_TRUE(phone.waitForText("ready"));
+  EXPECT_TRUE(phone.host().nfcReader().open);
+  EXPECT_EQ(phone.host().nfcReader().alertMessage, "Second");
+
+  ASSERT_TRUE(TagShelf::writeURL("04A1", "https://murvi.example/profile/A").tag);
+  ASSERT_TRUE(phone.host().holdNfcTag("04a1").ok);
+  phone.host().quitApp();
+  auto tag = platform::nfc::VirtualTagStore::load("04A1");
+  ASSERT_TRUE(tag);
+  std::vector<platform::app::HostMessage> received;
+  std::ifstream in(phone.directory() / "received.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    if (auto m = platform::app::HostMessage::parse(line); m && m->type == "nfc") {
+      received.push_back(*m);
+    }
+  }
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].as<platform::app::protocol::NfcTag>(),
+            (platform::app::protocol::NfcTag{"04A1", tag->ndef}));
+  EXPECT_FALSE(phone.host().nfcReader().open) << "the reads end with the app";
 }
 
 TEST_F(ScriptedAppTest, anAppThatCrashesAtEveryLaunchIsNotStartedForever) {

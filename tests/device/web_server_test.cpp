@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 #include "device/command_line.h"
 #include "device/device_driver.h"
+#include "device/running_host.h"
 #include "platform/foundation/clock.h"
+#include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/managed_settings_store.h"
+#include "platform/widgets/live_activity.h"
 
 namespace murvi::device {
 namespace {
@@ -158,6 +162,79 @@ TEST_F(WebServerTest, openingAShieldedAppShowsItsBlockingScreen) {
   EXPECT_EQ(missing->status, 404);
 }
 
+TEST_F(WebServerTest, panelRequestsAreCheckedBeforeTheyReachThePhone) {
+  auto cli = client();
+  struct Case {
+    const char* path;
+    std::string body;
+    int status;
+    const char* error;  // empty: not checked
+  };
+  const Case cases[] = {
+      {"/api/nfc/hold", R"({"identifier":"xyz"})", 409,
+       "A tag is named by its identifier in hexadecimal, one to ten bytes, such as "
+       "04A1B2C3D4E5F6 (not \"xyz\")."},
+      {"/api/nfc/hold", R"({"identifier":"04A1"})", 409,
+       "No app is reading NFC tags right now: nothing read tag 04A1."},
+      {"/api/nfc/write", R"({"url":"no link"})", 400, "Not a link: \"no link\"."},
+      {"/api/nfc/write",
+       R"({"identifier":"04A1","url":"https://murvi.example/)" + std::string(200, 'a') + R"("})",
+       400, "The link needs 219 bytes; tag 04A1 holds 137."},
+      {"/api/scan", R"({"image":"%%"})", 400, "The image does not read as Base64."},
+      {"/api/scan", R"({"image":3})", 400, "The image does not read as Base64."},
+      {"/api/scan", R"({"text":""})", 409, "Type the code the camera sees."},
+      {"/api/scan", R"({"text":"abc"})", 409, "No scanner is open: nothing read the code."},
+      {"/api/quick-action", R"({"index":-1})", 400, "Which quick action?"},
+      {"/api/quick-action", R"({"index":"0"})", 400, "Which quick action?"},
+      {"/api/quick-action", R"({"index":0})", 409, "There is no such quick action."},
+      {"/api/nfc/write", std::string(WebServer::kMaxRequestBytes + 1, ' '), 413, ""},
+      {"/api/scan", std::string(WebServer::kMaxUploadBytes + 1, ' '), 413, ""},
+  };
+  for (const auto& c : cases) {
+    auto res = cli.Post(c.path, own(), c.body, "application/json");
+    ASSERT_TRUE(res) << c.path << " " << c.body.substr(0, 40);
+    EXPECT_EQ(res->status, c.status) << c.path << " " << c.body.substr(0, 40);
+    if (*c.error) {
+      EXPECT_EQ(Json::parse(res->body, nullptr, false).value("error", ""), c.error) << c.path;
+    }
+  }
+  EXPECT_EQ(Json::parse(cli.Get("/api/state", own())->body)["tags"].size(), 1u)
+      << "only the tag held to the phone was made";
+}
+
+TEST_F(WebServerTest, theStateShowsTheTagsNotificationsAndLiveActivitiesOfTheDevice) {
+  namespace un = platform::notifications;
+  un::UNUserNotificationCenter::current().requestAuthorization({true, false, false}, nullptr);
+  un::UNUserNotificationCenter::current().add(
+      {"soon", {"Soon", "In a minute", false}, un::UNTimeIntervalNotificationTrigger(60, false)});
+  platform::widgets::LiveActivityCenter::request("FocusAttributes", Json{{"name", "Work"}},
+                                                 {Json{{"isBreakActive", false}}, {}, 0});
+  auto cli = client();
+  auto written = cli.Post("/api/nfc/write", own(), R"({"url":"https://murvi.example/profile/A"})",
+                          "application/json");
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->status, 200);
+  std::string tag = Json::parse(written->body)["tag"]["identifier"];
+
+  auto state = Json::parse(cli.Get("/api/state", own())->body);
+  ASSERT_EQ(state["tags"].size(), 1u);
+  EXPECT_EQ(state["tags"][0]["identifier"], tag);
+  EXPECT_EQ(state["tags"][0]["content"], "https://murvi.example/profile/A");
+  EXPECT_EQ(state["notifications"]["pending"][0]["title"], "Soon");
+  EXPECT_TRUE(state["notifications"]["delivered"].empty());
+  ASSERT_EQ(state["liveActivities"].size(), 1u);
+  EXPECT_EQ(state["liveActivities"][0]["state"], (Json{{"isBreakActive", false}}));
+  for (const char* panel : {"nfc", "camera", "notifications", "lockScreen"}) {
+    EXPECT_TRUE(state["panels"][panel]["available"]) << panel;
+  }
+  EXPECT_FALSE(state["panels"]["widget"]["available"]);
+
+  phone.advance(60);
+  state = Json::parse(cli.Get("/api/state", own())->body);
+  EXPECT_TRUE(state["notifications"]["pending"].empty());
+  EXPECT_EQ(state["notifications"]["delivered"][0]["body"], "In a minute");
+}
+
 TEST(CommandLineTest, timesAreReadInUtcWithAnOffsetOrInLocalTime) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
@@ -207,51 +284,76 @@ Run murviDevice(const std::filesystem::path& device, const std::string& argument
           platform::foundation::readFile(err).value_or("")};
 }
 
-TEST(CommandLineTest, commandsWhoseProgramsAreMissingSaySoAndFail) {
+TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
   platform::foundation::ScopedDeviceDirectory device;
-  platform::screentime::ManagedSettingsStore store({"test"});
-  store.shield.applications =
-      std::set{platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
-  // The build's bin folder has no murvi, no MurviShieldConfig and no notification centre yet;
-  // should one appear, its own tests take over from these lines.
+  platform::foundation::ScopedFrozenClock clock(Date(757846800));
+  namespace un = platform::notifications;
+  un::UNUserNotificationCenter::current().requestAuthorization({true, false, false}, nullptr);
+  un::UNUserNotificationCenter::current().add({"break-over",
+                                               {"Break is over", "Back to it", false},
+                                               un::UNTimeIntervalNotificationTrigger(60, false)});
   struct Case {
     const char* arguments;
     int status;
-    const char* out;
+    const char* out;  // the whole standard output, or a part of it after "~"
     const char* err;
   };
   const Case cases[] = {
       {"open-app Ledger", 0, "opened\n", ""},
-      {"open-app Chatterbox", 1, "",
-       "Chatterbox is shielded, but the blocking screen is not available yet (MurviShieldConfig is "
-       "not built).\n"},
       {"open-app Nothing", 1, "", "No app named \"Nothing\" is installed.\n"},
       {"open-domain example.com", 0, "opened\n", ""},
-      {"notifications", 1, "",
-       "Notifications are not available yet (the notification centre is not built).\n"},
-      {"nfc 04A1 --url murvi://x", 1, "",
-       "The NFC field is not available yet (the NFC reader is not built).\n"},
-      {"clock set 2025-01-06T09:00:00Z", 0, "", ""},
+      {"notifications", 0, "~\"title\": \"Break is over\"", ""},
+      {"nfc xyz", 2, "",
+       "A tag is named by its identifier in hexadecimal, one to ten bytes, such as "
+       "04A1B2C3D4E5F6 (not \"xyz\").\n"},
+      {"nfc 04A1 --url no-link", 1, "", "Not a link: \"no-link\".\n"},
+      {"tick", 0, "nothing due\n", ""},
+      {"clock advance 60", 0, "~2025-01-06", ""},
+      {"tick", 0, "notification break-over: Break is over\n", ""},
       {"clock frobnicate", 2, "", ""},
   };
-  if (std::filesystem::exists(std::filesystem::path(MURVI_BIN_DIR) / "MurviShieldConfig")) {
-    GTEST_SKIP() << "the blocking screen is built; its own tests cover open-app";
-  }
   for (const auto& c : cases) {
     auto run = murviDevice(device.path(), c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.arguments;
-    if (*c.out) {
+    EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.err;
+    if (c.out[0] == '~') {
+      EXPECT_NE(run.out.find(c.out + 1), std::string::npos) << c.arguments << ": " << run.out;
+    } else {
       EXPECT_EQ(run.out, c.out) << c.arguments;
     }
     if (*c.err) {
       EXPECT_EQ(run.err, c.err) << c.arguments;
     }
   }
-  if (!std::filesystem::exists(std::filesystem::path(MURVI_BIN_DIR) / "murvi")) {
-    auto run = murviDevice(device.path(), "open-url murvi://profile");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Murvi is not installed yet"), std::string::npos) << run.err;
-  }
+  EXPECT_EQ(un::UNUserNotificationCenter::current().deliveredNotifications().size(), 1u);
+}
+
+// The command line's NFC and camera commands reach the phone being served for the device,
+// whose app has the reader session open.
+TEST(CommandLineTest, panelCommandsGoToThePhoneServedForTheDevice) {
+  DeviceDriver::Options options;
+  options.binDir = MURVI_BIN_DIR;
+  options.appProgram = "device_test_system_app_fixture";
+  DeviceDriver phone(options);
+  WebServer server(phone.host());
+  ASSERT_TRUE(server.start(0));
+  RunningHost::publish(server.port());
+  ASSERT_TRUE(phone.launchApp());
+  auto first = phone.waitForText("Launched");
+  ASSERT_TRUE(first);
+
+  auto refused = murviDevice(phone.directory(), "scan hello");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "No scanner is open: nothing read the code.\n");
+
+  ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "read-tag")));
+  for (int i = 0; i < 500 && !phone.host().nfcReader().open; ++i) ::usleep(10000);
+  auto read = murviDevice(phone.directory(), "nfc 04A1B2 --url https://murvi.example/profile/XYZ");
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out,
+            "Tag 04A1B2 holds https://murvi.example/profile/XYZ\nTag 04A1B2 is in the field.\n");
+  EXPECT_TRUE(phone.waitForText("Tag: 04A1B2 https://murvi.example/profile/XYZ"));
+  RunningHost::withdraw();
+  EXPECT_FALSE(RunningHost::find());
 }
 
 }  // namespace

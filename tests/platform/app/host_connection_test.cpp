@@ -163,5 +163,16 @@ TEST(HostProtocolTest, messagesWithWrongMembersDoNotDecode) {
   EXPECT_FALSE(nfc->as<protocol::NfcTag>());
 }
 
+TEST(HostProtocolTest, aQuickActionCarriesItsItemsUserInfo) {
+  protocol::QuickAction action{"com.murvi.quickaction.startProfile", {{"profileId", "B2"}}};
+  auto line = HostMessage::from(action).toLine();
+  EXPECT_EQ(HostMessage::parse(line)->as<protocol::QuickAction>(), action);
+  auto bare = HostMessage::parse(R"({"type":"quickAction","actionType":"x"})");
+  EXPECT_EQ(bare->as<protocol::QuickAction>(),
+            (protocol::QuickAction{"x", foundation::Json::object()}));
+  auto wrong = HostMessage::parse(R"({"type":"quickAction","actionType":"x","userInfo":"B2"})");
+  EXPECT_FALSE(wrong->as<protocol::QuickAction>());
+}
+
 }  // namespace
 }  // namespace platform::app

@@ -1,0 +1,32 @@
+#pragma once
+// The phone being served for a device directory (`murvi-device run`), found through
+// system/host.json. The command line's panel commands (nfc, scan) go to it when there is one:
+// that host runs the app whose reader session or scanner the user opened on the page, which a
+// command's own short-lived host would not.
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/json_coding.h"
+
+namespace murvi::device {
+
+struct RunningHost {
+  int pid = 0;
+  int port = 0;
+
+  // The host recorded for the device in use, when its process still runs.
+  static std::optional<RunningHost> find();
+  // Records this process as the device's host on `port`; withdraw() removes the record when it
+  // is still this process's.
+  static void publish(int port);
+  static void withdraw();
+
+  // Posts a page request to the host's API. None when the host cannot be reached; otherwise
+  // its JSON answer, with `status` set to the HTTP status.
+  std::optional<platform::foundation::Json> post(const std::string& path,
+                                                 const platform::foundation::Json& body,
+                                                 int& status) const;
+};
+
+}  // namespace murvi::device

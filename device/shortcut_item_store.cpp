@@ -1,0 +1,26 @@
+#include "device/shortcut_item_store.h"
+
+#include "platform/foundation/device_directory.h"
+
+namespace murvi::device {
+
+namespace foundation = platform::foundation;
+
+namespace {
+std::filesystem::path file() {
+  return foundation::DeviceDirectory::system() / "shortcut-items.json";
+}
+}  // namespace
+
+std::vector<platform::app::ShortcutItem> ShortcutItemStore::load() {
+  auto text = foundation::readFile(file());
+  if (!text) return {};
+  return foundation::decodeFromString<std::vector<platform::app::ShortcutItem>>(*text).value_or(
+      std::vector<platform::app::ShortcutItem>{});
+}
+
+void ShortcutItemStore::save(const std::vector<platform::app::ShortcutItem>& items) {
+  foundation::writeFileAtomically(file(), foundation::encodeToString(items));
+}
+
+}  // namespace murvi::device

@@ -1,0 +1,175 @@
+// Test fixture, not a product: a main program that uses the phone's system services the way
+// Murvi does, for the host's multi-process tests. Its buttons begin an NFC read through the
+// unlock screens' bridge and reader, present the camera scanner, schedule a notification and
+// submit a background task; it registers two home-screen quick actions at launch. Each result
+// it receives is drawn as a line of text.
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/unlock/unlock_host_bridge.h"
+#include "core/strategies/nfc_scanner_util.h"
+#include "platform/app/application.h"
+#include "platform/app/frame_tree.h"
+#include "platform/app/host_connection.h"
+#include "platform/app/host_protocol.h"
+#include "platform/background/bg_task_scheduler.h"
+#include "platform/codes/camera_scanner.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/notifications/user_notification_center.h"
+#include "platform/ui/component.h"
+#include "platform/ui/content.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/runtime.h"
+
+namespace app = platform::app;
+namespace protocol = platform::app::protocol;
+namespace ui = platform::ui;
+namespace codes = platform::codes;
+using platform::foundation::Clock;
+using platform::foundation::Json;
+using platform::foundation::RunLoop;
+
+namespace {
+
+constexpr const char* kTaskIdentifier = "com.example.fixture.task";
+
+std::vector<std::string> gLines;
+ui::Runtime* gRuntime = nullptr;
+std::unique_ptr<murvi::NFCScannerUtil> gReader;
+codes::CameraScanner::Token gScanner = 0;
+
+void record(const std::string& line) {
+  gLines.push_back(line);
+  if (gRuntime) {
+    gRuntime->invalidate();
+    gRuntime->update();
+  }
+}
+
+void readTag() {
+  gReader = murvi::NFCScannerUtil::make();
+  gReader->onTagScanned = [](const murvi::NFCResult& result) {
+    record("Tag: " + result.id + " " + result.url.value_or("(no link)"));
+  };
+  gReader->onError = [](const std::string& error) { record("Reader: " + error); };
+  gReader->scan("Fixture");
+}
+
+void scanCode() {
+  codes::CodeScannerSettings settings;
+  settings.codeTypes = {codes::CodeSymbology::qr};
+  gScanner = codes::CameraScanner::shared().present(settings, [](const codes::ScanOutcome& o) {
+    codes::CameraScanner::shared().dismiss(gScanner);
+    if (auto result = std::get_if<codes::ScanResult>(&o)) {
+      record("Code: " + result->string);
+    } else {
+      record("Scanner: " + std::get<codes::ScanError>(o).localizedDescription);
+    }
+  });
+}
+
+void remind() {
+  namespace un = platform::notifications;
+  // The device answers the permission prompt with "allow".
+  un::UNUserNotificationCenter::current().requestAuthorization({true, true, false},
+                                                               [](bool, const auto&) {});
+  un::UNUserNotificationCenter::current().add(
+      {"fixture-reminder",
+       {"Time is up", "The fixture's reminder", true},
+       un::UNTimeIntervalNotificationTrigger(60, false)},
+      [](const auto& error) {
+        record(error ? "Reminder: " + std::string(error->what()) : "Reminder set");
+      });
+}
+
+void scheduleTask() {
+  auto request = platform::background::BGTaskRequest::processing(kTaskIdentifier);
+  request.earliestBeginDate = Clock::now().addingTimeInterval(600);
+  platform::background::BGTaskScheduler::shared().submit(request);
+  record("Task submitted");
+}
+
+struct FixtureScreen {
+  ui::View body(ui::Context&) const {
+    std::vector<ui::View> rows = {
+        ui::Button("Read tag", readTag).identifier("read-tag"),
+        ui::Button("Scan code", scanCode).identifier("scan-code"),
+        ui::Button("Remind me", remind).identifier("remind"),
+        ui::Button("Schedule task", scheduleTask).identifier("schedule-task"),
+    };
+    for (const auto& line : gLines) rows.push_back(ui::Text(line));
+    return ui::VStack(rows);
+  }
+};
+
+app::ShortcutItem quickAction(const std::string& title, const std::string& profile) {
+  app::ShortcutItem item;
+  item.type = "com.example.fixture.start";
+  item.localizedTitle = title;
+  item.iconType = "play";
+  item.userInfo = Json{{"profileId", profile}};
+  return item;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+
+  app::HostConnection host;
+  host.setLabel("system fixture");
+  auto send = [&host](const protocol::ServiceRequest& r) { host.send(r); };
+  app::Application::shared().setSender(send);
+  murvi::UnlockHostBridge::connect(send);
+  platform::background::BGTaskScheduler::shared().registerForTask(
+      kTaskIdentifier, [](const std::shared_ptr<platform::background::BGTask>& task) {
+        record("Task ran: " + task->identifier());
+        task->setTaskCompleted(true);
+      });
+
+  ui::Runtime runtime(ui::embed(FixtureScreen{}));
+  gRuntime = &runtime;
+  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
+
+  host.start(
+      [&](app::HostMessage m) {
+        if (m.type == protocol::Launch::type) {
+          app::Application::shared().setShortcutItems(
+              {quickAction("Start Reading", "A1"), quickAction("Start Deep Work", "B2")});
+          record("Launched");
+        } else if (m.type == protocol::Tick::type) {
+          runtime.invalidate();
+          runtime.update();
+        } else if (auto phase = m.as<protocol::ScenePhase>()) {
+          record("Phase: " + phase->phase);
+        } else if (murvi::UnlockHostBridge::handle(m)) {
+          // The reader's or scanner's result arrives on the run loop.
+        } else if (auto task = m.as<protocol::BackgroundTask>()) {
+          if (!platform::background::BGTaskScheduler::shared().launch(task->identifier)) {
+            record("Task not pending: " + task->identifier);
+          }
+        } else if (auto action = m.as<protocol::QuickAction>()) {
+          record("Quick action: " + action->actionType + " " + action->userInfo.dump());
+        } else if (auto input = m.as<protocol::UIInput>()) {
+          ui::InputMessage message;
+          try {
+            from_json(input->input, message);
+          } catch (const std::exception& e) {
+            std::cerr << "system fixture: dropped an input: " << e.what() << "\n";
+            return;
+          }
+          auto result = runtime.dispatch(message);
+          if (!result.ok) std::cerr << "system fixture: " << result.error << "\n";
+        }
+      },
+      [] { RunLoop::main().stop(); });
+  RunLoop::main().run();
+  gRuntime = nullptr;
+  return 0;
+}

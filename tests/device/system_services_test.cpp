@@ -1,0 +1,183 @@
+// The phone's system services with real processes: the NFC field and the camera feeding the
+// app's reader and scanner, notifications and background tasks falling due on the device
+// clock, and home-screen quick actions. The app is a fixture that uses these services the way
+// Murvi does (system_app_fixture.cpp).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/strategies/nfc_scanner_util.h"
+#include "device/device_driver.h"
+#include "device/tag_shelf.h"
+#include "platform/codes/qr_code_generator.h"
+
+namespace murvi::device {
+namespace {
+
+using platform::foundation::Json;
+namespace codes = platform::codes;
+
+constexpr const char* kTag = "04A1B2C3D4E5F6";
+
+bool waitUntil(const std::function<bool()>& condition, double seconds = 10) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class SystemServicesTest : public ::testing::Test {
+ protected:
+  static DeviceDriver::Options options() {
+    DeviceDriver::Options o;
+    o.binDir = MURVI_BIN_DIR;
+    o.appProgram = "device_test_system_app_fixture";
+    return o;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(phone.launchApp());
+    ASSERT_TRUE(phone.waitForText("Launched"));
+  }
+  // Taps the fixture's button and waits for the line it draws in answer.
+  void press(const std::string& button, const std::string& answer) {
+    auto frame = phone.host().frame();
+    auto node = nodeWithIdentifier(frame.tree, button);
+    ASSERT_FALSE(node.empty()) << button;
+    ASSERT_TRUE(phone.tap(node));
+    if (!answer.empty()) {
+      ASSERT_TRUE(phone.waitForText(answer)) << answer;
+    }
+  }
+  std::optional<FrameSnapshot> waitForLine(const std::string& line) {
+    return phone.waitForText(line);
+  }
+
+  DeviceDriver phone{options()};
+};
+
+TEST_F(SystemServicesTest, aTagHeldToThePhoneReachesTheAppsReaderSessionAndNoneReadsItWithout) {
+  auto unread = phone.host().holdNfcTag(kTag);
+  EXPECT_FALSE(unread.ok);
+  EXPECT_EQ(unread.message,
+            "No app is reading NFC tags right now: nothing read tag " + std::string(kTag) + ".");
+  ASSERT_TRUE(TagShelf::writeURL(kTag, "https://murvi.example/profile/ABC").tag);
+
+  press("read-tag", "");
+  ASSERT_TRUE(waitUntil([&] { return phone.host().nfcReader().open; }));
+  EXPECT_EQ(phone.host().nfcReader().alertMessage,
+            std::string(NFCScannerUtil::kAlertPrefix) + "Fixture");
+
+  auto held = phone.host().holdNfcTag("04a1b2c3d4e5f6");
+  EXPECT_TRUE(held.ok) << held.message;
+  EXPECT_TRUE(waitForLine(std::string("Tag: ") + kTag + " https://murvi.example/profile/ABC"));
+  EXPECT_TRUE(waitUntil([&] { return !phone.host().nfcReader().open; }))
+      << "the read ends the session";
+  EXPECT_FALSE(phone.host().holdNfcTag(kTag).ok);
+}
+
+TEST_F(SystemServicesTest, aTagNeverSeenBeforeIsABlankTagTheReaderReadsByItsIdentifier) {
+  press("read-tag", "");
+  ASSERT_TRUE(waitUntil([&] { return phone.host().nfcReader().open; }));
+  ASSERT_TRUE(phone.host().holdNfcTag("0455AA").ok);
+  EXPECT_TRUE(waitForLine("Tag: 0455AA (no link)"));
+  auto stored = TagShelf::list();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]["content"], "blank");
+}
+
+TEST_F(SystemServicesTest, theCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnImage) {
+  auto closed = phone.host().scanCode("too early");
+  EXPECT_FALSE(closed.ok);
+  EXPECT_EQ(closed.message, "No scanner is open: nothing read the code.");
+
+  press("scan-code", "");
+  ASSERT_TRUE(waitUntil([&] { return phone.host().scanner().presented; }));
+  EXPECT_EQ(phone.host().scanner().settings["codeTypes"], Json::array({"qr"}));
+
+  codes::GrayImage white{40, 40, std::vector<std::uint8_t>(1600, 255)};
+  struct Case {
+    const char* what;
+    platform::foundation::Data file;
+    const char* message;
+  };
+  const Case refused[] = {
+      {"no code", codes::encodePNG(white), "The camera finds no code it reads in the image."},
+      {"not an image",
+       {'G', 'I', 'F', '8', '9', 'a'},
+       "Not an image this camera reads (PNG, JPEG, GIF or BMP)."},
+      {"empty", {}, "The image is empty."},
+  };
+  for (const auto& c : refused) {
+    auto reply = phone.host().scanImage(c.file);
+    EXPECT_FALSE(reply.ok) << c.what;
+    EXPECT_EQ(reply.message, c.message) << c.what;
+  }
+
+  auto qr = codes::generateQRCode("murvi-code-42", codes::QRErrorCorrection::M, 4);
+  ASSERT_TRUE(qr);
+  auto seen = phone.host().scanImage(codes::encodePNG(qr->image));
+  EXPECT_TRUE(seen.ok) << seen.message;
+  EXPECT_TRUE(waitForLine("Code: murvi-code-42"));
+  EXPECT_TRUE(waitUntil([&] { return !phone.host().scanner().presented; }))
+      << "the app dismissed its scanner";
+
+  press("scan-code", "");
+  ASSERT_TRUE(waitUntil([&] { return phone.host().scanner().presented; }));
+  EXPECT_TRUE(phone.host().scanCode("typed by hand").ok);
+  EXPECT_TRUE(waitForLine("Code: typed by hand"));
+}
+
+TEST_F(SystemServicesTest, aNotificationTheAppScheduledIsDeliveredOnceWhenDue) {
+  press("remind", "Reminder set");
+  EXPECT_TRUE(phone.advance(59).notifications.empty());
+  auto due = phone.advance(1);
+  ASSERT_EQ(due.notifications.size(), 1u);
+  EXPECT_EQ(due.notifications[0].identifier, "fixture-reminder");
+  EXPECT_EQ(due.notifications[0].content.title, "Time is up");
+  EXPECT_TRUE(phone.advance(3600).notifications.empty());
+}
+
+TEST_F(SystemServicesTest, aDueBackgroundTaskLaunchesTheAppInTheBackgroundOnce) {
+  press("schedule-task", "Task submitted");
+  phone.host().quitApp();
+
+  EXPECT_TRUE(phone.advance(599).backgroundTasks.empty());
+  EXPECT_FALSE(phone.host().appRunning());
+  auto due = phone.advance(1);
+  EXPECT_EQ(due.backgroundTasks, std::vector<std::string>{"com.example.fixture.task"});
+  auto ran = waitForLine("Task ran: com.example.fixture.task");
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(treeContainsText(ran->tree, "Phase: background"));
+  EXPECT_FALSE(treeContainsText(ran->tree, "Phase: active"));
+  EXPECT_TRUE(phone.advance(3600).backgroundTasks.empty()) << "the app took the request";
+
+  ASSERT_TRUE(phone.launchApp());
+  EXPECT_TRUE(waitForLine("Phase: active")) << "opening the app brings it to the foreground";
+  EXPECT_EQ(phone.host().launchCount(), 2);
+}
+
+TEST_F(SystemServicesTest, aQuickActionLaunchesTheAppWithTheItemsUserInfo) {
+  ASSERT_TRUE(waitUntil([&] { return phone.host().shortcutItems().size() == 2; }));
+  EXPECT_EQ(phone.host().shortcutItems()[1].localizedTitle, "Start Deep Work");
+  phone.host().quitApp();
+
+  auto chosen = phone.host().performQuickAction(1);
+  EXPECT_TRUE(chosen.ok);
+  EXPECT_TRUE(waitForLine(R"(Quick action: com.example.fixture.start {"profileId":"B2"})"));
+  auto missing = phone.host().performQuickAction(2);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.message, "There is no such quick action.");
+
+  // The system keeps them for the next start of the phone, before the app runs again.
+  DeviceHostOptions again;
+  again.binDir = MURVI_BIN_DIR;
+  again.appProgram = "device_test_system_app_fixture";
+  EXPECT_EQ(DeviceHost(again).shortcutItems(), phone.host().shortcutItems());
+}
+
+}  // namespace
+}  // namespace murvi::device
