@@ -1,6 +1,7 @@
 #include "platform/ui/html_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -383,15 +384,20 @@ class Writer {
   }
 
   // Rows of a list or section: ForEach and Group contribute their children.
+  // A row's content is offered the row's width and sits at its leading edge.
   std::string rows(const Node& n, const Inherited& outer, bool editing) {
     Inherited in = outsideStacks(outer);
+    auto content = [&](const Node& c) {
+      return "<div class=\"m row-content fx\" style=\"align-items:flex-start\">" + node(c, in) +
+             "</div>";
+    };
     std::string out;
     for (const auto& c : n.children) {
       if (c.kind == "Section") {
         out += node(c, in);
       } else if (c.kind == "ForEach" || c.kind == "Group") {
         for (std::size_t i = 0; i < c.children.size(); ++i) {
-          std::string row = node(c.children[i], in);
+          std::string row = content(c.children[i]);
           if (editing && c.hasAction("delete"))
             row = "<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
                   "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
@@ -399,7 +405,7 @@ class Writer {
           out += "<div class=\"row\">" + row + "</div>";
         }
       } else {
-        out += "<div class=\"row\">" + node(c, in) + "</div>";
+        out += "<div class=\"row\">" + content(c) + "</div>";
       }
     }
     return out;
@@ -562,30 +568,110 @@ class Writer {
            "\"></div>";
   }
 
+  // A canvas's drawing commands as SVG. A filter applies to what is drawn after it; of several,
+  // the last added applies first (a threshold added before a blur cuts the blurred drawing).
   std::string canvas(const Node& n, const Json& commands, std::string& defs) {
     std::string out;
     std::string style;
+    std::vector<Json> filters;
+    auto filtered = [&](const std::string& drawn) {
+      std::string primitives;
+      for (auto f = filters.rbegin(); f != filters.rend(); ++f) {
+        const std::string kind = (*f).value("filter", "");
+        const double amount = (*f).value("amount", 0.0);
+        if (kind == "blur") {
+          primitives += "<feGaussianBlur stdDeviation=\"" + num(amount) + "\"/>";
+        } else if (kind == "alphaThreshold") {
+          // Alpha below the threshold goes, the rest becomes opaque.
+          const int below = std::clamp(static_cast<int>(std::round(amount * 100)), 0, 100);
+          std::string table;
+          for (int i = 0; i < 100; ++i) table += i < below ? "0 " : "1 ";
+          primitives += "<feComponentTransfer><feFuncA type=\"discrete\" tableValues=\"" +
+                        table.substr(0, table.size() - 1) + "\"/></feComponentTransfer>";
+        }
+      }
+      if (primitives.empty()) return drawn;
+      const std::string id =
+          "f" + fnv(toString(options_.scheme) + "/" + n.id) + "-" + std::to_string(defs.size());
+      defs += "<filter id=\"" + id + "\" x=\"-50%\" y=\"-50%\" width=\"200%\" height=\"200%\">" +
+              primitives + "</filter>";
+      return "<g filter=\"url(#" + id + ")\">" + drawn + "</g>";
+    };
     for (const auto& c : commands) {
       std::string op = c["op"];
       if (op == "fill")
-        out += "<path d=\"" + escapeHtml(c["d"]) + "\" fill=\"" + svgPaint(c["style"], n, defs) +
-               "\"" + style + "/>";
+        out += filtered("<path d=\"" + escapeHtml(c["d"]) + "\"" +
+                        svgFill("fill", c["style"], n, defs) + style + "/>");
       else if (op == "stroke")
-        out += "<path d=\"" + escapeHtml(c["d"]) + "\" fill=\"none\" stroke=\"" +
-               svgPaint(c["style"], n, defs) + "\" stroke-width=\"" + num(c["lineWidth"]) + "\"" +
-               style + "/>";
+        out += filtered("<path d=\"" + escapeHtml(c["d"]) + "\" fill=\"none\"" +
+                        svgFill("stroke", c["style"], n, defs) + " stroke-width=\"" +
+                        num(c["lineWidth"]) + "\"" + style + "/>");
       else if (op == "opacity")
         style = " opacity=\"" + num(c["value"]) + "\"";
       else if (op == "layer")
-        out += "<g>" + canvas(n, c["commands"], defs) + "</g>";
-      else if (op == "filter" && c["filter"] == "blur")
-        out = "<g style=\"filter:blur(" + px(c["amount"]) + ")\">" + out + "</g>";
+        out += filtered("<g>" + canvas(n, c["commands"], defs) + "</g>");
+      else if (op == "filter")
+        filters.push_back(c);
       else if (op == "text")
-        out += "<text x=\"" + num(c["at"]["x"]) + "\" y=\"" + num(c["at"]["y"]) + "\" fill=\"" +
-               cssColor(c["color"]) + "\">" + escapeHtml(c["text"]) + "</text>";
+        out += filtered("<text x=\"" + num(c["at"]["x"]) + "\" y=\"" + num(c["at"]["y"]) + "\"" +
+                        svgFill("fill", Json{{"color", c["color"]}}, n, defs) + ">" +
+                        escapeHtml(c["text"]) + "</text>");
     }
     return out;
   }
+
+  // A paint attribute with its opacity apart, so the drawing also works as a mask image, where
+  // the palette's colours are unknown and only the opacity counts.
+  std::string svgFill(const std::string& attribute, const Json& style, const Node& n,
+                      std::string& defs) {
+    if (!style.contains("color")) return " " + attribute + "=\"" + svgPaint(style, n, defs) + "\"";
+    const Json& c = style["color"];
+    const std::string base = cssBaseColor(c);
+    const double opacity = base == "transparent" ? 0 : c.value("opacity", 1.0);
+    return " " + attribute + "=\"" + base + "\"" +
+           (opacity < 1 ? " " + attribute + "-opacity=\"" + num(opacity) + "\"" : "");
+  }
+
+  // The canvas drawing inside a view, if that view is only a canvas (a mask drawn by one).
+  static const Node* canvasDrawing(const Node& n) {
+    if (n.kind == "CanvasDrawing") return &n;
+    if (isTransparent(n.kind) && n.children.size() == 1) return canvasDrawing(n.children[0]);
+    return nullptr;
+  }
+
+  std::string canvasSvg(const Node& drawing, const std::string& attrs) {
+    std::string defs;
+    const double w = drawing.props.value("width", 100.0), h = drawing.props.value("height", 100.0);
+    std::string drawn = canvas(drawing, drawing.props["commands"], defs);
+    return "<svg" + attrs + " width=\"" + num(w) + "\" height=\"" + num(h) + "\" viewBox=\"0 0 " +
+           num(w) + " " + num(h) + "\">" + (defs.empty() ? "" : "<defs>" + defs + "</defs>") +
+           drawn + "</svg>";
+  }
+
+  // A mask drawn by a canvas becomes a mask image of the box; other masks are recorded only.
+  std::string maskCss(const Node& n, int index) {
+    for (const auto& a : n.attachments) {
+      if (a.modifierIndex != index) continue;
+      const Node* drawing = canvasDrawing(a);
+      if (!drawing) return "";
+      std::string svg = canvasSvg(*drawing, " xmlns=\"http://www.w3.org/2000/svg\"");
+      std::string url;
+      static const char* hex = "0123456789ABCDEF";
+      for (unsigned char ch : svg) {
+        if (std::isalnum(ch) || ch == ' ' || ch == '=' || ch == '/' || ch == '.' || ch == '-' ||
+            ch == ':' || ch == ',')
+          url += static_cast<char>(ch);
+        else
+          url += std::string("%") + hex[ch >> 4] + hex[ch & 15];
+      }
+      const std::string image = "url(&quot;data:image/svg+xml," + url + "&quot;)";
+      return "-webkit-mask-image:" + image + ";mask-image:" + image +
+             ";-webkit-mask-size:100% 100%;mask-size:100% 100%;" +
+             "-webkit-mask-repeat:no-repeat;mask-repeat:no-repeat;";
+    }
+    return "";
+  }
+
   std::string chart(const Node& n) {
     std::vector<Json> marks;
     for (const auto& c : n.children) marks.push_back(c.props);
@@ -925,14 +1011,7 @@ class Writer {
              "\" max=\"1\"></progress>";
     }
     // A canvas is drawn at the size it was offered, in that size's coordinates.
-    if (k == "CanvasDrawing") {
-      std::string defs;
-      const double w = p.value("width", 100.0), h = p.value("height", 100.0);
-      std::string drawing = canvas(n, p["commands"], defs);
-      return "<svg class=\"canvas\" width=\"" + num(w) + "\" height=\"" + num(h) +
-             "\" viewBox=\"0 0 " + num(w) + " " + num(h) + "\">" +
-             (defs.empty() ? "" : "<defs>" + defs + "</defs>") + drawing + "</svg>";
-    }
+    if (k == "CanvasDrawing") return canvasSvg(n, " class=\"canvas\"");
     if (k == "Chart") {
       fill = kFillWidth;
       return chart(n);
@@ -1155,7 +1234,7 @@ class Writer {
                 "position:relative;z-index:" + num(std::round(a["z"].get<double>() * 1000)) + ";",
                 html);
       else if (name == "mask")
-        html = box(m_("m"), "", html, " data-mask=\"true\"");
+        html = box(m_("m"), maskCss(n, int(i)), html, " data-mask=\"true\"");
       else if (name == "hidden" && a.value("on", true))
         html = box(m_("m"), "visibility:hidden;", html);
       else if (name == "accessibilityLabel")

@@ -319,6 +319,54 @@ TEST_F(HtmlRendererTest, ZOrderKeepsFractionalPrioritiesApart) {
   EXPECT_TRUE(has(html, "z-index:250;"));
 }
 
+// A metaball mask: blobs drawn under a blur and an alpha threshold, masking a gradient.
+TEST_F(HtmlRendererTest, ACanvasMaskIsAMaskImageAndItsFiltersApplyToWhatIsDrawnAfterThem) {
+  auto blobs = [](GraphicsContext& g, Size) {
+    Path before;
+    before.addEllipse({{0, 0}, {10, 10}});
+    g.fill(before, Color::white().opacity(0.5));
+    g.addFilter("alphaThreshold", 0.45);
+    g.addFilter("blur", 28);
+    g.drawLayer([](GraphicsContext& layer) {
+      Path blob;
+      blob.addEllipse({{20, 10}, {120, 60}});
+      layer.fill(blob, Color::white());
+    });
+  };
+  std::string canvas = render(Canvas(blobs).frame(300, 88));
+  // The blur applies first, then the threshold; the ellipse drawn before them is unfiltered.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      canvas, m,
+      std::regex("<filter id=\"([^\"]+)\"[^>]*><feGaussianBlur stdDeviation=\"28\"/>"
+                 "<feComponentTransfer><feFuncA type=\"discrete\" tableValues=\"0 0")))
+      << canvas;
+  EXPECT_TRUE(has(canvas, "<g filter=\"url(#" + m[1].str() + ")\"><g><path"));
+  EXPECT_LT(canvas.find("fill-opacity=\"0.5\""), canvas.find("<g filter="));
+
+  std::string masked =
+      render(Rectangle().fill(Color::purple()).frame(300, 88).mask(Canvas(blobs).frame(300, 88)));
+  std::string box = tagWith(masked, "data-mask=\"true\"");
+  EXPECT_TRUE(has(
+      box, "mask-image:url(&quot;data:image/svg+xml,%3Csvg xmlns=%22http://www.w3.org/2000/svg%22"))
+      << box;
+  EXPECT_TRUE(has(box, "mask-size:100% 100%"));
+  EXPECT_FALSE(has(masked, "class=\"canvas\""));  // the mask is no drawing of its own
+
+  // Masks of other views are recorded, not drawn.
+  std::string text = render(Rectangle().mask(Text("A")));
+  EXPECT_TRUE(has(text, "data-mask=\"true\""));
+  EXPECT_FALSE(has(text, "mask-image"));
+}
+
+TEST_F(HtmlRendererTest, ListRowsHoldTheirContentAtTheLeadingEdge) {
+  std::string html = render(List({Text("Plain row").padding(4)}));
+  std::string row = tagWith(html, "row-content");
+  EXPECT_EQ(fillOf(row), "x");
+  EXPECT_TRUE(has(row, "align-items:flex-start")) << row;
+  EXPECT_LT(html.find("row-content"), html.find("Plain row"));
+}
+
 TEST_F(HtmlRendererTest, DragGesturesAreMarkedForThePageToSendTheirLocation) {
   Runtime runtime(
       Rectangle().frame(300, 120).gesture(DragGesture(0).onEnded([](const DragValue&) {})));
