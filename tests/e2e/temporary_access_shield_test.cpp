@@ -86,8 +86,8 @@ class TemporaryAccessOnTheDevice : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(page_.start(0)); }
   ~TemporaryAccessOnTheDevice() override { foundation::RunLoop::main().reset(); }
 
-  // A "Temporary Access + QR" profile with two opens of ten minutes, started as the home
-  // screen starts it.
+  // A "Temporary Access + QR" profile with two opens of ten minutes, saved and started through
+  // the session controller, as the home screen starts it.
   void startSession(const screentime::FamilyActivitySelection& selection, bool allowMode = false) {
     BlockedProfiles::Parameters in;
     in.name = "Deep Work";
