@@ -3,50 +3,21 @@
 // kills a monitor extension above 6 MB.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "core/model/shared_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 
-extern char** environ;
-
 namespace {
 
+using murvi::bench::peakResidentKilobytes;
+using murvi::bench::runChild;
 using platform::foundation::Date;
 using platform::foundation::DeviceDirectory;
-
-// Runs a program to its end.
-void runChild(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return;
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
-
-// The program's peak resident set in kilobytes, as /usr/bin/time reports it. Measured through
-// a small parent: a child spawned by this (much larger) process inherits its peak.
-double peakResidentKilobytes(std::vector<std::string> args) {
-  const std::string out = DeviceDirectory::file("peak-rss.txt").string();
-  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", out});
-  runChild(args);
-  auto text = platform::foundation::readFile(out);
-  return text ? std::stod(*text) : -1;
-}
 
 // A device with one profile whose schedule runs today and was saved long ago.
 struct Device {
