@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -29,20 +29,21 @@ std::string render(const View& view, ColorScheme scheme = ColorScheme::light) {
 }
 
 std::set<std::string> classesOf(const std::string& tag) {
-  std::smatch m;
   std::set<std::string> out;
-  if (!std::regex_search(tag, m, std::regex("class=\"([^\"]*)\""))) return out;
-  std::istringstream words(m[1].str());
+  auto at = tag.find("class=\"");
+  if (at == std::string::npos) return out;
+  at += 7;
+  std::istringstream words(tag.substr(at, tag.find('"', at) - at));
   for (std::string w; words >> w;) out.insert(w);
   return out;
 }
 
 // Opening tags in document order.
 std::vector<std::string> tags(const std::string& html) {
-  static const std::regex tag("<[a-z][^>]*>");
   std::vector<std::string> out;
-  for (std::sregex_iterator it(html.begin(), html.end(), tag), end; it != end; ++it)
-    out.push_back(it->str());
+  for (auto at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1))
+    if (at + 1 < html.size() && std::islower(static_cast<unsigned char>(html[at + 1])))
+      out.push_back(html.substr(at, html.find('>', at) - at + 1));
   return out;
 }
 
@@ -51,6 +52,16 @@ std::string tagWith(const std::string& html, const std::string& marker) {
   for (const auto& t : tags(html))
     if (has(t, marker)) return t;
   return "";
+}
+
+// The value of `attribute` in the first tag that starts with `start`.
+std::string attributeOf(const std::string& html, const std::string& start,
+                        const std::string& attribute) {
+  std::string tag = tagWith(html, start);
+  auto at = tag.find(attribute + "=\"");
+  if (at == std::string::npos) return "";
+  at += attribute.size() + 2;
+  return tag.substr(at, tag.find('"', at) - at);
 }
 
 // The outermost box the view drew inside the window, past the boxes that only carry styles
@@ -221,21 +232,23 @@ TEST_F(HtmlRendererTest, GradientFillsOnPathsAreSvgGradientsOfTheirOwn) {
                                            2)});
   std::string html = render(view);
 
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(
-      html, m,
-      std::regex("<linearGradient id=\"([^\"]+)\" gradientUnits=\"userSpaceOnUse\" "
-                 "x1=\"50%\" y1=\"0%\" x2=\"50%\" y2=\"100%\">")))
-      << html;
-  const std::string linear = m[1];
+  const std::string linear = attributeOf(html, "<linearGradient", "id");
+  ASSERT_FALSE(linear.empty()) << html;
+  EXPECT_TRUE(
+      has(html,
+          "<linearGradient id=\"" + linear +
+              "\" gradientUnits=\"userSpaceOnUse\" x1=\"50%\" y1=\"0%\" x2=\"50%\" y2=\"100%\">"));
   EXPECT_TRUE(has(html, "fill=\"url(#" + linear + ")\""));
   EXPECT_TRUE(
       has(html, "<stop offset=\"0.5\" stop-color=\"var(--c-purple)\" stop-opacity=\"0.54\"/>"));
-  ASSERT_TRUE(std::regex_search(html, m, std::regex("<radialGradient id=\"([^\"]+)\"")));
-  EXPECT_TRUE(has(html, "stroke=\"url(#" + m[1].str() + ")\""));
-  EXPECT_NE(m[1].str(), linear);
+  const std::string radial = attributeOf(html, "<radialGradient", "id");
+  ASSERT_FALSE(radial.empty()) << html;
+  EXPECT_TRUE(has(html, "stroke=\"url(#" + radial + ")\""));
+  EXPECT_NE(radial, linear);
   // A CSS gradient is no SVG paint.
-  EXPECT_FALSE(std::regex_search(html, std::regex("(fill|stroke)=\"[a-z-]*gradient\\(")));
+  for (const char* paint : {"fill=\"linear-gradient(", "fill=\"radial-gradient(",
+                            "stroke=\"linear-gradient(", "stroke=\"radial-gradient("})
+    EXPECT_FALSE(has(html, paint)) << paint;
   // The dark page may sit beside the light one: its gradients have names of their own.
   EXPECT_FALSE(has(render(view, ColorScheme::dark), "id=\"" + linear + "\""));
 }
@@ -335,13 +348,17 @@ TEST_F(HtmlRendererTest, ACanvasMaskIsAMaskImageAndItsFiltersApplyToWhatIsDrawnA
   };
   std::string canvas = render(Canvas(blobs).frame(300, 88));
   // The blur applies first, then the threshold; the ellipse drawn before them is unfiltered.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(
-      canvas, m,
-      std::regex("<filter id=\"([^\"]+)\"[^>]*><feGaussianBlur stdDeviation=\"28\"/>"
-                 "<feComponentTransfer><feFuncA type=\"discrete\" tableValues=\"0 0")))
-      << canvas;
-  EXPECT_TRUE(has(canvas, "<g filter=\"url(#" + m[1].str() + ")\"><g><path"));
+  const std::string filter = attributeOf(canvas, "<filter", "id");
+  ASSERT_FALSE(filter.empty()) << canvas;
+  const std::string chain = canvas.substr(canvas.find('>', canvas.find("<filter id=")) + 1);
+  EXPECT_EQ(
+      chain.rfind(
+          "<feGaussianBlur stdDeviation=\"28\"/><feComponentTransfer><feFuncA type=\"discrete\" "
+          "tableValues=\"0 0",
+          0),
+      0u)
+      << chain.substr(0, 200);
+  EXPECT_TRUE(has(canvas, "<g filter=\"url(#" + filter + ")\"><g><path"));
   EXPECT_LT(canvas.find("fill-opacity=\"0.5\""), canvas.find("<g filter="));
 
   std::string masked =
