@@ -58,11 +58,13 @@ int main(int argc, char** argv) {
 
   murvi::MurviApp::connectModelHooks();
 
-  // The system services the program asks of the host.
+  // The system services the program asks of the host, and its answers to the host's questions.
   app::HostConnection host;
   host.setLabel("murvi");
   app::Application::shared().setSender(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
+  app::Application::shared().setReplySender(
+      [&host](const app::HostMessage& reply) { host.send(reply); });
   // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
   murvi::UnlockHostBridge::connect(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
