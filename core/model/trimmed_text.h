@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/string_trimming.h"
+
 namespace murvi {
 
-std::string trimmingWhitespaceAndNewlines(std::string_view text);
+using platform::foundation::trimmingWhitespaceAndNewlines;
 std::string lowercased(std::string_view text);
 
 }  // namespace murvi

@@ -6,7 +6,6 @@
 #include <unicode/tblcoll.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <stdexcept>
 
@@ -77,28 +76,6 @@ int StringComparator::localizedStandardCompare(std::string_view a, std::string_v
   if (U_SUCCESS(status) && result != UCOL_EQUAL) return result;
   // Different texts never compare equal, so a sort by name is the same on every run.
   return ua.compare(ub);
-}
-
-std::string trimmingWhitespaceAndNewlines(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t length = static_cast<int32_t>(text.size());
-  int32_t begin = 0;
-  while (begin < length) {
-    int32_t next = begin;
-    UChar32 c;
-    U8_NEXT(s, next, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    begin = next;
-  }
-  int32_t end = length;
-  while (end > begin) {
-    int32_t previous = end;
-    UChar32 c;
-    U8_PREV(s, 0, previous, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = previous;
-  }
-  return std::string(text.substr(begin, end - begin));
 }
 
 }  // namespace platform::intents

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/foundation/locale.h"
+#include "platform/foundation/string_trimming.h"
 
 namespace platform::intents {
 
@@ -33,8 +34,6 @@ class StringComparator {
   std::unique_ptr<Collators> collators_;
 };
 
-// Trims Unicode white space (spaces, tabs, line and paragraph separators, newlines) from both
-// ends, as the platform's whitespace-and-newlines set does.
-std::string trimmingWhitespaceAndNewlines(std::string_view text);
+using platform::foundation::trimmingWhitespaceAndNewlines;
 
 }  // namespace platform::intents
