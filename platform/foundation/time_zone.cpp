@@ -95,4 +95,17 @@ ScopedTimeZone::ScopedTimeZone(std::string_view identifier) {
 
 ScopedTimeZone::~ScopedTimeZone() { TimeZone::setCurrentOverride(previous_); }
 
+ScopedEnvironmentTimeZone::ScopedEnvironmentTimeZone(const char* zone) {
+  if (const char* old = std::getenv("TZ")) previous_ = old;
+  setenv("TZ", zone, 1);
+}
+
+ScopedEnvironmentTimeZone::~ScopedEnvironmentTimeZone() {
+  if (previous_) {
+    setenv("TZ", previous_->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+}
+
 }  // namespace platform::foundation

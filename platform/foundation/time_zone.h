@@ -45,4 +45,17 @@ class ScopedTimeZone {
   std::optional<TimeZone> previous_;
 };
 
+// Test guard for the zone of child programs: they read it from TZ in their environment, as
+// every program of the device does; the previous value comes back when it ends.
+class ScopedEnvironmentTimeZone {
+ public:
+  explicit ScopedEnvironmentTimeZone(const char* zone);
+  ~ScopedEnvironmentTimeZone();
+  ScopedEnvironmentTimeZone(const ScopedEnvironmentTimeZone&) = delete;
+  ScopedEnvironmentTimeZone& operator=(const ScopedEnvironmentTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
 }  // namespace platform::foundation

@@ -22,6 +22,7 @@
 #include "extensions/shield_config/shield_configuration_extension.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/time_zone.h"
 
 namespace murvi {
 namespace {
@@ -31,24 +32,7 @@ namespace foundation = platform::foundation;
 namespace screentime = platform::screentime;
 using foundation::Json;
 
-// The device's programs read the zone from the environment, as every program of the phone does.
-class EnvironmentTimeZone {
- public:
-  explicit EnvironmentTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", zone, 1);
-  }
-  ~EnvironmentTimeZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
+using EnvironmentTimeZone = platform::foundation::ScopedEnvironmentTimeZone;
 
 // What a person reads on the blocking screen.
 struct Screen {

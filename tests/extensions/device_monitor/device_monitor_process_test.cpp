@@ -11,6 +11,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/time_zone.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/device_activity_runtime.h"
 #include "platform/screentime/managed_settings_registry.h"
@@ -31,24 +32,7 @@ using platform::screentime::DeviceActivityCenter;
 using platform::screentime::DeviceActivityRuntime;
 using platform::screentime::ManagedSettingsRegistry;
 
-// The children read the zone from the environment, as every program of the device does.
-class EnvironmentTimeZone {
- public:
-  explicit EnvironmentTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", zone, 1);
-  }
-  ~EnvironmentTimeZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
+using EnvironmentTimeZone = platform::foundation::ScopedEnvironmentTimeZone;
 
 Date local(int year, int month, int day, int hour, int minute, int second = 0) {
   DateComponents c;
