@@ -324,7 +324,7 @@ ui::View HomeView::body(ui::Context& ctx) const {
       .onChange<std::string>(
           strategy.errorMessage.get().value_or(""),
           [actions](const auto&, const auto& now) { actions.showStrategyError(now); }, true)
-      .sheet<HomeAlert>(alerts.selectedAlert.binding(),
+      .sheet<HomeAlert>(ui::binding(alerts.selectedAlert),
                         [actions](const HomeAlert& alert) { return alertDetail(alert, actions); })
       .fullScreenCover(showIntroScreen,
                        [authorizer = &authorizer] {

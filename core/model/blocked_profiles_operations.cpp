@@ -6,8 +6,8 @@
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_hooks.h"
 #include "core/model/profile_edit_authorization.h"
-#include "core/strategies/strategy_catalogue.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_catalogue.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/json_coding.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/uuid.h"
 
@@ -55,7 +55,8 @@ void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
   grant.profileId = state->profileId;
   grant.resource = resource;
   grant.createdAt = foundation::Clock::now();
-  grant.expiresAt = grant.createdAt.addingTimeInterval(static_cast<double>(accessSeconds(snapshot)));
+  grant.expiresAt =
+      grant.createdAt.addingTimeInterval(static_cast<double>(accessSeconds(snapshot)));
   if (!SoftUnblockGrantStore::recordGrant(grant)) return completion(ShieldActionResponse::close);
 
   try {
