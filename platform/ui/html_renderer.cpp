@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/ui/asset_catalog.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/symbol_map.h"
 
@@ -451,6 +452,10 @@ class Writer {
     }
     if (n.props.contains("asset")) {
       std::string name = n.props["asset"];
+      if (auto svg = AssetCatalog::svg(name))
+        return "<span class=\"asset-svg" + cls + "\" data-asset=\"" + escapeHtml(name) +
+               "\" style=\"display:inline-flex;" + (resizable ? "" : "width:18px;height:18px;") +
+               "\">" + *svg + "</span>";
       return "<span class=\"asset" + std::string(resizable ? " fit" : "") + cls +
              "\" data-asset=\"" + escapeHtml(name) + "\" title=\"" + escapeHtml(name) +
              "\"></span>";
