@@ -33,6 +33,11 @@ namespace screentime = platform::screentime;
 
 namespace {
 
+constexpr const char* kMissingAssetSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+    "<rect x=\"4\" y=\"4\" width=\"92\" height=\"92\" rx=\"22\" fill=\"#8e8e93\" "
+    "fill-opacity=\"0.25\"/></svg>";
+
 constexpr const char* kSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; "
@@ -230,6 +235,20 @@ void WebServer::routes() {
     s.Get(asset.path, serve);
     if (std::string(asset.path) == "/index.html") s.Get("/", serve);
   }
+
+  // The app's image assets by name. A name the app does not carry is drawn as an empty
+  // rounded tile, as a missing bundle image leaves its frame empty.
+  s.Get(R"(/assets/([A-Za-z0-9_-]+)\.svg)",
+        [](const httplib::Request& req, httplib::Response& res) {
+          const std::string path = "/" + req.matches[1].str() + ".svg";
+          for (const auto& asset : appAssets()) {
+            if (path == asset.path) {
+              res.set_content(asset.body.data(), asset.body.size(), asset.contentType);
+              return;
+            }
+          }
+          res.set_content(kMissingAssetSvg, "image/svg+xml");
+        });
 
   // The renderer's stylesheet and its icon font: fixed files, never a path from the request.
   s.Get("/ui.css", [](const httplib::Request&, httplib::Response& res) {
