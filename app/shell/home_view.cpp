@@ -10,7 +10,6 @@
 #include "app/shell/navigation_manager.h"
 #include "app/shell/rating_manager.h"
 #include "app/shell/request_authorizer.h"
-#include "app/ui/sticker_assets.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/app/authorization_center.h"
@@ -214,8 +213,6 @@ std::vector<QuickActionManager::ProfileSnapshot> HomeView::quickActionProfiles(
 }
 
 ui::View HomeView::body(ui::Context& ctx) const {
-  static const bool stickersRegistered = (registerStickerAssets(), true);
-  (void)stickersRegistered;
   auto& strategy = ctx.environment<StrategyManager>();
   auto& navigation = ctx.environment<NavigationManager>();
   auto& rating = ctx.environment<RatingManager>();

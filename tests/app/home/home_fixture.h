@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/home/alerts_manager.h"
-#include "app/ui/sticker_assets.h"
 #include "app/ui/theme_manager.h"
 #include "core/model/blocked_profiles.h"
 #include "core/strategies/strategy_manager.h"
@@ -35,7 +34,6 @@ struct HomeFixture : ::testing::Test {
 
   void SetUp() override {
     platform::foundation::RunLoop::main().reset();
-    registerStickerAssets();
   }
   void TearDown() override {
     ui.reset();
