@@ -39,6 +39,16 @@ std::string escapeHtml(const std::string& text) {
   return out;
 }
 
+bool isAssetName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 namespace {
 
 std::string num(double v) {
@@ -451,9 +461,16 @@ class Writer {
     }
     if (n.props.contains("asset")) {
       std::string name = n.props["asset"];
+      // Only a plain asset name becomes part of the image's address; any other is drawn as
+      // the empty image box.
+      std::string drawn;
+      if (isAssetName(name)) {
+        drawn = " style=\"background-image:url(&quot;" + escapeHtml(options_.assetUrl + name) +
+                ".svg&quot;)\"";
+      }
       return "<span class=\"asset" + std::string(resizable ? " fit" : "") + cls +
-             "\" data-asset=\"" + escapeHtml(name) + "\" title=\"" + escapeHtml(name) +
-             "\"></span>";
+             "\" data-asset=\"" + escapeHtml(name) + "\" title=\"" + escapeHtml(name) + "\"" +
+             drawn + "></span>";
     }
     const Json& b = n.props["bitmap"];
     int w = b.value("width", 0), h = b.value("height", 0);

@@ -99,7 +99,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .sym-fit{container-type:size;display:flex;align-items:center;justify-content:center;min-width:1em;min-height:1em;overflow:visible}
 .murvi-ui .sym-fit>.sym{font-size:min(100cqh,88cqw)}.murvi-ui .sym-fit>.sym-missing{font-size:min(30cqh,12px)}
 .murvi-ui .sym-missing{font-size:0.6em;border:1px dashed currentColor;border-radius:4px;padding:0 2px}
-.murvi-ui .asset{display:inline-block;width:18px;height:18px;border-radius:4px;background:var(--c-tertiary)}
+.murvi-ui .asset{display:inline-block;width:18px;height:18px;background:center/contain no-repeat}
 .murvi-ui .asset.fit{width:auto;height:auto;min-width:0;min-height:0;border-radius:22%}
 .murvi-ui .bitmap.fx{width:100%;height:100%}
 .murvi-ui .btn{font:inherit;color:var(--tint);background:none;border:none;padding:0;cursor:pointer}
