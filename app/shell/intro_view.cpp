@@ -21,7 +21,7 @@ ui::View IntroView::body(ui::Context& ctx) const {
                             .identifier("intro-continue"),
                     })
       .padding(20)
-      .alert("Screen Time Authorization Failed", ui::binding(authorizer.showAuthorizationError),
+      .alert("Screen Time Authorization Failed", authorizer.showAuthorizationError.binding(),
              {ui::Button(
                   "OK", [] {}, ui::ButtonRole::cancel)
                   .identifier("intro-error-ok")},

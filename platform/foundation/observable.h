@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/foundation/binding.h"
+
 namespace platform::foundation {
 
 class Observable;
@@ -79,6 +81,11 @@ class Published {
   void modify(F&& edit) {
     edit(value_);
     owner_->objectWillChange();
+  }
+
+  // A binding through this member; the manager must outlive the views that hold it.
+  Binding<T> binding() {
+    return Binding<T>([this] { return value_; }, [this](const T& v) { set(v); });
   }
 
  private:
