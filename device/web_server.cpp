@@ -169,7 +169,10 @@ Json liveActivitiesJson() {
 }  // namespace
 
 WebServer::WebServer(DeviceHost& host)
-    : host_(host), shields_(host.options().binDir), server_(std::make_unique<httplib::Server>()) {}
+    : host_(host),
+      shields_(host.options().binDir),
+      widgets_(host.options().binDir),
+      server_(std::make_unique<httplib::Server>()) {}
 
 WebServer::~WebServer() { stop(); }
 
@@ -517,6 +520,12 @@ void WebServer::routes() {
     return reply->body;
   });
 
+  // The widget extension's panels: the home-screen widget, Control Center, the Live Activity.
+  api("/api/widgets", [this](const Json& body, int&) -> Json { return widgets_.widgets(body); });
+  api("/api/controls", [this](const Json& body, int&) -> Json { return widgets_.controls(body); });
+  api("/api/live-activities",
+      [this](const Json& body, int&) -> Json { return widgets_.liveActivities(body); });
+
   s.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
@@ -590,7 +599,7 @@ Json WebServer::pageState() const {
     return Json{{"available", ok}, {"message", ok ? "" : why}};
   };
   bool app = host_.appInstalled();
-  bool widget = host_.program("MurviWidgetExtension").has_value();
+  bool widget = widgets_.installed();
   j["panels"] = {
       {"screen", available(app, "Murvi is not installed yet: build/bin has no murvi.")},
       {"home", available(true, "")},
@@ -599,10 +608,8 @@ Json WebServer::pageState() const {
        available(host_.program(ShieldPresenter::kConfigProgram).has_value(),
                  "The blocking screen is not available yet (MurviShieldConfig is not built).")},
       {"widget",
-       available(false,
-                 widget ? "The widget panel is not built yet."
-                        : "The widget is not available yet (MurviWidgetExtension is not built).")},
-      {"controlCenter", available(false,
+       available(widget, "The widget is not available yet (MurviWidgetExtension is not built).")},
+      {"controlCenter", available(widget,
                                   "Control Center is not available yet (the controls of "
                                   "MurviWidgetExtension are not built).")},
       {"lockScreen", available(true, "")},

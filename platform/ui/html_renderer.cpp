@@ -412,6 +412,22 @@ class Writer {
             row = "<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
                   "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
                   "]\">&#x2212;</button>" + row;
+          // The drag handle of a movable row, as two steps: before the previous row, after
+          // the next one.
+          if (editing && c.hasAction("move")) {
+            const auto moveButton = [&](int to, const char* label, const char* arrow) {
+              return "<button class=\"row-move\" aria-label=\"" + std::string(label) +
+                     "\" data-node=\"" + escapeHtml(c.id) +
+                     "\" data-action=\"move\" data-value=\"" +
+                     escapeHtml(Json{{"from", {i}}, {"to", to}}.dump()) + "\">" + arrow +
+                     "</button>";
+            };
+            std::string handles;
+            if (i > 0) handles += moveButton(static_cast<int>(i) - 1, "Move up", "&#x25B2;");
+            if (i + 1 < c.children.size())
+              handles += moveButton(static_cast<int>(i) + 2, "Move down", "&#x25BC;");
+            row += "<span class=\"row-move-handles\">" + handles + "</span>";
+          }
           out += "<div class=\"row\">" + row + "</div>";
         }
       } else {

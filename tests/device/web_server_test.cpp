@@ -249,7 +249,9 @@ TEST_F(WebServerTest, theStateShowsTheTagsNotificationsAndLiveActivitiesOfTheDev
   for (const char* panel : {"nfc", "camera", "notifications", "lockScreen"}) {
     EXPECT_TRUE(state["panels"][panel]["available"]) << panel;
   }
-  EXPECT_FALSE(state["panels"]["widget"]["available"]);
+  // The widget panel is there exactly when the device has the widget extension.
+  EXPECT_EQ(state["panels"]["widget"]["available"].get<bool>(),
+            std::filesystem::exists(std::filesystem::path(MURVI_BIN_DIR) / "MurviWidgetExtension"));
 
   phone.advance(60);
   state = Json::parse(cli.Get("/api/state", own())->body);
