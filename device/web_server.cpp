@@ -7,11 +7,14 @@
 #include <deque>
 #include <iostream>
 
+#include "device/frame_patch.h"
 #include "device/frame_renderer.h"
 #include "device/image_code_reader.h"
 #include "device/tag_shelf.h"
 #include "device/web_assets.h"
+#include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
+#include "platform/app/pasteboard.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/uuid.h"
@@ -36,26 +39,56 @@ constexpr const char* kSecurityPolicy =
     "form-action 'none'";
 
 // One event stream's queue. Frames replace an unsent frame, so a slow page catches up with
-// the latest screen instead of every one in between.
+// the latest screen instead of every one in between; each goes out as a patch of the screen
+// this stream sent last, or whole when there is none or the patch would not be smaller.
 struct EventQueue {
+  struct Event {
+    std::string name;
+    std::string data;  // a frame's HTML for frames
+    std::uint64_t sequence = 0;
+  };
   std::mutex mutex;
   std::condition_variable ready;
-  std::deque<std::pair<std::string, std::string>> events;  // name, data
+  std::deque<Event> events;
+  std::string sentHtml;
+  std::uint64_t sentSequence = 0;
   static constexpr std::size_t kLimit = 200;
 
-  void push(const std::string& name, std::string data) {
+  void push(const std::string& name, std::string data) { push(Event{name, std::move(data)}); }
+  void pushFrame(std::uint64_t sequence, std::string html) {
+    push(Event{"frame", std::move(html), sequence});
+  }
+
+  // The next event's data as the page reads it; called with the mutex held.
+  std::string take(Event& e) {
+    if (e.name != "frame") return std::move(e.data);
+    Json out = {{"sequence", e.sequence}};
+    Json patch = sentSequence > 0 ? framePatch(sentHtml, e.data) : Json();
+    if (patch.is_null()) {
+      out["html"] = e.data;
+    } else {
+      out["base"] = sentSequence;
+      out["patch"] = std::move(patch);
+    }
+    sentHtml = std::move(e.data);
+    sentSequence = e.sequence;
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+
+ private:
+  void push(Event event) {
     {
       std::lock_guard lock(mutex);
-      if (name == "frame") {
+      if (event.name == "frame") {
         for (auto& e : events) {
-          if (e.first == "frame") {
-            e.second = std::move(data);
+          if (e.name == "frame") {
+            e = std::move(event);
             ready.notify_all();
             return;
           }
         }
       }
-      events.emplace_back(name, std::move(data));
+      events.push_back(std::move(event));
       while (events.size() > kLimit) events.pop_front();
     }
     ready.notify_all();
@@ -99,6 +132,20 @@ Json notificationsJson() {
     pending.push_back(item(n));
   }
   return {{"delivered", delivered}, {"pending", pending}};
+}
+
+Json permissionsJson() {
+  auto screenTime = platform::app::AuthorizationCenter::shared().authorizationStatus();
+  auto notifications =
+      platform::notifications::UNUserNotificationCenter::current().authorizationStatus();
+  auto name = [](bool determined, bool allowed) {
+    return !determined ? "notDetermined" : allowed ? "allowed" : "denied";
+  };
+  return {{"screenTime", name(screenTime != platform::app::AuthorizationStatus::notDetermined,
+                              screenTime == platform::app::AuthorizationStatus::approved)},
+          {"notifications",
+           name(notifications != platform::notifications::UNAuthorizationStatus::notDetermined,
+                notifications == platform::notifications::UNAuthorizationStatus::authorized)}};
 }
 
 Json liveActivitiesJson() {
@@ -205,13 +252,15 @@ void WebServer::routes() {
     }
     auto queue = std::make_shared<EventQueue>();
     auto frame = host_.frame();
-    if (frame.sequence > 0) {
-      queue->push("frame", dump({{"sequence", frame.sequence}, {"html", frame.html}}));
-    }
+    if (frame.sequence > 0) queue->pushFrame(frame.sequence, std::move(frame.html));
     queue->push("state", dump(pageState()));
     auto id = host_.subscribe([this, queue](const HostEvent& e) {
-      // A state event carries the page's whole state (apps and their shields included).
-      queue->push(e.name, dump(e.name == "state" ? pageState() : e.data));
+      if (e.name == "frame") {
+        queue->pushFrame(e.data.value("sequence", std::uint64_t(0)), e.data.value("html", ""));
+      } else {
+        // A state event carries the page's whole state (apps and their shields included).
+        queue->push(e.name, dump(e.name == "state" ? pageState() : e.data));
+      }
     });
     auto stopping = stopping_;
     res.set_header("X-Accel-Buffering", "no");
@@ -226,7 +275,8 @@ void WebServer::routes() {
           if (stopping->load()) return false;
           std::string out;
           while (!queue->events.empty()) {
-            out += sse(queue->events.front().first, queue->events.front().second);
+            auto& e = queue->events.front();
+            out += sse(e.name, queue->take(e));
             queue->events.pop_front();
           }
           lock.unlock();
@@ -381,11 +431,31 @@ void WebServer::routes() {
       status = 400;
       return {{"error", "Which URL?"}};
     }
-    if (!host_.deliver(protocol::OpenURL{url})) {
-      status = 409;
-      return {{"error", "Murvi is not installed yet."}};
+    return reply(host_.openURL(url), status);
+  });
+
+  auto permissionRequest = [](const Json& body, int& status, std::string& kind, bool& allow) {
+    kind = body.value("kind", "");
+    if (!body.contains("allow") || !body["allow"].is_boolean() || kind.empty()) {
+      status = 400;
+      return false;
     }
-    return {{"ok", true}};
+    allow = body["allow"].get<bool>();
+    return true;
+  };
+  api("/api/prompt", [this, permissionRequest](const Json& body, int& status) -> Json {
+    std::string kind;
+    bool allow = false;
+    if (!permissionRequest(body, status, kind, allow))
+      return {{"error", "Which prompt, and what answer?"}};
+    return reply(host_.answerPrompt(kind, allow), status);
+  });
+  api("/api/permission", [this, permissionRequest](const Json& body, int& status) -> Json {
+    std::string kind;
+    bool allow = false;
+    if (!permissionRequest(body, status, kind, allow))
+      return {{"error", "Which permission, and what setting?"}};
+    return reply(host_.setPermission(kind, allow), status);
   });
 
   api("/api/intent", [this](const Json& body, int& status) -> Json {
@@ -490,6 +560,12 @@ Json WebServer::pageState() const {
   j["tags"] = TagShelf::list();
   j["notifications"] = notificationsJson();
   j["liveActivities"] = liveActivitiesJson();
+  j["permissions"] = permissionsJson();
+  auto pasteboard = platform::app::Pasteboard::contents();
+  j["pasteboard"] = {{"changeCount", pasteboard.changeCount}};
+  if (pasteboard.string) j["pasteboard"]["string"] = *pasteboard.string;
+  if (pasteboard.copiedAt)
+    j["pasteboard"]["copiedAt"] = pasteboard.copiedAt->timeIntervalSince1970();
 
   auto available = [](bool ok, const std::string& why) {
     return Json{{"available", ok}, {"message", ok ? "" : why}};
