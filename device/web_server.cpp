@@ -33,6 +33,11 @@ namespace screentime = platform::screentime;
 
 namespace {
 
+constexpr const char* kMissingAssetSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+    "<rect x=\"4\" y=\"4\" width=\"92\" height=\"92\" rx=\"22\" fill=\"#8e8e93\" "
+    "fill-opacity=\"0.25\"/></svg>";
+
 constexpr const char* kSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; "
@@ -164,7 +169,10 @@ Json liveActivitiesJson() {
 }  // namespace
 
 WebServer::WebServer(DeviceHost& host)
-    : host_(host), shields_(host.options().binDir), server_(std::make_unique<httplib::Server>()) {}
+    : host_(host),
+      shields_(host.options().binDir),
+      widgets_(host.options().binDir),
+      server_(std::make_unique<httplib::Server>()) {}
 
 WebServer::~WebServer() { stop(); }
 
@@ -227,6 +235,20 @@ void WebServer::routes() {
     s.Get(asset.path, serve);
     if (std::string(asset.path) == "/index.html") s.Get("/", serve);
   }
+
+  // The app's image assets by name. A name the app does not carry is drawn as an empty
+  // rounded tile, as a missing bundle image leaves its frame empty.
+  s.Get(R"(/assets/([A-Za-z0-9_-]+)\.svg)",
+        [](const httplib::Request& req, httplib::Response& res) {
+          const std::string path = "/" + req.matches[1].str() + ".svg";
+          for (const auto& asset : appAssets()) {
+            if (path == asset.path) {
+              res.set_content(asset.body.data(), asset.body.size(), asset.contentType);
+              return;
+            }
+          }
+          res.set_content(kMissingAssetSvg, "image/svg+xml");
+        });
 
   // The renderer's stylesheet and its icon font: fixed files, never a path from the request.
   s.Get("/ui.css", [](const httplib::Request&, httplib::Response& res) {
@@ -498,6 +520,12 @@ void WebServer::routes() {
     return reply->body;
   });
 
+  // The widget extension's panels: the home-screen widget, Control Center, the Live Activity.
+  api("/api/widgets", [this](const Json& body, int&) -> Json { return widgets_.widgets(body); });
+  api("/api/controls", [this](const Json& body, int&) -> Json { return widgets_.controls(body); });
+  api("/api/live-activities",
+      [this](const Json& body, int&) -> Json { return widgets_.liveActivities(body); });
+
   s.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
@@ -571,7 +599,7 @@ Json WebServer::pageState() const {
     return Json{{"available", ok}, {"message", ok ? "" : why}};
   };
   bool app = host_.appInstalled();
-  bool widget = host_.program("MurviWidgetExtension").has_value();
+  bool widget = widgets_.installed();
   j["panels"] = {
       {"screen", available(app, "Murvi is not installed yet: build/bin has no murvi.")},
       {"home", available(true, "")},
@@ -580,10 +608,8 @@ Json WebServer::pageState() const {
        available(host_.program(ShieldPresenter::kConfigProgram).has_value(),
                  "The blocking screen is not available yet (MurviShieldConfig is not built).")},
       {"widget",
-       available(false,
-                 widget ? "The widget panel is not built yet."
-                        : "The widget is not available yet (MurviWidgetExtension is not built).")},
-      {"controlCenter", available(false,
+       available(widget, "The widget is not available yet (MurviWidgetExtension is not built).")},
+      {"controlCenter", available(widget,
                                   "Control Center is not available yet (the controls of "
                                   "MurviWidgetExtension are not built).")},
       {"lockScreen", available(true, "")},

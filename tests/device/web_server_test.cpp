@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "device/command_line.h"
 #include "device/device_driver.h"
@@ -15,6 +16,7 @@
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/managed_settings_store.h"
 #include "platform/widgets/live_activity.h"
@@ -91,12 +93,29 @@ TEST_F(WebServerTest, onlyThePagesOwnAssetsAreServed) {
     EXPECT_EQ(res->status, 200) << path;
     EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   }
-  for (const char* path : {"/../CMakeLists.txt", "/web/index.html", "/etc/passwd",
-                           "/device/main.cpp", "/%2e%2e/CMakeLists.txt", "/fonts/../index.html"}) {
+  for (const char* path :
+       {"/../CMakeLists.txt", "/web/index.html", "/etc/passwd", "/device/main.cpp",
+        "/%2e%2e/CMakeLists.txt", "/fonts/../index.html", "/assets/../index.html",
+        "/assets/%2e%2e%2fapp.js.svg", "/assets/MurviStickerLogo.png"}) {
     auto res = cli.Get(path, own());
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
   }
+}
+
+TEST_F(WebServerTest, theAppsImageAssetsAreServedByNameAndAnUnknownOneAsAnEmptyTile) {
+  auto cli = client();
+  auto logo = cli.Get("/assets/MurviStickerLogo.svg", own());
+  ASSERT_TRUE(logo);
+  EXPECT_EQ(logo->status, 200);
+  EXPECT_EQ(logo->get_header_value("Content-Type"), "image/svg+xml");
+  EXPECT_EQ(logo->body, *platform::foundation::readFile(std::filesystem::path(MURVI_SOURCE_DIR) /
+                                                        "app/assets/MurviStickerLogo.svg"));
+  auto unknown = cli.Get("/assets/NoSuchSticker.svg", own());
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 200);
+  EXPECT_NE(unknown->body.find("<svg"), std::string::npos);
+  EXPECT_NE(unknown->body, logo->body);
 }
 
 TEST_F(WebServerTest, malformedOversizedOrFormRequestsAreRefusedAndTheServerGoesOn) {
@@ -230,7 +249,9 @@ TEST_F(WebServerTest, theStateShowsTheTagsNotificationsAndLiveActivitiesOfTheDev
   for (const char* panel : {"nfc", "camera", "notifications", "lockScreen"}) {
     EXPECT_TRUE(state["panels"][panel]["available"]) << panel;
   }
-  EXPECT_FALSE(state["panels"]["widget"]["available"]);
+  // The widget panel is there exactly when the device has the widget extension.
+  EXPECT_EQ(state["panels"]["widget"]["available"].get<bool>(),
+            std::filesystem::exists(std::filesystem::path(MURVI_BIN_DIR) / "MurviWidgetExtension"));
 
   phone.advance(60);
   state = Json::parse(cli.Get("/api/state", own())->body);
