@@ -33,7 +33,9 @@ function startHost(program, device) {
 }
 
 // { address, page, context, device, close() }
-export async function startPhone(fixture) {
+// `programs`: further programs of the build installed beside it (the device's extensions);
+// `prepare(device)`: runs on the fresh device before the host starts.
+export async function startPhone(fixture, { programs = [], prepare } = {}) {
   const binDir = process.env.MURVI_BIN_DIR;
   if (!binDir) throw new Error("MURVI_BIN_DIR names the build's bin folder");
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "murvi-phone-page-"));
@@ -43,9 +45,11 @@ export async function startPhone(fixture) {
   fs.copyFileSync(path.join(binDir, "murvi-device"), path.join(bin, "murvi-device"));
   fs.chmodSync(path.join(bin, "murvi-device"), 0o755);
   fs.symlinkSync(path.join(binDir, fixture), path.join(bin, "murvi"));
+  for (const program of programs) fs.symlinkSync(path.join(binDir, program), path.join(bin, program));
   const murviDevice = path.join(bin, "murvi-device");
   execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
   execFileSync(murviDevice, ["--device", device, "clock", "freeze"]);
+  if (prepare) prepare(device);
 
   let host, context;
   const close = async () => {
