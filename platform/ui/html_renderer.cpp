@@ -412,6 +412,22 @@ class Writer {
             row = "<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
                   "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
                   "]\">&#x2212;</button>" + row;
+          // The drag handle of a movable row, as two steps: before the previous row, after
+          // the next one.
+          if (editing && c.hasAction("move")) {
+            const auto moveButton = [&](int to, const char* label, const char* arrow) {
+              return "<button class=\"row-move\" aria-label=\"" + std::string(label) +
+                     "\" data-node=\"" + escapeHtml(c.id) +
+                     "\" data-action=\"move\" data-value=\"" +
+                     escapeHtml(Json{{"from", {i}}, {"to", to}}.dump()) + "\">" + arrow +
+                     "</button>";
+            };
+            std::string handles;
+            if (i > 0) handles += moveButton(static_cast<int>(i) - 1, "Move up", "&#x25B2;");
+            if (i + 1 < c.children.size())
+              handles += moveButton(static_cast<int>(i) + 2, "Move down", "&#x25BC;");
+            row += "<span class=\"row-move-handles\">" + handles + "</span>";
+          }
           out += "<div class=\"row\">" + row + "</div>";
         }
       } else {
@@ -713,12 +729,18 @@ class Writer {
                       : 8;
     std::string out = "<svg class=\"chart" + fillClasses(kFillWidth) + "\" viewBox=\"0 0 " +
                       num(W) + " " + num(H) + "\" data-node=\"" + escapeHtml(n.id) + "\">";
+    auto yLabel = [&](double t) {
+      if (n.props.contains("yAxisLabels"))
+        for (const auto& l : n.props["yAxisLabels"])
+          if (std::fabs(l.value("value", 0.0) - t) < 1e-9) return l.value("label", std::string());
+      return num(t);
+    };
     if (n.props.value("yAxis", "automatic") != "hidden")
       for (double t : axes.y.ticks)
         out += "<line class=\"grid\" x1=\"" + num(left) + "\" x2=\"" + num(right) + "\" y1=\"" +
                num(yPos(t)) + "\" y2=\"" + num(yPos(t)) + "\"/><text class=\"tick\" x=\"" +
-               num(left - 4) + "\" y=\"" + num(yPos(t) + 3) + "\" text-anchor=\"end\">" + num(t) +
-               "</text>";
+               num(left - 4) + "\" y=\"" + num(yPos(t) + 3) + "\" text-anchor=\"end\">" +
+               escapeHtml(yLabel(t)) + "</text>";
     if (n.props.value("xAxis", "automatic") != "hidden") {
       if (axes.x.kind == "category")
         for (const auto& c : axes.x.categories)

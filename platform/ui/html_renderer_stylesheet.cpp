@@ -131,6 +131,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .row{display:flex;align-items:center;gap:8px;padding:11px 16px;min-height:44px;position:relative}
 .murvi-ui .section-body>.row+.row{border-top:0.5px solid var(--c-separator)}
 .murvi-ui .row>*{flex:1}.murvi-ui .row-delete{flex:0;color:#fff;background:var(--c-red);border:none;border-radius:50%;width:22px;height:22px}
+.murvi-ui .row-move-handles{flex:0;display:flex;gap:4px}
+.murvi-ui .row-move{flex:0;color:var(--c-secondary);background:none;border:none;font-size:14px;width:28px;height:28px}
 .murvi-ui .with-actions{position:relative}.murvi-ui .swipe-actions,.murvi-ui .context-menu{display:none}
 .murvi-ui .with-actions:hover>.swipe-actions{display:flex;position:absolute;right:0;top:0;bottom:0;gap:4px}
 .murvi-ui .spinner{width:20px;height:20px;border-radius:50%;border:2px solid color-mix(in srgb,var(--tinted,var(--c-secondary)) 35%,transparent);border-top-color:var(--tinted,var(--c-secondary));animation:murvi-spin 1s linear infinite}
