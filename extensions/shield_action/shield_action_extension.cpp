@@ -43,12 +43,6 @@ void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
   if (snapshot.enableAllowMode && resource.categoryToken()) {
     return completion(ShieldActionResponse::close);
   }
-  // An item whose open still runs is already open (or about to be, once the monitor lifts its
-  // shield); a second press must not spend another open on it.
-  if (SoftUnblockGrantStore::isResourceGranted(resource, state->profileId, now)) {
-    return completion(ShieldActionResponse::close);
-  }
-
   SoftUnblockGrant grant;
   grant.id = foundation::UUID();
   grant.sessionId = state->sessionId;
@@ -57,7 +51,14 @@ void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
   grant.createdAt = foundation::Clock::now();
   grant.expiresAt =
       grant.createdAt.addingTimeInterval(static_cast<double>(accessSeconds(snapshot)));
-  if (!SoftUnblockGrantStore::recordGrant(grant)) return completion(ShieldActionResponse::close);
+  // One step of the suite, as a press of the same item in another process may run meanwhile.
+  bool recorded = SoftUnblockGrantStore::suite().transaction([&] {
+    // An item whose open still runs is already open (or about to be, once the monitor lifts
+    // its shield); a second press must not spend another open on it.
+    if (SoftUnblockGrantStore::isResourceGranted(resource, state->profileId, now)) return false;
+    return SoftUnblockGrantStore::recordGrant(grant);
+  });
+  if (!recorded) return completion(ShieldActionResponse::close);
 
   try {
     SoftUnblockGrantScheduler::schedule(grant);
