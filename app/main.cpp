@@ -11,8 +11,11 @@
 #include "platform/app/frame_tree.h"
 #include "platform/app/host_connection.h"
 #include "platform/app/host_protocol.h"
+#include "platform/app/program_lock.h"
+#include "platform/app/system_prompt.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/notifications/user_notification_center.h"
 #include "platform/ui/input_message.h"
 
 namespace app = platform::app;
@@ -56,6 +59,14 @@ int main(int argc, char** argv) {
   // Standard output carries the host protocol; console lines go to standard error.
   std::cout.rdbuf(std::cerr.rdbuf());
 
+  // One program per device: a second one would act on the same store beside this one.
+  int holder = 0;
+  auto deviceLock = app::ProgramLock::acquire(&holder);
+  if (!deviceLock) {
+    std::cerr << "murvi: " << app::ProgramLock::refusal(holder) << std::endl;
+    return 3;
+  }
+
   murvi::MurviApp::connectModelHooks();
 
   // The system services the program asks of the host, and its answers to the host's questions.
@@ -65,6 +76,13 @@ int main(int argc, char** argv) {
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
   app::Application::shared().setReplySender(
       [&host](const app::HostMessage& reply) { host.send(reply); });
+  // The notification permission is asked through the system's prompt, as Screen Time's is.
+  platform::notifications::NotificationSystem::setPrompter([] {
+    return app::SystemPrompt::ask(app::SystemPrompt::kNotifications, [] {
+      return platform::notifications::UNUserNotificationCenter::current().authorizationStatus() !=
+             platform::notifications::UNAuthorizationStatus::notDetermined;
+    });
+  });
   // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
   murvi::UnlockHostBridge::connect(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });

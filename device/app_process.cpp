@@ -17,8 +17,10 @@ namespace murvi::device {
 
 namespace fs = std::filesystem;
 
-AppProcess::AppProcess(fs::path program, fs::path deviceDirectory)
-    : program_(std::move(program)), device_(std::move(deviceDirectory)) {}
+AppProcess::AppProcess(fs::path program, fs::path deviceDirectory, fs::path consoleFile)
+    : program_(std::move(program)),
+      device_(std::move(deviceDirectory)),
+      consoleFile_(std::move(consoleFile)) {}
 
 AppProcess::~AppProcess() { stop(1.0); }
 
@@ -47,15 +49,25 @@ bool AppProcess::start(platform::app::HostConnection::Handler onMessage,
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  int console = -1;
+  if (!consoleFile_.empty()) {
+    std::error_code ec;
+    fs::create_directories(consoleFile_.parent_path(), ec);
+    // Ignored: a console file that cannot be opened leaves the lines on the host's own.
+    console = ::open(consoleFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  }
 
   pid_t pid = ::fork();
   if (pid < 0) {
-    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    for (int fd : {in[0], in[1], out[0], out[1], console}) {
+      if (fd >= 0) ::close(fd);
+    }
     return false;
   }
   if (pid == 0) {
     ::dup2(in[0], STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
+    if (console >= 0) ::dup2(console, STDERR_FILENO);
     // The host's listening socket and other descriptors stay with the host.
     ::close_range(3, ~0U, 0);
     ::signal(SIGPIPE, SIG_DFL);
@@ -64,6 +76,7 @@ bool AppProcess::start(platform::app::HostConnection::Handler onMessage,
   }
   ::close(in[0]);
   ::close(out[1]);
+  if (console >= 0) ::close(console);
   pid_ = pid;
   status_.reset();
   toChild_ = in[1];

@@ -1,6 +1,7 @@
 #pragma once
 // The main program as a child process of the host: started with the device directory, spoken
-// to in JSON lines on its standard input and output, its standard error passed through. Not
+// to in JSON lines on its standard input and output, its standard error passed through or
+// appended to a console file. Not
 // for the one-shot extensions, which print one result and exit.
 
 #include <sys/types.h>
@@ -18,7 +19,8 @@ namespace murvi::device {
 
 class AppProcess {
  public:
-  AppProcess(std::filesystem::path program, std::filesystem::path deviceDirectory);
+  AppProcess(std::filesystem::path program, std::filesystem::path deviceDirectory,
+             std::filesystem::path consoleFile = {});
   ~AppProcess();  // stops the process if it still runs
   AppProcess(const AppProcess&) = delete;
   AppProcess& operator=(const AppProcess&) = delete;
@@ -45,6 +47,7 @@ class AppProcess {
 
   std::filesystem::path program_;
   std::filesystem::path device_;
+  std::filesystem::path consoleFile_;
   pid_t pid_ = -1;
   std::optional<int> status_;
   int toChild_ = -1;

@@ -36,7 +36,7 @@ namespace screentime = platform::screentime;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: murvi-device [--device DIR] COMMAND\n"
+    "usage: murvi-device [--device DIR] [--verbose] COMMAND\n"
     "  run [--port N]                  serve the phone on 127.0.0.1\n"
     "  clock show|set TIME|advance SECONDS|freeze|real\n"
     "  tick                            deliver everything due now\n"
@@ -44,7 +44,76 @@ constexpr const char* kUsage =
     "  open-app NAME | open-domain DOMAIN\n"
     "  open-url URL | nfc TAG [--url URL] | scan TEXT\n"
     "  shortcuts | intent NAME [PARAM=VALUE...]\n"
-    "  settings | activities | notifications | defaults [--group] [KEY] | log\n";
+    "  settings | activities | notifications | defaults [--group] [KEY] | log\n"
+    "  help [COMMAND]                  what a command does, with an example\n"
+    "Murvi's console lines go to `murvi-device log`; --verbose shows them as they come.\n";
+
+struct CommandHelp {
+  const char* name;
+  const char* text;
+};
+
+constexpr CommandHelp kCommandHelp[] = {
+    {"run",
+     "run [--port N]\n  Serves the phone on 127.0.0.1 (port 8765, or any free one when it is "
+     "taken)\n"
+     "  and starts Murvi. Commands for the same device go to this phone while it runs.\n"
+     "  example: murvi-device --device /tmp/phone run --port 8800\n"},
+    {"clock",
+     "clock show|set TIME|advance SECONDS|freeze|real\n  Shows or moves the device clock that "
+     "every program of the device reads.\n  example: murvi-device clock set 2025-01-06T09:00:00Z\n"
+     "  example: murvi-device clock advance 3600\n"},
+    {"tick",
+     "tick\n  Delivers what is due at the device clock's now: activity interval boundaries,\n"
+     "  notifications, background tasks, and widget reloads not reported before.\n"
+     "  example: murvi-device clock advance 900 && murvi-device tick\n"},
+    {"apps",
+     "apps\n  Lists the installed apps, their categories, and which are shielded.\n"
+     "  example: murvi-device apps\n"},
+    {"open-app",
+     "open-app NAME\n  Opens an installed app as the home screen would: a shielded one shows its\n"
+     "  blocking screen.\n  example: murvi-device open-app Ledger\n"},
+    {"open-domain",
+     "open-domain DOMAIN\n  Opens a web domain as the browser would: a blocked one shows its\n"
+     "  blocking screen.\n  example: murvi-device open-domain example.com\n"},
+    {"open-url",
+     "open-url URL\n  Opens a link in Murvi (on the phone that serves the device, if one does) "
+     "and\n"
+     "  says what the link did.\n  example: murvi-device open-url 'murvi://start?profileId=...'\n"},
+    {"nfc",
+     "nfc TAG [--url URL]\n  Holds a virtual tag to the phone; with --url, writes the URL on it "
+     "first.\n"
+     "  example: murvi-device nfc 04A1B2C3 --url murvi://tag\n"},
+    {"scan",
+     "scan TEXT\n  Shows a code holding TEXT to the camera while Murvi's scanner is open.\n"
+     "  example: murvi-device scan 'murvi://code'\n"},
+    {"shortcuts",
+     "shortcuts\n  Lists Murvi's App Shortcuts: their intents and phrases.\n"
+     "  example: murvi-device shortcuts\n"},
+    {"intent",
+     "intent NAME [PARAM=VALUE...]\n  Performs an App Intent in Murvi (on the phone that serves "
+     "the device, if one does)\n  and prints its dialog and value.\n"
+     "  example: murvi-device intent StartProfileIntent \"profile=Deep Work\"\n"},
+    {"settings",
+     "settings\n  Prints the managed-settings stores: what is shielded now.\n"
+     "  example: murvi-device settings\n"},
+    {"activities",
+     "activities\n  Lists the monitored device-activity intervals.\n"
+     "  example: murvi-device activities\n"},
+    {"notifications",
+     "notifications\n  Lists pending and delivered notifications.\n"
+     "  example: murvi-device notifications\n"},
+    {"defaults",
+     "defaults [--group] [KEY]\n  Prints Murvi's standard defaults, or the app group's with "
+     "--group.\n"
+     "  example: murvi-device defaults --group\n"},
+    {"log",
+     "log\n  Prints the unified log, then Murvi's console lines.\n"
+     "  example: murvi-device log\n"},
+    {"help",
+     "help [COMMAND]\n  Says what a command does, with an example.\n"
+     "  example: murvi-device help intent\n"},
+};
 
 constexpr double kAnswerSeconds = 10;
 
@@ -53,17 +122,52 @@ std::string pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 volatile sig_atomic_t gStop = 0;
 void onSignal(int) { gStop = 1; }
 
+std::filesystem::path consoleFile() {
+  return platform::foundation::DeviceDirectory::system() / "console.log";
+}
+
 struct Context {
   std::filesystem::path binDir;
   std::ostream& out;
   std::ostream& err;
+  bool verbose = false;
 
+  // Murvi's console lines stay out of a command's answer unless asked for.
   DeviceHostOptions hostOptions() const {
     DeviceHostOptions o;
     o.binDir = binDir;
+    if (!verbose) o.consoleFile = consoleFile();
     return o;
   }
 };
+
+int helpCommand(Context& c, const std::vector<std::string>& a) {
+  if (a.size() == 1) {
+    c.out << kUsage;
+    return 0;
+  }
+  for (const auto& h : kCommandHelp) {
+    if (a[1] == h.name) {
+      c.out << "murvi-device [--device DIR] " << h.text;
+      return 0;
+    }
+  }
+  c.err << "No command " << a[1] << ". Commands:";
+  for (const auto& h : kCommandHelp) c.err << " " << h.name;
+  c.err << "\n";
+  return 2;
+}
+
+// A request for Murvi on the phone that serves this device, when one does: its answer, or
+// none (the command then runs Murvi itself). `failed` is set when the phone refused.
+std::optional<Json> askServingPhone(const std::string& path, const Json& body, bool& failed) {
+  auto running = RunningHost::find();
+  if (!running) return std::nullopt;
+  int status = 0;
+  auto answer = running->post(path, body, status);
+  if (answer) failed = status != 200;
+  return answer;
+}
 
 int usage(Context& c) {
   c.err << kUsage;
@@ -90,25 +194,6 @@ bool launchAndSettle(Context& c, DeviceHost& host) {
     return false;
   }
   return true;
-}
-
-// Delivers one message to a freshly launched app and waits until it has drawn in answer.
-int deliverAndSettle(Context& c, const platform::app::HostMessage& message,
-                     const std::string& done) {
-  DeviceHost host(c.hostOptions());
-  if (!launchAndSettle(c, host)) return 1;
-  auto before = host.frame().sequence;
-  if (!host.deliver(message)) {
-    c.err << "Murvi ended before it took the message.\n";
-    return 1;
-  }
-  if (!host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; },
-                         kAnswerSeconds)) {
-    c.err << "Murvi did not answer.\n";
-    return 1;
-  }
-  c.out << done << "\n";
-  return 0;
 }
 
 int clockCommand(Context& c, const std::vector<std::string>& a) {
@@ -197,6 +282,13 @@ int shieldCommand(Context& c, const ShieldOutcome& outcome) {
   }
 }
 
+// An intent's value as people read it: text as it is, other values as compact JSON.
+std::string describeValue(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  return value.dump();
+}
+
 int intentCommand(Context& c, const std::vector<std::string>& a) {
   if (a.size() < 2) return usage(c);
   protocol::Intent intent;
@@ -210,23 +302,34 @@ int intentCommand(Context& c, const std::vector<std::string>& a) {
     }
     intent.parameters[a[i].substr(0, eq)] = a[i].substr(eq + 1);
   }
-  DeviceHost host(c.hostOptions());
-  if (!requireApp(c, host)) return 1;
-  if (!host.deliver(intent)) {
-    c.err << "Murvi could not be started.\n";
-    return 1;
+  std::optional<protocol::IntentResult> result;
+  bool refused = false;
+  if (auto answer = askServingPhone(
+          "/api/intent", {{"name", intent.name}, {"parameters", intent.parameters}}, refused)) {
+    if (refused && !answer->contains("id")) {
+      c.err << answer->value("error", "The phone refused the intent.") << "\n";
+      return 1;
+    }
+    result = answer->get<protocol::IntentResult>();
+  } else {
+    DeviceHost host(c.hostOptions());
+    if (!requireApp(c, host)) return 1;
+    if (!host.deliver(intent)) {
+      c.err << "Murvi could not be started.\n";
+      return 1;
+    }
+    auto reply = host.waitForMessage(
+        protocol::IntentResult::type,
+        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; },
+        kAnswerSeconds);
+    if (reply) result = reply->as<protocol::IntentResult>();
   }
-  auto reply = host.waitForMessage(
-      protocol::IntentResult::type,
-      [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; },
-      kAnswerSeconds);
-  auto result = reply ? reply->as<protocol::IntentResult>() : std::nullopt;
   if (!result) {
     c.err << "Murvi did not answer.\n";
     return 1;
   }
   if (result->dialog) c.out << *result->dialog << "\n";
-  if (!result->result.is_null()) c.out << result->result.dump(2) << "\n";
+  if (!result->result.is_null()) c.out << describeValue(result->result) << "\n";
   if (result->error) {
     c.err << *result->error << "\n";
     return 1;
@@ -235,14 +338,24 @@ int intentCommand(Context& c, const std::vector<std::string>& a) {
 }
 
 int shortcutsCommand(Context& c) {
-  DeviceHost host(c.hostOptions());
-  if (!requireApp(c, host)) return 1;
-  if (!host.deliver(protocol::ShortcutsQuery{})) {
-    c.err << "Murvi could not be started.\n";
-    return 1;
+  std::optional<protocol::Shortcuts> shortcuts;
+  bool refused = false;
+  if (auto answer = askServingPhone("/api/shortcuts", Json::object(), refused)) {
+    if (refused) {
+      c.err << answer->value("error", "The phone refused.") << "\n";
+      return 1;
+    }
+    shortcuts = answer->get<protocol::Shortcuts>();
+  } else {
+    DeviceHost host(c.hostOptions());
+    if (!requireApp(c, host)) return 1;
+    if (!host.deliver(protocol::ShortcutsQuery{})) {
+      c.err << "Murvi could not be started.\n";
+      return 1;
+    }
+    auto reply = host.waitForMessage(protocol::Shortcuts::type, nullptr, kAnswerSeconds);
+    if (reply) shortcuts = reply->as<protocol::Shortcuts>();
   }
-  auto reply = host.waitForMessage(protocol::Shortcuts::type, nullptr, kAnswerSeconds);
-  auto shortcuts = reply ? reply->as<protocol::Shortcuts>() : std::nullopt;
   if (!shortcuts) {
     c.err << "Murvi did not answer.\n";
     return 1;
@@ -290,7 +403,7 @@ int notificationsCommand(Context& c) {
 // A panel action: on the phone served for this device when there is one, else on a host of
 // the command's own with a freshly launched app.
 int panelCommand(Context& c, const std::string& path, const Json& body,
-                 const std::function<PanelReply(DeviceHost&)>& act) {
+                 const std::function<PanelReply(DeviceHost&)>& act, bool answersOnScreen = true) {
   if (auto running = RunningHost::find()) {
     int status = 0;
     if (auto answer = running->post(path, body, status)) {
@@ -311,7 +424,9 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
     return 1;
   }
   // The app's answer (its reader's or scanner's result) is on its next screen.
-  host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds);
+  if (answersOnScreen) {
+    host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds);
+  }
   c.out << reply.message << "\n";
   return 0;
 }
@@ -368,6 +483,10 @@ int logCommand(Context& c) {
     c.out << formatTime(e.time) << " " << e.subsystem << " [" << e.category << "] " << e.level
           << ": " << e.message << "\n";
   }
+  if (auto console = platform::foundation::readFile(consoleFile()); console && !console->empty()) {
+    c.out << "-- Murvi's console --\n" << *console;
+    if (console->back() != '\n') c.out << "\n";
+  }
   return 0;
 }
 
@@ -390,6 +509,7 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
   }
   auto options = c.hostOptions();
   options.tickIntervalSeconds = 1;
+  options.asksUser = true;
   DeviceHost host(options);
   WebServer server(host);
   // The usual port may be taken by another phone; without --port any free one will do.
@@ -473,11 +593,22 @@ std::string formatTime(Date date) {
   return buffer + zone;
 }
 
-int runCommandLine(const std::vector<std::string>& a, const std::filesystem::path& binDir,
+int runCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& binDir,
                    std::ostream& out, std::ostream& err) {
   Context c{binDir, out, err};
+  std::vector<std::string> a;
+  for (const auto& argument : arguments) {
+    if (argument == "--verbose" && a.empty()) {
+      c.verbose = true;
+    } else {
+      a.push_back(argument);
+    }
+  }
   if (a.empty()) return usage(c);
   const std::string& command = a[0];
+  if (command == "--help" || command == "-h") return helpCommand(c, {"help"});
+  if (command == "help" && a.size() <= 2) return helpCommand(c, a);
+  if (a.size() == 2 && (a[1] == "--help" || a[1] == "-h")) return helpCommand(c, {"help", command});
   try {
     if (command == "run") return runCommand(c, a);
     if (command == "clock") return clockCommand(c, a);
@@ -490,8 +621,9 @@ int runCommandLine(const std::vector<std::string>& a, const std::filesystem::pat
       return shieldCommand(c, ShieldPresenter(binDir).openDomain(a[1]));
     }
     if (command == "open-url" && a.size() == 2) {
-      return deliverAndSettle(c, platform::app::HostMessage::from(protocol::OpenURL{a[1]}),
-                              "opened");
+      return panelCommand(
+          c, "/api/open-url", {{"url", a[1]}}, [&](DeviceHost& host) { return host.openURL(a[1]); },
+          false);
     }
     if (command == "scan" && a.size() == 2) {
       return panelCommand(c, "/api/scan", {{"text", a[1]}},

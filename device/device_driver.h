@@ -29,7 +29,10 @@ class DeviceDriver {
     // Monday 2025-01-06 09:00:00 UTC.
     platform::foundation::Date frozenAt = platform::foundation::Date(757846800);
     bool relaunchAfterCrash = true;
-    double timeoutSeconds = 10;  // how long the waits below wait (real time)
+    // How long the waits below wait at most (real time): a bound for a broken program, not a
+    // deadline, since a machine running every test at once may take seconds to draw.
+    double timeoutSeconds = 30;
+    bool asksUser = false;  // permission prompts wait for answerPrompt() instead of the presets
   };
 
   explicit DeviceDriver(Options options);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -10,7 +11,9 @@
 #include "device/image_code_reader.h"
 #include "device/shortcut_item_store.h"
 #include "device/tag_shelf.h"
+#include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
+#include "platform/app/pasteboard.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -35,6 +38,37 @@ constexpr std::size_t kNoticeLimit = 50;
 // long on the device clock, as the system retries a pending request later.
 constexpr double kBackgroundRetrySeconds = 15 * 60;
 constexpr std::size_t kMaxScanText = 4096;
+// How long a link's answer (the app's next screen) is waited for.
+constexpr double kLinkAnswerSeconds = 5;
+
+// The last widget reload request reported, kept in the device directory so that each is
+// reported once, whichever host or command saw it.
+fs::path reloadsSeenFile() {
+  return platform::foundation::DeviceDirectory::system() / "reloads_seen.json";
+}
+
+std::int64_t lastReloadSeen() {
+  auto text = platform::foundation::readFile(reloadsSeenFile());
+  Json j = text ? Json::parse(*text, nullptr, false) : Json();
+  return j.is_object() && j["last"].is_number_integer() ? j["last"].get<std::int64_t>() : 0;
+}
+
+void rememberReloadSeen(std::int64_t id) {
+  platform::foundation::writeFileAtomically(reloadsSeenFile(), Json{{"last", id}}.dump());
+}
+
+// The user's decision, where the app reads it.
+void recordPermission(const std::string& kind, bool allow) {
+  if (kind == "screenTime") {
+    platform::app::AuthorizationCenter::setStatus(allow
+                                                      ? platform::app::AuthorizationStatus::approved
+                                                      : platform::app::AuthorizationStatus::denied);
+  } else {
+    platform::notifications::NotificationSystem::setAuthorizationStatus(
+        allow ? platform::notifications::UNAuthorizationStatus::authorized
+              : platform::notifications::UNAuthorizationStatus::denied);
+  }
+}
 
 std::optional<std::string> stringMember(const Json& j, const char* key) {
   auto v = j.find(key);
@@ -89,7 +123,7 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foregroun
   }
   auto path = program(options_.appProgram);
   if (!path) return false;
-  auto process = std::make_shared<AppProcess>(*path, device_);
+  auto process = std::make_shared<AppProcess>(*path, device_, options_.consoleFile);
   std::uint64_t generation = ++generation_;
   bool started =
       process->start([this, generation](HostMessage m) { onMessage(generation, std::move(m)); },
@@ -161,6 +195,7 @@ void DeviceHost::forgetSheetsLocked() {
   nfc_ = {};
   nfcSessions_ = 0;
   scanner_ = {};
+  prompts_.clear();
 }
 
 void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
@@ -291,6 +326,40 @@ void DeviceHost::handleService(const HostMessage& message) {
                                              : platform::widgets::ReloadRequest::Target::timeline,
         kind);
     notice(request->service + (kind ? " " + *kind : std::string(" (all)")));
+    return;
+  }
+  if (request->service == "requestAuthorization") {
+    if (!kind || (*kind != "screenTime" && *kind != "notifications")) {
+      std::cerr << "murvi-device: dropped a requestAuthorization request of an unknown kind\n";
+      return;
+    }
+    if (!options_.asksUser) {
+      bool allow = *kind == "screenTime"
+                       ? platform::app::AuthorizationCenter::promptAnswer()
+                       : platform::notifications::NotificationSystem::promptAnswer();
+      recordPermission(*kind, allow);
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (std::find(prompts_.begin(), prompts_.end(), *kind) == prompts_.end()) {
+        prompts_.push_back(*kind);
+      }
+    }
+    notice("Murvi asks for " +
+           std::string(*kind == "screenTime" ? "Screen Time" : "notifications"));
+    publishState();
+    return;
+  }
+  if (request->service == "copyToClipboard") {
+    auto text = stringMember(args, "text");
+    if (!text) {
+      std::cerr << "murvi-device: dropped a copyToClipboard request without text\n";
+      return;
+    }
+    platform::app::Pasteboard::general().setString(*text);
+    notice("Copied to the clipboard");
+    publishState();
     return;
   }
   // The rest have no program or panel behind them yet; the page shows that they were asked for.
@@ -461,6 +530,50 @@ PanelReply DeviceHost::performQuickAction(std::size_t index) {
   return {true, item.localizedTitle};
 }
 
+PanelReply DeviceHost::openURL(const std::string& url) {
+  if (!appInstalled()) return {false, options_.appProgram + " is not installed yet."};
+  if (!launchApp()) return {false, options_.appProgram + " could not be started."};
+  // What the link did shows on the screen it leads to: the first screen after launch counts as
+  // the one before, so that a link that changes nothing is told apart.
+  waitForFrame([](const FrameSnapshot& f) { return f.sequence > 0; }, kLinkAnswerSeconds);
+  auto before = frame().sequence;
+  if (!deliver(protocol::OpenURL{url})) {
+    return {false, options_.appProgram + " ended before it took the link."};
+  }
+  notice("Link opened in " + options_.appProgram + ": " + url);
+  bool changed =
+      waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kLinkAnswerSeconds)
+          .has_value();
+  return {true, changed ? "Murvi opened the link and shows what it did."
+                        : "Murvi took the link; its screen did not change."};
+}
+
+PanelReply DeviceHost::answerPrompt(const std::string& kind, bool allow) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find(prompts_.begin(), prompts_.end(), kind);
+    if (it == prompts_.end()) return {false, "No such prompt is showing."};
+    prompts_.erase(it);
+  }
+  recordPermission(kind, allow);
+  notice(std::string(kind == "screenTime" ? "Screen Time" : "Notifications") +
+         (allow ? " allowed" : " not allowed"));
+  publishState();
+  return {true, allow ? "Allowed." : "Not allowed."};
+}
+
+PanelReply DeviceHost::setPermission(const std::string& kind, bool allow) {
+  if (kind != "screenTime" && kind != "notifications") return {false, "No such permission."};
+  recordPermission(kind, allow);
+  publishState();
+  return {true, allow ? "Allowed." : "Not allowed."};
+}
+
+std::vector<std::string> DeviceHost::pendingPrompts() const {
+  std::lock_guard lock(mutex_);
+  return prompts_;
+}
+
 std::vector<platform::app::ShortcutItem> DeviceHost::shortcutItems() const {
   std::lock_guard lock(mutex_);
   return shortcutItems_;
@@ -544,9 +657,11 @@ TickReport DeviceHost::tick() {
 
   deliverBackgroundTasks(report);
 
-  auto reloads = platform::widgets::WidgetReloadLog::requests(lastReloadId_);
-  for (const auto& r : reloads) lastReloadId_ = std::max(lastReloadId_, r.id);
+  std::int64_t lastSeen = lastReloadSeen();
+  auto reloads = platform::widgets::WidgetReloadLog::requests(lastSeen);
+  for (const auto& r : reloads) lastSeen = std::max(lastSeen, r.id);
   if (!reloads.empty()) {
+    rememberReloadSeen(lastSeen);
     report.reloads = reloads;
     if (!program("MurviWidgetExtension")) {
       report.notes.push_back(
@@ -598,6 +713,7 @@ Json DeviceHost::state() const {
               {"crashes", crashes_},
               {"frame", frame_.sequence}};
   j["nfc"] = {{"open", nfc_.open}, {"alertMessage", nfc_.alertMessage}};
+  j["prompts"] = prompts_;
   j["scanner"] = {{"presented", scanner_.presented}, {"settings", scanner_.settings}};
   j["quickActions"] = shortcutItems_;
   Json notices = Json::array();

@@ -43,6 +43,11 @@ struct DeviceHostOptions {
   // leave it at 0 and call tick().
   double tickIntervalSeconds = 0;
   FrameRenderer renderer;  // default: platform::ui's HTML renderer
+  // Whether a person is there to answer the system's permission prompts (the page). Without
+  // one the device's preset answers decide at once.
+  bool asksUser = false;
+  // Where the main program's console lines (its standard error) go; empty: the host's own.
+  std::filesystem::path consoleFile;
 };
 
 struct FrameSnapshot {
@@ -133,6 +138,15 @@ class DeviceHost {
   // The home screen's quick action at `index` of shortcutItems(): the app (launched when it
   // does not run) gets the item's type and user info.
   PanelReply performQuickAction(std::size_t index);
+  // Opens a link in the app (launched when it does not run) and says whether its screen
+  // changed in answer.
+  PanelReply openURL(const std::string& url);
+  // The user's answer to the permission prompt of `kind` ("screenTime", "notifications") that
+  // the app is waiting on.
+  PanelReply answerPrompt(const std::string& kind, bool allow);
+  // The Settings app: changes a permission decided before.
+  PanelReply setPermission(const std::string& kind, bool allow);
+  std::vector<std::string> pendingPrompts() const;
   std::vector<platform::app::ShortcutItem> shortcutItems() const;
   NfcReaderState nfcReader() const;
   ScannerState scanner() const;
@@ -183,12 +197,12 @@ class DeviceHost {
   int nfcSessions_ = 0;  // begun and not yet ended
   ScannerState scanner_;
   std::vector<platform::app::ShortcutItem> shortcutItems_;
+  std::vector<std::string> prompts_;  // the permission prompts showing, oldest first
   std::deque<platform::app::HostMessage> inbox_;
   std::deque<std::pair<platform::foundation::Date, std::string>> notices_;
   bool stopping_ = false;
 
   std::mutex tickMutex_;
-  std::int64_t lastReloadId_ = 0;
   struct LaunchedTask {
     std::optional<platform::foundation::Date> earliestBeginDate;
     platform::foundation::Date launchedAt;

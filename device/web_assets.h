@@ -1,6 +1,6 @@
 #pragma once
-// The phone page's files, embedded in the binary from device/web/ at build time, so the
-// server serves exactly these and nothing from the disk.
+// The phone page's files (device/web/) and the app's image assets (app/assets/), embedded in
+// the binary at build time, so the server serves exactly these and nothing from the disk.
 
 #include <string_view>
 #include <vector>
@@ -14,5 +14,7 @@ struct WebAsset {
 };
 
 const std::vector<WebAsset>& webAssets();
+// The app's image assets from app/assets/, by "/NAME.svg".
+const std::vector<WebAsset>& appAssets();
 
 }  // namespace murvi::device

@@ -7,11 +7,14 @@
 #include <deque>
 #include <iostream>
 
+#include "device/frame_patch.h"
 #include "device/frame_renderer.h"
 #include "device/image_code_reader.h"
 #include "device/tag_shelf.h"
 #include "device/web_assets.h"
+#include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
+#include "platform/app/pasteboard.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/uuid.h"
@@ -30,32 +33,67 @@ namespace screentime = platform::screentime;
 
 namespace {
 
+constexpr const char* kMissingAssetSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+    "<rect x=\"4\" y=\"4\" width=\"92\" height=\"92\" rx=\"22\" fill=\"#8e8e93\" "
+    "fill-opacity=\"0.25\"/></svg>";
+
 constexpr const char* kSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; "
     "form-action 'none'";
 
 // One event stream's queue. Frames replace an unsent frame, so a slow page catches up with
-// the latest screen instead of every one in between.
+// the latest screen instead of every one in between; each goes out as a patch of the screen
+// this stream sent last, or whole when there is none or the patch would not be smaller.
 struct EventQueue {
+  struct Event {
+    std::string name;
+    std::string data;  // a frame's HTML for frames
+    std::uint64_t sequence = 0;
+  };
   std::mutex mutex;
   std::condition_variable ready;
-  std::deque<std::pair<std::string, std::string>> events;  // name, data
+  std::deque<Event> events;
+  std::string sentHtml;
+  std::uint64_t sentSequence = 0;
   static constexpr std::size_t kLimit = 200;
 
-  void push(const std::string& name, std::string data) {
+  void push(const std::string& name, std::string data) { push(Event{name, std::move(data)}); }
+  void pushFrame(std::uint64_t sequence, std::string html) {
+    push(Event{"frame", std::move(html), sequence});
+  }
+
+  // The next event's data as the page reads it; called with the mutex held.
+  std::string take(Event& e) {
+    if (e.name != "frame") return std::move(e.data);
+    Json out = {{"sequence", e.sequence}};
+    Json patch = sentSequence > 0 ? framePatch(sentHtml, e.data) : Json();
+    if (patch.is_null()) {
+      out["html"] = e.data;
+    } else {
+      out["base"] = sentSequence;
+      out["patch"] = std::move(patch);
+    }
+    sentHtml = std::move(e.data);
+    sentSequence = e.sequence;
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+
+ private:
+  void push(Event event) {
     {
       std::lock_guard lock(mutex);
-      if (name == "frame") {
+      if (event.name == "frame") {
         for (auto& e : events) {
-          if (e.first == "frame") {
-            e.second = std::move(data);
+          if (e.name == "frame") {
+            e = std::move(event);
             ready.notify_all();
             return;
           }
         }
       }
-      events.emplace_back(name, std::move(data));
+      events.push_back(std::move(event));
       while (events.size() > kLimit) events.pop_front();
     }
     ready.notify_all();
@@ -101,6 +139,20 @@ Json notificationsJson() {
   return {{"delivered", delivered}, {"pending", pending}};
 }
 
+Json permissionsJson() {
+  auto screenTime = platform::app::AuthorizationCenter::shared().authorizationStatus();
+  auto notifications =
+      platform::notifications::UNUserNotificationCenter::current().authorizationStatus();
+  auto name = [](bool determined, bool allowed) {
+    return !determined ? "notDetermined" : allowed ? "allowed" : "denied";
+  };
+  return {{"screenTime", name(screenTime != platform::app::AuthorizationStatus::notDetermined,
+                              screenTime == platform::app::AuthorizationStatus::approved)},
+          {"notifications",
+           name(notifications != platform::notifications::UNAuthorizationStatus::notDetermined,
+                notifications == platform::notifications::UNAuthorizationStatus::authorized)}};
+}
+
 Json liveActivitiesJson() {
   namespace widgets = platform::widgets;
   Json list = Json::array();
@@ -117,7 +169,10 @@ Json liveActivitiesJson() {
 }  // namespace
 
 WebServer::WebServer(DeviceHost& host)
-    : host_(host), shields_(host.options().binDir), server_(std::make_unique<httplib::Server>()) {}
+    : host_(host),
+      shields_(host.options().binDir),
+      widgets_(host.options().binDir),
+      server_(std::make_unique<httplib::Server>()) {}
 
 WebServer::~WebServer() { stop(); }
 
@@ -181,6 +236,20 @@ void WebServer::routes() {
     if (std::string(asset.path) == "/index.html") s.Get("/", serve);
   }
 
+  // The app's image assets by name. A name the app does not carry is drawn as an empty
+  // rounded tile, as a missing bundle image leaves its frame empty.
+  s.Get(R"(/assets/([A-Za-z0-9_-]+)\.svg)",
+        [](const httplib::Request& req, httplib::Response& res) {
+          const std::string path = "/" + req.matches[1].str() + ".svg";
+          for (const auto& asset : appAssets()) {
+            if (path == asset.path) {
+              res.set_content(asset.body.data(), asset.body.size(), asset.contentType);
+              return;
+            }
+          }
+          res.set_content(kMissingAssetSvg, "image/svg+xml");
+        });
+
   // The renderer's stylesheet and its icon font: fixed files, never a path from the request.
   s.Get("/ui.css", [](const httplib::Request&, httplib::Response& res) {
     static const std::string css = frameStylesheet();
@@ -205,13 +274,15 @@ void WebServer::routes() {
     }
     auto queue = std::make_shared<EventQueue>();
     auto frame = host_.frame();
-    if (frame.sequence > 0) {
-      queue->push("frame", dump({{"sequence", frame.sequence}, {"html", frame.html}}));
-    }
+    if (frame.sequence > 0) queue->pushFrame(frame.sequence, std::move(frame.html));
     queue->push("state", dump(pageState()));
     auto id = host_.subscribe([this, queue](const HostEvent& e) {
-      // A state event carries the page's whole state (apps and their shields included).
-      queue->push(e.name, dump(e.name == "state" ? pageState() : e.data));
+      if (e.name == "frame") {
+        queue->pushFrame(e.data.value("sequence", std::uint64_t(0)), e.data.value("html", ""));
+      } else {
+        // A state event carries the page's whole state (apps and their shields included).
+        queue->push(e.name, dump(e.name == "state" ? pageState() : e.data));
+      }
     });
     auto stopping = stopping_;
     res.set_header("X-Accel-Buffering", "no");
@@ -226,7 +297,8 @@ void WebServer::routes() {
           if (stopping->load()) return false;
           std::string out;
           while (!queue->events.empty()) {
-            out += sse(queue->events.front().first, queue->events.front().second);
+            auto& e = queue->events.front();
+            out += sse(e.name, queue->take(e));
             queue->events.pop_front();
           }
           lock.unlock();
@@ -381,11 +453,31 @@ void WebServer::routes() {
       status = 400;
       return {{"error", "Which URL?"}};
     }
-    if (!host_.deliver(protocol::OpenURL{url})) {
-      status = 409;
-      return {{"error", "Murvi is not installed yet."}};
+    return reply(host_.openURL(url), status);
+  });
+
+  auto permissionRequest = [](const Json& body, int& status, std::string& kind, bool& allow) {
+    kind = body.value("kind", "");
+    if (!body.contains("allow") || !body["allow"].is_boolean() || kind.empty()) {
+      status = 400;
+      return false;
     }
-    return {{"ok", true}};
+    allow = body["allow"].get<bool>();
+    return true;
+  };
+  api("/api/prompt", [this, permissionRequest](const Json& body, int& status) -> Json {
+    std::string kind;
+    bool allow = false;
+    if (!permissionRequest(body, status, kind, allow))
+      return {{"error", "Which prompt, and what answer?"}};
+    return reply(host_.answerPrompt(kind, allow), status);
+  });
+  api("/api/permission", [this, permissionRequest](const Json& body, int& status) -> Json {
+    std::string kind;
+    bool allow = false;
+    if (!permissionRequest(body, status, kind, allow))
+      return {{"error", "Which permission, and what setting?"}};
+    return reply(host_.setPermission(kind, allow), status);
   });
 
   api("/api/intent", [this](const Json& body, int& status) -> Json {
@@ -427,6 +519,12 @@ void WebServer::routes() {
     }
     return reply->body;
   });
+
+  // The widget extension's panels: the home-screen widget, Control Center, the Live Activity.
+  api("/api/widgets", [this](const Json& body, int&) -> Json { return widgets_.widgets(body); });
+  api("/api/controls", [this](const Json& body, int&) -> Json { return widgets_.controls(body); });
+  api("/api/live-activities",
+      [this](const Json& body, int&) -> Json { return widgets_.liveActivities(body); });
 
   s.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
@@ -490,12 +588,18 @@ Json WebServer::pageState() const {
   j["tags"] = TagShelf::list();
   j["notifications"] = notificationsJson();
   j["liveActivities"] = liveActivitiesJson();
+  j["permissions"] = permissionsJson();
+  auto pasteboard = platform::app::Pasteboard::contents();
+  j["pasteboard"] = {{"changeCount", pasteboard.changeCount}};
+  if (pasteboard.string) j["pasteboard"]["string"] = *pasteboard.string;
+  if (pasteboard.copiedAt)
+    j["pasteboard"]["copiedAt"] = pasteboard.copiedAt->timeIntervalSince1970();
 
   auto available = [](bool ok, const std::string& why) {
     return Json{{"available", ok}, {"message", ok ? "" : why}};
   };
   bool app = host_.appInstalled();
-  bool widget = host_.program("MurviWidgetExtension").has_value();
+  bool widget = widgets_.installed();
   j["panels"] = {
       {"screen", available(app, "Murvi is not installed yet: build/bin has no murvi.")},
       {"home", available(true, "")},
@@ -504,10 +608,8 @@ Json WebServer::pageState() const {
        available(host_.program(ShieldPresenter::kConfigProgram).has_value(),
                  "The blocking screen is not available yet (MurviShieldConfig is not built).")},
       {"widget",
-       available(false,
-                 widget ? "The widget panel is not built yet."
-                        : "The widget is not available yet (MurviWidgetExtension is not built).")},
-      {"controlCenter", available(false,
+       available(widget, "The widget is not available yet (MurviWidgetExtension is not built).")},
+      {"controlCenter", available(widget,
                                   "Control Center is not available yet (the controls of "
                                   "MurviWidgetExtension are not built).")},
       {"lockScreen", available(true, "")},

@@ -11,6 +11,7 @@
 
 #include "device/device_host.h"
 #include "device/shield_presenter.h"
+#include "device/widget_panel.h"
 
 namespace httplib {
 class Server;
@@ -54,6 +55,7 @@ class WebServer {
 
   DeviceHost& host_;
   ShieldPresenter shields_;
+  WidgetPanel widgets_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;

@@ -70,6 +70,14 @@ DeviceActivityName DeviceActivityCenterUtil::pauseActivityName(const UUID& profi
 }
 
 void DeviceActivityCenterUtil::scheduleTimerActivity(const Profile& profile) {
+  try {
+    registerScheduleTimerActivity(profile);
+  } catch (const DeviceActivityCenter::MonitoringError& e) {
+    std::cout << "Failed to start monitoring: " << e.what() << std::endl;
+  }
+}
+
+void DeviceActivityCenterUtil::registerScheduleTimerActivity(const Profile& profile) {
   if (!profile.schedule) return;
   auto name = scheduleActivityName(profile.id);
   if (profile.schedule->days.empty()) {
@@ -81,13 +89,9 @@ void DeviceActivityCenterUtil::scheduleTimerActivity(const Profile& profile) {
   start.minute = profile.schedule->startMinute;
   end.hour = profile.schedule->endHour;
   end.minute = profile.schedule->endMinute;
-  try {
-    replace(name, DeviceActivitySchedule{start, end, true, std::nullopt});
-    std::cout << "Scheduled restrictions from " << description(start) << " to " << description(end) << " daily"
-              << std::endl;
-  } catch (const DeviceActivityCenter::MonitoringError& e) {
-    std::cout << "Failed to start monitoring: " << e.what() << std::endl;
-  }
+  replace(name, DeviceActivitySchedule{start, end, true, std::nullopt});
+  std::cout << "Scheduled restrictions from " << description(start) << " to " << description(end) << " daily"
+            << std::endl;
 }
 
 void DeviceActivityCenterUtil::startStrategyTimerActivity(const Profile& profile) {

@@ -46,7 +46,11 @@ class DeviceActivityCenterUtil {
   static platform::screentime::DeviceActivityName breakActivityName(const platform::foundation::UUID& profileId);
   static platform::screentime::DeviceActivityName pauseActivityName(const platform::foundation::UUID& profileId);
 
+  // Prints a refusal instead of throwing.
   static void scheduleTimerActivity(const Profile& profile);
+  // The same, passing the center's MonitoringError to the caller, so a save can tell the user
+  // that the profile's schedule will not start by itself.
+  static void registerScheduleTimerActivity(const Profile& profile);
   // Prints a refusal instead of throwing.
   static void startStrategyTimerActivity(const Profile& profile);
   // The same, passing the center's MonitoringError to the caller, so a timer strategy can

@@ -191,8 +191,9 @@ class BlockedProfiles : public platform::data::PersistentModel {
   static Ptr duplicateProfile(const Ptr& source, platform::data::ModelContext& context,
                               const std::string& newName,
                               const ProfileEditAuthorization* authorization);
-  // Ends and deletes the profile's sessions, withdraws its snapshot and schedule, lifts what
-  // a running session had in force, and deletes it. Does not save. Throws ProfileLockError.
+  // Ends and deletes the profile's sessions and deletes it. Does not save: its snapshot and
+  // schedule are withdrawn, and what a running session had in force is lifted, only once the
+  // context's next save succeeds. Throws ProfileLockError.
   static void deleteProfile(const Ptr& profile, platform::data::ModelContext& context,
                             const ProfileEditAuthorization* authorization);
 

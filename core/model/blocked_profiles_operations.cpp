@@ -1,6 +1,10 @@
 // Profile store operations, queries and the profile's app-group snapshot.
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
@@ -9,6 +13,7 @@
 #include "core/strategies/strategy_catalogue.h"
 #include "core/strategies/strategy_timer_data.h"
 #include "platform/data/model_error.h"
+#include "platform/data/signal.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {
@@ -81,6 +86,45 @@ BlockedProfiles::Ptr BlockedProfiles::duplicateProfile(
   return copy;
 }
 
+namespace {
+
+// What a deletion changes outside the store (the extensions' snapshot, the schedule, the
+// restrictions of its running session) waits for the save that removes the profile: a failed
+// save must not leave a stored profile that the extensions and the system no longer know.
+class PendingDeletionEffects {
+ public:
+  static PendingDeletionEffects& shared() {
+    static PendingDeletionEffects pending;
+    return pending;
+  }
+
+  void add(const ModelContext& context, std::function<void()> effect) {
+    std::lock_guard lock(mutex_);
+    effects_[&context].push_back(std::move(effect));
+  }
+
+ private:
+  PendingDeletionEffects()
+      : connection_(
+            ModelContext::observeDidSave([this](const platform::data::DidSaveNotification& n) {
+              std::vector<std::function<void()>> effects;
+              {
+                std::lock_guard lock(mutex_);
+                auto found = effects_.find(n.context);
+                if (found == effects_.end()) return;
+                effects = std::move(found->second);
+                effects_.erase(found);
+              }
+              for (auto& effect : effects) effect();
+            })) {}
+
+  std::mutex mutex_;
+  std::map<const ModelContext*, std::vector<std::function<void()>>> effects_;
+  platform::data::Connection connection_;
+};
+
+}  // namespace
+
 void BlockedProfiles::deleteProfile(const Ptr& profile, ModelContext& context,
                                     const ProfileEditAuthorization* authorization) {
   ProfileEditAuthorization::requireAuthorization(*profile, authorization);
@@ -92,12 +136,14 @@ void BlockedProfiles::deleteProfile(const Ptr& profile, ModelContext& context,
     }
   }
   for (auto& session : profile->sessions()) context.deleteModel(session);
-  removeSnapshot(*profile);
-  auto& hooks = ModelHooks::shared();
-  if (hooks.removeScheduleTimerActivity) hooks.removeScheduleTimerActivity(*profile);
-  if (endedRunningSession && hooks.liftRunningSessionEffects) {
-    hooks.liftRunningSessionEffects(*profile);
-  }
+  PendingDeletionEffects::shared().add(context, [profile, endedRunningSession] {
+    removeSnapshot(*profile);
+    auto& hooks = ModelHooks::shared();
+    if (hooks.removeScheduleTimerActivity) hooks.removeScheduleTimerActivity(*profile);
+    if (endedRunningSession && hooks.liftRunningSessionEffects) {
+      hooks.liftRunningSessionEffects(*profile);
+    }
+  });
   context.deleteModel(profile);
 }
 

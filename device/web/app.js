@@ -27,9 +27,143 @@ function make(tag, cls, value) {
 
 // ---- the screen ----
 
+// The screen is updated in place, element by element, so what the user holds survives a
+// redraw: the focused field, its half-typed text and selection, open menus, scroll positions.
+// Frames come whole or as a patch of the HTML cut before every "<" (the host cuts the same way).
+let screenTokens = null;
+let screenSequence = 0;
+
+function htmlTokens(html) { return html === "" ? [] : html.split(/(?=<)/); }
+
 function showFrame(frame) {
-  $("screen").innerHTML = frame.html;
-  $("screen").dataset.frame = String(frame.sequence);
+  let tokens;
+  if (frame.patch) {
+    if (!screenTokens || frame.base !== screenSequence) {
+      // A patch for a screen this page does not hold: start the stream again for a whole frame.
+      reconnect();
+      return;
+    }
+    tokens = screenTokens.slice();
+    for (let i = frame.patch.length - 1; i >= 0; --i) {
+      const [at, removed, inserted] = frame.patch[i];
+      tokens.splice(at, removed, ...inserted);
+    }
+  } else {
+    tokens = htmlTokens(frame.html);
+  }
+  screenTokens = tokens;
+  screenSequence = frame.sequence;
+  const screen = $("screen");
+  if (!screen.dataset.frame) screen.replaceChildren();
+  const incoming = document.createElement("template");
+  incoming.innerHTML = tokens.join("");
+  const before = screenKey();
+  const positions = scrollPositions();
+  morphChildren(screen, incoming.content);
+  screen.dataset.frame = String(frame.sequence);
+  document.querySelector(".phone").classList.toggle("dark-screen",
+    !!screen.querySelector(".murvi-ui.dark"));
+  const after = screenKey();
+  if (after !== before) {
+    scrollsByScreen.set(before, positions);
+    restoreScrollPositions(scrollsByScreen.get(after) || []);
+  }
+}
+
+// Scroll positions belong to a screen: going on to another screen starts it at its top, and
+// coming back finds it where it was left. A screen is known by its components and navigation
+// titles.
+const scrollsByScreen = new Map();
+function screenKey() {
+  const screen = $("screen");
+  const kinds = [...screen.querySelectorAll(".c[data-kind]")].slice(0, 4).map((e) => e.dataset.kind);
+  const titles = [...screen.querySelectorAll(".navtitle")].map((e) => e.textContent);
+  return kinds.join("/") + "|" + titles.join("/");
+}
+function scrollers() { return [...$("screen").querySelectorAll(".window, .navcontent, .scroll, .cover, .sheet")]; }
+function scrollPositions() { return scrollers().map((e) => [e.scrollTop, e.scrollLeft]); }
+function restoreScrollPositions(positions) {
+  scrollers().forEach((e, i) => {
+    const [top, left] = positions[i] || [0, 0];
+    e.scrollTop = top;
+    e.scrollLeft = left;
+  });
+}
+
+// An element that takes input is matched by its node and action (a stepper's two buttons
+// share a node); other elements by their place among their siblings.
+function keyOf(node) {
+  if (node.nodeType !== Node.ELEMENT_NODE || !node.dataset.node) return "";
+  return node.dataset.node + "\u0000" + (node.dataset.action || "") + "\u0000" +
+    (node.dataset.value || "");
+}
+
+function morphChildren(parent, source) {
+  const keyed = new Map();
+  for (const child of parent.children) {
+    const key = keyOf(child);
+    if (key && !keyed.has(key)) keyed.set(key, child);
+  }
+  let cursor = parent.firstChild;
+  for (const incoming of Array.from(source.childNodes)) {
+    const key = keyOf(incoming);
+    let match = null;
+    if (key) {
+      const old = keyed.get(key);
+      if (old && old.tagName === incoming.tagName) { match = old; keyed.delete(key); }
+    } else if (cursor && !keyOf(cursor) && cursor.nodeType === incoming.nodeType &&
+      cursor.nodeName === incoming.nodeName) {
+      match = cursor;
+    }
+    if (!match) {
+      parent.insertBefore(incoming, cursor);
+      continue;
+    }
+    if (match === cursor) cursor = cursor.nextSibling;
+    else parent.insertBefore(match, cursor);
+    morphNode(match, incoming);
+  }
+  while (cursor) {
+    const next = cursor.nextSibling;
+    cursor.remove();
+    cursor = next;
+  }
+}
+
+// A field the user is in, or whose typed text is still on its way to the app, keeps what the
+// user typed: a frame drawn before the app saw the last keystroke must not take it back.
+function holdsUserText(el) {
+  return el === document.activeElement || typing.has(el.dataset.node);
+}
+
+function morphNode(el, source) {
+  if (el.nodeType !== Node.ELEMENT_NODE) {
+    if (el.nodeValue !== source.nodeValue) el.nodeValue = source.nodeValue;
+    return;
+  }
+  for (const attr of Array.from(el.attributes)) {
+    if (!source.hasAttribute(attr.name)) el.removeAttribute(attr.name);
+  }
+  for (const attr of Array.from(source.attributes)) {
+    if (el.getAttribute(attr.name) !== attr.value) el.setAttribute(attr.name, attr.value);
+  }
+  if (el.tagName === "INPUT") {
+    if (el.type === "checkbox") el.checked = source.hasAttribute("checked");
+    else if (!holdsUserText(el)) {
+      const value = source.getAttribute("value") || "";
+      if (el.value !== value) el.value = value;
+    }
+    return;
+  }
+  if (el.tagName === "TEXTAREA") {
+    if (!holdsUserText(el) && el.value !== source.value) el.value = source.value;
+    return;
+  }
+  morphChildren(el, source);
+  if (el.tagName === "SELECT") {
+    const chosen = source.querySelector("option[selected]");
+    if (chosen) el.value = chosen.value;
+  }
 }
 
 function showScreenMessage(message) {
@@ -51,6 +185,33 @@ function sendInput(el, action, value) {
   return post("/api/input", body);
 }
 const fieldTags = ["INPUT", "SELECT", "TEXTAREA"];
+const textTypes = ["text", "password", "search", "email", "url", "tel", ""];
+function isTextField(el) {
+  return el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && textTypes.includes(el.type));
+}
+
+// Text goes to the app as it is typed, one request at a time per field and always the latest
+// text, so keystrokes arrive in order and none is lost while a request is on its way.
+const typing = new Map(); // node -> { value, done }
+function sendTyped(el) {
+  const node = el.dataset.node;
+  let entry = typing.get(node);
+  if (entry) { entry.value = el.value; return entry.done; }
+  entry = { value: el.value };
+  typing.set(node, entry);
+  entry.done = (async () => {
+    try {
+      while (entry.value !== null) {
+        const value = entry.value;
+        entry.value = null;
+        await sendInput(el, "text", value);
+      }
+    } finally {
+      typing.delete(node);
+    }
+  })();
+  return entry.done;
+}
 
 $("screen").addEventListener("click", (event) => {
   const el = event.target.closest("[data-node][data-action]");
@@ -63,9 +224,14 @@ $("screen").addEventListener("click", (event) => {
   }
 });
 
+$("screen").addEventListener("input", (event) => {
+  const el = event.target;
+  if (el.dataset.node && isTextField(el)) sendTyped(el);
+});
+
 $("screen").addEventListener("change", (event) => {
   const el = event.target.closest("[data-node][data-action]");
-  if (!el || !fieldTags.includes(el.tagName)) return;
+  if (!el || !fieldTags.includes(el.tagName) || isTextField(el)) return;
   if (el.type === "checkbox") {
     sendInput(el, "toggle", el.checked);
   } else if (el.type === "range") {
@@ -73,19 +239,54 @@ $("screen").addEventListener("change", (event) => {
   } else if (el.tagName === "SELECT") {
     const n = Number(el.value);
     sendInput(el, "select", el.value !== "" && !Number.isNaN(n) ? n : el.value);
-  } else {
-    sendInput(el, "text", el.value);
   }
 });
 
 $("screen").addEventListener("keydown", (event) => {
   const el = event.target;
   if (event.key === "Enter" && el.tagName === "INPUT" && el.dataset.node) {
-    sendInput(el, "text", el.value).then(() => sendInput(el, "submit"));
+    sendTyped(el).then(() => sendInput(el, "submit"));
   }
 });
 
 // ---- state and panels ----
+
+// Values as people read them: names and texts as they are, dates (seconds since 2001, as the
+// programs keep them) as local dates and times. The raw form stays one click away.
+const referenceDateOffset = 978307200; // 2001-01-01 in seconds since 1970
+const dateKey = /(At|Date|date|Time|time|start|end|Start|End|until|Until)$/;
+function readableScalar(key, value) {
+  if (typeof value === "number" && dateKey.test(key) && value > 1e8 && value < 2e9) {
+    return formatClock(value + referenceDateOffset);
+  }
+  if (typeof value === "boolean") return value ? "yes" : "no";
+  if (value === null || value === undefined) return "—";
+  return String(value);
+}
+function readable(value, key = "") {
+  if (Array.isArray(value)) {
+    const list = make("ul", "readable-list");
+    value.forEach((item) => { const li = make("li"); li.append(readable(item, key)); list.append(li); });
+    if (!value.length) list.append(make("li", "muted", "none"));
+    return list;
+  }
+  if (value && typeof value === "object") {
+    const dl = make("dl", "readable");
+    for (const [k, v] of Object.entries(value)) {
+      dl.append(make("dt", "", k));
+      const dd = make("dd");
+      dd.append(readable(v, k));
+      dl.append(dd);
+    }
+    return dl;
+  }
+  return document.createTextNode(readableScalar(key, value));
+}
+function rawToggle(value) {
+  const details = make("details", "raw");
+  details.append(make("summary", "", "Raw"), make("pre", "", JSON.stringify(value, null, 2)));
+  return details;
+}
 
 function formatClock(seconds) {
   const d = new Date(seconds * 1000);
@@ -148,6 +349,9 @@ function showState(state) {
   showCamera(state.scanner);
   showNotifications(state.notifications);
   showLockScreen(state);
+  showPasteboard(state.pasteboard || {});
+  showPrompts(state.prompts);
+  showPermissions(state.permissions);
 
   const list = $("notices");
   list.replaceChildren();
@@ -239,12 +443,21 @@ function showLockScreen(state) {
     const box = $("live-activities");
     box.replaceChildren();
     for (const a of state.liveActivities || []) {
-      const card = make("div", "live-activity", "Live Activity · " + a.attributesType + " · " + a.activityState);
-      card.append(make("pre", "", JSON.stringify(a.state, null, 2)));
+      const card = make("div", "live-activity");
+      card.append(make("strong", "", "Live Activity · " + a.attributesType + " · " + a.activityState));
+      card.append(readable(a.state), rawToggle(a));
       box.append(card);
     }
     if (!(state.liveActivities || []).length) box.append(make("p", "muted", "No Live Activity."));
   });
+}
+
+function showPasteboard(pasteboard) {
+  const has = typeof pasteboard.string === "string";
+  text($("clipboard-text"), has ? pasteboard.string : "");
+  $("clipboard-text").hidden = !has;
+  text($("clipboard-when"), has && pasteboard.copiedAt
+    ? "Copied " + formatClock(pasteboard.copiedAt) + "." : "Nothing has been copied.");
 }
 
 let bannerTimer = null;
@@ -272,33 +485,14 @@ function showOverlay(...children) {
   overlay.hidden = false;
 }
 
-function shieldScreen(outcome) {
-  const box = make("div", "shield");
-  const c = outcome.configuration || {};
-  const pick = (v) => (v && typeof v === "object" ? (v.text || JSON.stringify(v)) : v);
-  box.append(make("h3", "", pick(c.title) || outcome.subject));
-  if (c.subtitle) box.append(make("p", "", pick(c.subtitle)));
-  for (const button of ["primary", "secondary"]) {
-    const label = pick(c[button + "ButtonLabel"]);
-    if (!label) continue;
-    const b = make("button", "shield-button " + button, label);
-    b.addEventListener("click", async () => {
-      const reply = await post("/api/shield-action",
-        { button, item: outcome.item, token: outcome.token });
-      const result = make("pre", "result", reply.error || JSON.stringify(reply, null, 2));
-      box.append(result);
-    });
-    box.append(b);
-  }
-  return box;
-}
-
-function showOutcome(outcome, where) {
+// `reopen` opens the same app or domain again (for a blocking screen's deferred answer).
+function showOutcome(outcome, where, reopen) {
   if (outcome.outcome === "opened") {
+    hideShield();
     if (where) { text(where, outcome.subject + " opened."); return; }
     showOverlay(make("p", "opened-app", outcome.subject + " opened."));
   } else if (outcome.outcome === "shielded") {
-    showOverlay(shieldScreen(outcome));
+    showShield(outcome, reopen);
   } else {
     const message = outcome.message || outcome.error || "Could not open it.";
     if (where) { text(where, message); return; }
@@ -306,13 +500,19 @@ function showOutcome(outcome, where) {
   }
 }
 
-async function openApp(name) { showOutcome(await post("/api/open-app", { name })); }
+async function openApp(name) {
+  showOutcome(await post("/api/open-app", { name }), null, () => openApp(name));
+}
+async function openDomain(domain) {
+  const reply = await post("/api/open-domain", { domain });
+  if (reply.error) { text($("browser-result"), reply.error); return; }
+  showOutcome(reply, reply.outcome === "shielded" ? null : $("browser-result"),
+    () => openDomain(domain));
+}
 
 $("browser-form").addEventListener("submit", async (event) => {
   event.preventDefault();
-  const reply = await post("/api/open-domain", { domain: $("browser-domain").value.trim() });
-  if (reply.error) { text($("browser-result"), reply.error); return; }
-  showOutcome(reply, reply.outcome === "shielded" ? null : $("browser-result"));
+  await openDomain($("browser-domain").value.trim());
 });
 
 // ---- NFC and camera ----
@@ -371,25 +571,52 @@ $("intent-form").addEventListener("submit", async (event) => {
     if (eq > 0) parameters[part.slice(0, eq).trim()] = part.slice(eq + 1).trim();
   }
   const reply = await post("/api/intent", { name: $("intent-name").value.trim(), parameters });
-  text($("intent-result"), reply.error ||
-    [reply.dialog, reply.result == null ? "" : JSON.stringify(reply.result, null, 2)]
-      .filter(Boolean).join("\n"));
+  const box = $("intent-result");
+  box.replaceChildren();
+  if (reply.error && !reply.id) { box.append(make("p", "", reply.error)); return; }
+  if (reply.dialog) box.append(make("p", "dialog", reply.dialog));
+  if (reply.result != null) box.append(readable(reply.result));
+  if (reply.error) box.append(make("p", "error", reply.error));
+  if (!reply.dialog && reply.result == null && !reply.error) box.append(make("p", "muted", "Done."));
+  box.append(rawToggle(reply));
 });
 $("shortcuts-list").addEventListener("click", async () => {
   const reply = await post("/api/shortcuts");
-  text($("intent-result"), reply.error || JSON.stringify(reply.shortcuts, null, 2));
+  const box = $("intent-result");
+  box.replaceChildren();
+  if (reply.error) { box.append(make("p", "", reply.error)); return; }
+  const list = make("ul", "list shortcuts");
+  for (const s of reply.shortcuts || []) {
+    const li = make("li");
+    const name = make("button", "link", s.title || s.intent);
+    name.title = "Fill in " + s.intent;
+    name.addEventListener("click", () => { $("intent-name").value = s.intent; });
+    li.append(name);
+    const phrases = s.phrases || [];
+    if (phrases.length) li.append(make("span", "muted", " “" + phrases.join("”, “") + "”"));
+    list.append(li);
+  }
+  if (!(reply.shortcuts || []).length) list.append(make("li", "muted", "No shortcuts."));
+  box.append(list, rawToggle(reply.shortcuts));
 });
 
 // ---- events ----
 
+let events = null;
+function reconnect() {
+  if (events) events.close();
+  screenTokens = null;
+  connect();
+}
+
 function connect() {
-  const events = new EventSource("/events");
+  events = new EventSource("/events");
   events.addEventListener("frame", (e) => showFrame(JSON.parse(e.data)));
   events.addEventListener("state", (e) => showState(JSON.parse(e.data)));
   events.addEventListener("notice", (e) => addNotice(JSON.parse(e.data)));
   events.addEventListener("notification", (e) => showBanner(JSON.parse(e.data)));
   events.onerror = () => {
-    if (events.readyState === EventSource.CLOSED) setTimeout(connect, 1000);
+    if (events.readyState === EventSource.CLOSED) setTimeout(reconnect, 1000);
   };
 }
 connect();

@@ -37,7 +37,10 @@ std::string Application::bundleShortVersion() { return kBundleShortVersion; }
 void Application::reset() {
   shortcutItems_.clear();
   shortcutItemsTold_ = false;
-  requests_.clear();
+  {
+    std::lock_guard lock(requestsMutex_);
+    requests_.clear();
+  }
   replies_.clear();
   sender_ = nullptr;
   replySender_ = nullptr;
@@ -53,8 +56,15 @@ void Application::reply(const HostMessage& message) {
   }
 }
 
+void Application::requestAuthorizationPrompt(const std::string& kind) {
+  request({"requestAuthorization", {{"kind", kind}}});
+}
+
 void Application::request(protocol::ServiceRequest request) {
-  requests_.push_back(request);
+  {
+    std::lock_guard lock(requestsMutex_);
+    requests_.push_back(request);
+  }
   if (sender_) sender_(request);
 }
 

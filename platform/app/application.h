@@ -6,6 +6,7 @@
 // tests) they are only recorded.
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class Application {
 
   using Sender = std::function<void(const protocol::ServiceRequest&)>;
   void setSender(Sender sender) { sender_ = std::move(sender); }
+  bool hasSender() const { return static_cast<bool>(sender_); }
   // Where the answers to the host's questions go (an intent's result, the App Shortcuts).
   using ReplySender = std::function<void(const HostMessage&)>;
   void setReplySender(ReplySender sender) { replySender_ = std::move(sender); }
@@ -43,6 +45,9 @@ class Application {
   // Asks for the rating prompt in the foreground-active window scene; without one nothing is
   // asked. Whether the prompt shows is the system's decision.
   void requestReview();
+  // Asks the system to prompt the user for a permission ("screenTime", "notifications");
+  // SystemPrompt waits for the answer.
+  void requestAuthorizationPrompt(const std::string& kind);
 
   // "CFBundleShortVersionString" of the main bundle.
   static std::string bundleShortVersion();
@@ -68,6 +73,7 @@ class Application {
   bool sceneForegroundActive_ = true;
   std::vector<ShortcutItem> shortcutItems_;
   bool shortcutItemsTold_ = false;
+  std::mutex requestsMutex_;  // a prompt may be asked for off the main thread
   std::vector<protocol::ServiceRequest> requests_;
   std::vector<HostMessage> replies_;
 };

@@ -1,5 +1,6 @@
 #include "platform/app/authorization_center.h"
 
+#include "platform/app/system_prompt.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 
@@ -9,7 +10,9 @@ namespace {
 
 using foundation::Json;
 
-std::filesystem::path statePath() { return foundation::DeviceDirectory::system() / AuthorizationCenter::kFileName; }
+std::filesystem::path statePath() {
+  return foundation::DeviceDirectory::system() / AuthorizationCenter::kFileName;
+}
 
 Json readState() {
   auto text = foundation::readFile(statePath());
@@ -25,9 +28,12 @@ void writeState(const Json& state) {
 
 const char* name(AuthorizationStatus status) {
   switch (status) {
-    case AuthorizationStatus::approved: return "approved";
-    case AuthorizationStatus::denied: return "denied";
-    case AuthorizationStatus::notDetermined: break;
+    case AuthorizationStatus::approved:
+      return "approved";
+    case AuthorizationStatus::denied:
+      return "denied";
+    case AuthorizationStatus::notDetermined:
+      break;
   }
   return "notDetermined";
 }
@@ -49,17 +55,27 @@ AuthorizationStatus AuthorizationCenter::authorizationStatus() const {
 
 std::optional<AuthorizationError> AuthorizationCenter::requestAuthorization() {
   if (authorizationStatus() == AuthorizationStatus::approved) return std::nullopt;
-  auto state = readState();
-  bool allow = state.value("answer", std::string("allow")) != "deny";
-  setStatus(allow ? AuthorizationStatus::approved : AuthorizationStatus::denied);
-  if (allow) return std::nullopt;
-  return AuthorizationError{kErrorDomain, 5, "The operation couldn\u2019t be completed. (FamilyControls.FamilyControlsError error 5.)"};
+  // A denied program asks again: the prompt shows again, as it does on the phone.
+  setStatus(AuthorizationStatus::notDetermined);
+  bool asked = SystemPrompt::ask(SystemPrompt::kScreenTime, [this] {
+    return authorizationStatus() != AuthorizationStatus::notDetermined;
+  });
+  if (!asked)
+    setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
+  if (authorizationStatus() == AuthorizationStatus::approved) return std::nullopt;
+  return AuthorizationError{
+      kErrorDomain, 5,
+      "The operation couldn\u2019t be completed. (FamilyControls.FamilyControlsError error 5.)"};
 }
 
 void AuthorizationCenter::setStatus(AuthorizationStatus status) {
   auto state = readState();
   state["status"] = name(status);
   writeState(state);
+}
+
+bool AuthorizationCenter::promptAnswer() {
+  return readState().value("answer", std::string("allow")) != "deny";
 }
 
 void AuthorizationCenter::setPromptAnswer(bool allow) {

@@ -1,8 +1,10 @@
 #pragma once
 // Screen Time authorization of this app for the individual user. The device keeps the status
 // in its system folder ("system/family_controls.json": {"status": ..., "answer": ...}), so the
-// host and tests can see and set it. A request when the status is not yet approved stands for
-// the system's prompt: the device's "answer" decides it ("allow", the default, or "deny").
+// host and tests can see and set it. A request when the status is not yet approved shows the
+// system's prompt (SystemPrompt) and waits for the user's decision; where no one can be asked
+// (no host, or a host without a page) the device's "answer" decides it ("allow", the default,
+// or "deny").
 
 #include <functional>
 #include <optional>
@@ -32,6 +34,7 @@ class AuthorizationCenter {
   // The device's side (the host, tests).
   static void setStatus(AuthorizationStatus status);
   static void setPromptAnswer(bool allow);
+  static bool promptAnswer();
 };
 
 }  // namespace platform::app

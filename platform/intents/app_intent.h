@@ -21,6 +21,12 @@ struct IntentDescription {
   std::string title;
   bool openAppWhenRun = false;
   bool isDiscoverable = true;
+  // Performed in the app's process even while a Live Activity or control asks for it, without
+  // bringing the app forward.
+  bool isLiveActivityIntent = false;
+  // The sentence Shortcuts shows for the action, with "${key}" where a parameter's value goes;
+  // none shows the title and every parameter below it.
+  std::optional<std::string> parameterSummary = std::nullopt;
 };
 
 // A sentence Siri speaks and Shortcuts shows.

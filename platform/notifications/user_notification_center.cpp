@@ -126,9 +126,18 @@ UNUserNotificationCenter& UNUserNotificationCenter::current() {
   return center;
 }
 
+namespace {
+NotificationSystem::Prompter& prompter() {
+  static NotificationSystem::Prompter installed;
+  return installed;
+}
+}  // namespace
+
 void UNUserNotificationCenter::requestAuthorization(
     UNAuthorizationOptions,
     const std::function<void(bool, const std::optional<UNError>&)>& completion) {
+  // The prompt waits for the user, so it is asked outside the database's transaction.
+  if (prompter() && authorizationStatus() == UNAuthorizationStatus::notDetermined) prompter()();
   bool granted = withDatabase([](SqliteDatabase& db) {
     return db.transaction([&] {
       auto status = statusFrom(setting(db, "authorization"));
@@ -218,6 +227,13 @@ void NotificationSystem::setPromptAnswer(bool allow) {
   withDatabase(
       [&](SqliteDatabase& db) { setSetting(db, "promptAnswer", allow ? "allow" : "deny"); });
 }
+
+bool NotificationSystem::promptAnswer() {
+  return withDatabase(
+      [](SqliteDatabase& db) { return setting(db, "promptAnswer").value_or("allow") == "allow"; });
+}
+
+void NotificationSystem::setPrompter(Prompter p) { prompter() = std::move(p); }
 
 void NotificationSystem::setAuthorizationStatus(UNAuthorizationStatus status) {
   withDatabase([&](SqliteDatabase& db) { setSetting(db, "authorization", rawValue(status)); });

@@ -106,8 +106,15 @@ class UNUserNotificationCenter {
 // The system's side, for the host and tests.
 class NotificationSystem {
  public:
-  // What the user answers when first asked for permission (default: allow).
+  // What the user answers when first asked for permission (default: allow), where no one is
+  // there to ask.
   static void setPromptAnswer(bool allow);
+  static bool promptAnswer();
+  // How the program asks its user: the main program installs the system's prompt, which
+  // returns once the user's decision is recorded (false when it could not ask). Without one
+  // the preset answer decides.
+  using Prompter = std::function<bool()>;
+  static void setPrompter(Prompter prompter);
   // The user's choice in the system settings; replaces any earlier decision.
   static void setAuthorizationStatus(UNAuthorizationStatus status);
   // Moves every pending request whose fire date is not later than `now` to the delivered list

@@ -39,6 +39,16 @@ std::string escapeHtml(const std::string& text) {
   return out;
 }
 
+bool isAssetName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 namespace {
 
 std::string num(double v) {
@@ -407,6 +417,22 @@ class Writer {
             row = "<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
                   "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
                   "]\">&#x2212;</button>" + row;
+          // The drag handle of a movable row, as two steps: before the previous row, after
+          // the next one.
+          if (editing && c.hasAction("move")) {
+            const auto moveButton = [&](int to, const char* label, const char* arrow) {
+              return "<button class=\"row-move\" aria-label=\"" + std::string(label) +
+                     "\" data-node=\"" + escapeHtml(c.id) +
+                     "\" data-action=\"move\" data-value=\"" +
+                     escapeHtml(Json{{"from", {i}}, {"to", to}}.dump()) + "\">" + arrow +
+                     "</button>";
+            };
+            std::string handles;
+            if (i > 0) handles += moveButton(static_cast<int>(i) - 1, "Move up", "&#x25B2;");
+            if (i + 1 < c.children.size())
+              handles += moveButton(static_cast<int>(i) + 2, "Move down", "&#x25BC;");
+            row += "<span class=\"row-move-handles\">" + handles + "</span>";
+          }
           out += "<div class=\"row\">" + row + "</div>";
         }
       } else {
@@ -456,9 +482,16 @@ class Writer {
     }
     if (n.props.contains("asset")) {
       std::string name = n.props["asset"];
+      // Only a plain asset name becomes part of the image's address; any other is drawn as
+      // the empty image box.
+      std::string drawn;
+      if (isAssetName(name)) {
+        drawn = " style=\"background-image:url(&quot;" + escapeHtml(options_.assetUrl + name) +
+                ".svg&quot;)\"";
+      }
       return "<span class=\"asset" + std::string(resizable ? " fit" : "") + cls +
-             "\" data-asset=\"" + escapeHtml(name) + "\" title=\"" + escapeHtml(name) +
-             "\"></span>";
+             "\" data-asset=\"" + escapeHtml(name) + "\" title=\"" + escapeHtml(name) + "\"" +
+             drawn + "></span>";
     }
     const Json& b = n.props["bitmap"];
     int w = b.value("width", 0), h = b.value("height", 0);

@@ -18,6 +18,8 @@ struct HtmlOptions {
   Size window{393, 852};
   // Where the page loads the icon font from; the host serves kIconFontFile there.
   std::string iconFontUrl = "/fonts/forkawesome-webfont.woff2";
+  // Where the page loads the app's image assets from: the asset's name and ".svg" follow it.
+  std::string assetUrl = "/assets/";
 };
 
 class HtmlRenderer {
@@ -41,5 +43,8 @@ class HtmlRenderer {
 
 // Escapes text for HTML content and attribute values.
 std::string escapeHtml(const std::string& text);
+// Whether a name may stand for an image asset in an address: letters, digits, "-" and "_"
+// only, so no name can reach outside the app's asset folder.
+bool isAssetName(const std::string& name);
 
 }  // namespace platform::ui

@@ -99,7 +99,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .sym-fit{container-type:size;display:flex;align-items:center;justify-content:center;min-width:1em;min-height:1em;overflow:visible}
 .murvi-ui .sym-fit>.sym{font-size:min(100cqh,88cqw)}.murvi-ui .sym-fit>.sym-missing{font-size:min(30cqh,12px)}
 .murvi-ui .sym-missing{font-size:0.6em;border:1px dashed currentColor;border-radius:4px;padding:0 2px}
-.murvi-ui .asset{display:inline-block;width:18px;height:18px;border-radius:4px;background:var(--c-tertiary)}
+.murvi-ui .asset{display:inline-block;width:18px;height:18px;background:center/contain no-repeat}
 .murvi-ui .asset.fit{width:auto;height:auto;min-width:0;min-height:0;border-radius:22%}
 .murvi-ui .bitmap.fx{width:100%;height:100%}
 .murvi-ui .btn{font:inherit;color:var(--tint);background:none;border:none;padding:0;cursor:pointer}
@@ -140,6 +140,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .row{display:flex;align-items:center;gap:8px;padding:11px 16px;min-height:44px;position:relative}
 .murvi-ui .section-body>.row+.row{border-top:0.5px solid var(--c-separator)}
 .murvi-ui .row>*{flex:1}.murvi-ui .row-delete{flex:0;color:#fff;background:var(--c-red);border:none;border-radius:50%;width:22px;height:22px}
+.murvi-ui .row-move-handles{flex:0;display:flex;gap:4px}
+.murvi-ui .row-move{flex:0;color:var(--c-secondary);background:none;border:none;font-size:14px;width:28px;height:28px}
 .murvi-ui .with-actions{position:relative}.murvi-ui .swipe-actions,.murvi-ui .context-menu{display:none}
 .murvi-ui .with-actions:hover>.swipe-actions{display:flex;position:absolute;right:0;top:0;bottom:0;gap:4px}
 .murvi-ui .spinner{width:20px;height:20px;border-radius:50%;border:2px solid color-mix(in srgb,var(--tinted,var(--c-secondary)) 35%,transparent);border-top-color:var(--tinted,var(--c-secondary));animation:murvi-spin 1s linear infinite}

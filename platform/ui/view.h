@@ -411,7 +411,8 @@ class View {
                           std::vector<View> actions, std::optional<std::string> message = std::nullopt,
                           Visibility titleVisibility = Visibility::automatic) const;
   // The user picks where to save `contents`; `onCompletion` gets the saved path, or an error
-  // text prefixed "error:".
+  // text prefixed "error:" ("error:cancelled" when the user cancelled). Saved files land in the
+  // device's Files folder under the chosen name, with the content type's extension.
   View fileExporter(Binding<bool> isPresented, const std::string& contents,
                     const std::string& contentType, const std::string& defaultFilename,
                     std::function<void(const std::string& result)> onCompletion) const;

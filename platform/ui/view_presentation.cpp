@@ -1,8 +1,50 @@
 // Navigation and presentation modifiers. A presentation records whether it is shown and, only
 // while shown, its content; the runtime turns it into a presentation node.
+#include <filesystem>
+
+#include "platform/foundation/device_directory.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {
+
+namespace {
+
+// The file extension the system gives a document of this content type.
+std::string extensionFor(const std::string& contentType) {
+  if (contentType == "public.comma-separated-values-text" || contentType == "text/csv")
+    return ".csv";
+  if (contentType == "public.json" || contentType == "application/json") return ".json";
+  if (contentType == "public.plain-text" || contentType == "text/plain") return ".txt";
+  return "";
+}
+
+// The phone's exporter saves where the user picked; here that is the device's Files folder.
+// The chosen name is the user's text: it never leaves that folder.
+std::string saveExportedFile(const std::string& chosenName, const std::string& contentType,
+                             const std::string& contents) {
+  std::string name = chosenName;
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || c == '\0') c = '_';
+  }
+  if (name.empty() || name.front() == '.') name = "_" + name;
+  const auto extension = extensionFor(contentType);
+  if (!extension.empty() &&
+      (name.size() < extension.size() ||
+       name.compare(name.size() - extension.size(), extension.size(), extension) != 0)) {
+    name += extension;
+  }
+  try {
+    const auto folder = foundation::DeviceDirectory::file("Files");
+    std::filesystem::create_directories(folder);
+    const auto path = folder / name;
+    foundation::writeFileAtomically(path, contents);
+    return path.string();
+  } catch (const std::exception& e) {
+    return std::string("error:") + e.what();
+  }
+}
+
+}  // namespace
 
 View View::navigationTitle(const std::string& title) const {
   return modifier("navigationTitle", Json{{"title", title}});
@@ -103,11 +145,14 @@ View View::fileExporter(Binding<bool> isPresented, const std::string& contents,
                         std::function<void(const std::string& result)> onCompletion) const {
   auto content = [=] {
     return View("FileExporterContent", Json{{"contents", contents},
-                                           {"contentType", contentType},
-                                           {"defaultFilename", defaultFilename}})
-        .action("export", [isPresented, onCompletion](const Json& v) {
+                                            {"contentType", contentType},
+                                            {"defaultFilename", defaultFilename}})
+        .action("export", [isPresented, onCompletion, contents, contentType](const Json& v) {
           isPresented.set(false);
-          if (onCompletion) onCompletion(v.is_string() ? v.get<std::string>() : "error:cancelled");
+          const std::string result =
+              v.is_string() ? saveExportedFile(v.get<std::string>(), contentType, contents)
+                            : "error:cancelled";
+          if (onCompletion) onCompletion(result);
         });
   };
   return presentation("FileExporter", isPresented, content, nullptr);

@@ -18,7 +18,7 @@ function startHost(program, device) {
     const child = spawn(program, ["--device", device, "run", "--port", "0"],
       { stdio: ["ignore", "pipe", "pipe"] });
     let out = "";
-    const timer = setTimeout(() => reject(new Error("murvi-device printed no address: " + out)), 15000);
+    const timer = setTimeout(() => reject(new Error("murvi-device printed no address: " + out)), 30000);
     child.stdout.on("data", (chunk) => {
       out += chunk;
       const match = out.match(/http:\/\/127\.0\.0\.1:\d+\//);

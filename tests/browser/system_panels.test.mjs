@@ -19,7 +19,7 @@ before(async () => {
   page = phone.page;
   await page.goto(phone.address);
   screen = page.locator("#screen");
-  await screen.getByText("Launched").waitFor({ timeout: 10000 });
+  await screen.getByText("Launched").waitFor({ timeout: 30000 });
 });
 
 after(async () => {

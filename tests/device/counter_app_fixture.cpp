@@ -19,6 +19,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/runtime.h"
+#include "tests/device/fixture_input.h"
 
 namespace app = platform::app;
 namespace protocol = platform::app::protocol;
@@ -66,16 +67,8 @@ int main(int argc, char** argv) {
         if (m.type == protocol::Launch::type || m.type == protocol::Tick::type) {
           runtime.invalidate();
           runtime.update();
-        } else if (auto input = m.as<protocol::UIInput>()) {
-          ui::InputMessage message;
-          try {
-            from_json(input->input, message);
-          } catch (const std::exception& e) {
-            std::cerr << "counter fixture: dropped an input: " << e.what() << "\n";
-            return;
-          }
-          auto result = runtime.dispatch(message);
-          if (!result.ok) std::cerr << "counter fixture: " << result.error << "\n";
+        } else if (murvi::device::fixtures::dispatchInput(runtime, m, "counter fixture")) {
+          // Delivered to the window.
         } else if (auto intent = m.as<protocol::Intent>()) {
           host.send(protocol::IntentResult{
               intent->id, "Ran " + intent->name, Json(intent->parameters), {}});

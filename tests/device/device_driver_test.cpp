@@ -231,7 +231,7 @@ TEST_F(ScriptedAppTest, anAppThatCrashesAtEveryLaunchIsNotStartedForever) {
   writeApp("exit 3\n");
   DeviceDriver phone(options());
   ASSERT_TRUE(phone.launchApp());
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (phone.host().crashCount() < 5 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

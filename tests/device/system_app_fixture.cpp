@@ -26,6 +26,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/runtime.h"
+#include "tests/device/fixture_input.h"
 
 namespace app = platform::app;
 namespace protocol = platform::app::protocol;
@@ -156,16 +157,8 @@ int main(int argc, char** argv) {
           }
         } else if (auto action = m.as<protocol::QuickAction>()) {
           record("Quick action: " + action->actionType + " " + action->userInfo.dump());
-        } else if (auto input = m.as<protocol::UIInput>()) {
-          ui::InputMessage message;
-          try {
-            from_json(input->input, message);
-          } catch (const std::exception& e) {
-            std::cerr << "system fixture: dropped an input: " << e.what() << "\n";
-            return;
-          }
-          auto result = runtime.dispatch(message);
-          if (!result.ok) std::cerr << "system fixture: " << result.error << "\n";
+        } else if (murvi::device::fixtures::dispatchInput(runtime, m, "system fixture")) {
+          // Delivered to the window.
         }
       },
       [] { RunLoop::main().stop(); });

@@ -21,7 +21,7 @@ namespace codes = platform::codes;
 
 constexpr const char* kTag = "04A1B2C3D4E5F6";
 
-bool waitUntil(const std::function<bool()>& condition, double seconds = 10) {
+bool waitUntil(const std::function<bool()>& condition, double seconds = 30) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= until) return false;

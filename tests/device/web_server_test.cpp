@@ -8,14 +8,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "device/command_line.h"
 #include "device/device_driver.h"
 #include "device/running_host.h"
+#include "platform/app/authorization_center.h"
+#include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/managed_settings_store.h"
 #include "platform/widgets/live_activity.h"
+#include "platform/widgets/widget_reload_log.h"
 
 namespace murvi::device {
 namespace {
@@ -88,12 +93,29 @@ TEST_F(WebServerTest, onlyThePagesOwnAssetsAreServed) {
     EXPECT_EQ(res->status, 200) << path;
     EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   }
-  for (const char* path : {"/../CMakeLists.txt", "/web/index.html", "/etc/passwd",
-                           "/device/main.cpp", "/%2e%2e/CMakeLists.txt", "/fonts/../index.html"}) {
+  for (const char* path :
+       {"/../CMakeLists.txt", "/web/index.html", "/etc/passwd", "/device/main.cpp",
+        "/%2e%2e/CMakeLists.txt", "/fonts/../index.html", "/assets/../index.html",
+        "/assets/%2e%2e%2fapp.js.svg", "/assets/MurviStickerLogo.png"}) {
     auto res = cli.Get(path, own());
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
   }
+}
+
+TEST_F(WebServerTest, theAppsImageAssetsAreServedByNameAndAnUnknownOneAsAnEmptyTile) {
+  auto cli = client();
+  auto logo = cli.Get("/assets/MurviStickerLogo.svg", own());
+  ASSERT_TRUE(logo);
+  EXPECT_EQ(logo->status, 200);
+  EXPECT_EQ(logo->get_header_value("Content-Type"), "image/svg+xml");
+  EXPECT_EQ(logo->body, *platform::foundation::readFile(std::filesystem::path(MURVI_SOURCE_DIR) /
+                                                        "app/assets/MurviStickerLogo.svg"));
+  auto unknown = cli.Get("/assets/NoSuchSticker.svg", own());
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 200);
+  EXPECT_NE(unknown->body.find("<svg"), std::string::npos);
+  EXPECT_NE(unknown->body, logo->body);
 }
 
 TEST_F(WebServerTest, malformedOversizedOrFormRequestsAreRefusedAndTheServerGoesOn) {
@@ -227,7 +249,9 @@ TEST_F(WebServerTest, theStateShowsTheTagsNotificationsAndLiveActivitiesOfTheDev
   for (const char* panel : {"nfc", "camera", "notifications", "lockScreen"}) {
     EXPECT_TRUE(state["panels"][panel]["available"]) << panel;
   }
-  EXPECT_FALSE(state["panels"]["widget"]["available"]);
+  // The widget panel is there exactly when the device has the widget extension.
+  EXPECT_EQ(state["panels"]["widget"]["available"].get<bool>(),
+            std::filesystem::exists(std::filesystem::path(MURVI_BIN_DIR) / "MurviWidgetExtension"));
 
   phone.advance(60);
   state = Json::parse(cli.Get("/api/state", own())->body);
@@ -327,16 +351,29 @@ TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
   EXPECT_EQ(un::UNUserNotificationCenter::current().deliveredNotifications().size(), 1u);
 }
 
+// A phone served for its device as `murvi-device run` serves it, with `app` standing in for
+// Murvi; the command line finds it through the device's host record.
+struct ServedPhone {
+  static DeviceDriver::Options options(const std::string& app) {
+    DeviceDriver::Options o;
+    o.binDir = MURVI_BIN_DIR;
+    o.appProgram = app;
+    return o;
+  }
+  explicit ServedPhone(const std::string& app) : phone(options(app)), server(phone.host()) {
+    if (server.start(0)) RunningHost::publish(server.port());
+  }
+  ~ServedPhone() { RunningHost::withdraw(); }
+  DeviceDriver phone;
+  WebServer server;
+};
+
 // The command line's NFC and camera commands reach the phone being served for the device,
 // whose app has the reader session open.
 TEST(CommandLineTest, panelCommandsGoToThePhoneServedForTheDevice) {
-  DeviceDriver::Options options;
-  options.binDir = MURVI_BIN_DIR;
-  options.appProgram = "device_test_system_app_fixture";
-  DeviceDriver phone(options);
-  WebServer server(phone.host());
-  ASSERT_TRUE(server.start(0));
-  RunningHost::publish(server.port());
+  ServedPhone served("device_test_system_app_fixture");
+  auto& phone = served.phone;
+  ASSERT_TRUE(RunningHost::find());
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Launched");
   ASSERT_TRUE(first);
@@ -346,14 +383,149 @@ TEST(CommandLineTest, panelCommandsGoToThePhoneServedForTheDevice) {
   EXPECT_EQ(refused.err, "No scanner is open: nothing read the code.\n");
 
   ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "read-tag")));
-  for (int i = 0; i < 500 && !phone.host().nfcReader().open; ++i) ::usleep(10000);
+  for (int i = 0; i < 3000 && !phone.host().nfcReader().open; ++i) ::usleep(10000);
   auto read = murviDevice(phone.directory(), "nfc 04A1B2 --url https://murvi.example/profile/XYZ");
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out,
             "Tag 04A1B2 holds https://murvi.example/profile/XYZ\nTag 04A1B2 is in the field.\n");
   EXPECT_TRUE(phone.waitForText("Tag: 04A1B2 https://murvi.example/profile/XYZ"));
-  RunningHost::withdraw();
-  EXPECT_FALSE(RunningHost::find());
+}
+
+TEST(CommandLineTest, helpGoesToStandardOutputAndExplainsEachCommand) {
+  platform::foundation::ScopedDeviceDirectory device;
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* out;  // a part of standard output
+    const char* err;  // a part of standard error
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: murvi-device [--device DIR] [--verbose] COMMAND\n", ""},
+      {"help", 0, "  help [COMMAND]", ""},
+      {"help intent", 0, "example: murvi-device intent StartProfileIntent \"profile=Deep Work\"\n",
+       ""},
+      {"tick --help", 0, "example: murvi-device clock advance 900 && murvi-device tick\n", ""},
+      {"help frobnicate", 2, "", "No command frobnicate. Commands: run clock tick"},
+      {"frobnicate", 2, "", "usage: murvi-device"},
+  };
+  for (const auto& c : cases) {
+    auto run = murviDevice(device.path(), c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.arguments << ": " << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments << ": " << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(run.err, "") << c.arguments;
+    }
+  }
+  for (const char* command : {"run", "clock", "tick", "apps", "open-app", "open-domain", "open-url",
+                              "nfc", "scan", "shortcuts", "intent", "settings", "activities",
+                              "notifications", "defaults", "log", "help"}) {
+    auto run = murviDevice(device.path(), std::string("help ") + command);
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_NE(run.out.find("example: murvi-device"), std::string::npos) << command;
+  }
+}
+
+TEST(CommandLineTest, aTickReportsEachWidgetReloadOnceAndNothingDueIsNoFailure) {
+  platform::foundation::ScopedDeviceDirectory device;
+  platform::widgets::WidgetReloadLog::append(platform::widgets::ReloadRequest::Target::timeline,
+                                             "MurviWidget");
+  auto first = murviDevice(device.path(), "tick");
+  EXPECT_NE(first.out.find("reload timeline MurviWidget\n"), std::string::npos) << first.out;
+  for (int i = 0; i < 2; ++i) {
+    auto again = murviDevice(device.path(), "tick");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "nothing due\n");
+  }
+  platform::widgets::WidgetReloadLog::append(platform::widgets::ReloadRequest::Target::control,
+                                             std::nullopt);
+  auto next = murviDevice(device.path(), "tick");
+  EXPECT_EQ(next.out.find("MurviWidget"), std::string::npos) << next.out;
+  EXPECT_NE(next.out.find("reload control (all)\n"), std::string::npos) << next.out;
+}
+
+// With a phone served for the device, the commands that speak to Murvi speak to the program
+// that phone runs instead of starting another beside it.
+TEST(CommandLineTest, programCommandsGoToTheProgramOfThePhoneServedForTheDevice) {
+  ServedPhone served("device_test_counter_app_fixture");
+  auto& phone = served.phone;
+  ASSERT_TRUE(RunningHost::find());
+  ASSERT_TRUE(phone.launchApp());
+  ASSERT_TRUE(phone.waitForText("Count: 0"));
+
+  auto intent = murviDevice(phone.directory(), "intent Ping \"who=the phone\"");
+  EXPECT_EQ(intent.status, 0) << intent.err;
+  EXPECT_EQ(intent.out, "Ran Ping\n{\"who\":\"the phone\"}\n");
+
+  auto link = murviDevice(phone.directory(), "open-url murvi://nowhere");
+  EXPECT_EQ(link.status, 0) << link.err;
+  EXPECT_NE(link.out.find("Murvi"), std::string::npos) << link.out;
+  auto notices = phone.host().state()["notices"];
+  bool noticed = false;
+  for (const auto& n : notices) {
+    noticed |= n["text"] == "Link opened in device_test_counter_app_fixture: murvi://nowhere";
+  }
+  EXPECT_TRUE(noticed) << "the served phone's program took the link: " << notices.dump();
+  EXPECT_EQ(phone.host().launchCount(), 1) << "no second program was started";
+}
+
+// The program's console lines go to the device's console file, not into a command's answer.
+TEST(DeviceHostTest, theProgramsConsoleLinesGoToTheConsoleFileWhenOneIsGiven) {
+  platform::foundation::ScopedDeviceDirectory device;
+  auto console = device.path() / "system" / "console.log";
+  DeviceHostOptions options;
+  options.binDir = MURVI_BIN_DIR;
+  options.appProgram = "device_test_counter_app_fixture";
+  options.consoleFile = console;
+  DeviceHost host(options);
+  ASSERT_TRUE(host.launchApp());
+  ASSERT_TRUE(host.waitForFrame([](const FrameSnapshot& f) { return f.sequence > 0; }, 30));
+  ASSERT_TRUE(host.deliver(platform::app::protocol::UIInput{Json{{"node", 5}}}));
+  std::string lines;
+  for (int i = 0; i < 3000 && lines.find("dropped an input") == std::string::npos; ++i) {
+    ::usleep(10000);
+    lines = platform::foundation::readFile(console).value_or("");
+  }
+  EXPECT_NE(lines.find("counter fixture: dropped an input"), std::string::npos) << lines;
+}
+
+// The permission prompts wait for the person at the page; the Settings panel changes a
+// decision later.
+TEST(DeviceHostTest, aPermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets) {
+  DeviceDriver::Options options;
+  options.binDir = MURVI_BIN_DIR;
+  options.appProgram = "device_test_page_app_fixture";
+  options.asksUser = true;
+  DeviceDriver phone(options);
+  ASSERT_TRUE(phone.launchApp());
+  auto first = phone.waitForText("Screen Time: not asked");
+  ASSERT_TRUE(first);
+
+  ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "ask-screen-time")));
+  for (int i = 0; i < 3000 && phone.host().pendingPrompts().empty(); ++i) ::usleep(10000);
+  EXPECT_EQ(phone.host().pendingPrompts(), std::vector<std::string>{"screenTime"});
+  auto before = phone.host().frame().sequence;
+  phone.tick();
+  auto waiting = phone.waitForNewFrame(before);
+  ASSERT_TRUE(waiting);
+  EXPECT_TRUE(treeContainsText(waiting->tree, "Screen Time: not asked")) << "no answer yet";
+  EXPECT_FALSE(phone.host().answerPrompt("notifications", true).ok) << "that prompt is not showing";
+  EXPECT_TRUE(phone.host().answerPrompt("screenTime", false).ok);
+  EXPECT_TRUE(phone.host().pendingPrompts().empty());
+  std::optional<FrameSnapshot> answered;
+  for (int i = 0; i < 300 && !answered; ++i) {
+    phone.tick();
+    answered = phone.host().waitForFrame(
+        [](const FrameSnapshot& f) { return treeContainsText(f.tree, "Screen Time: denied"); },
+        0.1);
+  }
+  EXPECT_TRUE(answered) << "the program got the denial";
+  EXPECT_EQ(platform::app::AuthorizationCenter::shared().authorizationStatus(),
+            platform::app::AuthorizationStatus::denied);
+
+  EXPECT_TRUE(phone.host().setPermission("screenTime", true).ok);
+  EXPECT_EQ(platform::app::AuthorizationCenter::shared().authorizationStatus(),
+            platform::app::AuthorizationStatus::approved);
 }
 
 }  // namespace

@@ -238,13 +238,16 @@ TEST_F(BlockedProfilesTest, deleteEndsARunningSessionDeletesEverythingAndLiftsIt
     BlockedProfiles::deleteProfile(doomed, context(), nullptr);
     EXPECT_EQ(last->endTime(), c.running ? at(10) : at(9, 30));
     EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+    EXPECT_EQ(BlockedProfileSession::mostRecentActiveSession(context()), nullptr);
+    // Until the deletion is saved the extensions and the system keep the profile.
+    EXPECT_EQ(SharedData::profileSnapshots().count(doomed->id().uuidString()), 1u);
+    EXPECT_TRUE(calls.empty());
+    context().save();
     EXPECT_EQ(SharedData::profileSnapshots().count(doomed->id().uuidString()), 0u);
     EXPECT_EQ(SharedData::profileSnapshots().count(keep->id().uuidString()), 1u);
     std::vector<std::string> expected{"schedule Doomed"};
     if (c.running) expected.push_back("lift Doomed");
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(BlockedProfileSession::mostRecentActiveSession(context()), nullptr);
-    context().save();
     EXPECT_EQ(names(BlockedProfiles::fetchProfiles(context())), (std::vector<std::string>{"Keep"}));
     EXPECT_TRUE(context().fetch<BlockedProfileSession>().empty());
     context().deleteModel(keep);

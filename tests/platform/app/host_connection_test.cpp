@@ -40,10 +40,11 @@ struct Pipes {
   }
 };
 
-// Runs the main run loop until `done` holds or two seconds pass.
+// Runs the main run loop until `done` holds. The bound only keeps a broken connection from
+// hanging the suite: a loaded machine running every test at once may take seconds.
 template <class F>
 bool drainUntil(F done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     RunLoop::main().runUntilIdle();
@@ -91,7 +92,8 @@ TEST_F(HostConnectionTest, malformedAndOverlongLinesAreDroppedAndReadingGoesOn) 
   bool closed = false;
   connection.start([&](HostMessage m) { types.push_back(m.type); }, [&] { closed = true; });
 
-  std::thread writer([&] {
+  // Joined on every path, a failed check included.
+  std::jthread writer([&] {
     pipes.write(
         "not json\n[1,2]\n{\"no\":\"type\"}\n{\"type\":\"\"}\n{\"type\":3}\n{\"type\":\"a\"}\n");
     std::string huge(HostConnection::kMaxLineBytes + 10, 'x');
@@ -99,7 +101,6 @@ TEST_F(HostConnectionTest, malformedAndOverlongLinesAreDroppedAndReadingGoesOn) 
     pipes.closeWriter();
   });
   ASSERT_TRUE(drainUntil([&] { return closed; }));
-  writer.join();
   EXPECT_EQ(types, (std::vector<std::string>{"a", "b"}));
 }
 

@@ -278,9 +278,20 @@ TEST_F(HtmlRendererTest, ResizableImagesTakeTheirFrameAndSymbolsScaleTheirGlyphT
   EXPECT_TRUE(classesOf(asset).count("fit")) << asset;
   EXPECT_EQ(fillOf(asset), "xy");
 
+  EXPECT_TRUE(has(asset, "background-image:url(&quot;/assets/PlayStickerIcon.svg&quot;)")) << asset;
+
   std::string css = HtmlRenderer::stylesheet({});
   EXPECT_TRUE(has(css, ".sym-fit{container-type:size;"));
   EXPECT_TRUE(has(css, ".sym-fit>.sym{font-size:min(100cqh,88cqw)}"));
+}
+
+TEST_F(HtmlRendererTest, AnAssetNameThatCouldLeaveTheAssetFolderIsDrawnAsAnEmptyImage) {
+  for (const std::string name : {"../index", "a/b", "x\" onerror=\"y", "", "a b"}) {
+    std::string html = render(AssetImage(name));
+    EXPECT_FALSE(has(html, "background-image")) << html;
+  }
+  EXPECT_TRUE(isAssetName("Murvi_Sticker-2"));
+  EXPECT_FALSE(isAssetName("Murvi.svg"));
 }
 
 // `.font(.title3).fontWeight(.semibold)` is semibold on the phone whichever modifier is inside.

@@ -1,0 +1,98 @@
+#include "core/model/profile_lock_util.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "core/model/profile_edit_authorization.h"
+#include "platform/crypto/key_derivation.h"
+#include "platform/crypto/secure_random.h"
+#include "platform/foundation/string_trimming.h"
+
+namespace murvi {
+
+namespace {
+
+using platform::foundation::Data;
+using Kind = ProfileLockError::Kind;
+
+// Extended grapheme clusters, as a user counts characters (a flag is one).
+std::size_t userPerceivedLength(std::string_view text) {
+  const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> clusters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) return static_cast<std::size_t>(unicode.countChar32());
+  clusters->setText(unicode);
+  std::size_t count = 0;
+  clusters->first();
+  while (clusters->next() != icu::BreakIterator::DONE) ++count;
+  return count;
+}
+
+}  // namespace
+
+bool ProfileLockUtil::isValidPassword(std::string_view password) {
+  if (platform::foundation::trimmingWhitespaceAndNewlines(password).empty()) return false;
+  return userPerceivedLength(password) <= kMaximumPasswordLength;
+}
+
+Data ProfileLockUtil::makeCredential(std::string_view password) {
+  if (!isValidPassword(password)) throw ProfileLockError(Kind::invalidPassword);
+  Data salt;
+  try {
+    salt = platform::crypto::secureRandomBytes(kSaltLength);
+  } catch (const platform::crypto::SecureRandomError&) {
+    throw ProfileLockError(Kind::credentialUnavailable);
+  }
+  const auto hash = deriveKey(password, salt);
+  const nlohmann::json record = {{"version", kCredentialVersion},
+                                 {"salt", platform::foundation::base64Encode(salt)},
+                                 {"hash", platform::foundation::base64Encode(hash)}};
+  return platform::foundation::dataFromString(record.dump());
+}
+
+ProfileLockUtil::Credential ProfileLockUtil::decodeCredential(const Data& stored) {
+  const auto json = nlohmann::json::parse(stored.begin(), stored.end(), nullptr, false);
+  if (!json.is_object()) throw ProfileLockError(Kind::credentialUnavailable);
+  const auto version = json.find("version");
+  const auto salt = json.find("salt");
+  const auto hash = json.find("hash");
+  if (version == json.end() || !version->is_number_integer() || salt == json.end() ||
+      !salt->is_string() || hash == json.end() || !hash->is_string()) {
+    throw ProfileLockError(Kind::credentialUnavailable);
+  }
+  auto saltBytes = platform::foundation::base64Decode(salt->get<std::string>());
+  auto hashBytes = platform::foundation::base64Decode(hash->get<std::string>());
+  if (version->get<long long>() != kCredentialVersion || !saltBytes ||
+      saltBytes->size() != kSaltLength || !hashBytes || hashBytes->size() != kKeyLength) {
+    throw ProfileLockError(Kind::credentialUnavailable);
+  }
+  return Credential{kCredentialVersion, std::move(*saltBytes), std::move(*hashBytes)};
+}
+
+Data ProfileLockUtil::deriveKey(std::string_view password, const Data& salt) {
+  try {
+    return platform::crypto::pbkdf2HmacSha256(password, salt, kIterations, kKeyLength);
+  } catch (const platform::crypto::KeyDerivationError&) {
+    throw ProfileLockError(Kind::credentialUnavailable);
+  }
+}
+
+bool ProfileLockUtil::verifyPassword(std::string_view password, const Data& stored) {
+  if (!isValidPassword(password)) return false;
+  const auto credential = decodeCredential(stored);
+  return constantTimeEquals(deriveKey(password, credential.salt), credential.hash);
+}
+
+bool ProfileLockUtil::constantTimeEquals(const Data& a, const Data& b) {
+  if (a.size() != b.size()) return false;
+  // Every pair is visited whatever the earlier ones held.
+  volatile unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference = difference | (a[i] ^ b[i]);
+  return difference == 0;
+}
+
+}  // namespace murvi

@@ -1,0 +1,157 @@
+#include "device/frame_patch.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+namespace murvi::device {
+
+using platform::foundation::Json;
+
+namespace {
+
+// Beyond this many token edits a patch is no smaller than the screen it describes.
+constexpr int kMaxEdits = 400;
+
+struct Hunk {
+  std::size_t at = 0;
+  std::size_t removed = 0;
+  std::size_t insertFrom = 0;  // into `to`'s tokens
+  std::size_t inserted = 0;
+};
+
+// The shortest edit script between a and b (Myers), as hunks; nullopt past kMaxEdits. Each
+// round keeps its furthest-reaching paths so the script can be walked back.
+std::optional<std::vector<Hunk>> editScript(std::span<const std::string_view> a,
+                                            std::span<const std::string_view> b) {
+  const int n = static_cast<int>(a.size());
+  const int m = static_cast<int>(b.size());
+  const int limit = std::min(n + m, kMaxEdits);
+  std::vector<std::vector<int>> rounds;  // rounds[d][k + d]: furthest x on diagonal k
+  std::vector<int> v(1, 0);
+  int found = -1;
+  for (int d = 0; d <= limit && found < 0; ++d) {
+    std::vector<int> next(2 * d + 1, 0);
+    for (int k = -d; k <= d; k += 2) {
+      auto prev = [&](int kk) { return v[kk + (d - 1)]; };
+      int x;
+      if (d == 0) {
+        x = 0;
+      } else if (k == -d || (k != d && prev(k - 1) < prev(k + 1))) {
+        x = prev(k + 1);  // down: an insertion
+      } else {
+        x = prev(k - 1) + 1;  // right: a removal
+      }
+      int y = x - k;
+      while (x < n && y < m && a[x] == b[y]) ++x, ++y;
+      next[k + d] = x;
+      if (x >= n && y >= m) found = d;
+    }
+    rounds.push_back(next);
+    v = std::move(next);
+  }
+  if (found < 0) return std::nullopt;
+
+  // Walk back from (n, m), collecting single-token edits, then merge neighbours into hunks.
+  std::vector<Hunk> edits;
+  int x = n, y = m;
+  for (int d = found; d > 0; --d) {
+    const auto& prev = rounds[d - 1];
+    int k = x - y;
+    auto at = [&](int kk) { return prev[kk + (d - 1)]; };
+    bool down = k == -d || (k != d && at(k - 1) < at(k + 1));
+    int prevK = down ? k + 1 : k - 1;
+    int prevX = at(prevK);
+    int prevY = prevX - prevK;
+    if (down) {
+      edits.push_back({std::size_t(prevX), 0, std::size_t(prevY), 1});
+    } else {
+      edits.push_back({std::size_t(prevX), 1, 0, 0});
+    }
+    x = prevX;
+    y = prevY;
+  }
+  std::reverse(edits.begin(), edits.end());
+  std::vector<Hunk> hunks;
+  for (const auto& e : edits) {
+    if (!hunks.empty()) {
+      auto& h = hunks.back();
+      bool adjacent = e.at == h.at + h.removed;
+      if (adjacent && e.inserted == 0) {
+        ++h.removed;
+        continue;
+      }
+      if (adjacent && e.inserted &&
+          (h.inserted == 0 || e.insertFrom == h.insertFrom + h.inserted)) {
+        if (h.inserted == 0) h.insertFrom = e.insertFrom;
+        ++h.inserted;
+        continue;
+      }
+    }
+    hunks.push_back(e);
+  }
+  return hunks;
+}
+
+}  // namespace
+
+std::vector<std::string_view> htmlTokens(std::string_view html) {
+  std::vector<std::string_view> tokens;
+  std::size_t start = 0;
+  while (start < html.size()) {
+    std::size_t next = html.find('<', start + 1);
+    if (next == std::string_view::npos) next = html.size();
+    tokens.push_back(html.substr(start, next - start));
+    start = next;
+  }
+  return tokens;
+}
+
+Json framePatch(std::string_view from, std::string_view to) {
+  auto a = htmlTokens(from);
+  auto b = htmlTokens(to);
+  // The unchanged head and tail need no search.
+  std::size_t head = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head &&
+         a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+    ++tail;
+  }
+  auto script = editScript(std::span(a).subspan(head, a.size() - tail - head),
+                           std::span(b).subspan(head, b.size() - tail - head));
+  if (!script) return nullptr;
+
+  Json patch = Json::array();
+  std::size_t bytes = 0;
+  for (const auto& h : *script) {
+    Json inserted = Json::array();
+    for (std::size_t i = 0; i < h.inserted; ++i) {
+      auto token = b[head + h.insertFrom + i];
+      bytes += token.size();
+      inserted.push_back(std::string(token));
+    }
+    patch.push_back({head + h.at, h.removed, std::move(inserted)});
+  }
+  if (bytes > to.size() / 2) return nullptr;
+  return patch;
+}
+
+std::string applyFramePatch(std::string_view from, const Json& patch) {
+  auto tokens = htmlTokens(from);
+  std::vector<std::string> out(tokens.begin(), tokens.end());
+  for (auto it = patch.rbegin(); it != patch.rend(); ++it) {
+    auto at = (*it)[0].get<std::size_t>();
+    auto removed = (*it)[1].get<std::size_t>();
+    const Json& inserted = (*it)[2];
+    if (at + removed > out.size()) throw std::out_of_range("the patch does not fit the screen");
+    out.erase(out.begin() + at, out.begin() + at + removed);
+    out.insert(out.begin() + at, inserted.begin(), inserted.end());
+  }
+  std::string html;
+  for (const auto& t : out) html += t;
+  return html;
+}
+
+}  // namespace murvi::device

@@ -1,0 +1,77 @@
+// The system's permission prompts over the app's screen, and the Settings panel where a
+// decision is changed later.
+"use strict";
+
+const permissionTexts = {
+  screenTime: {
+    name: "Screen Time",
+    title: "\u201cMurvi\u201d Would Like to Access Screen Time",
+    message: "Allowing \u201cMurvi\u201d to access Screen Time may allow it to see your activity " +
+      "data, restrict content, and limit the usage of apps and websites.",
+    allow: "Continue",
+    deny: "Don\u2019t Allow",
+  },
+  notifications: {
+    name: "Notifications",
+    title: "\u201cMurvi\u201d Would Like to Send You Notifications",
+    message: "Notifications may include alerts, sounds, and icon badges. These can be " +
+      "configured in Settings.",
+    allow: "Allow",
+    deny: "Don\u2019t Allow",
+  },
+};
+
+// The oldest prompt the app waits on shows; the next shows once it is answered.
+function showPrompts(prompts) {
+  const box = $("system-prompt");
+  const kind = (prompts || []).find((k) => permissionTexts[k]);
+  if (!kind) {
+    box.hidden = true;
+    delete box.dataset.kind;
+    return;
+  }
+  if (box.dataset.kind === kind && !box.hidden) return;
+  const t = permissionTexts[kind];
+  const alert = make("div", "prompt-alert");
+  alert.setAttribute("role", "alertdialog");
+  alert.append(make("p", "prompt-title", t.title), make("p", "prompt-message", t.message));
+  const buttons = make("div", "prompt-buttons");
+  for (const [label, allow] of [[t.deny, false], [t.allow, true]]) {
+    const b = make("button", allow ? "allow" : "deny", label);
+    b.addEventListener("click", async () => {
+      for (const other of buttons.children) other.disabled = true;
+      const reply = await post("/api/prompt", { kind, allow });
+      if (reply.error) {
+        alert.append(make("p", "prompt-message", reply.error));
+        for (const other of buttons.children) other.disabled = false;
+      }
+    });
+    buttons.append(b);
+  }
+  alert.append(buttons);
+  box.replaceChildren(alert);
+  box.dataset.kind = kind;
+  box.hidden = false;
+}
+
+const permissionStates = { allowed: "Allowed", denied: "Not allowed", notDetermined: "Not asked yet" };
+
+function showPermissions(permissions) {
+  redraw("permissions", permissions || {}, () => {
+    const list = $("settings-permissions");
+    list.replaceChildren();
+    for (const [kind, t] of Object.entries(permissionTexts)) {
+      const state = (permissions || {})[kind] || "notDetermined";
+      const li = make("li");
+      const label = make("label", "", t.name);
+      const toggle = make("input");
+      toggle.type = "checkbox";
+      toggle.setAttribute("role", "switch");
+      toggle.checked = state === "allowed";
+      toggle.setAttribute("aria-label", "Allow Murvi " + t.name);
+      toggle.addEventListener("change", () => post("/api/permission", { kind, allow: toggle.checked }));
+      li.append(label, make("span", "muted", permissionStates[state]), toggle);
+      list.append(li);
+    }
+  });
+}

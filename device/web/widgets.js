@@ -1,0 +1,207 @@
+// The widget extension's panels: the home-screen widget in each family, Control Center's two
+// controls and the Live Activity in every presentation. The host draws them; this page only
+// places them, passes taps on (a widget opens its link, a control performs its intent) and
+// asks again every second so that timers move and reloads show.
+"use strict";
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const make = (tag, cls, content) => {
+    const el = document.createElement(tag);
+    if (cls) el.className = cls;
+    if (content !== undefined) el.textContent = content;
+    return el;
+  };
+  async function post(path, body) {
+    try {
+      const response = await fetch(path, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify(body || {}),
+      });
+      return await response.json();
+    } catch (error) {
+      return { error: String(error) };
+    }
+  }
+  // The host's HTML is the renderer's own output for views of this device.
+  const drawn = (html) => {
+    const box = make("div", "widget-drawn");
+    box.innerHTML = html;
+    return box;
+  };
+
+  const settings = { profile: "", period: "week", quickLaunch: false, dark: false, icon: "hourglass" };
+  const familyNames = {
+    systemSmall: "Small", systemMedium: "Medium", accessoryCircular: "Circular",
+    accessoryRectangular: "Rectangular", accessoryInline: "Inline",
+  };
+
+  function setup() {
+    const widgetBody = document.querySelector('[data-panel="widget"]');
+    const ccBody = document.querySelector('[data-panel="controlCenter"]');
+    const lockBody = document.querySelector('[data-panel="lockScreen"]');
+    if (!widgetBody || !ccBody || !lockBody) return false;
+
+    const form = make("div", "widget-settings row");
+    form.innerHTML =
+      '<label>Profile <select id="widget-profile"><option value="">Automatic</option></select></label>' +
+      '<label>Activity view <select id="widget-period"><option value="week">Weekly chart</option>' +
+      '<option value="month">Monthly grid</option></select></label>' +
+      '<label><input type="checkbox" id="widget-quick-launch"> Quick Launch</label>' +
+      '<label><input type="checkbox" id="widget-dark"> Dark</label>';
+    widgetBody.append(form, make("div", "widget-grid", ""));
+    widgetBody.querySelector(".widget-grid").id = "widget-grid";
+    $("widget-profile").addEventListener("change", (e) => { settings.profile = e.target.value; refresh(); });
+    $("widget-period").addEventListener("change", (e) => { settings.period = e.target.value; refresh(); });
+    $("widget-quick-launch").addEventListener("change", (e) => { settings.quickLaunch = e.target.checked; refresh(); });
+    $("widget-dark").addEventListener("change", (e) => { settings.dark = e.target.checked; refresh(); });
+
+    const ccForm = make("div", "widget-settings row");
+    ccForm.innerHTML =
+      '<label>Profile control <select id="control-profile"><option value="">Choose…</option></select></label>' +
+      '<label>Icon <select id="control-icon">' +
+      ["hourglass", "shield", "block", "nfc", "qrCode", "timer", "pause"]
+        .map((i) => '<option value="' + i + '">' + i + "</option>").join("") +
+      "</select></label>";
+    ccBody.append(ccForm, make("div", "control-grid"), make("p", "muted control-result"));
+    ccBody.querySelector(".control-grid").id = "control-grid";
+    ccBody.querySelector(".control-result").id = "control-result";
+    $("control-profile").addEventListener("change", (e) => { settings.profile = e.target.value; refresh(); });
+    $("control-icon").addEventListener("change", (e) => { settings.icon = e.target.value; refresh(); });
+
+    const views = make("div", "live-activity-views");
+    views.id = "live-activity-views";
+    lockBody.append(views);
+    return true;
+  }
+
+  function fillProfiles(select, profiles, first) {
+    const wanted = [first].concat(profiles.map((p) => p.id + "\u0000" + p.name)).join("\u0001");
+    if (select.dataset.list === wanted) return;
+    select.dataset.list = wanted;
+    const keep = select.value;
+    select.replaceChildren(make("option", "", first));
+    select.firstChild.value = "";
+    for (const p of profiles) {
+      const o = make("option", "", p.name);
+      o.value = p.id;
+      select.append(o);
+    }
+    select.value = keep;
+  }
+
+  async function showWidgets() {
+    const reply = await post("/api/widgets", {
+      scheme: settings.dark ? "dark" : "light", profile: settings.profile,
+      period: settings.period, quickLaunch: settings.quickLaunch,
+    });
+    const grid = $("widget-grid");
+    if (reply.error) { grid.replaceChildren(make("p", "muted", reply.error)); return; }
+    fillProfiles($("widget-profile"), reply.profiles || [], "Automatic");
+    fillProfiles($("control-profile"), reply.profiles || [], "Choose…");
+    $("widget-profile").value = settings.profile;
+    $("control-profile").value = settings.profile;
+    grid.classList.toggle("dark", settings.dark);
+    grid.replaceChildren();
+    for (const w of reply.widgets) {
+      const cell = make("figure", "widget-cell " + w.family);
+      cell.dataset.family = w.family;
+      if (w.error) {
+        cell.append(make("p", "muted", w.error));
+      } else {
+        const button = make("button", "widget-face");
+        button.title = "Opens " + w.launchURL;
+        button.dataset.status = w.status;
+        button.append(drawn(w.html));
+        button.addEventListener("click", () => post("/api/open-url", { url: w.launchURL }));
+        cell.append(button);
+      }
+      cell.append(make("figcaption", "", familyNames[w.family] || w.family));
+      grid.append(cell);
+    }
+  }
+
+  async function showControls() {
+    const reply = await post("/api/controls", { profile: settings.profile, icon: settings.icon });
+    const grid = $("control-grid");
+    if (reply.error) { grid.replaceChildren(make("p", "muted", reply.error)); return; }
+    grid.replaceChildren();
+    for (const c of reply.controls || []) {
+      const tile = make("button", "control-tile" + (c.isOn ? " on" : ""));
+      tile.dataset.kind = c.kind;
+      if (c.error) {
+        tile.disabled = true;
+        tile.append(make("span", "control-title", "Unavailable"), make("span", "muted", c.error));
+        grid.append(tile);
+        continue;
+      }
+      tile.style.setProperty("--tint", c.tint && c.tint.name ? "var(--c-" + c.tint.name + ")" : "orange");
+      tile.title = c.actionHint;
+      const icon = make("span", "control-icon");
+      icon.dataset.symbol = c.valueLabel.systemImage;
+      if (c.symbolHtml) icon.append(drawn(c.symbolHtml));
+      tile.append(icon, make("span", "control-title", c.title), make("span", "control-value", c.valueLabel.text),
+        make("span", "control-hint", c.actionHint));
+      tile.addEventListener("click", async () => {
+        const parameters = Object.assign({}, c.action.parameters, { value: String(!c.isOn) });
+        const result = await post("/api/intent", { name: c.action.intent, parameters });
+        $("control-result").textContent = result.error || result.message ||
+          (result.dialog && result.dialog.text) || (c.title + ": " + c.actionHint + " done.");
+        refresh();
+      });
+      grid.append(tile);
+    }
+  }
+
+  async function showLiveActivities() {
+    const reply = await post("/api/live-activities", { scheme: settings.dark ? "dark" : "light" });
+    const box = $("live-activity-views");
+    if (reply.error) { box.replaceChildren(make("p", "muted", reply.error)); return; }
+    const raw = $("live-activities");
+    if (raw) raw.hidden = true;
+    box.replaceChildren();
+    for (const a of reply.activities) {
+      const card = make("div", "activity-card");
+      card.dataset.activity = a.id;
+      if (a.error) { card.append(make("p", "muted", a.error)); box.append(card); continue; }
+      const p = a.presentations;
+      const lock = make("div", "activity-lock" + (settings.dark ? " dark" : ""));
+      lock.append(drawn(p.lockScreen));
+      const island = make("div", "island-row");
+      const compact = make("button", "island compact");
+      compact.title = "Opens " + a.islandURL;
+      compact.append(drawn(p.compactLeading), make("span", "island-gap"), drawn(p.compactTrailing));
+      compact.addEventListener("click", () => post("/api/open-url", { url: a.islandURL }));
+      const minimal = make("div", "island minimal");
+      minimal.append(drawn(p.minimal));
+      const expanded = make("div", "island expanded");
+      expanded.append(drawn(p.expandedLeading), drawn(p.expandedTrailing));
+      island.append(compact, minimal);
+      const standBy = make("div", "activity-standby");
+      standBy.append(drawn(p.standBy));
+      card.append(make("h3", "", "Lock screen"), lock, make("h3", "", "Dynamic Island"), island, expanded,
+        make("h3", "", "StandBy"), standBy);
+      box.append(card);
+    }
+    if (!reply.activities.length) box.append(make("p", "muted", "No Live Activity."));
+  }
+
+  let busy = false;
+  async function refresh() {
+    if (busy) return;
+    busy = true;
+    try {
+      await showWidgets();
+      await showControls();
+      await showLiveActivities();
+    } finally {
+      busy = false;
+    }
+  }
+
+  if (setup()) {
+    refresh();
+    setInterval(refresh, 1000);
+  }
+})();

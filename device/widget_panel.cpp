@@ -1,0 +1,229 @@
+#include "device/widget_panel.h"
+
+#include "device/extension_runner.h"
+#include "platform/app/frame_tree.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/uuid.h"
+#include "platform/ui/content.h"
+#include "platform/ui/html_renderer.h"
+#include "platform/widgets/live_activity.h"
+#include "platform/widgets/widget_family.h"
+#include "platform/widgets/widget_reload_log.h"
+#include "platform/widgets/widget_snapshot.h"
+
+namespace murvi::device {
+
+namespace widgets = platform::widgets;
+namespace fs = std::filesystem;
+using platform::foundation::Clock;
+using platform::foundation::Date;
+using platform::foundation::Json;
+
+namespace {
+
+constexpr const char* kWidgetKind = "ProfileControlWidget";
+const char* const kFamilies[] = {"systemSmall", "systemMedium", "accessoryCircular",
+                                 "accessoryRectangular", "accessoryInline"};
+
+bool isDark(const Json& request) { return request.value("scheme", "light") == "dark"; }
+
+// Only what the page may choose reaches the extension's command line: identifiers and fixed
+// words, never free text.
+std::optional<std::string> profileParameter(const Json& request) {
+  if (!request.contains("profile") || !request["profile"].is_string()) return std::nullopt;
+  auto text = request["profile"].get<std::string>();
+  if (text.empty()) return std::nullopt;
+  auto id = platform::foundation::UUID::fromString(text);
+  return id ? std::optional(id->uuidString()) : std::nullopt;
+}
+
+}  // namespace
+
+WidgetPanel::WidgetPanel(fs::path binDir) : binDir_(std::move(binDir)) {}
+
+bool WidgetPanel::installed() const {
+  std::error_code ec;
+  return fs::is_regular_file(binDir_ / kProgram, ec);
+}
+
+Json WidgetPanel::run(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> args{"--device",
+                                platform::foundation::DeviceDirectory::current().string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  auto r = runExtension(binDir_ / kProgram, args);
+  if (r.timedOut) return {{"error", std::string(kProgram) + " took too long and was ended."}};
+  if (!r.result || !r.result->is_object()) {
+    return {{"error", std::string(kProgram) + " gave no answer (status " +
+                          std::to_string(r.exitStatus) + ")."}};
+  }
+  return *r.result;
+}
+
+void WidgetPanel::readReloads() {
+  for (const auto& r : widgets::WidgetReloadLog::requests(lastReloadId_)) {
+    lastReloadId_ = std::max(lastReloadId_, r.id);
+    bool ours =
+        !r.kind || *r.kind == kWidgetKind || r.target == widgets::ReloadRequest::Target::control;
+    if (!ours) continue;
+    if (r.target == widgets::ReloadRequest::Target::timeline) {
+      ++timelineGeneration_;
+    } else {
+      ++controlGeneration_;
+    }
+  }
+}
+
+std::string WidgetPanel::html(Json tree, bool dark, double width, double height) {
+  widgets::refreshTimers(tree, Clock::now());
+  platform::ui::HtmlOptions options;
+  options.scheme = dark ? platform::ui::ColorScheme::dark : platform::ui::ColorScheme::light;
+  options.window = {width, height};
+  return platform::ui::HtmlRenderer(options).render(platform::app::nodeFromFrameTree(tree));
+}
+
+Json WidgetPanel::widgets(const Json& request) {
+  if (!installed()) return {{"error", std::string(kProgram) + " is not built yet."}};
+  std::lock_guard lock(mutex_);
+  readReloads();
+  bool dark = isDark(request);
+  std::vector<std::string> settings;
+  if (auto profile = profileParameter(request))
+    settings.insert(settings.end(), {"--param", "profile=" + *profile});
+  settings.insert(
+      settings.end(),
+      {"--param",
+       std::string("activityPeriod=") +
+           (request.value("period", "week") == "month" ? "month" : "week"),
+       "--param",
+       std::string("useProfileURL=") + (request.value("quickLaunch", false) ? "true" : "false")});
+  Date now = Clock::now();
+  Json out = Json::array();
+  for (const char* family : kFamilies) {
+    std::vector<std::string> args{"timeline", kWidgetKind, "--family",
+                                  family,     "--scheme",  dark ? "dark" : "light"};
+    args.insert(args.end(), settings.begin(), settings.end());
+    std::string key;
+    for (const auto& a : args) key += a + " ";
+    auto& slot = timelines_[key];
+    bool stale = slot.second.result.is_null() || slot.first != timelineGeneration_ ||
+                 (slot.second.reloadAt && now >= *slot.second.reloadAt);
+    if (stale) {
+      Json result = run(args);
+      std::optional<Date> reloadAt;
+      if (auto p = result.find("policy"); p != result.end() && p->contains("date")) {
+        reloadAt = Date((*p)["date"].get<double>());
+      }
+      slot = {timelineGeneration_, Cached{result, reloadAt}};
+    }
+    const Json& result = slot.second.result;
+    if (result.contains("error")) {
+      out.push_back({{"family", family}, {"error", result["error"]}});
+      continue;
+    }
+    // The entry on screen is the last one whose date has come.
+    const Json* shown = nullptr;
+    for (const auto& e : result["entries"]) {
+      if (!shown || e.value("date", 0.0) <= now.timeIntervalSinceReferenceDate) shown = &e;
+    }
+    if (!shown) continue;
+    auto size = widgets::displaySize(*widgets::widgetFamilyFromRawValue(family));
+    Json item = {{"family", family},
+                 {"html", html((*shown)["tree"], dark, size.width, size.height)},
+                 {"launchURL", (*shown)["launchURL"]},
+                 {"status", (*shown)["status"]},
+                 {"entries", result["entries"].size()}};
+    if (slot.second.reloadAt) item["reloadAt"] = slot.second.reloadAt->timeIntervalSince1970();
+    out.push_back(std::move(item));
+  }
+  Json profiles = run({"entities"});
+  return {{"widgets", out}, {"profiles", profiles.value("profiles", Json::array())}};
+}
+
+Json WidgetPanel::controls(const Json& request) {
+  if (!installed()) return {{"error", std::string(kProgram) + " is not built yet."}};
+  std::lock_guard lock(mutex_);
+  readReloads();
+  std::vector<std::string> args{"control"};
+  if (auto profile = profileParameter(request))
+    args.insert(args.end(), {"--param", "profile=" + *profile});
+  std::string icon = request.value("icon", "hourglass");
+  // The icon reaches the extension only as one of its own raw values.
+  for (char c : icon) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return {{"error", "Unknown icon."}};
+  }
+  args.insert(args.end(), {"--param", "icon=" + icon});
+  std::string key;
+  for (const auto& a : args) key += a + " ";
+  auto& slot = controls_[key];
+  if (slot.second.is_null() || slot.first != controlGeneration_) {
+    Json result = run(args);
+    // The value label's symbol, drawn as the screens draw theirs.
+    if (result.contains("controls")) {
+      for (auto& c : result["controls"]) {
+        if (!c.contains("valueLabel")) continue;
+        widgets::WidgetRenderRequest symbol;
+        symbol.size = {28, 28};
+        symbol.date = Clock::now();
+        auto tree = widgets::renderWidgetTree(
+            platform::ui::SystemImage(c["valueLabel"].value("systemImage", ""))
+                .font(platform::ui::Font::title2()),
+            symbol);
+        c["symbolHtml"] = html(tree, false, 28, 28);
+      }
+    }
+    slot = {controlGeneration_, result};
+  }
+  return slot.second;
+}
+
+Json WidgetPanel::liveActivities(const Json& request) {
+  if (!installed()) return {{"error", std::string(kProgram) + " is not built yet."}};
+  bool dark = isDark(request);
+  Date now = Clock::now();
+  // A new push, or a pause or break reaching its end (the ring gives way to the logo), needs
+  // the extension to draw again.
+  Json fingerprint = {{"scheme", dark}};
+  for (const auto& a : widgets::LiveActivityCenter::activities()) {
+    bool ended = false;
+    if (auto end = a.content.state.find("expectedEndTime");
+        end != a.content.state.end() && end->is_number()) {
+      ended = now >= Date(end->get<double>());
+    }
+    fingerprint["a"].push_back({a.id, a.updatedAt.timeIntervalSinceReferenceDate,
+                                platform::widgets::rawValue(a.state), ended});
+  }
+  std::lock_guard lock(mutex_);
+  auto key = fingerprint.dump();
+  auto it = activities_.find(key);
+  if (it == activities_.end()) {
+    activities_.clear();
+    it = activities_.emplace(key, run({"liveActivity", "--scheme", dark ? "dark" : "light"})).first;
+  }
+  const Json& result = it->second;
+  if (result.contains("error")) return result;
+  static const std::map<std::string, std::pair<double, double>> kSizes{
+      {"lockScreen", {360, 160}},     {"standBy", {360, 200}}, {"compactLeading", {40, 36}},
+      {"compactTrailing", {64, 36}},  {"minimal", {36, 36}},   {"expandedLeading", {200, 60}},
+      {"expandedTrailing", {100, 60}}};
+  Json out = Json::array();
+  for (const auto& a : result.value("activities", Json::array())) {
+    Json item = {{"id", a.value("id", "")},
+                 {"activityState", a.value("activityState", "")},
+                 {"islandURL", a.value("islandURL", "")}};
+    if (a.contains("error")) {
+      item["error"] = a["error"];
+    } else {
+      for (const auto& [name, size] : kSizes) {
+        // StandBy and the island are always drawn light on black.
+        bool alwaysDark = name != "lockScreen";
+        item["presentations"][name] =
+            html(a["presentations"][name], dark || alwaysDark, size.first, size.second);
+      }
+    }
+    out.push_back(std::move(item));
+  }
+  return {{"activities", out}};
+}
+
+}  // namespace murvi::device

@@ -1,0 +1,56 @@
+#pragma once
+// The phone's widget host: places the home-screen widget in each family, keeps the timelines
+// the widget extension answered and draws the entry due at the device clock's now, with its
+// timers computed at that moment. A timeline is asked for again when its reload date passes,
+// when a program asks to reload its kind, or when the placed widget's settings change. It also
+// shows Control Center's controls (asked again after a control reload) and the Live Activity
+// in every presentation (asked again whenever an activity changes).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/date.h"
+#include "platform/foundation/json_coding.h"
+
+namespace murvi::device {
+
+class WidgetPanel {
+ public:
+  static constexpr const char* kProgram = "MurviWidgetExtension";
+
+  explicit WidgetPanel(std::filesystem::path binDir);
+
+  bool installed() const;
+
+  // {"scheme":"light|dark","profile":ID,"period":"week|month","quickLaunch":bool}
+  // → {"widgets":[{family, html, launchURL, status, reloadAt}], "profiles":[...]} or {"error"}.
+  platform::foundation::Json widgets(const platform::foundation::Json& request);
+  // {"profile":ID,"icon":raw} → {"controls":[...]} as the extension answered, or {"error"}.
+  platform::foundation::Json controls(const platform::foundation::Json& request);
+  // {"scheme"} → {"activities":[{id, presentations:{name: html}}]}.
+  platform::foundation::Json liveActivities(const platform::foundation::Json& request);
+
+ private:
+  struct Cached {
+    platform::foundation::Json result;
+    std::optional<platform::foundation::Date> reloadAt;
+  };
+  platform::foundation::Json run(const std::vector<std::string>& arguments) const;
+  void readReloads();
+  static std::string html(platform::foundation::Json tree, bool dark, double width, double height);
+
+  std::filesystem::path binDir_;
+  std::mutex mutex_;
+  std::int64_t lastReloadId_ = 0;
+  std::uint64_t timelineGeneration_ = 0;
+  std::uint64_t controlGeneration_ = 0;
+  std::map<std::string, std::pair<std::uint64_t, Cached>> timelines_;  // by request key
+  std::map<std::string, std::pair<std::uint64_t, platform::foundation::Json>> controls_;
+  std::map<std::string, platform::foundation::Json> activities_;  // by fingerprint
+};
+
+}  // namespace murvi::device

@@ -1,0 +1,16 @@
+#include "extensions/widget/controls/control_intents.h"
+
+#include "core/strategies/murvi_control_error.h"
+
+namespace murvi {
+
+namespace {
+// The system performs these in the app; reaching the extension's copy means the app was not
+// there to do it.
+[[noreturn]] void appUnavailable() { throw MurviControlError::appUnavailable(); }
+}  // namespace
+
+platform::intents::IntentResult BreakControlIntent::perform() { appUnavailable(); }
+platform::intents::IntentResult ProfileControlIntent::perform() { appUnavailable(); }
+
+}  // namespace murvi

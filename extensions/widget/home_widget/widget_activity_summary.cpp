@@ -1,0 +1,57 @@
+#include "extensions/widget/home_widget/widget_activity_summary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace murvi {
+
+namespace foundation = platform::foundation;
+using foundation::Calendar;
+using foundation::CalendarComponent;
+using foundation::Date;
+
+std::vector<WidgetActivityDay> WidgetActivitySummary::dailyTotals(
+    Date start, int count, const Calendar& calendar,
+    const std::vector<WidgetSessionInterval>& intervals, Date date) {
+  std::vector<WidgetActivityDay> days;
+  for (int i = 0; i < count; ++i) {
+    Date dayStart = calendar.date(CalendarComponent::day, i, start).value_or(start);
+    Date dayEnd = calendar.date(CalendarComponent::day, 1, dayStart).value_or(dayStart);
+    double duration = 0;
+    for (const auto& interval : intervals) {
+      Date to = std::min({interval.end, dayEnd, date});
+      Date from = std::max(interval.start, dayStart);
+      duration += std::max(0.0, to.timeIntervalSince(from));
+    }
+    days.push_back({dayStart, duration});
+  }
+  return days;
+}
+
+WidgetActivitySummary WidgetActivitySummary::build(
+    const std::vector<WidgetSessionInterval>& intervals, Date date, const Calendar& calendar) {
+  auto week = calendar.dateInterval(CalendarComponent::weekOfYear, date);
+  auto month = calendar.dateInterval(CalendarComponent::month, date);
+  Date weekStart = week ? week->start : calendar.startOfDay(date);
+  Date monthStart = month ? month->start : calendar.startOfDay(date);
+  auto days = calendar.range(CalendarComponent::day, CalendarComponent::month, date);
+  int dayCount = days ? days->second - days->first : 0;
+
+  WidgetActivitySummary summary;
+  summary.week = dailyTotals(weekStart, 7, calendar, intervals, date);
+  summary.month = dailyTotals(monthStart, dayCount, calendar, intervals, date);
+  int weekday = calendar.component(CalendarComponent::weekday, monthStart);
+  summary.monthLeadingDays = (weekday - calendar.firstWeekday() + 7) % 7;
+  return summary;
+}
+
+std::string formatWidgetDuration(double seconds) {
+  double whole = std::trunc(seconds / 60);
+  // A value beyond any real focus time (or not a number) must not overflow the cast.
+  long long minutes = whole > 0 ? static_cast<long long>(std::min(whole, 1e15)) : 0;
+  if (minutes < 60) return std::to_string(minutes) + "m";
+  if (minutes % 60 == 0) return std::to_string(minutes / 60) + "h";
+  return std::to_string(minutes / 60) + "h " + std::to_string(minutes % 60) + "m";
+}
+
+}  // namespace murvi

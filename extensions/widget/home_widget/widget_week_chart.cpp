@@ -1,0 +1,69 @@
+#include "extensions/widget/home_widget/widget_week_chart.h"
+
+#include <algorithm>
+
+#include "app/ui/theme_manager.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/date_formatter.h"
+#include "platform/widgets/widget_view.h"
+
+namespace murvi {
+
+namespace ui = platform::ui;
+namespace foundation = platform::foundation;
+using ui::View;
+
+double WidgetWeekChart::scaleMaximum(const std::vector<WidgetActivityDay>& week) {
+  double longest = 0;
+  for (const auto& d : week) longest = std::max(longest, d.duration);
+  return longest <= kMinimumScale ? kMinimumScale : longest;
+}
+
+double WidgetWeekChart::barHeight(double duration, double scale, double areaHeight) {
+  if (duration <= 0) return 0;
+  return std::max(areaHeight * duration / scale, 3.0);
+}
+
+View WidgetWeekChart::column(const WidgetActivityDay& day, double areaHeight, double scale) const {
+  auto color = ThemeManager::toColor(entry.themeColor);
+  bool today = foundation::Calendar::current().isDate(day.date, entry.date);
+  auto shape = [] { return ui::RoundedRectangle(4, true); };
+  std::vector<View> well{shape().fill(color.opacity(0.07))};
+  if (day.duration > 0) {
+    well.push_back(platform::widgets::widgetAccentable(
+        shape()
+            .fill(color.opacity(today ? 1.0 : 0.55))
+            .frame(ui::Frame{.maxWidth = ui::infinity})
+            .frame(std::nullopt, barHeight(day.duration, scale, areaHeight))));
+  }
+  foundation::DateFormatter letter;
+  letter.dateFormat = "EEEEE";
+  foundation::DateFormatter weekday;
+  weekday.dateFormat = "EEEE";
+  return ui::VStack({ui::ZStack(well, ui::Alignment::bottom).frame(std::nullopt, areaHeight),
+                     ui::Text(letter.string(day.date))
+                         .font(ui::Font::system(9, today ? ui::Weight::bold : ui::Weight::medium))
+                         .foreground(today ? ui::Color::primary() : ui::Color::secondary())},
+                    ui::HorizontalAlignment::center, 5)
+      .frame(ui::Frame{.maxWidth = ui::infinity})
+      .accessibilityElement("ignore")
+      .accessibilityLabel(weekday.string(day.date) + ", " + formatWidgetDuration(day.duration));
+}
+
+View WidgetWeekChart::body(ui::Context&) const {
+  auto self = *this;
+  return ui::GeometryReader([self](const ui::GeometryProxy& g) {
+           double area = std::max(g.size.height - 16, 0.0);
+           double scale = scaleMaximum(self.entry.activity.week);
+           std::vector<View> columns;
+           for (const auto& day : self.entry.activity.week) {
+             columns.push_back(
+                 self.column(day, area, scale).id(day.date.timeIntervalSinceReferenceDate));
+           }
+           return ui::HStack(columns, ui::VerticalAlignment::bottom, 5);
+         })
+      .accessibilityElement("contain")
+      .accessibilityLabel("Weekly focus");
+}
+
+}  // namespace murvi

@@ -1,0 +1,249 @@
+#include "extensions/widget/murvi_widget_bundle.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "core/model/murvi_widget_attributes.h"
+#include "extensions/widget/controls/live_activity_state_values.h"
+#include "extensions/widget/controls/murvi_live_activity_views.h"
+#include "extensions/widget/controls/session_controls.h"
+#include "extensions/widget/home_widget/profile_control_widget.h"
+#include "extensions/widget/home_widget/profile_widget_entry_view.h"
+#include "platform/foundation/clock.h"
+#include "platform/widgets/live_activity.h"
+#include "platform/widgets/widget_snapshot.h"
+
+namespace murvi {
+
+namespace foundation = platform::foundation;
+namespace widgets = platform::widgets;
+namespace ui = platform::ui;
+using foundation::Json;
+
+namespace {
+
+struct Request {
+  std::string command;
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> params;
+  widgets::WidgetFamily family = widgets::WidgetFamily::systemSmall;
+  ui::ColorScheme scheme = ui::ColorScheme::light;
+  bool preview = false;
+};
+
+Request parse(const std::vector<std::string>& args) {
+  if (args.empty())
+    throw std::invalid_argument(
+        "Which request? timeline, control, liveActivity, entities or widgets.");
+  Request r;
+  r.command = args[0];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const auto& a = args[i];
+    auto next = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value.");
+      return args[++i];
+    };
+    if (a == "--family") {
+      auto f = widgets::widgetFamilyFromRawValue(next());
+      if (!f) throw std::invalid_argument("Unknown widget family \"" + args[i] + "\".");
+      r.family = *f;
+    } else if (a == "--scheme") {
+      const auto& s = next();
+      if (s != "light" && s != "dark") throw std::invalid_argument("The scheme is light or dark.");
+      r.scheme = s == "dark" ? ui::ColorScheme::dark : ui::ColorScheme::light;
+    } else if (a == "--preview") {
+      r.preview = true;
+    } else if (a == "--param") {
+      const auto& kv = next();
+      auto eq = kv.find('=');
+      if (eq == std::string::npos) throw std::invalid_argument("A parameter reads key=value.");
+      r.params[kv.substr(0, eq)] = kv.substr(eq + 1);
+    } else {
+      r.positional.push_back(a);
+    }
+  }
+  return r;
+}
+
+Json entryJson(const ProfileWidgetEntry& e, const Request& r) {
+  widgets::WidgetRenderRequest render;
+  render.family = r.family;
+  render.size = widgets::displaySize(r.family);
+  render.colorScheme = r.scheme;
+  render.date = e.date;
+  return {{"date", e.date},
+          {"status", e.statusText()},
+          {"launchURL", e.launchURL()},
+          {"tree", widgets::renderWidgetTree(ProfileControlWidget::content(e), render)}};
+}
+
+Json timeline(const Request& r) {
+  if (!r.positional.empty() && r.positional[0] != ProfileControlWidget::kKind) {
+    throw std::invalid_argument("This extension has no widget of kind \"" + r.positional[0] +
+                                "\".");
+  }
+  const auto& families = ProfileControlWidget::supportedFamilies();
+  if (std::find(families.begin(), families.end(), r.family) == families.end()) {
+    throw std::invalid_argument("The widget does not offer the family " +
+                                std::string(widgets::rawValue(r.family)) + ".");
+  }
+  ProfileSelectionIntent configuration;
+  auto bindings = configuration.parameters();
+  for (const auto& [key, value] : r.params) {
+    auto it =
+        std::find_if(bindings.begin(), bindings.end(), [&](const auto& b) { return b.key == key; });
+    if (it == bindings.end())
+      throw std::invalid_argument("The widget has no setting \"" + key + "\".");
+    it->assign(value);
+  }
+  ProfileControlWidget widget;
+  auto provider = widget.provider();
+  widgets::TimelineProviderContext context{r.family, r.preview, widgets::displaySize(r.family)};
+  Json out = {{"kind", widget.kind}, {"family", widgets::rawValue(r.family)}};
+  Json entries = Json::array();
+  if (r.command == "placeholder") {
+    entries.push_back(entryJson(provider.placeholder(context), r));
+    out["policy"] = widgets::TimelineReloadPolicy::never();
+  } else if (r.command == "snapshot") {
+    entries.push_back(entryJson(provider.snapshot(configuration, context), r));
+    out["policy"] = widgets::TimelineReloadPolicy::never();
+  } else {
+    auto t = provider.timeline(configuration, context);
+    for (const auto& e : t.entries) entries.push_back(entryJson(e, r));
+    out["policy"] = t.policy;
+  }
+  out["entries"] = std::move(entries);
+  return out;
+}
+
+Json controls(const Request& r) {
+  Json out = Json::array();
+  if (r.positional.empty() || r.positional[0] == BreakSessionControl::kKind) {
+    BreakSessionControlProvider provider;
+    out.push_back(BreakSessionControl::content(r.preview ? provider.previewValue()
+                                                         : provider.currentValue()));
+  }
+  if (r.positional.empty() || r.positional[0] == ProfileSessionControl::kKind) {
+    ProfileSessionControlConfiguration configuration;
+    if (auto p = r.params.find("profile"); p != r.params.end() && !p->second.empty()) {
+      configuration.profile = WidgetProfileEntity{p->second, ""};
+    }
+    if (auto i = r.params.find("icon"); i != r.params.end()) {
+      auto icon = murviControlIconFromRawValue(i->second);
+      if (!icon)
+        throw std::invalid_argument("\"" + i->second + "\" is not a valid value for \"Icon\".");
+      configuration.icon = *icon;
+    }
+    ProfileSessionControlProvider provider;
+    try {
+      auto value =
+          r.preview ? provider.previewValue(configuration) : provider.currentValue(configuration);
+      out.push_back(ProfileSessionControl::content(value));
+    } catch (const std::exception& error) {
+      // The system shows a control whose value fails as unavailable; the page says why.
+      out.push_back({{"kind", ProfileSessionControl::kKind}, {"error", error.what()}});
+    }
+  }
+  if (out.empty())
+    throw std::invalid_argument("This extension has no control of kind \"" + r.positional[0] +
+                                "\".");
+  return {{"controls", out}};
+}
+
+Json liveActivities(const Request& r) {
+  MurviWidgetLiveActivity widget;
+  auto now = foundation::Clock::now();
+  auto render = [&](const ui::View& view, ui::Size size, bool fullscreen) {
+    widgets::WidgetRenderRequest request;
+    request.size = size;
+    request.colorScheme = r.scheme;
+    request.date = now;
+    request.isActivityFullscreen = fullscreen;
+    return widgets::renderWidgetTree(view, request);
+  };
+  Json out = Json::array();
+  for (const auto& record :
+       widgets::LiveActivityCenter::activities(LiveActivityStateValues::kAttributesType)) {
+    MurviWidgetAttributes attributes;
+    MurviWidgetAttributes::ContentState state;
+    try {
+      attributes = record.attributes.get<MurviWidgetAttributes>();
+      state = record.content.state.get<MurviWidgetAttributes::ContentState>();
+    } catch (const std::exception& error) {
+      out.push_back(
+          {{"id", record.id},
+           {"error", std::string("The activity's state does not read: ") + error.what()}});
+      continue;
+    }
+    out.push_back(
+        {{"id", record.id},
+         {"activityState", widgets::rawValue(record.state)},
+         {"islandURL", MurviWidgetLiveActivity::kIslandURL},
+         {"keylineTint", MurviWidgetLiveActivity::keylineTint(state)},
+         {"presentations",
+          {{"lockScreen", render(widget.lockScreen(attributes, state), {360, 160}, false)},
+           {"standBy", render(widget.lockScreen(attributes, state), {360, 200}, true)},
+           {"compactLeading", render(widget.compactLeading(state), {40, 36}, false)},
+           {"compactTrailing", render(widget.compactTrailing(state), {64, 36}, false)},
+           {"minimal", render(widget.minimal(state), {36, 36}, false)},
+           {"expandedLeading", render(widget.expandedLeading(attributes, state), {200, 60}, false)},
+           {"expandedTrailing", render(widget.expandedTrailing(state), {100, 60}, false)}}}});
+  }
+  return {{"activities", out}};
+}
+
+Json entities() {
+  Json list = Json::array();
+  for (const auto& e : ProfileControlProvider::fetchProfileEntities()) list.push_back(e);
+  return {{"profiles", list}};
+}
+
+Json bundle() {
+  Json families = Json::array();
+  for (auto f : ProfileControlWidget::supportedFamilies()) families.push_back(widgets::rawValue(f));
+  Json settings = Json::array();
+  for (const auto& p : ProfileSelectionIntent::parameterInfo()) {
+    settings.push_back(
+        {{"key", p.key}, {"title", p.title}, {"description", p.description.value_or("")}});
+  }
+  Json icons = Json::array();
+  for (auto i : MurviControlIconInfo::allCases) {
+    icons.push_back({{"raw", rawValue(i)}, {"title", title(i)}, {"systemImage", systemImage(i)}});
+  }
+  return {{"widgets",
+           {{{"kind", ProfileControlWidget::kKind},
+             {"displayName", ProfileControlWidget::kDisplayName},
+             {"description", ProfileControlWidget::kDescription},
+             {"families", families},
+             {"configuration", {{"title", "Select Profile"}, {"parameters", settings}}}},
+            {{"kind", LiveActivityStateValues::kAttributesType}, {"liveActivity", true}},
+            {{"kind", ProfileSessionControl::kKind},
+             {"displayName", ProfileSessionControl::kDisplayName},
+             {"description", ProfileSessionControl::kDescription},
+             {"configuration",
+              {{"title", ProfileSessionControlConfiguration::kTitle}, {"icons", icons}}}},
+            {{"kind", BreakSessionControl::kKind},
+             {"displayName", BreakSessionControl::kDisplayName},
+             {"description", BreakSessionControl::kDescription}}}}};
+}
+
+}  // namespace
+
+std::vector<std::string> MurviWidgetBundle::widgetKinds() {
+  return {ProfileControlWidget::kKind, LiveActivityStateValues::kAttributesType,
+          ProfileSessionControl::kKind, BreakSessionControl::kKind};
+}
+
+Json MurviWidgetBundle::handle(const std::vector<std::string>& arguments) {
+  auto r = parse(arguments);
+  if (r.command == "timeline" || r.command == "placeholder" || r.command == "snapshot")
+    return timeline(r);
+  if (r.command == "control") return controls(r);
+  if (r.command == "liveActivity") return liveActivities(r);
+  if (r.command == "entities") return entities();
+  if (r.command == "widgets") return bundle();
+  throw std::invalid_argument("Unknown request \"" + r.command + "\".");
+}
+
+}  // namespace murvi

@@ -1,0 +1,23 @@
+#pragma once
+// The system's permission prompts (Screen Time, notifications). Under a host the program asks
+// the host, which shows the phone's own prompt over the program's screen (or, with no one to
+// ask, answers as the device is set to), records the user's decision in the device directory,
+// and the program goes on with that decision, as a program awaiting the prompt does. Without
+// a host (tests) nothing is asked.
+
+#include <functional>
+#include <string>
+
+namespace platform::app {
+
+class SystemPrompt {
+ public:
+  static constexpr const char* kScreenTime = "screenTime";
+  static constexpr const char* kNotifications = "notifications";
+
+  // Asks for the permission `kind` and waits until `decided` reads a decision. False when
+  // there is no host to ask (the caller then decides as the device is set to).
+  static bool ask(const std::string& kind, const std::function<bool()>& decided);
+};
+
+}  // namespace platform::app

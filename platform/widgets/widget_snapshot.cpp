@@ -1,0 +1,73 @@
+#include "platform/widgets/widget_snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/frame_tree.h"
+#include "platform/ui/content.h"
+#include "platform/ui/evaluation_clock.h"
+#include "platform/ui/runtime.h"
+
+namespace platform::widgets {
+
+using foundation::Date;
+using foundation::Json;
+
+Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request) {
+  ui::ScopedEvaluationClock clock(request.date);
+  ui::Runtime runtime(view, request.size);
+  runtime.environment().set(ui::env::colorScheme, request.colorScheme);
+  if (request.family) runtime.environment().set(widgetFamily, *request.family);
+  runtime.environment().set(isActivityFullscreen, request.isActivityFullscreen);
+  runtime.invalidate();
+  return app::frameTree(runtime.tree());
+}
+
+namespace {
+
+// A date written by the runtime; absent when the value is not one.
+std::optional<Date> dateAt(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number()) return std::nullopt;
+  return Date(it->get<double>());
+}
+
+void refreshNode(Json& node, Date now) {
+  if (!node.is_object()) return;
+  auto props = node.find("props");
+  if (props != node.end() && props->is_object()) {
+    auto timer = props->find("timer");
+    if (timer != props->end() && timer->is_object()) {
+      bool countsDown = timer->value("countsDown", true);
+      auto start = dateAt(*timer, "start");
+      auto end = dateAt(*timer, "end");
+      auto reference = dateAt(*timer, "reference");
+      if (start && end) {
+        Date upper = std::max(*start, *end);
+        Date at = std::clamp(now, *start, upper);
+        double length = upper.timeIntervalSince(*start);
+        if (props->contains("fraction")) {
+          double elapsed = at.timeIntervalSince(*start);
+          double fraction = length > 0 ? elapsed / length : 1.0;
+          (*props)["fraction"] = countsDown ? 1.0 - fraction : fraction;
+        } else {
+          (*props)["text"] = ui::formatTimer(countsDown ? upper.timeIntervalSince(at)
+                                                        : at.timeIntervalSince(*start));
+        }
+      } else if (reference) {
+        (*props)["text"] = ui::formatTimer(std::fabs(now.timeIntervalSince(*reference)));
+      }
+    }
+  }
+  for (const char* key : {"children", "attachments", "presentations"}) {
+    auto list = node.find(key);
+    if (list == node.end() || !list->is_array()) continue;
+    for (auto& child : *list) refreshNode(child, now);
+  }
+}
+
+}  // namespace
+
+void refreshTimers(Json& tree, Date now) { refreshNode(tree, now); }
+
+}  // namespace platform::widgets

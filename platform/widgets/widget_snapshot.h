@@ -1,0 +1,36 @@
+#pragma once
+// How the system turns a widget's view into what it shows: evaluated once, for one family, one
+// appearance and one moment (the entry's date), into a view tree that crosses to the host.
+// Timer texts and progress rings in such a tree are not frozen at that moment: the host
+// recomputes them from their date ranges whenever it draws, as the system advances them by
+// itself between timeline entries.
+
+#include <optional>
+
+#include "platform/foundation/date.h"
+#include "platform/foundation/json_coding.h"
+#include "platform/ui/environment.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/view.h"
+#include "platform/widgets/widget_family.h"
+
+namespace platform::widgets {
+
+struct WidgetRenderRequest {
+  std::optional<WidgetFamily> family;  // none: not a widget family (a Live Activity)
+  ui::Size size{158, 158};
+  ui::ColorScheme colorScheme = ui::ColorScheme::light;
+  foundation::Date date;  // the moment timer texts are evaluated at
+  bool isActivityFullscreen = false;
+};
+
+// True while the system shows a Live Activity full screen (StandBy).
+inline const ui::EnvironmentKey<bool> isActivityFullscreen{"isActivityFullscreen", false};
+
+// The frame tree (platform::app::frameTree) of the view.
+foundation::Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request);
+
+// Rewrites every timer text and timer progress view of a frame tree for `now`.
+void refreshTimers(foundation::Json& tree, foundation::Date now);
+
+}  // namespace platform::widgets

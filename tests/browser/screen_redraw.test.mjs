@@ -1,0 +1,92 @@
+// The phone page keeps what the user holds while the app redraws: a field's focus, its typed
+// text and selection, and a list's scroll position, across the host's once-a-second redraws.
+//
+//   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/
+
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { startPhone, artifacts } from "./phone.mjs";
+
+let phone, page;
+
+before(async () => {
+  phone = await startPhone("device_test_page_app_fixture");
+  ({ page } = phone);
+});
+
+after(async () => {
+  if (phone) await phone.close();
+});
+
+async function redraws() {
+  const text = await page.locator("#screen").getByText(/^Redraws: \d+$/).textContent();
+  return Number(text.split(": ")[1]);
+}
+
+async function waitForRedraws(count) {
+  const start = await redraws();
+  await page.waitForFunction(([start, count]) => {
+    const el = [...document.querySelectorAll("#screen *")]
+      .find((e) => e.childElementCount === 0 && /^Redraws: \d+$/.test(e.textContent));
+    return el && Number(el.textContent.split(": ")[1]) >= start + count;
+  }, [start, count], { timeout: 30000 });
+}
+
+test("a field keeps its focus, typed text and selection across ten redraws", async () => {
+  await page.goto(phone.address);
+  const screen = page.locator("#screen");
+  await screen.getByText(/^Redraws: \d+$/).waitFor({ timeout: 30000 });
+  const field = screen.getByPlaceholder("Name");
+
+  await field.click();
+  // Typed slowly, so that redraws fall between the keystrokes.
+  await field.pressSequentially("Deep Work", { delay: 120 });
+  await waitForRedraws(10);
+
+  assert.equal(await field.evaluate((el) => el === document.activeElement), true, "still focused");
+  assert.equal(await field.inputValue(), "Deep Work");
+  await screen.getByText("The app has: Deep Work").waitFor({ timeout: 30000 });
+
+  await field.evaluate((el) => el.setSelectionRange(2, 6));
+  await waitForRedraws(2);
+  assert.deepEqual(await field.evaluate((el) => [el.selectionStart, el.selectionEnd]), [2, 6]);
+  await page.keyboard.type("X");
+  await screen.getByText("The app has: DeXork").waitFor({ timeout: 30000 });
+  assert.equal(await field.inputValue(), "DeXork");
+});
+
+test("a scrolled list keeps its position across redraws", async () => {
+  const row = page.locator("#screen").getByText("Row 40", { exact: true });
+  await row.scrollIntoViewIfNeeded();
+  const scroller = async () => row.evaluate((el) => {
+    for (let p = el.parentElement; p; p = p.parentElement) {
+      if (p.scrollTop > 0) return { top: p.scrollTop, id: p.id };
+    }
+    return null;
+  });
+  const before = await scroller();
+  assert.ok(before && before.top > 0, "the list scrolled");
+  await waitForRedraws(3);
+  assert.deepEqual(await scroller(), before);
+
+  fs.mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: path.join(artifacts, "screen-redraw.png") });
+});
+
+test("a redraw sends the page a patch, not the whole screen", async () => {
+  const sizes = await page.evaluate(() => new Promise((resolve) => {
+    const events = new EventSource("/events");
+    const seen = [];
+    events.addEventListener("frame", (e) => {
+      seen.push({ patch: "patch" in JSON.parse(e.data), bytes: e.data.length });
+      if (seen.length === 3) { events.close(); resolve(seen); }
+    });
+  }));
+  assert.equal(sizes[0].patch, false, "a new stream starts with the whole screen");
+  for (const later of sizes.slice(1)) {
+    assert.equal(later.patch, true);
+    assert.ok(later.bytes * 20 < sizes[0].bytes, `a patch of ${later.bytes} bytes`);
+  }
+});

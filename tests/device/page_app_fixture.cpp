@@ -1,0 +1,111 @@
+// Test fixture, not a product: a main program for the phone page's tests. Its screen is
+// redrawn on every host tick while the user types into a field and scrolls a long list; its
+// buttons ask for the Screen Time and notification permissions (as the product does, off the
+// main thread, awaiting the system's prompt) and copy the field's text.
+
+#include <iostream>
+#include <thread>
+
+#include "platform/app/application.h"
+#include "platform/app/authorization_center.h"
+#include "platform/app/frame_tree.h"
+#include "platform/app/host_connection.h"
+#include "platform/app/host_protocol.h"
+#include "platform/app/pasteboard.h"
+#include "platform/app/system_prompt.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/notifications/user_notification_center.h"
+#include "platform/ui/component.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/content.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/runtime.h"
+#include "tests/device/fixture_input.h"
+
+namespace app = platform::app;
+namespace protocol = platform::app::protocol;
+namespace ui = platform::ui;
+using platform::foundation::RunLoop;
+
+namespace {
+
+int redraws = 0;
+std::string screenTime = "not asked";
+std::string notifications = "not asked";
+
+// Asks off the main thread, which goes on drawing while the prompt waits for the user.
+void askForScreenTime() {
+  std::thread([] {
+    auto error = app::AuthorizationCenter::shared().requestAuthorization();
+    RunLoop::main().post([error] { screenTime = error ? "denied" : "approved"; });
+  }).detach();
+}
+
+void askForNotifications() {
+  std::thread([] {
+    platform::notifications::UNUserNotificationCenter::current().requestAuthorization(
+        {true, true, false}, [](bool granted, const auto&) {
+          RunLoop::main().post([granted] { notifications = granted ? "allowed" : "denied"; });
+        });
+  }).detach();
+}
+
+struct FormScreen {
+  ui::View body(ui::Context& ctx) const {
+    auto name = ctx.state<std::string>("name", "");
+    std::vector<ui::View> rows;
+    for (int i = 0; i < 60; ++i) {
+      rows.push_back(ui::Text("Row " + std::to_string(i)).identifier("row-" + std::to_string(i)));
+    }
+    return ui::VStack({
+        ui::Text("Redraws: " + std::to_string(redraws)).identifier("redraws"),
+        ui::TextField("Name", name).identifier("name"),
+        ui::Text("The app has: " + name.get()).identifier("echo"),
+        ui::HStack({
+            ui::Button("Ask for Screen Time", askForScreenTime).identifier("ask-screen-time"),
+            ui::Button("Ask for notifications", askForNotifications)
+                .identifier("ask-notifications"),
+            ui::Button("Copy", [name] { app::Pasteboard::general().setString(name.get()); })
+                .identifier("copy"),
+        }),
+        ui::Text("Screen Time: " + screenTime).identifier("screen-time"),
+        ui::Text("Notifications: " + notifications).identifier("notifications"),
+        ui::ScrollView(ui::VStack(std::move(rows))).frame(std::nullopt, 200).identifier("rows"),
+    });
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+
+  ui::Runtime runtime(ui::embed(FormScreen{}));
+  app::HostConnection host;
+  host.setLabel("page fixture");
+  app::Application::shared().setSender(
+      [&host](const protocol::ServiceRequest& request) { host.send(request); });
+  platform::notifications::NotificationSystem::setPrompter([] {
+    return app::SystemPrompt::ask(app::SystemPrompt::kNotifications, [] {
+      return platform::notifications::UNUserNotificationCenter::current().authorizationStatus() !=
+             platform::notifications::UNAuthorizationStatus::notDetermined;
+    });
+  });
+  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
+
+  host.start(
+      [&](app::HostMessage m) {
+        if (m.type == protocol::Launch::type || m.type == protocol::Tick::type) {
+          if (m.type == protocol::Tick::type) ++redraws;
+          runtime.invalidate();
+          runtime.update();
+        } else if (murvi::device::fixtures::dispatchInput(runtime, m, "page fixture")) {
+          // Delivered to the window.
+        }
+      },
+      [] { RunLoop::main().stop(); });
+  RunLoop::main().run();
+  return 0;
+}

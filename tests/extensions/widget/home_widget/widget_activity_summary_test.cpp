@@ -1,0 +1,88 @@
+#include "extensions/widget/home_widget/widget_activity_summary.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/locale.h"
+#include "platform/foundation/time_zone.h"
+
+namespace murvi {
+namespace {
+
+namespace foundation = platform::foundation;
+using foundation::Calendar;
+using foundation::Date;
+
+Date wall(int year, int month, int day, int hour = 0, int minute = 0) {
+  foundation::DateComponents c;
+  c.year = year;
+  c.month = month;
+  c.day = day;
+  c.hour = hour;
+  c.minute = minute;
+  return *Calendar::current().date(c);
+}
+
+TEST(FormatWidgetDurationTest, WritesWholeMinutesHoursOrBoth) {
+  struct Case {
+    double seconds;
+    const char* text;
+  };
+  for (auto c : {Case{59, "0m"}, Case{59.9, "0m"}, Case{3599, "59m"}, Case{3600, "1h"},
+                 Case{3660, "1h 1m"}, Case{5400, "1h 30m"}, Case{7500, "2h 5m"}, Case{90000, "25h"},
+                 Case{-30, "0m"}, Case{-3600, "0m"}}) {
+    EXPECT_EQ(formatWidgetDuration(c.seconds), c.text) << c.seconds;
+  }
+}
+
+class ActivitySummaryTest : public ::testing::Test {
+ protected:
+  foundation::ScopedTimeZone zone{"UTC"};
+  foundation::ScopedLocale locale{"en_US"};  // weeks start on Sunday
+};
+
+TEST_F(ActivitySummaryTest, SplitsAtMidnightAndStopsAtTheReferenceDate) {
+  // Wednesday 2026-09-16, 12:00.
+  Date ref = wall(2026, 9, 16, 12);
+  std::vector<WidgetSessionInterval> spans{
+      {wall(2026, 9, 14, 23, 30), wall(2026, 9, 15, 0, 30)},  // across midnight
+      {wall(2026, 9, 16, 11), wall(2026, 9, 16, 13)},         // still running past ref
+      {wall(2026, 9, 16, 11), wall(2026, 9, 16, 11, 30)},     // overlaps the one above
+      {wall(2026, 9, 17, 9), wall(2026, 9, 17, 10)},          // after ref: nothing
+      {wall(2026, 9, 15, 10), wall(2026, 9, 15, 9)},          // end before start: nothing
+  };
+  auto s = WidgetActivitySummary::build(spans, ref, Calendar::current());
+  ASSERT_EQ(s.week.size(), 7u);
+  EXPECT_EQ(s.week[0].date, wall(2026, 9, 13));  // Sunday
+  std::vector<double> week;
+  for (const auto& d : s.week) week.push_back(d.duration);
+  EXPECT_EQ(week, (std::vector<double>{0, 1800, 1800, 3600 + 1800, 0, 0, 0}));
+  ASSERT_EQ(s.month.size(), 30u);
+  EXPECT_EQ(s.month[13].duration, 1800);  // the 14th
+  EXPECT_EQ(s.month[15].duration, 5400);  // the 16th, in both lists
+  EXPECT_EQ(s.monthLeadingDays, 2);       // 1 September 2026 is a Tuesday
+}
+
+TEST_F(ActivitySummaryTest, LeadingDaysFollowTheFirstWeekdayAndFebruaryHasItsLeapDay) {
+  Date ref = wall(2024, 2, 10, 8);  // February 2024 begins on a Thursday
+  EXPECT_EQ(WidgetActivitySummary::build({}, ref, Calendar::current()).monthLeadingDays, 4);
+  EXPECT_EQ(WidgetActivitySummary::build({}, ref, Calendar::current()).month.size(), 29u);
+  foundation::ScopedLocale monday{"en_GB"};
+  auto s = WidgetActivitySummary::build({}, ref, Calendar::current());
+  EXPECT_EQ(s.monthLeadingDays, 3);
+  EXPECT_EQ(s.week.front().date, wall(2024, 2, 5));  // a Monday
+  // A month beginning on the day before the first weekday needs six blank cells.
+  EXPECT_EQ(
+      WidgetActivitySummary::build({}, wall(2026, 2, 3), Calendar::current()).monthLeadingDays, 6);
+}
+
+TEST_F(ActivitySummaryTest, DaysAreCalendarDaysAcrossADaylightSavingChange) {
+  foundation::ScopedTimeZone berlin{"Europe/Berlin"};
+  Date ref = wall(2026, 3, 31, 12);  // clocks went forward on 29 March
+  auto s = WidgetActivitySummary::build({{wall(2026, 3, 29, 0), wall(2026, 3, 30, 0)}}, ref,
+                                        Calendar::current());
+  EXPECT_EQ(s.month[28].duration, 23 * 3600);
+  EXPECT_EQ(s.month[29].date.timeIntervalSince(s.month[28].date), 23 * 3600);
+}
+
+}  // namespace
+}  // namespace murvi
