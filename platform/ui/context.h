@@ -26,13 +26,20 @@ void storesDidChange();
 class Context {
  public:
   struct Services {
+    using Watch = std::function<void(const std::string& key, std::function<std::uint64_t()> version,
+                                     std::uint64_t seen)>;
+    Services() = default;
+    Services(StateStore* store, std::function<void()> invalidate,
+             std::function<void(const Observable&)> observe, Watch watch = nullptr)
+        : store(store),
+          invalidate(std::move(invalidate)),
+          observe(std::move(observe)),
+          watch(std::move(watch)) {}
     StateStore* store = nullptr;
-    std::function<void()> invalidate;                  // a state changed
-    std::function<void(const Observable&)> observe;    // a manager was read
+    std::function<void()> invalidate;                // a state changed
+    std::function<void(const Observable&)> observe;  // a manager was read
     // A store was read at `seen`; `version` tells later whether it changed since.
-    std::function<void(const std::string& key, std::function<std::uint64_t()> version,
-                       std::uint64_t seen)>
-        watch;
+    Watch watch;
   };
 
   Context(std::string identity, std::shared_ptr<const EnvironmentValues> environment, Size proposal,
