@@ -1,6 +1,8 @@
 #include "app/home/profile_screens.h"
 
 #include "app/insights/hosted_session_charts.h"
+#include "app/settings/settings_view.h"
+#include "app/settings/support_view.h"
 
 namespace murvi {
 
@@ -65,15 +67,9 @@ View ProfileScreens::insightsContent(const BlockedProfiles::Ptr& profile) {
       .frame(Frame{.maxWidth = infinity, .maxHeight = infinity});
 }
 
-View ProfileScreens::settings() {
-  return UnavailableScreen{"Settings", "gear", "Settings are not available in this version yet."}
-      .view();
-}
+View ProfileScreens::settings(platform::data::ModelContext* context) { return embed(SettingsView{context}); }
 
-View ProfileScreens::support() {
-  return UnavailableScreen{"Support", "heart", "Support is not available in this version yet."}
-      .view();
-}
+View ProfileScreens::support() { return embed(SupportView{}); }
 
 namespace {
 
