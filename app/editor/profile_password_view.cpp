@@ -203,7 +203,7 @@ View ProfilePasswordView::body(Context& ctx) const {
                {AssetImage("ProfileLockSticker")
                     .resizable()
                     .scaledToFit()
-                    .frame(Frame{.maxWidth = 140})
+                    .frame(140, 120)
                     .rotationEffect(-4)
                     .accessibilityHidden(),
                 Text(t.headerTitle)

@@ -1,5 +1,8 @@
 #include "app/home/profile_screens.h"
 
+#include "app/settings/settings_view.h"
+#include "app/settings/support_view.h"
+
 namespace murvi {
 
 using namespace platform::ui;
@@ -63,15 +66,9 @@ View ProfileScreens::insightsContent(const BlockedProfiles::Ptr& profile) {
       .frame(Frame{.maxWidth = infinity, .maxHeight = infinity});
 }
 
-View ProfileScreens::settings() {
-  return UnavailableScreen{"Settings", "gear", "Settings are not available in this version yet."}
-      .view();
-}
+View ProfileScreens::settings(platform::data::ModelContext* context) { return embed(SettingsView{context}); }
 
-View ProfileScreens::support() {
-  return UnavailableScreen{"Support", "heart", "Support is not available in this version yet."}
-      .view();
-}
+View ProfileScreens::support() { return embed(SupportView{}); }
 
 View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>&, OnChartDate) {
   return Text("The weekly chart is not available in this version yet.")

@@ -225,7 +225,8 @@ TEST_F(HomeViewTest, WithoutScreenTimeAccessTheIntroductionAsksForItUntilGranted
     ASSERT_TRUE(hasPresentation("FullScreenCover")) << ui->dump();
     EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
 
-    ui->findIdentifier("intro-continue").tap();
+    // The welcome and the features first; Continue on the last step asks.
+    for (int step = 0; step < 3; ++step) ui->findIdentifier("intro-continue").tap();
     ui->settle();
     EXPECT_EQ(hasPresentation("FullScreenCover"), c.introOpen);
     EXPECT_EQ(ui->hasIdentifier("home-alert-card-screen-time-access"), !c.allow);
