@@ -18,6 +18,12 @@ const shieldBlurs = [
   { tint: "rgba(28, 28, 30, 0.78)", text: "#fff" },
 ];
 
+function isDark(colour, blur) {
+  if (!colour) return blur === shieldBlurs[2];
+  const luminance = 0.2126 * colour.red + 0.7152 * colour.green + 0.0722 * colour.blue;
+  return (colour.alpha ?? 1) > 0.5 ? luminance < 0.55 : blur === shieldBlurs[2];
+}
+
 function labelColor(style, key, fallback) {
   return shieldColor(style[key] && style[key].color) || fallback;
 }
@@ -76,12 +82,15 @@ function showShield(outcome, reopen) {
   }
   shield.replaceChildren(content, buttons, status);
   shield.hidden = false;
-  document.querySelector(".phone").classList.add("shield-shown");
+  const phone = document.querySelector(".phone");
+  phone.classList.add("shield-shown");
+  // The status bar reads light over a dark blocking screen, dark over a light one.
+  phone.classList.toggle("shield-dark", isDark(style.backgroundColor, blur));
 }
 
 function hideShield() {
   const shield = $("shield");
   shield.hidden = true;
   shield.replaceChildren();
-  document.querySelector(".phone").classList.remove("shield-shown");
+  document.querySelector(".phone").classList.remove("shield-shown", "shield-dark");
 }

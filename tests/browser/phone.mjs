@@ -32,8 +32,10 @@ function startHost(program, device) {
   });
 }
 
-// { address, page, context, device, close() }
-export async function startPhone(fixture) {
+// { address, page, context, device, close() }. `programs` names more of the build's programs
+// to install on the phone (the extensions), `viewport` and `colorScheme` set the window,
+// `prepare(device)` runs on the fresh device before the host starts.
+export async function startPhone(fixture, { programs = [], viewport, colorScheme, prepare } = {}) {
   const binDir = process.env.MURVI_BIN_DIR;
   if (!binDir) throw new Error("MURVI_BIN_DIR names the build's bin folder");
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "murvi-phone-page-"));
@@ -43,9 +45,13 @@ export async function startPhone(fixture) {
   fs.copyFileSync(path.join(binDir, "murvi-device"), path.join(bin, "murvi-device"));
   fs.chmodSync(path.join(bin, "murvi-device"), 0o755);
   fs.symlinkSync(path.join(binDir, fixture), path.join(bin, "murvi"));
+  for (const program of programs) {
+    fs.symlinkSync(path.join(binDir, program), path.join(bin, program));
+  }
   const murviDevice = path.join(bin, "murvi-device");
   execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
   execFileSync(murviDevice, ["--device", device, "clock", "freeze"]);
+  if (prepare) prepare(device);
 
   let host, context;
   const close = async () => {
@@ -64,12 +70,13 @@ export async function startPhone(fixture) {
     context = await chromium.launchPersistentContext(path.join(work, "profile"), {
       executablePath: "/usr/bin/chromium",
       headless: true,
-      viewport: { width: 1400, height: 960 },
+      viewport: viewport || { width: 1400, height: 960 },
+      colorScheme: colorScheme || "light",
       args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
     });
     const page = context.pages()[0] || await context.newPage();
-    return { address: started.address, page, context, device, murviDevice, close };
+    return { address: started.address, page, context, device, murviDevice, binDir, close };
   } catch (error) {
     await close();
     throw error;

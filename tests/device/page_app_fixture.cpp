@@ -32,6 +32,7 @@ using platform::foundation::RunLoop;
 namespace {
 
 int redraws = 0;
+bool onOtherScreen = false;
 std::string screenTime = "not asked";
 std::string notifications = "not asked";
 
@@ -55,25 +56,54 @@ void askForNotifications() {
 struct FormScreen {
   ui::View body(ui::Context& ctx) const {
     auto name = ctx.state<std::string>("name", "");
+    auto showsAlert = ctx.state<bool>("showsAlert", false);
     std::vector<ui::View> rows;
     for (int i = 0; i < 60; ++i) {
       rows.push_back(ui::Text("Row " + std::to_string(i)).identifier("row-" + std::to_string(i)));
     }
+    return ui::VStack(
+               {
+                   ui::Text("Redraws: " + std::to_string(redraws)).identifier("redraws"),
+                   ui::TextField("Name", name).identifier("name"),
+                   ui::Text("The app has: " + name.get()).identifier("echo"),
+                   ui::HStack({
+                       ui::Button("Ask for Screen Time", askForScreenTime)
+                           .identifier("ask-screen-time"),
+                       ui::Button("Ask for notifications", askForNotifications)
+                           .identifier("ask-notifications"),
+                       ui::Button("Copy",
+                                  [name] { app::Pasteboard::general().setString(name.get()); })
+                           .identifier("copy"),
+                   }),
+                   ui::Text("Screen Time: " + screenTime).identifier("screen-time"),
+                   ui::Text("Notifications: " + notifications).identifier("notifications"),
+                   ui::ScrollView(ui::VStack(std::move(rows)))
+                       .frame(std::nullopt, 200)
+                       .identifier("rows"),
+                   ui::Button("Show alert", [showsAlert] { showsAlert.set(true); })
+                       .identifier("show-alert"),
+                   ui::Text("More below").frame(std::nullopt, 400),
+                   ui::Button("Next screen", [] { onOtherScreen = true; })
+                       .identifier("next-screen"),
+               })
+        .alert("Heads up", showsAlert, {ui::Button("OK", [] {})});
+  }
+};
+
+// A second screen, so that scroll positions can be kept per screen.
+struct OtherScreen {
+  ui::View body(ui::Context&) const {
     return ui::VStack({
-        ui::Text("Redraws: " + std::to_string(redraws)).identifier("redraws"),
-        ui::TextField("Name", name).identifier("name"),
-        ui::Text("The app has: " + name.get()).identifier("echo"),
-        ui::HStack({
-            ui::Button("Ask for Screen Time", askForScreenTime).identifier("ask-screen-time"),
-            ui::Button("Ask for notifications", askForNotifications)
-                .identifier("ask-notifications"),
-            ui::Button("Copy", [name] { app::Pasteboard::general().setString(name.get()); })
-                .identifier("copy"),
-        }),
-        ui::Text("Screen Time: " + screenTime).identifier("screen-time"),
-        ui::Text("Notifications: " + notifications).identifier("notifications"),
-        ui::ScrollView(ui::VStack(std::move(rows))).frame(std::nullopt, 200).identifier("rows"),
+        ui::Text("Other screen").identifier("other-title"),
+        ui::Button("Back to the form", [] { onOtherScreen = false; }).identifier("back"),
+        ui::Spacer(),
     });
+  }
+};
+
+struct PageScreen {
+  ui::View body(ui::Context&) const {
+    return onOtherScreen ? ui::embed(OtherScreen{}) : ui::embed(FormScreen{});
   }
 };
 
@@ -82,7 +112,7 @@ struct FormScreen {
 int main(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
 
-  ui::Runtime runtime(ui::embed(FormScreen{}));
+  ui::Runtime runtime(ui::embed(PageScreen{}));
   app::HostConnection host;
   host.setLabel("page fixture");
   app::Application::shared().setSender(

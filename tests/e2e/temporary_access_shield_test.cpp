@@ -23,6 +23,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/e2e/temporary_access_session.h"
 
 namespace murvi {
 namespace {
@@ -70,24 +71,10 @@ class TemporaryAccessOnTheDevice : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(page_.start(0)); }
   ~TemporaryAccessOnTheDevice() override { foundation::RunLoop::main().reset(); }
 
-  // A "Temporary Access + QR" profile with two opens of ten minutes, saved and started through
-  // the session controller, as the home screen starts it.
   void startSession(const screentime::FamilyActivitySelection& selection, bool allowMode = false) {
-    BlockedProfiles::Parameters in;
-    in.name = "Deep Work";
-    in.blockingStrategyId = "QRSoftUnblockBlockingStrategy";
-    in.strategyData =
-        foundation::dataFromString(R"({"accessDurationInMinutes":10,"maximumUnblockCount":2})");
-    in.askForStartSettings = false;
-    in.selectedActivity = selection;
-    in.enableAllowMode = allowMode;
-    auto profile = BlockedProfiles::create(in);
-    auto& context = store_->mainContext();
-    context.insert(profile);
-    context.save();
-    controller_.startBlocking(context, profile);
-    ASSERT_TRUE(controller_.isBlocking());
-    ASSERT_EQ(controller_.errorMessage.get(), std::nullopt);
+    ASSERT_EQ(
+        e2e::startTemporaryAccessSession(store_->mainContext(), controller_, selection, allowMode),
+        std::nullopt);
   }
 
   // `murvi-device open-app NAME` (or open-domain) as typed: none when it opened, else the

@@ -1,0 +1,133 @@
+// One device, one Murvi: with a phone served for the device, the command line's intents and
+// links, and taps on the page, all act on the program that phone runs, and no second program
+// can run on the device beside it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
+#include "core/model/model_schema.h"
+#include "device/device_driver.h"
+#include "device/extension_runner.h"
+#include "device/running_host.h"
+#include "device/web_server.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/screentime/family_activity_selection.h"
+
+namespace murvi {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::foundation::Json;
+
+class OneProgramPerDevice : public ::testing::Test {
+ protected:
+  device::DeviceDriver phone_{options()};
+  device::WebServer page_{phone_.host()};
+  std::string profileId_;
+
+  static device::DeviceDriver::Options options() {
+    device::DeviceDriver::Options o;
+    o.binDir = MURVI_BIN_DIR;
+    return o;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(page_.start(0));
+    device::RunningHost::publish(page_.port());
+    auto store = openModelContainer();
+    BlockedProfiles::Parameters in;
+    in.name = "Deep Work";
+    in.blockingStrategyId = "ManualBlockingStrategy";
+    in.askForStartSettings = false;
+    in.selectedActivity.applicationTokens = {
+        platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
+    auto profile = BlockedProfiles::create(in);
+    profileId_ = profile->id().uuidString();
+    store->mainContext().insert(profile);
+    store->mainContext().save();
+  }
+  ~OneProgramPerDevice() override { device::RunningHost::withdraw(); }
+
+  // `murvi-device ARGS...` on the test's device, as typed.
+  device::ExtensionRun murviDevice(const std::vector<std::string>& arguments) {
+    return device::runExtension(fs::path(MURVI_BIN_DIR) / "murvi-device", arguments, 60);
+  }
+
+  // The sessions without an end in the store, as another process reads it.
+  static int runningSessions() {
+    auto store = openModelContainer();
+    int running = 0;
+    for (const auto& s : store->mainContext().fetch<BlockedProfileSession>({})) {
+      if (!s->endTime()) ++running;
+    }
+    return running;
+  }
+
+  std::string toggle() const { return "profile-toggle-" + profileId_; }
+  // The home screen's row of the profile shows `label` on its button.
+  bool rowShows(const std::string& label) {
+    return phone_.host()
+        .waitForFrame(
+            [&](const device::FrameSnapshot& f) {
+              auto id = device::nodeWithIdentifier(f.tree, toggle());
+              return !id.empty() && device::treeContainsText(f.tree, label) &&
+                     device::treeContainsText(f.tree, "Active") == (label == "Stop");
+            },
+            30)
+        .has_value();
+  }
+};
+
+TEST_F(OneProgramPerDevice, theCommandLineThePageAndLinksActOnTheOneProgramOfTheDevice) {
+  ASSERT_TRUE(phone_.launchApp());
+  ASSERT_TRUE(rowShows("Start"));
+
+  auto started = murviDevice({"intent", "StartProfileIntent", "profile=Deep Work"});
+  EXPECT_EQ(started.exitStatus, 0) << started.output;
+  EXPECT_TRUE(rowShows("Stop")) << "the phone shows the session the command started";
+  EXPECT_EQ(runningSessions(), 1);
+
+  auto frame = phone_.host().frame();
+  ASSERT_TRUE(phone_.tap(device::nodeWithIdentifier(frame.tree, toggle())));
+  EXPECT_TRUE(rowShows("Start"));
+  EXPECT_EQ(runningSessions(), 0);
+  auto active = murviDevice({"intent", "CheckSessionActiveIntent"});
+  EXPECT_EQ(active.exitStatus, 0) << active.output;
+  EXPECT_NE(active.output.find("false"), std::string::npos) << active.output;
+
+  auto linked = murviDevice({"open-url", "https://murvi.example/profile/" + profileId_});
+  EXPECT_EQ(linked.exitStatus, 0) << linked.output;
+  EXPECT_TRUE(rowShows("Stop")) << "the phone shows the session the link started";
+  EXPECT_EQ(runningSessions(), 1);
+
+  frame = phone_.host().frame();
+  ASSERT_TRUE(phone_.tap(device::nodeWithIdentifier(frame.tree, toggle())));
+  EXPECT_TRUE(rowShows("Start"));
+  EXPECT_EQ(runningSessions(), 0);
+  EXPECT_EQ(phone_.host().launchCount(), 1);
+}
+
+TEST_F(OneProgramPerDevice, aSecondProgramOnTheDeviceStopsAtOnce) {
+  ASSERT_TRUE(phone_.launchApp());
+  ASSERT_TRUE(rowShows("Start"));
+  auto err = phone_.directory() / "second.err";
+  std::string command = std::string(MURVI_BIN_DIR) + "/murvi --device '" +
+                        phone_.directory().string() + "' </dev/null >/dev/null 2>'" + err.string() +
+                        "'";
+  int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  auto said = platform::foundation::readFile(err).value_or("");
+  EXPECT_NE(said.find("murvi: Murvi already runs on this device (process " +
+                      std::to_string(*phone_.host().appPid()) + ")"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(phone_.host().appRunning());
+}
+
+}  // namespace
+}  // namespace murvi
