@@ -1,5 +1,6 @@
 #include "app/home/profile_screens.h"
 
+#include "app/insights/hosted_session_charts.h"
 #include "app/settings/settings_view.h"
 #include "app/settings/support_view.h"
 
@@ -70,19 +71,30 @@ View ProfileScreens::settings(platform::data::ModelContext* context) { return em
 
 View ProfileScreens::support() { return embed(SupportView{}); }
 
-View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>&, OnChartDate) {
-  return Text("The weekly chart is not available in this version yet.")
-      .font(Font::subheadline())
-      .foreground(Color::secondary())
-      .frame(Frame{.maxWidth = infinity, .minHeight = 120})
+namespace {
+
+// The charts own their computation over the profiles they were made with; a changed list of
+// profiles makes a new chart.
+Json profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
+  std::string key;
+  for (const auto& p : profiles)
+    if (p) key += p->id().uuidString();
+  return Json(key);
+}
+
+}  // namespace
+
+View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                 OnChartDate onDateSelected) {
+  return embed(HostedWeeklySessionChart{profiles, std::move(onDateSelected)})
+      .id(profilesKey(profiles))
       .identifier("weekly-chart");
 }
 
-View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>&, OnChartDate) {
-  return Text("The monthly chart is not available in this version yet.")
-      .font(Font::subheadline())
-      .foreground(Color::secondary())
-      .frame(Frame{.maxWidth = infinity, .minHeight = 120})
+View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                  OnChartDate onDateSelected) {
+  return embed(HostedMonthlySessionChart{profiles, std::move(onDateSelected)})
+      .id(profilesKey(profiles))
       .identifier("monthly-chart");
 }
 
