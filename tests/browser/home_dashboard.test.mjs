@@ -6,70 +6,23 @@
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import fs from "node:fs";
-import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { openHome, shot, byId, openMenuItem, advanceClock, wait } from "./home_phone.mjs";
 
 const phones = [];
 after(async () => {
   for (const phone of phones) await phone.close();
 });
 
-const wait = { timeout: 30000 };
-
-// The real program on a seeded phone, past its introduction.
-async function openHome(colorScheme) {
-  const phone = await startPhone("murvi", {
-    colorScheme,
-    programs: ["MurviDeviceMonitor", "MurviShieldConfig", "MurviShieldAction", "MurviWidgetExtension"]
-      .filter((p) => fs.existsSync(path.join(process.env.MURVI_BIN_DIR, p))),
-  });
-  phones.push(phone);
-  execFileSync(path.join(phone.binDir, "home_page_seed"), [phone.device]);
-  const { page } = phone;
-  await page.goto(phone.address);
-  const screen = page.locator("#screen");
-  await screen.getByText("Continue").first().waitFor(wait);
-  await screen.getByText("Continue").first().click();
-  const prompt = page.locator("#system-prompt");
-  await prompt.getByRole("button", { name: "Continue" }).click(wait);
-  await screen.getByText("Deep Work").first().waitFor(wait);
-  return { phone, page, screen };
-}
-
-// The phone draws the app in the light palette; a dark picture switches the drawn frame to the
-// stylesheet's dark palette just before it is taken.
-async function shot(page, name) {
-  fs.mkdirSync(artifacts, { recursive: true });
-  if (name.includes("-dark")) {
-    await page.evaluate(() => {
-      for (const ui of document.querySelectorAll(".murvi-ui.light")) ui.classList.replace("light", "dark");
-      document.querySelector(".phone").classList.add("dark-screen");
-    });
-  }
-  await page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
-}
-
-// The element a test taps, by the identifier the program gave it.
-function byId(screen, identifier) {
-  return screen.locator(`[data-identifier="${identifier}"]`).first();
-}
-
-async function openMenuItem(screen, profileName, item) {
-  const menu = screen.getByLabel(`More actions for ${profileName}`).first().locator("details.menu");
-  // The page keeps a menu open across redraws: open it only when it is closed.
-  if (!(await menu.evaluate((details) => details.open))) await menu.locator("summary").click();
-  // The menu opens with an animation; its item is clicked once shown, where it lands.
-  const entry = menu.getByText(item, { exact: true });
-  await entry.waitFor({ state: "visible", ...wait });
-  await entry.click({ force: true });
+async function open(scheme) {
+  const opened = await openHome(scheme);
+  phones.push(opened.phone);
+  return opened;
 }
 
 for (const scheme of ["light", "dark"]) {
   test(`the dashboard starts and stops profiles from the launcher, the list, the camera and a sheet (${scheme})`,
     async () => {
-      const { phone, page, screen } = await openHome(scheme);
+      const { phone, page, screen } = await open(scheme);
       await screen.getByText("Schedule needs repair").waitFor(wait);
       await screen.getByText("Activity").waitFor(wait);
       await shot(page, `home-dashboard-${scheme}.png`);
@@ -80,7 +33,7 @@ for (const scheme of ["light", "dark"]) {
       await shot(page, `home-start-picker-${scheme}.png`);
       await screen.getByLabel("Start selected profile").click();
       await screen.getByLabel("Active Profile Deep Work").waitFor(wait);
-      execFileSync(phone.murviDevice, ["--device", phone.device, "clock", "advance", "754"]);
+      advanceClock(phone, 754);
       await screen.getByText("00:12:34").waitFor(wait);
       await shot(page, `home-launcher-running-${scheme}.png`);
 
@@ -113,7 +66,7 @@ for (const scheme of ["light", "dark"]) {
     });
 
   test(`the activity card shows its three charts and lists a chosen day (${scheme})`, async () => {
-    const { page, screen } = await openHome(scheme);
+    const { page, screen } = await open(scheme);
     const day = screen.locator('[data-identifier^="heatmap-day-"]').nth(24);
     await day.click();
     await byId(screen, "profile-activity-list").waitFor(wait);

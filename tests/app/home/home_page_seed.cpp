@@ -83,6 +83,14 @@ int main(int argc, char** argv) {
         {murvi::Weekday::monday, murvi::Weekday::tuesday}, 18, 0, 22, 0};
     add(context, evening);
 
+    BlockedProfiles::Parameters pause;
+    pause.name = "Focus Pause";
+    pause.blockingStrategyId = "QRPauseTimerBlockingStrategy";
+    pause.askForStartSettings = false;
+    pause.strategyData = foundation::dataFromString(R"({"pauseDurationInMinutes":15})");
+    pause.order = 4;
+    add(context, pause);
+
     // Four weeks of history in every shade of the heatmap.
     const double minutes[] = {0, 45, 130, 200, 320, 0, 75, 240, 30, 0, 180, 360, 90, 0};
     for (int day = 1; day < 28; ++day) {
