@@ -20,8 +20,16 @@ export async function openHome(colorScheme) {
     const { page } = phone;
     await page.goto(phone.address);
     const screen = page.locator("#screen");
-    await screen.getByText("Continue").first().click(wait);
-    await page.locator("#system-prompt").getByRole("button", { name: "Continue" }).click(wait);
+    // The introduction's steps, until the system asks for Screen Time access.
+    const prompt = page.locator("#system-prompt").getByRole("button", { name: "Continue" });
+    const until = Date.now() + wait.timeout;
+    while (!(await prompt.isVisible())) {
+      if (Date.now() > until) throw new Error("the introduction never asked for Screen Time access");
+      const next = screen.getByText("Continue").first();
+      if (await next.isVisible()) await next.click();
+      await prompt.waitFor({ state: "visible", timeout: 1000 }).catch(() => {});
+    }
+    await prompt.click();
     await screen.getByText("Deep Work").first().waitFor(wait);
     return { phone, page, screen };
   } catch (error) {
