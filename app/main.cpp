@@ -54,73 +54,79 @@ int serve(app::HostConnection& host, ui::Runtime& window,
   return 0;
 }
 
+int run(int argc, char** argv) {
+  platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  // Standard output carries the host protocol; console lines go to standard error.
+  std::cout.rdbuf(std::cerr.rdbuf());
+
+  // One program per device: a second one would act on the same store beside this one.
+  int holder = 0;
+  auto deviceLock = app::ProgramLock::acquire(&holder);
+  if (!deviceLock) {
+    std::cerr << "murvi: " << app::ProgramLock::refusal(holder) << std::endl;
+    return 3;
+  }
+
+  murvi::MurviApp::connectModelHooks();
+
+  // The system services the program asks of the host, and its answers to the host's questions.
+  app::HostConnection host;
+  host.setLabel("murvi");
+  app::Application::shared().setSender(
+      [&host](const protocol::ServiceRequest& request) { host.send(request); });
+  app::Application::shared().setReplySender(
+      [&host](const app::HostMessage& reply) { host.send(reply); });
+  // The notification permission is asked through the system's prompt, as Screen Time's is.
+  platform::notifications::NotificationSystem::setPrompter([](std::function<void()> answered) {
+    app::SystemPrompt::askThen(
+        app::SystemPrompt::kNotifications,
+        [] {
+          return platform::notifications::UNUserNotificationCenter::current()
+                     .authorizationStatus() !=
+                 platform::notifications::UNAuthorizationStatus::notDetermined;
+        },
+        std::move(answered));
+  });
+  // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
+  murvi::UnlockHostBridge::connect(
+      [&host](const protocol::ServiceRequest& request) { host.send(request); });
+
+  // A store that cannot be opened (the model store, or one of the device's defaults, key-value,
+  // activity, widget, notification or settings stores) is left as it is, and the window says
+  // why, instead of the program stopping at every launch.
+  auto* container = murvi::SharedModelContainer::load();
+  auto damaged = container ? platform::foundation::damagedStore()
+                           : murvi::SharedModelContainer::failureMessage();
+  if (!container || damaged) {
+    auto failure = damaged.value_or("");
+    std::cerr << failure << std::endl;
+    ui::Runtime window(ui::embed(murvi::StoreFailureView{failure}));
+    return serve(host, window, [&](const app::HostMessage& message) {
+      // An App Intent cannot act without the store: it fails with the reason, not in silence.
+      if (auto intent = message.as<protocol::Intent>()) {
+        host.send(protocol::IntentResult{intent->id, std::nullopt, nullptr, failure});
+      }
+      window.invalidate();
+    });
+  }
+
+  murvi::MurviApp application(container->mainContext());
+  int status = serve(host, application.runtime(), [&application](const app::HostMessage& message) {
+    application.handle(message);
+  });
+  // The main context saves by itself on the run loop; what the last messages changed after the
+  // host let go (a session a link started just before) is saved here instead of being lost.
+  try {
+    container->mainContext().save();
+  } catch (const std::exception& error) {
+    std::cerr << "murvi: the last changes could not be saved: " << error.what() << "\n";
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // What nothing else handled ends the program with the reason, not an abort.
-  return platform::foundation::runReportingErrors("murvi", [&] {
-    platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-    // Standard output carries the host protocol; console lines go to standard error.
-    std::cout.rdbuf(std::cerr.rdbuf());
-
-    // One program per device: a second one would act on the same store beside this one.
-    int holder = 0;
-    auto deviceLock = app::ProgramLock::acquire(&holder);
-    if (!deviceLock) {
-      std::cerr << "murvi: " << app::ProgramLock::refusal(holder) << std::endl;
-      return 3;
-    }
-
-    murvi::MurviApp::connectModelHooks();
-
-    // The system services the program asks of the host, and its answers to the host's questions.
-    app::HostConnection host;
-    host.setLabel("murvi");
-    app::Application::shared().setSender(
-        [&host](const protocol::ServiceRequest& request) { host.send(request); });
-    app::Application::shared().setReplySender(
-        [&host](const app::HostMessage& reply) { host.send(reply); });
-    // The notification permission is asked through the system's prompt, as Screen Time's is.
-    platform::notifications::NotificationSystem::setPrompter([] {
-      return app::SystemPrompt::ask(app::SystemPrompt::kNotifications, [] {
-        return platform::notifications::UNUserNotificationCenter::current().authorizationStatus() !=
-               platform::notifications::UNAuthorizationStatus::notDetermined;
-      });
-    });
-    // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
-    murvi::UnlockHostBridge::connect(
-        [&host](const protocol::ServiceRequest& request) { host.send(request); });
-
-    // A store that cannot be opened (the model store, or one of the device's defaults, key-value,
-    // activity, widget, notification or settings stores) is left as it is, and the window says
-    // why, instead of the program stopping at every launch.
-    auto* container = murvi::SharedModelContainer::load();
-    auto damaged = container ? platform::foundation::damagedStore()
-                             : murvi::SharedModelContainer::failureMessage();
-    if (!container || damaged) {
-      auto failure = damaged.value_or("");
-      std::cerr << failure << std::endl;
-      ui::Runtime window(ui::embed(murvi::StoreFailureView{failure}));
-      return serve(host, window, [&](const app::HostMessage& message) {
-        // An App Intent cannot act without the store: it fails with the reason, not in silence.
-        if (auto intent = message.as<protocol::Intent>()) {
-          host.send(protocol::IntentResult{intent->id, std::nullopt, nullptr, failure});
-        }
-        window.invalidate();
-      });
-    }
-
-    murvi::MurviApp application(container->mainContext());
-    int status =
-        serve(host, application.runtime(),
-              [&application](const app::HostMessage& message) { application.handle(message); });
-    // The main context saves by itself on the run loop; what the last messages changed after the
-    // host let go (a session a link started just before) is saved here instead of being lost.
-    try {
-      container->mainContext().save();
-    } catch (const std::exception& error) {
-      std::cerr << "murvi: the last changes could not be saved: " << error.what() << "\n";
-    }
-    return status;
-  });
+  return platform::foundation::runReportingErrors("murvi", [&] { return run(argc, argv); });
 }

@@ -5,6 +5,7 @@
 // remove is one statement, so atomic per key; a read-modify-write that another program may run
 // at the same moment goes in transaction().
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -55,6 +56,10 @@ class UserDefaults {
   }
   const std::filesystem::path& file() const { return file_; }
 
+  // A number that differs after every change to the store, made by this process or written
+  // by another: screens compare it to know whether to read their settings again.
+  std::uint64_t changeCount();
+
  private:
   SqliteDatabase& db();
 
@@ -63,6 +68,7 @@ class UserDefaults {
   std::recursive_mutex mutex_;
   bool inTransaction_ = false;
   std::unique_ptr<SqliteDatabase> db_;
+  std::uint64_t writes_ = 0;
 };
 
 }  // namespace platform::foundation
