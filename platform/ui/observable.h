@@ -3,6 +3,7 @@
 // interface layer's names.
 
 #include "platform/foundation/observable.h"
+#include "platform/ui/binding.h"
 
 namespace platform::ui {
 
