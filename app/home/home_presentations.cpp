@@ -146,7 +146,7 @@ View HomePresentations::apply(View content, Context& ctx) const {
   content = content.sheet(field(presentation, &HomePresentationState::showDonationView),
                           [] { return ProfileScreens::support(); });
   content = content.sheet(field(presentation, &HomePresentationState::showSettingsView),
-                          [] { return ProfileScreens::settings(); });
+                          [model] { return ProfileScreens::settings(model); });
   // 14. The home screen's error.
   auto dismissError = onDismissError;
   content =

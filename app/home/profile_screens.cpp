@@ -1,5 +1,9 @@
 #include "app/home/profile_screens.h"
 
+#include "app/insights/hosted_session_charts.h"
+#include "app/settings/settings_view.h"
+#include "app/settings/support_view.h"
+
 namespace murvi {
 
 using namespace platform::ui;
@@ -63,29 +67,34 @@ View ProfileScreens::insightsContent(const BlockedProfiles::Ptr& profile) {
       .frame(Frame{.maxWidth = infinity, .maxHeight = infinity});
 }
 
-View ProfileScreens::settings() {
-  return UnavailableScreen{"Settings", "gear", "Settings are not available in this version yet."}
-      .view();
+View ProfileScreens::settings(platform::data::ModelContext* context) { return embed(SettingsView{context}); }
+
+View ProfileScreens::support() { return embed(SupportView{}); }
+
+namespace {
+
+// The charts own their computation over the profiles they were made with; a changed list of
+// profiles makes a new chart.
+Json profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
+  std::string key;
+  for (const auto& p : profiles)
+    if (p) key += p->id().uuidString();
+  return Json(key);
 }
 
-View ProfileScreens::support() {
-  return UnavailableScreen{"Support", "heart", "Support is not available in this version yet."}
-      .view();
-}
+}  // namespace
 
-View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>&, OnChartDate) {
-  return Text("The weekly chart is not available in this version yet.")
-      .font(Font::subheadline())
-      .foreground(Color::secondary())
-      .frame(Frame{.maxWidth = infinity, .minHeight = 120})
+View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                 OnChartDate onDateSelected) {
+  return embed(HostedWeeklySessionChart{profiles, std::move(onDateSelected)})
+      .id(profilesKey(profiles))
       .identifier("weekly-chart");
 }
 
-View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>&, OnChartDate) {
-  return Text("The monthly chart is not available in this version yet.")
-      .font(Font::subheadline())
-      .foreground(Color::secondary())
-      .frame(Frame{.maxWidth = infinity, .minHeight = 120})
+View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                  OnChartDate onDateSelected) {
+  return embed(HostedMonthlySessionChart{profiles, std::move(onDateSelected)})
+      .id(profilesKey(profiles))
       .identifier("monthly-chart");
 }
 

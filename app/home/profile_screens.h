@@ -12,6 +12,7 @@
 
 #include "app/insights/insights_view_mode.h"
 #include "core/model/blocked_profiles.h"
+#include "platform/data/model_context.h"
 #include "platform/foundation/date.h"
 #include "platform/ui/ui.h"
 
@@ -29,7 +30,8 @@ struct ProfileScreens {
                                      std::optional<Date> initialSelectedDate);
   // The insights body shown beside the profile list on wide screens.
   static platform::ui::View insightsContent(const BlockedProfiles::Ptr& profile);
-  static platform::ui::View settings();
+  // `context` is the shared container's main context, which the repair of stuck blocking needs.
+  static platform::ui::View settings(platform::data::ModelContext* context);
   static platform::ui::View support();
 
   // The activity card's two other charts; `onDateSelected` gets a chosen day, or none when the
