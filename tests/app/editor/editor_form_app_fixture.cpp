@@ -41,6 +41,7 @@ namespace {
 platform::data::ModelContext* gContext = nullptr;
 std::shared_ptr<BlockedProfileDraft> gDraft = std::make_shared<BlockedProfileDraft>();
 BlockedProfiles::Ptr gSaved;
+ProfileEditAuthorization::Ptr gAuthorization;
 std::string gStatus = "New profile";
 
 std::string describe(const BlockedProfiles& p) {
@@ -66,14 +67,14 @@ struct EditorFormScreen {
     auto schedulePicker = ctx.state<bool>("showingSchedulePicker", false);
     auto startSettings =
         ctx.state<std::optional<StrategyStartSettingsKind>>("startSettings", std::nullopt);
-    auto password = ctx.state<bool>("showingPassword", false);
+    auto passwordMode = ctx.state<std::optional<ProfilePasswordMode>>("passwordMode", std::nullopt);
     auto d = gDraft;
 
     auto save = [] {
       try {
-        gSaved = gDraft->save(gSaved, *gContext, nullptr);
-        gStatus = describe(*gSaved);
-        if (auto warning = gDraft->scheduleRegistrationError.get()) gStatus += " | " + *warning;
+        gSaved = gDraft->save(gSaved, *gContext, gAuthorization.get());
+        gStatus = "Saved";
+        if (auto warning = gDraft->scheduleRegistrationError.get()) gStatus = *warning;
       } catch (const std::exception& e) {
         gStatus = std::string("Error: ") + e.what();
       }
@@ -87,10 +88,15 @@ struct EditorFormScreen {
     std::vector<View> sections{
         Section({Button("Save", save).identifier("fixture-save"),
                  Button("Edit saved profile", edit).disabled(!gSaved).identifier("fixture-edit"),
-                 Button("Set Password", [password] { password.set(true); })
+                 Button("Set Password",
+                        [passwordMode] { passwordMode.set(ProfilePasswordMode::setup); })
                      .disabled(!gSaved)
                      .identifier("fixture-password"),
-                 Text(gStatus)
+                 Button("Unlock", [passwordMode] { passwordMode.set(ProfilePasswordMode::unlock); })
+                     .disabled(!gSaved || !gSaved->editLockCredential())
+                     .identifier("fixture-unlock"),
+                 // After a save, the stored profile as it is now (a password set later included).
+                 Text(gStatus == "Saved" ? describe(*gSaved) : gStatus)
                      .font(Font::footnote())
                      .fixedSize(false, true)
                      .identifier("fixture-status")},
@@ -141,8 +147,13 @@ struct EditorFormScreen {
                                                     kind, d->name.get(), d->strategyData.binding()}
                                                     .view();
                                               })
-            .sheet(password, [] {
-              return ProfilePasswordView{gSaved, ProfilePasswordMode::setup, nullptr, {}, gContext}
+            .sheet<ProfilePasswordMode>(passwordMode, [](const ProfilePasswordMode& mode) {
+              return ProfilePasswordView{gSaved, mode, nullptr,
+                                         [](ProfileEditAuthorization::Ptr a) {
+                                           gAuthorization = std::move(a);
+                                           gStatus = "Unlocked";
+                                         },
+                                         gContext}
                   .view();
             }));
   }
