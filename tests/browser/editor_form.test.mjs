@@ -72,6 +72,8 @@ test("a profile is created through the whole form", async () => {
 
   await byId("domainSelector").click();
   await byId("domainEntry").locator("input").fill("  News.Example ");
+  // The add button is enabled once the app has the typed text.
+  await byId("addDomain").locator("button:not([disabled])").waitFor(wait);
   await byId("addDomain").click();
   await byId("domainRow.news.example").waitFor(wait);
   await byId("domainPickerDone").click();
