@@ -114,7 +114,7 @@ View SettingsView::body(Context& ctx) const {
   auto* controller = &strategy;
 
   View form =
-      Form({themeSection(theme, color), embed(AppIconPicker{}),
+      Form({themeSection(theme, color), Section({embed(AppIconPicker{})}, std::string("App Icon")),
             helpSection(strategy.isBlocking(), color, showDebugView, showResetBlockingAlert),
             aboutSection(), shopsSection()})
           .navigationTitle("Settings")
