@@ -8,15 +8,16 @@ import { startPhone, artifacts } from "./phone.mjs";
 
 export const wait = { timeout: 30000 };
 
+// The real program on a fresh phone, past its introduction; `seeded` fills the store first.
 // { phone, page, screen }; the caller closes `phone`.
-export async function openHome(colorScheme) {
+export async function openHome(colorScheme, { seeded = true } = {}) {
   const extensions = ["MurviDeviceMonitor", "MurviShieldConfig", "MurviShieldAction", "MurviWidgetExtension"];
   const phone = await startPhone("murvi", {
     colorScheme,
     programs: extensions.filter((p) => fs.existsSync(path.join(process.env.MURVI_BIN_DIR, p))),
   });
   try {
-    execFileSync(path.join(phone.binDir, "home_page_seed"), [phone.device]);
+    if (seeded) execFileSync(path.join(phone.binDir, "home_page_seed"), [phone.device]);
     const { page } = phone;
     await page.goto(phone.address);
     const screen = page.locator("#screen");
@@ -30,7 +31,8 @@ export async function openHome(colorScheme) {
       await prompt.waitFor({ state: "visible", timeout: 1000 }).catch(() => {});
     }
     await prompt.click();
-    await screen.getByText("Deep Work").first().waitFor(wait);
+    await screen.locator(seeded ? '[data-identifier="home-launcher-start"]' : '[data-identifier="welcome"]')
+      .first().waitFor(wait);
     return { phone, page, screen };
   } catch (error) {
     await phone.close();
