@@ -49,7 +49,7 @@ for (const scheme of ["light", "dark"]) {
     await screen.getByLabel("Active Profile Focus Time").waitFor(wait);
     await shot(page, `home-first-session-${scheme}.png`);
 
-    await openMenuItem(screen, "Focus Time", "Stop");
+    await openMenuItem(screen, "Focus Time", "Stop", page.locator("#nfc-sheet"));
     await holdTag(page, "https://murvi.example/desk");
     await byId(screen, "home-launcher-start").waitFor(wait);
   });
