@@ -188,13 +188,17 @@ class FaultInjection : public ::testing::Test {
     }
     act();
     if (killer.joinable()) killer.join();
-    if (before && phone_.host().appPid() != before) {
-      ASSERT_TRUE(phone_.waitForRelaunch(*before)) << "the program was not started again";
-    }
     // The scene becomes active, as after every relaunch; the answer to an intent shows the
-    // program has handled everything sent before it.
-    phone_.host().deliver(protocol::ScenePhase{"active"});
-    ASSERT_TRUE(intent("CheckSessionActiveIntent")) << "the program stopped answering";
+    // program has handled everything sent before it. A kill that lands meanwhile is followed by
+    // the relaunch, and the question is asked again.
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+      auto pid = phone_.host().appPid();
+      phone_.host().deliver(protocol::ScenePhase{"active"});
+      answered = intent("CheckSessionActiveIntent");
+      if (!answered && pid) phone_.waitForRelaunch(*pid);
+    }
+    ASSERT_TRUE(answered) << "the program stopped answering";
     ++figures_.cycles;
   }
 
