@@ -11,6 +11,7 @@
 #include "device/device_host.h"
 #include "device/running_host.h"
 #include "device/shield_presenter.h"
+#include "device/store_panel.h"
 #include "device/tag_shelf.h"
 #include "device/web_server.h"
 #include "platform/app/host_protocol.h"
@@ -45,6 +46,7 @@ constexpr const char* kUsage =
     "  open-url URL | nfc TAG [--url URL] | scan TEXT\n"
     "  shortcuts | intent NAME [PARAM=VALUE...]\n"
     "  settings | activities | notifications | defaults [--group] [KEY] | log\n"
+    "  store [approve N | refund N | outcome OUTCOME | storefront CODE]\n"
     "  help [COMMAND]                  what a command does, with an example\n"
     "Murvi's console lines go to `murvi-device log`; --verbose shows them as they come.\n";
 
@@ -110,6 +112,12 @@ constexpr CommandHelp kCommandHelp[] = {
     {"log",
      "log\n  Prints the unified log, then Murvi's console lines.\n"
      "  example: murvi-device log\n"},
+    {"store",
+     "store [approve N | refund N | outcome OUTCOME | storefront CODE]\n"
+     "  Shows the phone's App Store account: the products, how the next purchase ends and the\n"
+     "  purchases. approve answers a purchase waiting for approval, refund refunds one;\n"
+     "  OUTCOME is success, pending, cancelled, failed or unverified.\n"
+     "  example: murvi-device store outcome pending && murvi-device store approve 1\n"},
     {"help",
      "help [COMMAND]\n  Says what a command does, with an example.\n"
      "  example: murvi-device help intent\n"},
@@ -431,6 +439,54 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
   return 0;
 }
 
+std::string storeSummary(const Json& state) {
+  std::string out = "storefront " + state["storefront"].get<std::string>() + ", next purchase " +
+                    state["purchaseOutcome"].get<std::string>() + "\n";
+  for (const auto& p : state["products"]) {
+    out += "  " + p["id"].get<std::string>() + "  " + p["displayPrice"].get<std::string>() + "\n";
+  }
+  for (const auto& t : state["transactions"]) {
+    std::string status = t["state"] == "pending" ? "waiting for approval" : "bought";
+    if (t.contains("revocationDate")) status = "refunded";
+    else if (!t["verified"].get<bool>()) status = "bought, not verified";
+    out += "  #" + std::to_string(t["id"].get<std::uint64_t>()) + " " + t["productID"].get<std::string>() + ": " +
+           status + "\n";
+  }
+  return out;
+}
+
+int storeCommand(Context& c, const std::vector<std::string>& a) {
+  Json body = {{"action", "state"}};
+  if (a.size() == 3 && (a[1] == "approve" || a[1] == "refund")) {
+    char* end = nullptr;
+    unsigned long long id = std::strtoull(a[2].c_str(), &end, 10);
+    if (a[2].empty() || *end != '\0' || a[2][0] == '-') {
+      c.err << "murvi-device store: " << a[2] << " is no purchase number.\n";
+      return 2;
+    }
+    body = {{"action", a[1]}, {"id", id}};
+  } else if (a.size() == 3 && a[1] == "outcome") {
+    body = {{"action", "outcome"}, {"outcome", a[2]}};
+  } else if (a.size() == 3 && a[1] == "storefront") {
+    body = {{"action", "storefront"}, {"countryCode", a[2]}};
+  } else if (a.size() != 1) {
+    return usage(c);
+  }
+  int status = 200;
+  std::optional<Json> answer;
+  if (auto running = RunningHost::find()) answer = running->post("/api/store", body, status);
+  if (!answer) {
+    status = 200;
+    answer = StorePanel(nullptr).perform(body, status);
+  }
+  if (status != 200) {
+    c.err << answer->value("error", "The phone answered " + std::to_string(status) + ".") << "\n";
+    return 1;
+  }
+  c.out << storeSummary(*answer);
+  return 0;
+}
+
 int nfcCommand(Context& c, const std::vector<std::string>& a) {
   const std::string& identifier = a[1];
   if (auto picked = TagShelf::pickUp(identifier); !picked.tag) {
@@ -645,6 +701,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
     if (command == "notifications" && a.size() == 1) return notificationsCommand(c);
     if (command == "defaults") return defaultsCommand(c, a);
     if (command == "log" && a.size() == 1) return logCommand(c);
+    if (command == "store") return storeCommand(c, a);
   } catch (const std::exception& e) {
     err << "murvi-device " << command << ": " << e.what() << "\n";
     return 1;

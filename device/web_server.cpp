@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "device/frame_patch.h"
+#include "device/store_panel.h"
 #include "device/frame_renderer.h"
 #include "device/image_code_reader.h"
 #include "device/tag_shelf.h"
@@ -519,6 +520,11 @@ void WebServer::routes() {
     }
     return reply->body;
   });
+
+  // The phone's App Store account: how purchases end, approvals, refunds, the storefront.
+  auto store = std::make_shared<StorePanel>(
+      [this](const std::string& countryCode) { host_.deliver(protocol::Storefront{countryCode}); });
+  api("/api/store", [store](const Json& body, int& status) -> Json { return store->perform(body, status); });
 
   // The widget extension's panels: the home-screen widget, Control Center, the Live Activity.
   api("/api/widgets", [this](const Json& body, int&) -> Json { return widgets_.widgets(body); });

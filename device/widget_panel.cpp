@@ -28,6 +28,9 @@ const char* const kFamilies[] = {"systemSmall", "systemMedium", "accessoryCircul
 
 bool isDark(const Json& request) { return request.value("scheme", "light") == "dark"; }
 
+// The lock screen draws its widgets light on the wallpaper whatever the appearance.
+bool isAccessory(const std::string& family) { return family.rfind("accessory", 0) == 0; }
+
 // Only what the page may choose reaches the extension's command line: identifiers and fixed
 // words, never free text.
 std::optional<std::string> profileParameter(const Json& request) {
@@ -128,11 +131,12 @@ Json WidgetPanel::widgets(const Json& request) {
     }
     if (!shown) continue;
     auto size = widgets::displaySize(*widgets::widgetFamilyFromRawValue(family));
-    Json item = {{"family", family},
-                 {"html", html((*shown)["tree"], dark, size.width, size.height)},
-                 {"launchURL", (*shown)["launchURL"]},
-                 {"status", (*shown)["status"]},
-                 {"entries", result["entries"].size()}};
+    Json item = {
+        {"family", family},
+        {"html", html((*shown)["tree"], dark || isAccessory(family), size.width, size.height)},
+        {"launchURL", (*shown)["launchURL"]},
+        {"status", (*shown)["status"]},
+        {"entries", result["entries"].size()}};
     if (slot.second.reloadAt) item["reloadAt"] = slot.second.reloadAt->timeIntervalSince1970();
     out.push_back(std::move(item));
   }
@@ -190,8 +194,9 @@ Json WidgetPanel::liveActivities(const Json& request) {
         end != a.content.state.end() && end->is_number()) {
       ended = now >= Date(end->get<double>());
     }
-    fingerprint["a"].push_back({a.id, a.updatedAt.timeIntervalSinceReferenceDate,
-                                platform::widgets::rawValue(a.state), ended});
+    // The pushed state itself, as an update under a frozen clock keeps its time.
+    fingerprint["a"].push_back(
+        {a.id, a.content.state, a.attributes, platform::widgets::rawValue(a.state), ended});
   }
   std::lock_guard lock(mutex_);
   auto key = fingerprint.dump();

@@ -88,6 +88,7 @@ View Fields::body(Context& ctx) const {
         {Text("Reminder message"), TextField(placeholder, draft->customReminderMessage.binding())
                                        .lineLimit(3)
                                        .foreground(Color::secondary())
+                                       .frame(Frame{.maxWidth = infinity})
                                        .disabled(disabled)
                                        .accessibilityLabel("Reminder message")
                                        .identifier("reminderMessage")},

@@ -131,10 +131,17 @@ View Selector::body(Context& ctx) const {
                           Color::primary().opacity(0.2), 1)),
                   std::move(action))
         .buttonStyle("plain")
+        .frame(Frame{.maxWidth = infinity})
         .disabled(isDisabled)
         .identifier(id);
   };
-  auto row = [theme, isDisabled, beginRename, deleteItem](const PhysicalUnblockItem& item) {
+  // A row's texts stay on one line and give way to the menu: half of what is offered to the
+  // form's rows (the offer counts the form's insets too), less the gap between the columns, the
+  // row's insets, the space and the menu.
+  const double offered = ctx.proposedSize().width - 64;
+  const double textWidth = std::max(60.0, (offered - 12) / 2 - 28 - 8 - 28);
+  auto row = [theme, isDisabled, beginRename, deleteItem,
+              textWidth](const PhysicalUnblockItem& item) {
     auto key = item.id.uuidString();
     return HStack(
                {VStack({Text(item.name)
@@ -145,7 +152,8 @@ View Selector::body(Context& ctx) const {
                             .font(Font::caption2())
                             .foreground(Color::secondary())
                             .lineLimit(1)},
-                       HorizontalAlignment::leading, 2),
+                       HorizontalAlignment::leading, 2)
+                    .frame(Frame{.maxWidth = textWidth, .alignment = Alignment::leading}),
                 Spacer(8),
                 Menu(SystemImage("ellipsis.circle").font(Font::title3()).foreground(theme),
                      {Button(Label("Rename", "pencil"), [beginRename, item] { beginRename(item); })
@@ -195,7 +203,8 @@ View Selector::body(Context& ctx) const {
                        .multilineTextAlignment(TextAlignment::center)
                        .fixedSize(false, true)
                        .frame(Frame{.minHeight = 50, .alignment = Alignment::top}),
-                   VStack(std::move(content), HorizontalAlignment::center, 8)},
+                   VStack(std::move(content), HorizontalAlignment::center, 8)
+                       .frame(Frame{.maxWidth = infinity})},
                   HorizontalAlignment::center, 8)
         .padding(Edge::top, 12)
         .padding(Edge::bottom, 8)

@@ -7,22 +7,9 @@
 
 namespace murvi {
 
-std::string formatDurationMinutes(std::int64_t minutes) {
-  if (minutes > 59) {
-    auto hours = minutes / 60, rest = minutes % 60;
-    if (rest == 0) return std::to_string(hours) + "h";
-    return std::to_string(hours) + "h " + std::to_string(rest) + "m";
-  }
-  return std::to_string(minutes) + " min";
-}
-
 std::size_t selectionItemCount(const platform::screentime::FamilyActivitySelection& selection) {
   return selection.categoryTokens.size() + selection.applicationTokens.size() +
          selection.webDomainTokens.size();
-}
-
-std::string selectionItemCountText(const platform::screentime::FamilyActivitySelection& selection) {
-  return std::to_string(selectionItemCount(selection)) + " items";
 }
 
 namespace {

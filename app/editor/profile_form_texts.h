@@ -1,19 +1,18 @@
 #pragma once
-// The small texts the profile form writes: durations in minutes, the count of chosen apps,
-// and counts and cuts of user-perceived characters (a flag or an accented letter is one).
+// The counts the profile form needs beside the program's duration texts: chosen apps, and
+// user-perceived characters (a flag or an accented letter is one). The texts themselves
+// (formatDurationMinutes, selectionItemCountText) are the program's, from app/insights.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "app/insights/duration_text.h"
 #include "platform/screentime/family_activity_selection.h"
 
 namespace murvi {
 
-// "45 min", "1h", "1h 30m".
-std::string formatDurationMinutes(std::int64_t minutes);
-// Categories, apps and web domains together: "3 items" (also "1 items").
-std::string selectionItemCountText(const platform::screentime::FamilyActivitySelection& selection);
+// Categories, apps and web domains together, as the app picker counts them against the limit.
 std::size_t selectionItemCount(const platform::screentime::FamilyActivitySelection& selection);
 
 std::size_t userPerceivedCharacterCount(const std::string& text);

@@ -159,7 +159,8 @@ View SchedulePicker::body(Context& ctx) const {
             "set up earlier. The schedule must be at least 1 hour long.")
            .font(Font::subheadline())
            .foreground(Color::primary())
-           .fixedSize(false, true)},
+           .fixedSize(false, true)
+           .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})},
       VerticalAlignment::center, 12)};
   if (auto next = c.previewSchedule().nextStartText(
           ctx.now(), platform::foundation::Calendar::current(), true)) {

@@ -119,7 +119,9 @@ View StrategyPickerHorizontalSection::body(Context&) const {
            .padding(Edge::horizontal, 16),
        ScrollView(
            LazyHStack(std::move(cards), VerticalAlignment::top, 12).padding(Edge::horizontal, 16),
-           Axis::horizontal, false)},
+           Axis::horizontal, false)
+           // The cards have a fixed size; the row never gives up height to the list.
+           .frame(std::nullopt, 140)},
       HorizontalAlignment::leading, 10);
 }
 

@@ -75,7 +75,8 @@ View StrategyRow::body(Context& ctx) const {
       Text(strategy->description())
           .font(Font::subheadline())
           .foreground(Color::secondary())
-          .lineLimit(2),
+          .lineLimit(2)
+          .multilineTextAlignment(TextAlignment::leading),
   };
   auto tags = strategy->tags();
   if (!tags.empty()) {
@@ -94,7 +95,9 @@ View StrategyRow::body(Context& ctx) const {
     rows.push_back(HStack(std::move(labels), VerticalAlignment::center, 6));
   }
   auto tap = onTap;
-  return Button(VStack(std::move(rows), HorizontalAlignment::leading, 8).padding(Edge::vertical, 8),
+  return Button(VStack(std::move(rows), HorizontalAlignment::leading, 8)
+                    .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})
+                    .padding(Edge::vertical, 8),
                 [tap] {
                   if (tap) tap();
                 })

@@ -2,38 +2,60 @@
 
 #include <algorithm>
 
+#include "app/insights/session_intervals.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/date_formatter.h"
+
 namespace murvi {
 
+using platform::foundation::Calendar;
 using platform::foundation::CalendarComponent;
 using platform::foundation::Date;
 
-WeeklyDayAggregation WeeklyInsightsUtil::aggregateDays(
-    const std::vector<WeeklySessionInterval>& intervals, Date weekStart,
-    const platform::foundation::Calendar& calendar) {
-  // The Gregorian calendar always forms these dates; a plain day length stands in should it not.
-  auto dayStart = [&](int i) {
-    return calendar.date(CalendarComponent::day, i, weekStart)
-        .value_or(weekStart.addingTimeInterval(86400.0 * i));
-  };
-  std::array<Date, 8> bounds;
-  for (int i = 0; i <= 7; ++i) bounds[i] = dayStart(i);
-  const Date weekEnd = bounds[7];
+WeeklyInsightsUtil::WeeklyInsightsUtil(std::vector<BlockedProfiles::Ptr> profiles)
+    : profiles(std::move(profiles)), selectedDate(this, platform::foundation::Clock::now()) {}
 
-  WeeklyDayAggregation result;
-  for (const auto& interval : intervals) {
-    if (!(interval.startTime < weekEnd && interval.endTime > weekStart)) continue;
-    ++result.overlappingIntervals;
-    for (int i = 0; i < 7; ++i) {
-      Date from = std::max(interval.startTime, bounds[i]);
-      Date to = std::min(interval.endTime, bounds[i + 1]);
-      double overlap = to.timeIntervalSince(from);
-      if (overlap > 0) {
-        result.dayTotals[i] += overlap;
-        ++result.dayCounts[i];
-      }
-    }
+WeeklySummary WeeklyInsightsUtil::computeWeeklySummary(Date date) const {
+  const Calendar calendar = Calendar::current();
+  WeeklySummary summary;
+  // The Gregorian calendar always has a week around a real date; the day stands in otherwise.
+  auto week = calendar.dateInterval(CalendarComponent::weekOfYear, date);
+  summary.weekStartDate = week ? week->start : calendar.startOfDay(date);
+  summary.weekEndDate = dayAfter(calendar, summary.weekStartDate, 6);
+
+  const auto totals = aggregateDays(completedIntervals<WeeklySessionInterval>(profiles),
+                                    summary.weekStartDate, calendar);
+
+  platform::foundation::DateFormatter weekday;
+  weekday.dateFormat = "EEE";
+  for (int offset = 0; offset < 7; ++offset) {
+    auto day = calendar.date(CalendarComponent::day, offset, summary.weekStartDate);
+    if (!day) continue;
+    WeeklyDayAggregate aggregate;
+    aggregate.dayOfWeek = calendar.component(CalendarComponent::weekday, *day);
+    aggregate.dayName = weekday.string(*day);
+    aggregate.displayLabel =
+        aggregate.dayName + " " + std::to_string(calendar.component(CalendarComponent::day, *day));
+    aggregate.totalSessionTime = totals.dayTotals[offset];
+    aggregate.sessionCount = totals.dayCounts[offset];
+    aggregate.date = *day;
+    summary.days.push_back(std::move(aggregate));
   }
-  for (double total : result.dayTotals) result.weekTotal += total;
+  summary.totalSessions = totals.overlappingIntervals;
+  summary.totalFocusTime = totals.weekTotal;
+  summary.averageSessionDuration =
+      summary.totalSessions >= 1 ? summary.totalFocusTime / summary.totalSessions : 0;
+  return summary;
+}
+
+WeeklyDayAggregation WeeklyInsightsUtil::aggregateDays(
+    const std::vector<WeeklySessionInterval>& intervals, Date weekStart, const Calendar& calendar) {
+  WeeklyDayAggregation result;
+  const auto split = splitByDay(intervals, weekStart, 7, calendar);
+  std::copy(split.dayTotals.begin(), split.dayTotals.end(), result.dayTotals.begin());
+  std::copy(split.dayCounts.begin(), split.dayCounts.end(), result.dayCounts.begin());
+  result.overlappingIntervals = split.overlappingIntervals;
+  result.weekTotal = split.total;
   return result;
 }
 

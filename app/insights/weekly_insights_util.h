@@ -1,12 +1,17 @@
 #pragma once
-// Focus time per day of one calendar week, from completed sessions: a session that crosses
-// midnight is split between its days.
+// Focus figures of one calendar week for a list of profiles: seconds and sessions per day, and
+// the sessions that touch the week. Only completed sessions count, each split between the days
+// it crosses. The view model's `selectedDate` picks the week the charts and lists show.
 
 #include <array>
+#include <string>
 #include <vector>
 
+#include "core/model/blocked_profiles.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/uuid.h"
+#include "platform/ui/observable.h"
 
 namespace murvi {
 
@@ -25,7 +30,38 @@ struct WeeklyDayAggregation {
   bool operator==(const WeeklyDayAggregation&) const = default;
 };
 
-struct WeeklyInsightsUtil {
+struct WeeklyDayAggregate {
+  platform::foundation::UUID id;  // new for every computation
+  int dayOfWeek = 1;              // 1 = Sunday
+  std::string dayName;            // abbreviated weekday in the user's language
+  std::string displayLabel;       // dayName, a blank and the day of the month
+  double totalSessionTime = 0;
+  int sessionCount = 0;
+  platform::foundation::Date date;  // the day's first moment
+  bool operator==(const WeeklyDayAggregate&) const = default;
+};
+
+struct WeeklySummary {
+  std::vector<WeeklyDayAggregate> days;
+  int totalSessions = 0;
+  double averageSessionDuration = 0;
+  double totalFocusTime = 0;
+  platform::foundation::Date weekStartDate;
+  platform::foundation::Date weekEndDate;  // the first moment of the week's seventh day
+  bool operator==(const WeeklySummary&) const = default;
+};
+
+class WeeklyInsightsUtil : public platform::ui::Observable {
+ public:
+  explicit WeeklyInsightsUtil(std::vector<BlockedProfiles::Ptr> profiles);
+
+  const std::vector<BlockedProfiles::Ptr> profiles;
+  platform::ui::Published<platform::foundation::Date> selectedDate;
+
+  // The week of the current calendar that holds `date`, from the profiles' sessions as they are
+  // now.
+  WeeklySummary computeWeeklySummary(platform::foundation::Date date) const;
+
   // The week ends seven calendar days after `weekStart`; day i runs from weekStart + i days
   // to one calendar day later (so days keep their wall-clock bounds across clock changes).
   static WeeklyDayAggregation aggregateDays(const std::vector<WeeklySessionInterval>& intervals,

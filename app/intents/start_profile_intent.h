@@ -17,7 +17,9 @@ class StartProfileIntent : public platform::intents::AppIntent {
     return {.typeName = "StartProfileIntent",
             .title = "Start Murvi Profile",
             .openAppWhenRun = false,
-            .isDiscoverable = true};
+            .isDiscoverable = true,
+            .isLiveActivityIntent = true,
+            .parameterSummary = "Start ${profile}"};
   }
 
   ModelContainerDependency modelContainer;
@@ -26,8 +28,9 @@ class StartProfileIntent : public platform::intents::AppIntent {
       "Duration minutes (Optional)"};
 
   std::vector<platform::intents::ParameterBinding> parameters() override {
-    return {platform::intents::bind("profile", profile),
-            platform::intents::bind("durationInMinutes", durationInMinutes)};
+    auto duration = platform::intents::bind("durationInMinutes", durationInMinutes);
+    duration.controlStyle = "stepper";
+    return {platform::intents::bind("profile", profile), duration};
   }
   // Starts the profile by force, for the duration when one is given (15 to 1440 minutes).
   // Throws MurviControlError when no session of this profile runs afterwards.

@@ -15,7 +15,8 @@ class StopProfileIntent : public platform::intents::AppIntent {
     return {.typeName = "StopProfileIntent",
             .title = "Stop Murvi Profile",
             .openAppWhenRun = false,
-            .isDiscoverable = true};
+            .isDiscoverable = true,
+            .parameterSummary = "Stop ${profile}"};
   }
 
   ModelContainerDependency modelContainer;

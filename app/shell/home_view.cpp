@@ -3,6 +3,9 @@
 #include <optional>
 
 #include "app/home/alerts_manager.h"
+#include "app/home/home_dashboard_view.h"
+#include "app/home/home_presentation_state.h"
+#include "app/home/home_presentations.h"
 #include "app/shell/intro_view.h"
 #include "app/shell/navigation_manager.h"
 #include "app/shell/rating_manager.h"
@@ -10,6 +13,8 @@
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/app/authorization_center.h"
+#include "platform/data/model_error.h"
+#include "platform/data/predicate.h"
 #include "platform/foundation/user_defaults.h"
 
 namespace murvi {
@@ -26,22 +31,6 @@ constexpr const char* kWhoops = "Whoops";
 constexpr double kExpiryGrace = 30;
 constexpr const char* kShowIntroScreenKey = "showIntroScreen";
 
-// The home screen's own presentation values, shared by its callbacks.
-struct HomeState {
-  ui::Binding<bool> showingAlert;
-  ui::Binding<std::string> alertTitle;
-  ui::Binding<std::string> alertMessage;
-  ui::Binding<bool> showStartProfilePicker;
-  ui::Binding<std::string> navigateToProfileId;  // empty: nothing pre-selected
-  ui::Binding<bool> showActiveProfileSessionView;
-
-  void showAlert(const std::string& message) const {
-    alertTitle.set(kWhoops);
-    alertMessage.set(message);
-    showingAlert.set(true);
-  }
-};
-
 struct HomeActions {
   ModelContext* context;
   StrategyManager* strategy;
@@ -49,7 +38,16 @@ struct HomeActions {
   RatingManager* rating;
   RequestAuthorizer* authorizer;
   AlertsManager* alerts;
-  HomeState state;
+  ui::Binding<HomePresentationState> state;
+
+  void update(const std::function<void(HomePresentationState&)>& change) const {
+    auto next = state.get();
+    change(next);
+    state.set(next);
+  }
+  void showAlert(const std::string& message) const {
+    update([&](HomePresentationState& s) { s.showAlert(kWhoops, message); });
+  }
 
   void refreshAlerts() const {
     alerts->refreshAlerts(BlockedProfiles::fetchProfiles(*context),
@@ -82,20 +80,31 @@ struct HomeActions {
     refreshAlerts();
   }
 
+  void countRequest() const {
+    // Counts requests, whether or not the strategy then starts or stops a session.
+    rating->setLaunchCount(rating->launchCount() + 1);
+    rating->checkForReview();
+  }
+
   void toggleSession(const BlockedProfiles::Ptr& profile) const {
     if (strategy->isBlocking()) {
       strategy->stopBlocking(*context);
     } else {
       strategy->startBlocking(*context, profile);
     }
-    // Counts requests, whether or not the strategy then starts or stops a session.
-    rating->setLaunchCount(rating->launchCount() + 1);
-    rating->checkForReview();
+    countRequest();
+  }
+
+  // A stop never starts anything, whatever the screen believed when it offered the stop.
+  void stopProfile(const BlockedProfiles::Ptr&) const {
+    if (!strategy->isBlocking()) return;
+    strategy->stopBlocking(*context);
+    countRequest();
   }
 
   void startProfile(const BlockedProfiles::Ptr& profile) const {
     if (strategy->isBlocking()) {
-      state.showAlert("Stop the active profile before starting another one.");
+      showAlert("Stop the active profile before starting another one.");
       return;
     }
     toggleSession(profile);
@@ -112,8 +121,10 @@ struct HomeActions {
   void handleNavigateLink(const std::string& profileId) const {
     if (profileId.empty()) return;
     auto id = UUID::fromString(profileId);
-    state.navigateToProfileId.set(id ? id->uuidString() : "");
-    state.showStartProfilePicker.set(true);
+    update([&](HomePresentationState& s) {
+      s.navigateToProfileId = id;
+      s.showStartProfilePicker = true;
+    });
     navigation->clear();
   }
 
@@ -132,7 +143,7 @@ struct HomeActions {
         return;
       }
     }
-    state.showAlert("That profile no longer exists.");
+    showAlert("That profile no longer exists.");
   }
 
   void onScenePhaseChange(ui::ScenePhase phase) const {
@@ -156,12 +167,19 @@ struct HomeActions {
   void showStrategyError(const std::string& message) const {
     if (message.empty()) return;
     // The running-session screen shows its own errors.
-    if (state.showActiveProfileSessionView.get()) return;
-    state.showAlert(message);
+    if (state.get().showActiveProfileSessionView) return;
+    showAlert(message);
+  }
+
+  // A text the running-session screen had no time to show (it closed as the session ended)
+  // is shown on the dashboard.
+  void onSessionScreenClosed() const {
+    if (auto message = strategy->errorMessage.get(); message && !message->empty())
+      showAlert(*message);
   }
 
   void dismissError() const {
-    state.showingAlert.set(false);
+    update([](HomePresentationState& s) { s.showingAlert = false; });
     strategy->errorMessage = std::nullopt;
   }
 };
@@ -171,48 +189,17 @@ bool isActiveSessionExpired(const StrategyManager& strategy, platform::foundatio
   return session && session->hasExpired(now, kExpiryGrace);
 }
 
-ui::View profileRow(const BlockedProfiles::Ptr& profile, bool isActive, bool isBlocking,
-                    const HomeActions& actions) {
-  auto id = profile->id().uuidString();
-  auto button = isActive
-                    ? ui::Button("Stop", [actions, profile] { actions.toggleSession(profile); })
-                    : ui::Button("Start", [actions, profile] { actions.startProfile(profile); });
-  return ui::HStack(
-             {
-                 ui::Text(profile->name()).identifier("profile-name-" + id),
-                 ui::Spacer(),
-                 isActive ? ui::Text("Active").identifier("profile-active-" + id) : ui::EmptyView(),
-                 button.identifier("profile-toggle-" + id).disabled(isBlocking && !isActive),
-             })
-      .padding(8);
-}
-
-// One card per home alert; a tap opens its detail sheet.
-ui::View alertCard(const HomeAlert& alert, AlertsManager& alerts) {
-  AlertsManager* manager = &alerts;
-  return ui::Button(ui::HStack({
-                        ui::SystemImage(alert.iconName),
-                        ui::Text(alert.title),
-                    }),
-                    [manager, alert] { manager->selectedAlert = alert; })
-      .accessibilityHint(alert.message)
-      .identifier("home-alert-card-" + alert.id());
-}
-
-ui::View alertDetail(const HomeAlert& alert, const HomeActions& actions) {
-  auto reason = actions.alertDisabledReason(alert);
-  return ui::VStack({
-                        ui::SystemImage(alert.iconName).font(ui::Font::largeTitle()),
-                        ui::Text(alert.title).font(ui::Font::headline()),
-                        ui::Text(alert.detailMessage),
-                        reason ? ui::Text(*reason).identifier("home-alert-disabled-reason")
-                               : ui::EmptyView(),
-                        ui::Button(alert.primaryActionTitle,
-                                   [actions, alert] { actions.handleAlertPrimaryAction(alert); })
-                            .disabled(reason.has_value())
-                            .identifier("home-alert-primary"),
-                    })
-      .padding(20);
+// The completed sessions, newest end first.
+std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context) {
+  try {
+    return context.fetch<BlockedProfileSession>(
+        {platform::data::Predicate::notNull(BlockedProfileSession::kEndTime),
+         {{BlockedProfileSession::kEndTime, false}},
+         std::nullopt});
+  } catch (const platform::data::ModelError&) {
+    // Ignored: the activity card then shows no history rather than the screen failing.
+    return {};
+  }
 }
 
 }  // namespace
@@ -234,12 +221,13 @@ ui::View HomeView::body(ui::Context& ctx) const {
   auto& quickActions = QuickActionManager::shared();
   ctx.observe(quickActions);
 
-  HomeState state{ctx.state<bool>("showingAlert", false),
-                  ctx.state<std::string>("alertTitle", ""),
-                  ctx.state<std::string>("alertMessage", ""),
-                  ctx.state<bool>("showStartProfilePicker", false),
-                  ctx.state<std::string>("navigateToProfileId", ""),
-                  ctx.state<bool>("showActiveProfileSessionView", false)};
+  auto presentation = ctx.state<std::shared_ptr<const HomePresentationState>>(
+      "presentation", std::make_shared<const HomePresentationState>());
+  ui::Binding<HomePresentationState> state(
+      [presentation] { return *presentation.get(); },
+      [presentation](const HomePresentationState& next) {
+        presentation.set(std::make_shared<const HomePresentationState>(next));
+      });
   HomeActions actions{context, &strategy, &navigation, &rating, &authorizer, &alerts, state};
   // The stored introduction flag; the counter makes a write redraw the screen.
   auto introWrites = ctx.state<int>("introWrites", 0);
@@ -264,80 +252,111 @@ ui::View HomeView::body(ui::Context& ctx) const {
   }
   auto pending = quickActions.pendingProfileId.get();
   std::string pendingKey = pending ? pending->uuidString() : "";
-  auto session = strategy.activeSession.get();
-  bool isBlocking = strategy.isBlocking();
-  std::string activeProfileId =
-      session && session->blockedProfile() ? session->blockedProfile()->id().uuidString() : "";
+  const bool isBlocking = strategy.isBlocking();
+  const bool sessionScreenShown = presentation.get()->showActiveProfileSessionView;
 
-  std::vector<ui::View> content{
-      ui::Text("Murvi").font(ui::Font::largeTitle()).identifier("home-title")};
-  for (const auto& alert : alerts.alerts.get()) content.push_back(alertCard(alert, alerts));
-  for (const auto& profile : profiles)
-    content.push_back(profileRow(
-        profile, isBlocking && profile->id().uuidString() == activeProfileId, isBlocking, actions));
-  if (profiles.empty()) content.push_back(ui::Text("No profiles yet").identifier("home-empty"));
-  content.push_back(ui::Spacer());
+  auto set = [actions](std::function<void(HomePresentationState&)> change) {
+    return [actions, change] { actions.update(change); };
+  };
+  HomeDashboardView dashboard{
+      profiles,
+      completedSessions(*context),
+      alerts.alerts.get(),
+      set([](auto& s) { s.showDonationView = true; }),
+      set([](auto& s) { s.showSettingsView = true; }),
+      [manager = &alerts](const HomeAlert& alert) { manager->selectedAlert = alert; },
+      set([](auto& s) { s.showGuidedProfileCreationView = true; }),
+      set([](auto& s) { s.showNewProfileView = true; }),
+      [actions](const DashboardInsightsContext& c) {
+        actions.update([&](HomePresentationState& s) { s.dashboardInsightsContext = c; });
+      },
+      set([](auto& s) { s.isProfileListPresent = true; }),
+      [actions](const BlockedProfiles::Ptr& p) { actions.startProfile(p); },
+      [actions](const BlockedProfiles::Ptr& p) { actions.stopProfile(p); },
+      [actions](const BlockedProfiles::Ptr& p) {
+        actions.update([&](HomePresentationState& s) { s.profileToEdit = p; });
+      },
+      [actions](const BlockedProfiles::Ptr& p) {
+        actions.update([&](HomePresentationState& s) { s.profileToShowStats = p; });
+      },
+      set([](auto& s) { s.showStartProfilePicker = true; }),
+      set([](auto& s) { s.showActiveProfileSessionView = true; }),
+      [actions] { actions.strategy->loadActiveSession(*actions.context); },
+  };
 
-  return ui::VStack(content)
-      .identifier("home")
-      .onAppear([actions] { actions.onAppearRefresh(); })
-      .onChange<std::string>(
-          navigation.profileId.get().value_or(""),
-          [actions](const auto&, const auto& now) { actions.handleDeepLink(now); })
-      .onChange<std::string>(
-          navigation.navigateToProfileId.get().value_or(""),
-          [actions](const auto&, const auto& now) { actions.handleNavigateLink(now); })
-      .onChange<std::vector<std::string>>(
-          profileIds,
-          [actions](const auto&, const auto& now) { actions.onProfilesChange(now.empty()); })
-      .onChange<std::vector<std::string>>(
-          snapshotKey,
-          [actions](const auto&, const auto&) {
-            QuickActionManager::shared().updateShortcutItems(
-                quickActionProfiles(BlockedProfiles::fetchProfiles(*actions.context)));
-            actions.handlePendingQuickAction();
-          },
-          true)
-      .onChange<std::string>(
-          pendingKey, [actions](const auto&, const auto&) { actions.handlePendingQuickAction(); },
-          true)
-      .onChange<int>(static_cast<int>(ctx.scenePhase()),
-                     [actions](const int&, const int& now) {
-                       actions.onScenePhaseChange(static_cast<ui::ScenePhase>(now));
-                     })
-      .onChange<bool>(
-          isActiveSessionExpired(strategy, ctx.now()),
-          [actions](const bool&, const bool& now) {
-            if (now) actions.strategy->loadActiveSession(*actions.context);
-          },
-          true)
-      .onChange<bool>(authorizer.isAuthorized.get(),
-                      [actions, showIntroScreen](const bool&, const bool& now) {
-                        // The introduction is over for good once access has been granted.
-                        if (now) showIntroScreen.set(false);
-                        actions.refreshAlerts();
-                      })
-      .onChange<bool>(isBlocking,
-                      [state](const bool&, const bool& now) {
-                        if (!now) state.showActiveProfileSessionView.set(false);
-                      })
-      .onChange<std::string>(
-          strategy.errorMessage.get().value_or(""),
-          [actions](const auto&, const auto& now) { actions.showStrategyError(now); }, true)
-      .sheet<HomeAlert>(alerts.selectedAlert.binding(),
-                        [actions](const HomeAlert& alert) { return alertDetail(alert, actions); })
-      .fullScreenCover(showIntroScreen,
-                       [authorizer = &authorizer] {
-                         return ui::embed(IntroView{[authorizer] {
-                                  RunLoop::main().post([authorizer] {
-                                    authorizer->requestIndividualAuthorization();
-                                  });
-                                }})
-                             .interactiveDismissDisabled();
-                       })
-      .alert(state.alertTitle.get(), state.showingAlert,
-             {ui::Button("OK", [actions] { actions.dismissError(); }).identifier("home-alert-ok")},
-             state.alertMessage.get());
+  HomePresentations presentations{
+      state,
+      showIntroScreen,
+      profiles,
+      [actions](const BlockedProfiles::Ptr& p) { actions.startProfile(p); },
+      [actions](const BlockedProfiles::Ptr& p) { actions.stopProfile(p); },
+      [actions](const HomeAlert& alert) { return actions.alertDisabledReason(alert); },
+      [actions](const HomeAlert& alert) { actions.handleAlertPrimaryAction(alert); },
+      [actions] { actions.dismissError(); },
+      {authorizer.showAuthorizationError.binding(), authorizer.authorizationErrorMessage.get()},
+      [authorizer = &authorizer] {
+        return ui::embed(IntroView{[authorizer] {
+          RunLoop::main().post([authorizer] { authorizer->requestIndividualAuthorization(); });
+        }});
+      },
+      context,
+  };
+
+  ui::View content =
+      dashboard.view()
+          .identifier("home")
+          .onAppear([actions] { actions.onAppearRefresh(); })
+          .onChange<std::string>(
+              navigation.profileId.get().value_or(""),
+              [actions](const auto&, const auto& now) { actions.handleDeepLink(now); })
+          .onChange<std::string>(
+              navigation.navigateToProfileId.get().value_or(""),
+              [actions](const auto&, const auto& now) { actions.handleNavigateLink(now); })
+          .onChange<std::vector<std::string>>(
+              profileIds,
+              [actions](const auto&, const auto& now) { actions.onProfilesChange(now.empty()); })
+          .onChange<std::vector<std::string>>(
+              snapshotKey,
+              [actions](const auto&, const auto&) {
+                QuickActionManager::shared().updateShortcutItems(
+                    quickActionProfiles(BlockedProfiles::fetchProfiles(*actions.context)));
+                actions.handlePendingQuickAction();
+              },
+              true)
+          .onChange<std::string>(
+              pendingKey,
+              [actions](const auto&, const auto&) { actions.handlePendingQuickAction(); }, true)
+          .onChange<int>(static_cast<int>(ctx.scenePhase()),
+                         [actions](const int&, const int& now) {
+                           actions.onScenePhaseChange(static_cast<ui::ScenePhase>(now));
+                         })
+          .onChange<bool>(
+              isActiveSessionExpired(strategy, ctx.now()),
+              [actions](const bool&, const bool& now) {
+                if (now) actions.strategy->loadActiveSession(*actions.context);
+              },
+              true)
+          .onChange<bool>(authorizer.isAuthorized.get(),
+                          [actions, showIntroScreen](const bool&, const bool& now) {
+                            // The introduction is over for good once access has been granted.
+                            if (now) showIntroScreen.set(false);
+                            actions.refreshAlerts();
+                          })
+          .onChange<bool>(isBlocking,
+                          [actions](const bool&, const bool& now) {
+                            if (!now)
+                              actions.update([](HomePresentationState& s) {
+                                s.showActiveProfileSessionView = false;
+                              });
+                          })
+          .onChange<bool>(sessionScreenShown,
+                          [actions](const bool&, const bool& now) {
+                            if (!now) actions.onSessionScreenClosed();
+                          })
+          .onChange<std::string>(
+              strategy.errorMessage.get().value_or(""),
+              [actions](const auto&, const auto& now) { actions.showStrategyError(now); }, true);
+  return presentations.apply(content, ctx);
 }
 
 }  // namespace murvi

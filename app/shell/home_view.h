@@ -1,8 +1,7 @@
 #pragma once
-// The root screen of the program's window. It turns what the user does on the home screen,
-// and what the system delivers (links, quick actions, scene activation), into calls on the
-// session controller. The profile list it draws is a plain stand-in until the home dashboard
-// takes its place.
+// The root screen of the program's window: the home dashboard with every presentation of the
+// home screen. It turns what the user does there, and what the system delivers (links, quick
+// actions, scene activation), into calls on the session controller and the home alerts.
 
 #include <string>
 #include <vector>

@@ -1,8 +1,7 @@
 #pragma once
 // The first-run introduction the home screen covers itself with while "showIntroScreen" is
-// true. The three-step introduction of onboarding is not built yet: in its place stands the one
-// step that matters to the home screen, asking for Screen Time access (its Continue calls
-// `onRequestAuthorization`, as the last step will), and the authorization failure alert.
+// true: the three steps from the welcome to the Screen Time request, whose last Continue calls
+// `onRequestAuthorization`, and the alert for a refused authorization.
 
 #include <functional>
 

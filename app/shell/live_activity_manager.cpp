@@ -3,7 +3,7 @@
 #include <iostream>
 #include <random>
 
-#include "app/shell/motivational_messages.h"
+#include "app/session/motivational_messages.h"
 #include "core/theme/theme_color_table.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"

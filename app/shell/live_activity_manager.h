@@ -44,7 +44,7 @@ class LiveActivityManager : public platform::ui::Observable, public LiveActivity
 
   void restoreActivity();
   void startActivity(const BlockedProfileSession::Ptr& session) override;
-  void updateActivity(const BlockedProfileSession::Ptr& session);
+  void updateActivity(const BlockedProfileSession::Ptr& session) override;
   void updateBreakState(const BlockedProfileSession::Ptr& session) override;
   void updatePauseState(const BlockedProfileSession::Ptr& session) override;
   void endActivity() override;

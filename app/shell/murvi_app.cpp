@@ -1,6 +1,7 @@
 #include "app/shell/murvi_app.h"
 
 #include "app/home/alerts_manager.h"
+#include "app/settings/app_icon_option.h"
 #include "app/shell/live_activity_manager.h"
 #include "app/shell/murvi_window.h"
 #include "app/shell/quick_action_manager.h"
@@ -11,8 +12,10 @@
 #include "core/strategies/strategy_manager.h"
 #include "core/strategies/timers_util.h"
 #include "platform/background/bg_task_scheduler.h"
+#include "platform/app/alternate_icons.h"
 #include "platform/app/application.h"
 #include "platform/app/host_protocol.h"
+#include "platform/store/store.h"
 
 namespace murvi {
 
@@ -42,6 +45,9 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   // Before any request can be submitted; a second registration in the process is refused and
   // changes nothing. Ignored: the result, as on the phone.
   TimersUtil::registerBackgroundTask();
+  // The bundle's icon settings, and the icon the Live Activity shows.
+  platform::app::AlternateIcons::declare(declaredAlternateIconNames());
+  LiveActivityManager::shared().alternateIconName = [] { return platform::app::AlternateIcons::alternateIconName(); };
   runtime_ = std::make_unique<ui::Runtime>(ui::embed(MurviWindow{&context_}));
   auto& strategy = StrategyManager::shared();
   strategy.setLiveActivityManager(&LiveActivityManager::shared());
@@ -53,6 +59,7 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   runtime_->environmentObject(rating_);
   runtime_->environmentObject(LiveActivityManager::shared());
   runtime_->environmentObject(ThemeManager::shared());
+  runtime_->environmentObject(donationManager_);
   // The home screen reads the store on every evaluation; a save anywhere brings it up to date.
   saves_ = platform::data::ModelContext::observeDidSave([this](const auto&) { runtime_->invalidate(); });
 }
@@ -80,7 +87,11 @@ bool MurviApp::performActionForShortcutItem(const platform::app::ShortcutItem& i
 
 bool MurviApp::handle(const platform::app::HostMessage& message) {
   if (message.type == protocol::Launch::type || message.type == protocol::Tick::type) {
+    // The store's transaction updates: approvals and refunds that happened elsewhere.
+    platform::store::Store::shared().checkForUpdates();
     runtime_->invalidate();
+  } else if (auto storefront = message.as<protocol::Storefront>()) {
+    platform::store::Store::shared().storefrontDidChange(storefront->countryCode);
   } else if (UnlockHostBridge::handle(message)) {
     // A tag in the NFC field or a scanned code: the reader's result arrives on the run loop.
   } else if (auto task = message.as<protocol::BackgroundTask>()) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/intents/intent_dispatcher.h"
+#include "app/settings/tip_manager.h"
 #include "app/shell/navigation_manager.h"
 #include "app/shell/rating_manager.h"
 #include "app/shell/request_authorizer.h"
@@ -39,6 +40,7 @@ class MurviApp {
   RatingManager& ratingManager() { return rating_; }
   NFCWriter& nfcWriter() { return nfcWriter_; }
   RequestAuthorizer& requestAuthorizer() { return authorizer_; }
+  TipManager& donationManager() { return donationManager_; }
 
   // Applies one message of the host and brings the window up to date. Messages the shell does
   // not handle (inputs are the caller's) return false.
@@ -58,6 +60,7 @@ class MurviApp {
   NavigationManager navigation_;
   NFCWriter nfcWriter_;
   RatingManager rating_;
+  TipManager donationManager_;
   std::unique_ptr<platform::ui::Runtime> runtime_;
   platform::data::Connection saves_;
 };

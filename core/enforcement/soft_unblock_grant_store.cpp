@@ -72,7 +72,8 @@ std::optional<SoftUnblockGrant> SoftUnblockGrantStore::loadGrant(const std::stri
   return foundation::decodeFromData<SoftUnblockGrant>(*data);
 }
 
-std::vector<SoftUnblockGrant> SoftUnblockGrantStore::grantsForSession(const std::string& sessionId) {
+std::vector<SoftUnblockGrant> SoftUnblockGrantStore::grantsForSession(
+    const std::string& sessionId) {
   std::vector<SoftUnblockGrant> grants;
   auto prefix = sessionPrefix(sessionId);
   for (const auto& [key, value] : suite().dictionaryRepresentation()) {
@@ -82,7 +83,8 @@ std::vector<SoftUnblockGrant> SoftUnblockGrantStore::grantsForSession(const std:
   return grants;
 }
 
-std::vector<SoftUnblockGrant> SoftUnblockGrantStore::activeGrants(const UUID& profileId, Date date) {
+std::vector<SoftUnblockGrant> SoftUnblockGrantStore::activeGrants(const UUID& profileId,
+                                                                  Date date) {
   auto state = loadActiveSessionState(date);
   if (!state || state->profileId != profileId) return {};
   auto grants = grantsForSession(state->sessionId);
@@ -90,8 +92,8 @@ std::vector<SoftUnblockGrant> SoftUnblockGrantStore::activeGrants(const UUID& pr
   return grants;
 }
 
-bool SoftUnblockGrantStore::isResourceGranted(const SoftUnblockResource& resource, const UUID& profileId,
-                                              Date date) {
+bool SoftUnblockGrantStore::isResourceGranted(const SoftUnblockResource& resource,
+                                              const UUID& profileId, Date date) {
   auto grants = activeGrants(profileId, date);
   return std::any_of(grants.begin(), grants.end(),
                      [&](const SoftUnblockGrant& g) { return g.resource == resource; });
@@ -137,6 +139,10 @@ void SoftUnblockGrantStore::clearAll() {
 }
 
 SoftUnblockGrantStore::DebugSnapshot SoftUnblockGrantStore::debugSnapshot() {
+  return debugSnapshot(Clock::now());
+}
+
+SoftUnblockGrantStore::DebugSnapshot SoftUnblockGrantStore::debugSnapshot(Date now) {
   DebugSnapshot snapshot;
   auto dictionary = suite().dictionaryRepresentation();
   for (const auto& [key, value] : dictionary) {
@@ -148,10 +154,17 @@ SoftUnblockGrantStore::DebugSnapshot SoftUnblockGrantStore::debugSnapshot() {
       snapshot.undecodableGrantKeys.push_back(key);
     }
   }
-  snapshot.activeSession = loadActiveSessionState(Clock::now());
-  snapshot.hasStoredActiveSession = dictionary.count(kActiveSessionKey) > 0;
+  if (auto stored = dictionary.find(kActiveSessionKey); stored != dictionary.end()) {
+    snapshot.hasStoredActiveSession = true;
+    if (const Data* data = stored->second.get<Data>()) {
+      snapshot.activeSession = foundation::decodeFromData<SoftUnblockSessionState>(*data);
+      if (snapshot.activeSession) snapshot.activeSession->refreshAllowanceIfNeeded(now);
+    }
+  }
   std::stable_sort(snapshot.grants.begin(), snapshot.grants.end(),
-                   [](const SoftUnblockGrant& a, const SoftUnblockGrant& b) { return a.createdAt < b.createdAt; });
+                   [](const SoftUnblockGrant& a, const SoftUnblockGrant& b) {
+                     return a.createdAt < b.createdAt;
+                   });
   std::sort(snapshot.undecodableGrantKeys.begin(), snapshot.undecodableGrantKeys.end());
   return snapshot;
 }

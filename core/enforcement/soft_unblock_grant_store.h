@@ -33,12 +33,15 @@ class SoftUnblockGrantStore {
   };
 
   static platform::foundation::UserDefaults& suite();
-  static std::string grantKey(const std::string& sessionId, const platform::foundation::UUID& grantId);
+  static std::string grantKey(const std::string& sessionId,
+                              const platform::foundation::UUID& grantId);
 
   // Every load renews a due allowance window and stores the renewal at once.
-  static std::optional<SoftUnblockSessionState> loadActiveSessionState(platform::foundation::Date now);
+  static std::optional<SoftUnblockSessionState> loadActiveSessionState(
+      platform::foundation::Date now);
   static void saveActiveSessionState(const SoftUnblockSessionState& state);
-  static bool isActiveSession(const std::string& sessionId, const platform::foundation::UUID& profileId);
+  static bool isActiveSession(const std::string& sessionId,
+                              const platform::foundation::UUID& profileId);
   static std::optional<SoftUnblockGrant> loadGrant(const std::string& sessionId,
                                                    const platform::foundation::UUID& grantId);
   // In the suite's key order; callers that need an order sort for themselves.
@@ -52,7 +55,10 @@ class SoftUnblockGrantStore {
   static void releaseGrant(const platform::foundation::UUID& grantId, const std::string& sessionId);
   static void removeGrants(const std::string& sessionId);
   static void clearAll();
-  static DebugSnapshot debugSnapshot();
+  // What the store holds, as one read of the suite. A due allowance window is shown renewed as
+  // of `now` but not saved: looking at the state must not change it.
+  static DebugSnapshot debugSnapshot(platform::foundation::Date now);
+  static DebugSnapshot debugSnapshot();  // as of the device clock's now
 };
 
 }  // namespace murvi

@@ -32,6 +32,12 @@ void Application::requestReview() {
   request({"requestReview", foundation::Json::object()});
 }
 
+void Application::iconDidChange(const std::optional<std::string>& alternateIconName) {
+  foundation::Json arguments = foundation::Json::object();
+  if (alternateIconName) arguments["name"] = *alternateIconName;
+  request({"setAlternateIcon", arguments});
+}
+
 std::string Application::bundleShortVersion() { return kBundleShortVersion; }
 
 void Application::reset() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class Application {
   // Asks the system to prompt the user for a permission ("screenTime", "notifications");
   // SystemPrompt waits for the answer.
   void requestAuthorizationPrompt(const std::string& kind);
+
+  // The app's home-screen icon changed (AlternateIcons does the change).
+  void iconDidChange(const std::optional<std::string>& alternateIconName);
 
   // "CFBundleShortVersionString" of the main bundle.
   static std::string bundleShortVersion();

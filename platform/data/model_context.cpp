@@ -263,6 +263,42 @@ void ModelContext::save() {
   didSaveSignal().emit(note);
 }
 
+void ModelContext::rollback() {
+  for (auto& m : inserted_) {
+    m->isPendingInsert_ = false;
+    m->hasUnsavedChanges_ = false;
+    m->context_ = nullptr;
+  }
+  inserted_.clear();
+  std::vector<std::shared_ptr<PersistentModel>> stale = std::move(changed_);
+  changed_.clear();
+  for (auto& m : deleted_) {
+    m->isDeleted_ = false;
+    stale.push_back(m);
+  }
+  deleted_.clear();
+  for (auto& m : stale) m->hasUnsavedChanges_ = false;
+  for (auto& m : stale) {
+    if (m->rowId_ != 0) reload(m);
+  }
+}
+
+void ModelContext::reload(const std::shared_ptr<PersistentModel>& model) {
+  const auto& entity = container_.schema().entity(model->entity().name);
+  const auto& columns = container_.storedColumns(model->entity().name);
+  std::string sql = "SELECT \"_pk\"";
+  for (auto c : columns) sql += "," + quoted(entity.description.properties[c].name);
+  sql += " FROM " + quoted(entity.description.name) + " WHERE \"_pk\"=?";
+  try {
+    auto statement = container_.database().prepare(sql);
+    statement.bind(1, model->rowId_);
+    // A clean registered object takes the row's values.
+    if (statement.step()) materialize(entity, statement, columns);
+  } catch (const foundation::SqliteError& e) {
+    throw ModelError(std::string("The store could not be read: ") + e.what());
+  }
+}
+
 void ModelContext::nullifyLinksTo(const std::string& entity, const StoredValue& identifier) {
   if (isNull(identifier)) return;
   for (const auto& other : container_.schema().entities()) {

@@ -72,6 +72,10 @@ class ModelContext {
   // Writes every pending insert, edit and delete in one transaction and applies the delete
   // rules. Throws ModelError (nothing is written and the changes stay pending).
   void save();
+  // Discards every pending insert, edit and delete: inserted objects leave the context, deleted
+  // ones come back, edited ones take the values the store holds. Throws ModelError when the
+  // store cannot be read.
+  void rollback();
   bool hasChanges() const;
 
   template <class Model>
@@ -101,6 +105,7 @@ class ModelContext {
   std::shared_ptr<PersistentModel> materialize(const Schema::Entity& entity,
                                                foundation::SqliteStatement& row,
                                                const std::vector<std::size_t>& columns);
+  void reload(const std::shared_ptr<PersistentModel>& model);
   void nullifyLinksTo(const std::string& entity, const StoredValue& identifier);
 
   ModelContainer& container_;

@@ -1,6 +1,7 @@
 #include "platform/foundation/date_formatter.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -198,6 +199,22 @@ std::string DateFormatter::localizedString(Date date, Style dateStyle, Style tim
   f.dateStyle = dateStyle;
   f.timeStyle = timeStyle;
   return f.string(date);
+}
+
+std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate,
+                                                  const Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
+  if (U_FAILURE(status)) return std::string(dateTemplate);
+  icu::UnicodeString pattern = generator->getBestPattern(
+      icu::UnicodeString::fromUTF8(
+          icu::StringPiece(dateTemplate.data(), static_cast<int32_t>(dateTemplate.size()))),
+      status);
+  if (U_FAILURE(status)) return std::string(dateTemplate);
+  std::string out;
+  pattern.toUTF8String(out);
+  return out;
 }
 
 std::string ISO8601DateFormatter::string(Date date, const TimeZone& zone, bool fractionalSeconds) {

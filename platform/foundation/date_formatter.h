@@ -39,6 +39,11 @@ class DateFormatter {
   std::optional<Date> date(std::string_view text) const;
 
   static std::string localizedString(Date date, Style dateStyle, Style timeStyle);
+
+  // The locale's pattern for a set of fields given as a template ("EEEEMMMd" gives
+  // "EEEE, MMM d" in English): order, punctuation and words follow the locale, as the
+  // platform's date format styles do.
+  static std::string dateFormatFromTemplate(std::string_view dateTemplate, const Locale& locale);
 };
 
 // Internet date and time (RFC 3339): "2026-03-14T09:41:00.000Z", "2026-03-14T05:41:00.000-04:00".

@@ -45,6 +45,18 @@ void to_json(Json& j, const ShortcutListing& s) {
   coding::put(j, "title", s.shortTitle);
   coding::put(j, "systemImageName", s.systemImageName);
   coding::put(j, "phrases", s.phrases);
+  if (s.action) {
+    Json parameters = Json::array();
+    for (const auto& p : s.action->additionalParameters) {
+      Json e = {{"key", p.key}, {"title", p.title}, {"isRequired", p.isRequired}};
+      if (p.controlStyle) e["controlStyle"] = *p.controlStyle;
+      parameters.push_back(std::move(e));
+    }
+    j["action"] = {{"title", s.action->title},
+                   {"summary", s.action->summary},
+                   {"additionalParameters", parameters},
+                   {"isLiveActivityIntent", s.action->isLiveActivityIntent}};
+  }
 }
 
 AppIntentsRuntime::AppIntentsRuntime(std::string applicationName)
@@ -98,6 +110,29 @@ IntentOutcome AppIntentsRuntime::perform(
   return outcome;
 }
 
+std::optional<IntentPresentation> AppIntentsRuntime::presentation(
+    const std::string& typeName) const {
+  auto type = types_.find(typeName);
+  if (type == types_.end()) return std::nullopt;
+  const auto& d = type->second.description;
+  IntentPresentation p;
+  p.title = d.title;
+  p.summary = d.parameterSummary.value_or(d.title);
+  p.isLiveActivityIntent = d.isLiveActivityIntent;
+  auto named = d.parameterSummary ? parameterKeys(*d.parameterSummary) : std::vector<std::string>{};
+  auto intent = type->second.make();
+  for (const auto& binding : intent->parameters()) {
+    if (std::find(named.begin(), named.end(), binding.key) != named.end()) {
+      p.summary =
+          replacing(p.summary, "${" + binding.key + "}", "\u2039" + binding.title + "\u203a");
+    } else {
+      p.additionalParameters.push_back(
+          {binding.key, binding.title, binding.isRequired, binding.controlStyle});
+    }
+  }
+  return p;
+}
+
 void AppIntentsRuntime::updateAppShortcutParameters() {
   parameterValues_.clear();
   if (!provider_) return;
@@ -126,7 +161,11 @@ std::vector<ShortcutListing> AppIntentsRuntime::appShortcuts() const {
   std::vector<ShortcutListing> listings;
   if (!provider_) return listings;
   for (const auto& shortcut : provider_->appShortcuts()) {
-    ShortcutListing listing{shortcut.intent, shortcut.shortTitle, shortcut.systemImageName, {}};
+    ShortcutListing listing{shortcut.intent,
+                            shortcut.shortTitle,
+                            shortcut.systemImageName,
+                            {},
+                            presentation(shortcut.intent)};
     const auto cached = parameterValues_.find(shortcut.intent);
     for (const auto& phrase : shortcut.phrases) {
       std::vector<std::string> spelt{

@@ -26,12 +26,31 @@ struct IntentOutcome {
   bool operator==(const IntentOutcome&) const = default;
 };
 
+// How Shortcuts shows an intent as an action: its title, the summary sentence with a
+// placeholder ("‹Profile›") where a parameter's value goes, the parameters listed below the
+// sentence, and whether it may run for a Live Activity or control without opening the app.
+struct IntentPresentation {
+  struct Parameter {
+    std::string key;
+    std::string title;
+    bool isRequired = true;
+    std::optional<std::string> controlStyle;
+    bool operator==(const Parameter&) const = default;
+  };
+  std::string title;
+  std::string summary;                          // the title when the intent declares none
+  std::vector<Parameter> additionalParameters;  // those the summary does not name
+  bool isLiveActivityIntent = false;
+  bool operator==(const IntentPresentation&) const = default;
+};
+
 // One App Shortcut as the system offers it.
 struct ShortcutListing {
   std::string intent;
   std::string shortTitle;
   std::string systemImageName;
   std::vector<std::string> phrases;  // tokens replaced
+  std::optional<IntentPresentation> action;
   bool operator==(const ShortcutListing&) const = default;
 };
 
@@ -50,6 +69,8 @@ class AppIntentsRuntime {
   void setShortcutsProvider(std::unique_ptr<AppShortcutsProvider> provider);
 
   std::optional<IntentDescription> description(const std::string& typeName) const;
+  // None for an unknown intent.
+  std::optional<IntentPresentation> presentation(const std::string& typeName) const;
 
   // Creates the intent, fills in the parameters and performs it. Unknown intents and
   // parameters, values that cannot be resolved, a missing required parameter and whatever the

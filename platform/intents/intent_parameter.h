@@ -93,6 +93,8 @@ struct ParameterBinding {
   // Entity parameters only: the titles of the entities their query suggests, which the system
   // puts into the App Shortcut phrases that name this parameter.
   std::function<std::vector<std::string>()> suggestedValues;
+  // How Shortcuts asks for the value when it is not the default field ("stepper").
+  std::optional<std::string> controlStyle;
 };
 
 template <class T>

@@ -43,6 +43,15 @@ View Chart(std::vector<View> marks, ChartOptions o) {
   if (o.xDomain) props["xDomain"] = {o.xDomain->first, o.xDomain->second};
   if (o.yDomain) props["yDomain"] = {o.yDomain->first, o.yDomain->second};
   if (o.xCategories) props["xCategories"] = *o.xCategories;
+  if (o.yAxisLabel) {
+    // The labels are written now, for the ticks the marks give, as the renderer draws them.
+    std::vector<Json> markProps;
+    for (const auto& m : marks) markProps.push_back(m.props());
+    Json labels = Json::array();
+    for (double tick : computeAxes(props, markProps).y.ticks)
+      labels.push_back(Json{{"value", tick}, {"label", o.yAxisLabel(tick)}});
+    props["yAxisLabels"] = std::move(labels);
+  }
   View chart("Chart", props, std::move(marks));
   if (o.xSelection) {
     auto selection = *o.xSelection;

@@ -2,6 +2,7 @@
 // Charts: marks (bar, line, point, rule, rectangle) over a numeric, date or category x axis,
 // axes with automatic ticks, explicit scales and selection by tap.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ struct ChartOptions {
   // Tapping the chart selects the x value under the finger (null clears).
   std::optional<Binding<Json>> xSelection{};
   int desiredTickCount = 5;
+  // The text of each y-axis value label (the value itself when absent). An empty text leaves
+  // the mark without a label.
+  std::function<std::string(double)> yAxisLabel{};
 };
 View Chart(std::vector<View> marks, ChartOptions options = {});
 

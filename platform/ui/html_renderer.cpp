@@ -729,12 +729,18 @@ class Writer {
                       : 8;
     std::string out = "<svg class=\"chart" + fillClasses(kFillWidth) + "\" viewBox=\"0 0 " +
                       num(W) + " " + num(H) + "\" data-node=\"" + escapeHtml(n.id) + "\">";
+    auto yLabel = [&](double t) {
+      if (n.props.contains("yAxisLabels"))
+        for (const auto& l : n.props["yAxisLabels"])
+          if (std::fabs(l.value("value", 0.0) - t) < 1e-9) return l.value("label", std::string());
+      return num(t);
+    };
     if (n.props.value("yAxis", "automatic") != "hidden")
       for (double t : axes.y.ticks)
         out += "<line class=\"grid\" x1=\"" + num(left) + "\" x2=\"" + num(right) + "\" y1=\"" +
                num(yPos(t)) + "\" y2=\"" + num(yPos(t)) + "\"/><text class=\"tick\" x=\"" +
-               num(left - 4) + "\" y=\"" + num(yPos(t) + 3) + "\" text-anchor=\"end\">" + num(t) +
-               "</text>";
+               num(left - 4) + "\" y=\"" + num(yPos(t) + 3) + "\" text-anchor=\"end\">" +
+               escapeHtml(yLabel(t)) + "</text>";
     if (n.props.value("xAxis", "automatic") != "hidden") {
       if (axes.x.kind == "category")
         for (const auto& c : axes.x.categories)

@@ -43,7 +43,7 @@ ui::Size displaySize(WidgetFamily family) {
     case WidgetFamily::systemExtraLarge:
       return {715, 354};
     case WidgetFamily::accessoryCircular:
-      return {72, 72};
+      return {76, 76};
     case WidgetFamily::accessoryRectangular:
       return {160, 72};
     case WidgetFamily::accessoryInline:

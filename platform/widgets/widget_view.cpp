@@ -1,7 +1,10 @@
 #include "platform/widgets/widget_view.h"
 
+#include "platform/ui/component.h"
 #include "platform/ui/content.h"
+#include "platform/ui/context.h"
 #include "platform/ui/layout.h"
+#include "platform/widgets/widget_family.h"
 
 namespace platform::widgets {
 
@@ -20,9 +23,33 @@ View fullColorRendering(const View& view) {
   return view.modifier("widgetAccentedRenderingMode", Json{{"mode", "fullColor"}});
 }
 
+namespace {
+
+// The home screen draws the background under the whole widget and keeps the content inside
+// its default margins; the lock screen's accessory families draw neither.
+struct WidgetContainer {
+  View content;
+  View background;
+  ui::Alignment alignment = ui::Alignment::center;
+  static constexpr double kContentMargin = 16;
+
+  View body(ui::Context& ctx) const {
+    auto family = ctx.env(widgetFamily);
+    bool accessory = family == WidgetFamily::accessoryCircular ||
+                     family == WidgetFamily::accessoryRectangular ||
+                     family == WidgetFamily::accessoryInline;
+    if (accessory) return content.modifier("containerBackground", Json{{"placement", "widget"}});
+    return content.padding(kContentMargin)
+        .frame(ui::Frame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+        .background(background, alignment)
+        .modifier("containerBackground", Json{{"placement", "widget"}});
+  }
+};
+
+}  // namespace
+
 View containerBackground(const View& view, const View& background, ui::Alignment alignment) {
-  return view.background(background, alignment)
-      .modifier("containerBackground", Json{{"placement", "widget"}});
+  return ui::embed(WidgetContainer{view, background, alignment});
 }
 
 View AccessoryWidgetBackground() {

@@ -19,7 +19,8 @@ ui::View widgetURL(const ui::View& view, const std::string& url);
 ui::View widgetAccentable(const ui::View& view, bool accentable = true);
 // Drawn in full colour even when the system tints the widget.
 ui::View fullColorRendering(const ui::View& view);
-// The background behind the widget's content margins ("widget" placement).
+// The background behind the widget's content margins ("widget" placement). Home-screen
+// families get the system's default content margins; accessory families show neither.
 ui::View containerBackground(const ui::View& view, const ui::View& background,
                              ui::Alignment alignment = ui::Alignment::center);
 // The translucent disc or plate the lock screen draws behind accessory widgets.

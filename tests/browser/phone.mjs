@@ -33,8 +33,9 @@ function startHost(program, device) {
 }
 
 // { address, page, context, device, close() }. `programs` names more of the build's programs
-// to install on the phone (the extensions), `viewport` and `colorScheme` set the window.
-export async function startPhone(fixture, { programs = [], viewport, colorScheme } = {}) {
+// to install on the phone (the extensions), `viewport` and `colorScheme` set the window,
+// `prepare(device)` runs on the fresh device before the host starts.
+export async function startPhone(fixture, { programs = [], viewport, colorScheme, prepare } = {}) {
   const binDir = process.env.MURVI_BIN_DIR;
   if (!binDir) throw new Error("MURVI_BIN_DIR names the build's bin folder");
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "murvi-phone-page-"));
@@ -50,6 +51,7 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
   const murviDevice = path.join(bin, "murvi-device");
   execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
   execFileSync(murviDevice, ["--device", device, "clock", "freeze"]);
+  if (prepare) prepare(device);
 
   let host, context;
   const close = async () => {

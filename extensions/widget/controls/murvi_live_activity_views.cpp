@@ -151,8 +151,10 @@ View MurviLiveActivityContentView::lockScreenRow() const {
                  .foreground(theme(state))
                  .multilineTextAlignment(ui::TextAlignment::trailing);
   }
+  // A timer text keeps its own width; the names give way.
   return ui::HStack(
-             {leading, ui::Spacer(), ui::VStack({status}, ui::HorizontalAlignment::trailing, 4)},
+             {leading, ui::Spacer(),
+              ui::VStack({status}, ui::HorizontalAlignment::trailing, 4).fixedSize(true, false)},
              ui::VerticalAlignment::center, 16)
       .padding(ui::Edge::horizontal, 16)
       .padding(ui::Edge::vertical, 12);

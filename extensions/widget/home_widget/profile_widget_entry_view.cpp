@@ -1,5 +1,6 @@
 #include "extensions/widget/home_widget/profile_widget_entry_view.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "app/ui/theme_manager.h"
@@ -44,13 +45,13 @@ std::string ProfileWidgetEntryView::modeText(const ProfileWidgetEntry& entry) {
 
 View ProfileWidgetEntryView::body(ui::Context& ctx) const {
   auto family = previewFamily.value_or(ctx.env(widgets::widgetFamily));
-  return widgets::widgetURL(content(family), entry.launchURL());
+  return widgets::widgetURL(content(family, ctx.proposedSize()), entry.launchURL());
 }
 
-View ProfileWidgetEntryView::content(WidgetFamily family) const {
+View ProfileWidgetEntryView::content(WidgetFamily family, ui::Size space) const {
   switch (family) {
     case WidgetFamily::systemMedium:
-      return mediumLayout();
+      return mediumLayout(space);
     case WidgetFamily::accessoryCircular:
       return CircularAccessoryView{entry}.view();
     case WidgetFamily::accessoryRectangular:
@@ -58,7 +59,7 @@ View ProfileWidgetEntryView::content(WidgetFamily family) const {
     case WidgetFamily::accessoryInline:
       return inlineLayout();
     default:
-      return smallLayout();
+      return smallLayout(space);
   }
 }
 
@@ -140,20 +141,32 @@ View ProfileWidgetEntryView::activityChart(bool medium) const {
   return WidgetWeekChart{entry}.view();
 }
 
-View ProfileWidgetEntryView::smallLayout() const {
-  return ui::VStack(
-      {headerRow(true), focusSummary(false, 29), activityChart(false), statusRow(true)},
-      ui::HorizontalAlignment::leading, 6);
+// The chart takes the height its rows leave. The charts read their space through a geometry
+// reader, which is offered the whole stack's height unless the chart's row is given its own.
+constexpr double kCompactHeaderHeight = 22;
+constexpr double kHeaderHeight = 26;
+constexpr double kStatusHeight = 12;
+constexpr double kLineHeight = 1.2;  // of the font size
+
+View ProfileWidgetEntryView::smallLayout(ui::Size space) const {
+  double rows = kCompactHeaderHeight + 29 * kLineHeight + kStatusHeight + 3 * 6;
+  return ui::VStack({headerRow(true), focusSummary(false, 29),
+                     activityChart(false).frame(std::nullopt, std::max(space.height - rows, 0.0)),
+                     statusRow(true)},
+                    ui::HorizontalAlignment::leading, 6);
 }
 
-View ProfileWidgetEntryView::mediumLayout() const {
+View ProfileWidgetEntryView::mediumLayout(ui::Size space) const {
+  double halves = std::max(space.height - kHeaderHeight - 12, 0.0);
   auto summary =
       ui::VStack({focusSummary(true, 32), ui::Spacer(0), statusRow(true)},
                  ui::HorizontalAlignment::leading, 7)
           .frame(ui::Frame{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading});
-  auto chart = activityChart(true).frame(ui::Frame{.maxWidth = ui::infinity});
+  auto chart =
+      activityChart(true).frame(ui::Frame{.maxWidth = ui::infinity}).frame(std::nullopt, halves);
   return ui::VStack(
-      {headerRow(false), ui::HStack({summary, chart}, ui::VerticalAlignment::top, 20)},
+      {headerRow(false),
+       ui::HStack({summary, chart}, ui::VerticalAlignment::top, 20).frame(std::nullopt, halves)},
       ui::HorizontalAlignment::leading, 12);
 }
 

@@ -26,9 +26,10 @@ struct ProfileWidgetEntryView {
   platform::ui::View view() const { return platform::ui::embed(*this); }
 
  private:
-  platform::ui::View content(platform::widgets::WidgetFamily family) const;
-  platform::ui::View smallLayout() const;
-  platform::ui::View mediumLayout() const;
+  platform::ui::View content(platform::widgets::WidgetFamily family,
+                             platform::ui::Size space) const;
+  platform::ui::View smallLayout(platform::ui::Size space) const;
+  platform::ui::View mediumLayout(platform::ui::Size space) const;
   platform::ui::View rectangularLayout() const;
   platform::ui::View inlineLayout() const;
   platform::ui::View headerRow(bool compact) const;

@@ -407,6 +407,14 @@ TEST(IntentsProgramShortcutsTest, ListsTheSevenShortcutsWithEveryProfileInTheSta
   ASSERT_TRUE(reply);
   auto shortcuts = reply->as<protocol::Shortcuts>();
   ASSERT_TRUE(shortcuts);
+  // How Shortcuts shows the start action: the profile in the sentence, the minutes below it
+  // on a stepper, and allowed to run for a Live Activity without opening the app.
+  EXPECT_EQ(shortcuts->shortcuts[0]["action"], Json::parse(R"js({
+    "title":"Start Murvi Profile","summary":"Start \u2039Profile\u203a","isLiveActivityIntent":true,
+    "additionalParameters":[{"key":"durationInMinutes","title":"Duration minutes (Optional)",
+                             "isRequired":false,"controlStyle":"stepper"}]})js"));
+  EXPECT_EQ(shortcuts->shortcuts[1]["action"]["summary"], "Stop Active Murvi Session");
+  for (auto& s : shortcuts->shortcuts) s.erase("action");
   EXPECT_EQ(shortcuts->shortcuts, Json::parse(R"([
     {"intent":"StartProfileIntent","title":"Start Profile","systemImageName":"play.circle",
      "phrases":["Start a profile in Murvi","Start Deep Work in Murvi","Start Reading in Murvi",

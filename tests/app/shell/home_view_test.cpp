@@ -108,8 +108,10 @@ TEST_F(HomeViewTest, ShowsTheProfilesInOrderAndRegistersTheirQuickActions) {
   auto first = addProfile("Work", 0);
   show();
 
-  EXPECT_EQ(ui->findIdentifier("profile-name-" + first->id().uuidString()).text(), "Work");
-  EXPECT_EQ(ui->findIdentifier("profile-name-" + second->id().uuidString()).text(), "Study");
+  EXPECT_TRUE(
+      ui->findIdentifier("profile-row-" + first->id().uuidString()).findText("Work").exists());
+  EXPECT_TRUE(
+      ui->findIdentifier("profile-row-" + second->id().uuidString()).findText("Study").exists());
   const auto& items = platform::app::Application::shared().shortcutItems();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].localizedTitle, "Start Work");
@@ -124,14 +126,14 @@ TEST_F(HomeViewTest, AProfileLinkStartsTheProfileAndTheSameLinkAgainStopsIt) {
   app->openURL(link(profile));
   ui->settle();
   EXPECT_TRUE(strategy.isBlocking());
-  EXPECT_TRUE(ui->hasIdentifier("profile-active-" + profile->id().uuidString())) << ui->dump();
+  EXPECT_TRUE(ui->findLabel("Active Profile Work").exists()) << ui->dump();
   EXPECT_EQ(app->navigationManager().profileId.get(), std::nullopt);
   EXPECT_EQ(app->navigationManager().link.get(), std::nullopt);
 
   app->openURL(link(profile));
   ui->settle();
   EXPECT_FALSE(strategy.isBlocking());
-  EXPECT_FALSE(ui->hasIdentifier("profile-active-" + profile->id().uuidString()));
+  EXPECT_TRUE(ui->hasIdentifier("home-launcher-start"));
 }
 
 TEST_F(HomeViewTest, MalformedLinksStartNothingAndALinkWithoutAUUIDShowsTheControllersError) {
@@ -189,7 +191,7 @@ TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
   ui->findIdentifier("home-alert-ok").tap();
   ui->settle();
 
-  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().isBlocking());
 
@@ -200,7 +202,7 @@ TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
             std::string::npos)
       << alertText();
   EXPECT_TRUE(StrategyManager::shared().isBlocking());
-  EXPECT_TRUE(ui->hasIdentifier("profile-active-" + work->id().uuidString()));
+  EXPECT_TRUE(ui->findLabel("Active Profile Work").exists());
 }
 
 }  // namespace
@@ -223,7 +225,8 @@ TEST_F(HomeViewTest, WithoutScreenTimeAccessTheIntroductionAsksForItUntilGranted
     ASSERT_TRUE(hasPresentation("FullScreenCover")) << ui->dump();
     EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
 
-    ui->findIdentifier("intro-continue").tap();
+    // The welcome and the features first; Continue on the last step asks.
+    for (int step = 0; step < 3; ++step) ui->findIdentifier("intro-continue").tap();
     ui->settle();
     EXPECT_EQ(hasPresentation("FullScreenCover"), c.introOpen);
     EXPECT_EQ(ui->hasIdentifier("home-alert-card-screen-time-access"), !c.allow);
@@ -251,7 +254,7 @@ TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
   auto work = addProfile("Work", 1);
   show();
   const std::string card = "home-alert-card-schedule-out-of-sync-" + evening->id().uuidString();
-  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().isBlocking());
 
@@ -259,7 +262,7 @@ TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
   ui->settle();
   EXPECT_EQ(ui->findIdentifier("home-alert-disabled-reason").text(),
             "Stop the active profile before repairing this schedule.");
-  EXPECT_TRUE(ui->findIdentifier("home-alert-primary").isDisabled());
+  EXPECT_TRUE(ui->findIdentifier("home-alert-primary").findLabel("Fix Schedule").isDisabled());
 
   StrategyManager::shared().stopBlocking(context());
   ui->settle();
@@ -274,7 +277,7 @@ TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
 TEST_F(HomeViewTest, GoingToTheBackgroundStopsTheTimerAndActivationRestartsItAndRefreshesAlerts) {
   auto work = addProfile("Work", 0);
   show();
-  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().timer.get());
 
@@ -302,7 +305,7 @@ TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
   ui->settle();
   EXPECT_TRUE(platform::widgets::LiveActivityCenter::activities("MurviWidgetAttributes").empty());
 
-  ui->findIdentifier("profile-toggle-" + work->id().uuidString()).tap();
+  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
   ui->settle();
   theme.setSelectedColorName("Sunset Coral");
   ui->settle();

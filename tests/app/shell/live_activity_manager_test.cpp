@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/shell/motivational_messages.h"
+#include "app/session/motivational_messages.h"
 #include "core/model/model_schema.h"
 #include "core/theme/theme_color_table.h"
 #include "platform/foundation/clock.h"

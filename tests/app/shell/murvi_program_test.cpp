@@ -186,7 +186,7 @@ TEST_F(MurviProgramTest, AQuickActionWithItsProfileStartsItAndMalformedMessagesC
   ASSERT_TRUE(phone.host().deliver(protocol::Tick{foundation::Clock::now()}));
   auto after = phone.waitForNewFrame(settled);
   ASSERT_TRUE(after);
-  EXPECT_FALSE(shows(*after, "profile-active-" + id));
+  EXPECT_FALSE(shows(*after, "profile-stop-" + id));
 
   auto action =
       platform::app::HostMessage::from(protocol::QuickAction{"com.murvi.quickaction.startProfile"});
@@ -228,22 +228,21 @@ TEST_F(MurviProgramTest, AKilledProgramIsRelaunchedWithItsRunningSession) {
   auto id = storeProfile("Deep Work");
   ASSERT_TRUE(launchHome("Deep Work"));
   ASSERT_TRUE(phone.host().deliver(protocol::OpenURL{link(id)}));
-  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-active-" + id); }));
+  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-stop-" + id); }));
   // Killed once the store has the session.
   ASSERT_EQ(runningProfilesOnceSaved({"Deep Work"}), std::vector<std::string>{"Deep Work"});
   int pid = *phone.host().appPid();
 
   ASSERT_TRUE(phone.crashApp(SIGKILL));
   ASSERT_TRUE(phone.waitForRelaunch(pid));
-  auto relaunched =
-      waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-active-" + id); });
+  auto relaunched = waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-stop-" + id); });
   EXPECT_TRUE(relaunched) << phone.host().frame().tree.dump();
   EXPECT_EQ(runningProfiles(), std::vector<std::string>{"Deep Work"});
 
   // And it still stops.
   ASSERT_TRUE(phone.host().deliver(protocol::OpenURL{link(id)}));
   EXPECT_TRUE(waitFor([&](const FrameSnapshot& f) {
-    return shows(f, "Deep Work") && !shows(f, "profile-active-" + id);
+    return shows(f, "Deep Work") && !shows(f, "profile-stop-" + id);
   }));
 }
 
@@ -265,10 +264,10 @@ TEST_F(MurviProgramTest, ATagTheAppWroteIsReadBackFromTheNFCFieldToStartAndStopA
 
   auto home = launchHome("Tagged");
   ASSERT_TRUE(home);
-  ASSERT_TRUE(tap("profile-toggle-" + id));
+  ASSERT_TRUE(tap("profile-start-" + id));
   // The tag enters the field by its identifier alone: what is on it comes from the device.
   ASSERT_TRUE(phone.host().deliver(protocol::NfcTag{blank.identifierHex(), {}}));
-  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-active-" + id); }))
+  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-stop-" + id); }))
       << phone.host().frame().tree.dump();
   {
     auto container = openModelContainer({.url = {}, .isReadOnly = true});
@@ -280,16 +279,16 @@ TEST_F(MurviProgramTest, ATagTheAppWroteIsReadBackFromTheNFCFieldToStartAndStopA
   // Another tag does not end it; the written one does.
   auto other = platform::nfc::VirtualTagStore::create(
       platform::nfc::NFCTagKind::miFare, std::nullopt, {}, platform::nfc::NFCNDEFStatus::readWrite);
-  ASSERT_TRUE(tap("profile-toggle-" + id));
+  ASSERT_TRUE(tap("profile-stop-" + id));
   ASSERT_TRUE(phone.host().deliver(protocol::NfcTag{other.identifierHex(), {}}));
   ASSERT_TRUE(waitFor([](const FrameSnapshot& f) { return shows(f, "Whoops"); }))
       << phone.host().frame().tree.dump();
   EXPECT_EQ(runningProfilesOnceSaved({"Tagged"}), std::vector<std::string>{"Tagged"});
   ASSERT_TRUE(tap("home-alert-ok"));
-  ASSERT_TRUE(tap("profile-toggle-" + id));
+  ASSERT_TRUE(tap("profile-stop-" + id));
   ASSERT_TRUE(phone.host().deliver(protocol::NfcTag{blank.identifierHex(), {}}));
   EXPECT_TRUE(waitFor([&](const FrameSnapshot& f) {
-    return shows(f, "Tagged") && !shows(f, "profile-active-" + id);
+    return shows(f, "Tagged") && !shows(f, "profile-stop-" + id);
   }));
   EXPECT_TRUE(runningProfilesOnceSaved({}).empty());
 }

@@ -280,3 +280,42 @@ TEST(Predicate, storeAndMemoryAgreeIncludingAbsentValues) {
     EXPECT_EQ(fromStore, inMemory);
   }
 }
+
+TEST(ModelContext, rollbackDiscardsPendingInsertsEditsAndDeletes) {
+  Store store;
+  auto folder = Folder::make("Work");
+  store.context().insert(folder);
+  auto kept = Note::make("kept", 100, folder);
+  auto edited = Note::make("draft", 200, folder);
+  store.context().save();
+
+  store.context().deleteModel(kept);
+  edited->setTitle("changed");
+  auto added = Note::make("added", 300, folder);
+  store.context().rollback();
+
+  EXPECT_FALSE(store.context().hasChanges());
+  EXPECT_FALSE(kept->isDeleted());
+  EXPECT_EQ(edited->title(), "draft");
+  EXPECT_EQ(added->modelContext(), nullptr);
+  EXPECT_EQ(titles(store.context().fetch<Note>({std::nullopt, {{Note::kCreatedAt, true}}, {}})),
+            (std::vector<std::string>{"kept", "draft"}));
+}
+
+TEST(ModelContext, aFailedSaveRolledBackLeavesTheObjectsAsStored) {
+  Store store;
+  auto folder = Folder::make("Work");
+  store.context().insert(folder);
+  auto note = Note::make("plan", 100, folder);
+  store.context().save();
+  store.container->database().exec(
+      "CREATE TRIGGER refuse BEFORE DELETE ON \"Note\" BEGIN SELECT RAISE(ABORT, 'disk full'); "
+      "END");
+
+  store.context().deleteModel(note);
+  EXPECT_THROW(store.context().save(), ModelError);
+  store.context().rollback();
+
+  EXPECT_EQ(titles(store.context().fetch<Note>()), std::vector<std::string>{"plan"});
+  EXPECT_EQ(folder->notes().size(), 1u);
+}

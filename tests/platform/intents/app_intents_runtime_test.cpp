@@ -188,7 +188,12 @@ TEST_F(RuntimeTest, PhrasesNamingAParameterShowTheValuesReadAtTheLastUpdate) {
   Json j;
   to_json(j, listed[1]);
   EXPECT_EQ(j, Json::parse(R"({"intent":"Greet","title":"Greet","systemImageName":"hand.wave",
-                              "phrases":["Say hello in Home"]})"));
+                              "phrases":["Say hello in Home"],
+                              "action":{"title":"Greet Someone","summary":"Greet Someone",
+                                        "isLiveActivityIntent":false,
+                                        "additionalParameters":[
+                                          {"key":"name","title":"Name","isRequired":true},
+                                          {"key":"times","title":"Times","isRequired":false}]}})"));
 }
 
 }  // namespace

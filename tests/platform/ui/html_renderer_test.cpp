@@ -492,6 +492,19 @@ TEST_F(HtmlRendererTest, ChartsAreSvgWithTicksAndSelectableBands) {
   EXPECT_TRUE(has(html, "data-action=\"select\" data-value=\"&quot;Mon&quot;\""));
 }
 
+TEST_F(HtmlRendererTest, ChartValueLabelsCanBeWrittenByTheCaller) {
+  ChartOptions options;
+  options.yAxisLabel = [](double v) {
+    return v == 0 ? std::string() : std::to_string(int(v / 60)) + "m";
+  };
+  Runtime runtime(Chart(
+      {BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Seconds", 3000))}, options));
+  std::string html = HtmlRenderer().render(runtime.tree());
+  EXPECT_TRUE(has(html, ">50m</text>"));
+  EXPECT_FALSE(has(html, ">3000</text>"));
+  EXPECT_TRUE(has(html, "text-anchor=\"end\"></text>"));  // no label for 0
+}
+
 TEST_F(HtmlRendererTest, ProgressRingsAndTrimmedShapesAreSvgStrokes) {
   Runtime runtime(VStack({ProgressView(0.25).progressViewStyle("circular"),
                           Circle().trim(0, 0.5).stroke(Color::blue(), 6, "round")}));

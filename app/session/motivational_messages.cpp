@@ -1,4 +1,4 @@
-#include "app/shell/motivational_messages.h"
+#include "app/session/motivational_messages.h"
 
 namespace murvi {
 

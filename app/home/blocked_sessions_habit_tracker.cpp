@@ -1,0 +1,141 @@
+#include "app/home/blocked_sessions_habit_tracker.h"
+
+#include <optional>
+
+#include "app/home/chart_configuration_sheet.h"
+#include "app/home/dashboard_activity_util.h"
+#include "app/home/four_week_heatmap_view.h"
+#include "app/home/habit_chart_type.h"
+#include "app/home/profile_activity_view.h"
+#include "app/home/profile_screens.h"
+#include "app/ui/section_title.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+using platform::foundation::Date;
+using platform::foundation::UserDefaults;
+
+namespace {
+
+// The card's choice of day, kept together so one write redraws once.
+struct DaySelection {
+  std::optional<Date> date;
+  std::vector<DashboardProfileActivity> profiles;
+};
+
+// A binding to a stored setting of the standard defaults; `writes` makes a write redraw.
+Binding<bool> storedBool(const char* key, bool fallback, Binding<int> writes) {
+  return Binding<bool>(
+      [key, fallback] {
+        auto& defaults = UserDefaults::standard();
+        return defaults.object(key) ? defaults.boolValue(key) : fallback;
+      },
+      [key, writes](const bool& on) {
+        UserDefaults::standard().set(key, on);
+        writes.set(writes.get() + 1);
+      });
+}
+
+Binding<HabitChartType> storedChartType(Binding<int> writes) {
+  return Binding<HabitChartType>(
+      [] {
+        return HabitChartTypes::current(
+            UserDefaults::standard().string(HabitChartTypes::kChartTypeKey).value_or(""));
+      },
+      [writes](const HabitChartType& type) {
+        UserDefaults::standard().set(HabitChartTypes::kChartTypeKey,
+                                     HabitChartTypes::rawValue(type));
+        writes.set(writes.get() + 1);
+      });
+}
+
+// The profiles a chart model was built from: a new list builds new models.
+std::string profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
+  std::string key;
+  for (const auto& p : profiles) key += p->id().uuidString() + ",";
+  return key;
+}
+
+}  // namespace
+
+View BlockedSessionsHabitTracker::body(Context& ctx) const {
+  auto writes = ctx.state<int>("settingWrites", 0);
+  auto showHabitTracker = storedBool(HabitChartTypes::kShowHabitTrackerKey, true, writes);
+  auto chartType = storedChartType(writes);
+  auto selection =
+      ctx.state<std::shared_ptr<const DaySelection>>("selection", std::make_shared<DaySelection>());
+  auto showingConfiguration = ctx.state<bool>("showingConfiguration", false);
+  const HabitChartType type = chartType.get();
+  const bool shown = showHabitTracker.get();
+  const auto chosen = selection.get();
+
+  auto profiles = this->profiles;
+  auto choose = [selection, profiles](std::optional<Date> day) {
+    auto next = std::make_shared<DaySelection>();
+    if (day) {
+      next->date = day;
+      next->profiles = DashboardActivityUtil::profileActivities(*day, profiles);
+    }
+    selection.set(next);
+  };
+  auto heatmapDayChosen = [selection, choose](Date day) {
+    auto current = selection.get();
+    // A second tap on the chosen day clears every selection.
+    if (current->date && *current->date == day) {
+      choose(std::nullopt);
+      return;
+    }
+    choose(day);
+  };
+
+  View chart;
+  switch (type) {
+    case HabitChartType::weekly:
+      chart = ProfileScreens::weeklyChart(profiles, choose).id(profilesKey(profiles)).padding(16);
+      break;
+    case HabitChartType::monthly:
+      chart = ProfileScreens::monthlyChart(profiles, choose).id(profilesKey(profiles)).padding(16);
+      break;
+    case HabitChartType::fourWeek:
+      chart = FourWeekHeatmapView{sessions, chosen->date, heatmapDayChosen, 28}.view();
+      break;
+  }
+
+  std::vector<View> content{chart};
+  if (chosen->date && !chosen->profiles.empty())
+    content.push_back(ProfileActivityView{
+        *chosen->date, chosen->profiles,
+        type == HabitChartType::monthly ? InsightsViewMode::month : InsightsViewMode::week,
+        onInsightsTapped}
+                          .view());
+
+  View card = shown ? ZStack({RoundedRectangle(24, true).fill(Color::systemBackground()),
+                              VStack(content, HorizontalAlignment::leading, 0)})
+                    : ZStack({});
+  const std::string typeText = HabitChartTypes::rawValue(type);
+  card = card.overlay(RoundedRectangle(24, true).stroke(Color::gray().opacity(0.3), 1))
+             .animation(Animation::easeInOut(0.3), shown)
+             .animation(Animation::easeInOut(0.3), typeText)
+             .frame(shown ? Frame{.alignment = Alignment::top}
+                          : Frame{.minHeight = 0, .maxHeight = 0, .alignment = Alignment::top})
+             .clipShape(Rectangle())
+             .sheet(showingConfiguration, [showHabitTracker, chartType, showingConfiguration] {
+               return ChartConfigurationSheet{
+                   showHabitTracker, chartType,
+                   [showingConfiguration] { showingConfiguration.set(false); }}
+                   .view()
+                   .presentationDetents({Detent::medium(), Detent::large()});
+             });
+
+  return VStack({HStack({SectionTitle{"Activity", std::string("Manage"),
+                                      [showingConfiguration] { showingConfiguration.set(true); },
+                                      std::string("chart.line.uptrend.xyaxis")}
+                             .view()
+                             .identifier("activity-manage")}),
+                 card.identifier("activity-card")},
+                HorizontalAlignment::leading, 10);
+}
+
+}  // namespace murvi

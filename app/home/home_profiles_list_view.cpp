@@ -1,0 +1,179 @@
+#include "app/home/home_profiles_list_view.h"
+
+#include "app/ui/profile_summary_row.h"
+#include "app/ui/profile_usage_mini_bar_chart.h"
+#include "app/ui/section_title.h"
+#include "app/ui/theme_manager.h"
+#include "core/strategies/strategy_manager.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+
+namespace {
+
+struct HomeProfileRow {
+  BlockedProfiles::Ptr profile;
+  bool isBlocking = false;
+  bool isActive = false;
+  double elapsedTime = 0;
+  bool isPauseActive = false;
+  bool isHardModeActionLocked = false;
+  bool isSelected = false;
+  bool selectsInsights = false;
+  std::function<void()> onSelected, onStartTapped, onStopTapped, onEditTapped, onStatsTapped;
+
+  View summaryButton() const {
+    auto action = selectsInsights ? onSelected : onEditTapped;
+    const std::string label =
+        selectsInsights ? "Show " + profile->name() + " insights" : "Edit " + profile->name();
+    View button =
+        Button(ProfileSummaryContent{profile, false, ProfileSummaryMetadata::appsAndDomains(), true,
+                                     ProfileSummaryLayout::dashboard,
+                                     ProfileSummaryStatusMode::scheduleOnly}
+                   .view()
+                   .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})
+                   .contentShape(Rectangle()),
+               [action] {
+                 if (action) action();
+               })
+            .buttonStyle("plain")
+            .accessibilityLabel(label)
+            .identifier("profile-row-" + profile->id().uuidString());
+    return isSelected ? button.accessibilityAddTraits("isSelected") : button;
+  }
+
+  View chartButton() const {
+    auto action = onStatsTapped;
+    return Button(ProfileUsageMiniBarChart{profile}.view().frame(118, 62).contentShape(Rectangle()),
+                  [action] {
+                    if (action) action();
+                  })
+        .buttonStyle("plain")
+        .accessibilityLabel("Show " + profile->name() + " insights")
+        .identifier("profile-chart-" + profile->id().uuidString());
+  }
+
+  View actionsMenu() const {
+    const std::string id = profile->id().uuidString();
+    auto stats = onStatsTapped;
+    auto edit = onEditTapped;
+    std::vector<View> items{
+        Button(Label("Insights", "chart.line.uptrend.xyaxis"),
+               [stats] {
+                 if (stats) stats();
+               })
+            .identifier("profile-insights-" + id),
+        Button(Label("Edit", "pencil"),
+               [edit] {
+                 if (edit) edit();
+               })
+            .identifier("profile-edit-" + id),
+    };
+    if (isActive) {
+      auto item = HomeProfilesListView::stopItem(*profile, elapsedTime, isPauseActive,
+                                                 isHardModeActionLocked);
+      auto stop = onStopTapped;
+      items.push_back(
+          Button(Label(item.title, item.systemImage),
+                 [stop] {
+                   if (stop) stop();
+                 })
+              .disabled(!item.isEnabled)
+              .identifier("profile-stop-" + id)
+              // Its own identity: an input meant for a stale stop never reaches a start.
+              .id("stop"));
+    } else {
+      auto start = onStartTapped;
+      items.push_back(Button(Label("Start", "play.fill"),
+                             [start] {
+                               if (start) start();
+                             })
+                          .disabled(isBlocking)
+                          .identifier("profile-start-" + id)
+                          .id("start"));
+    }
+    return Menu(SystemImage("ellipsis")
+                    .font(Font::system(16, Weight::semibold))
+                    .foreground(Color::gray())
+                    .frame(32, 44)
+                    .contentShape(Rectangle()),
+                items)
+        .accessibilityLabel("More actions for " + profile->name())
+        .identifier("profile-menu-" + id);
+  }
+
+  View body(Context& ctx) const {
+    auto hasRoom = ctx.state<bool>("hasRoomForMiniChart", false);
+    const Color theme = ctx.environment<ThemeManager>().themeColor();
+    std::vector<View> row{summaryButton()};
+    if (hasRoom.get()) row.push_back(chartButton());
+    row.push_back(actionsMenu());
+    return HStack(row, VerticalAlignment::center, 12)
+        .padding(16)
+        .frame(Frame{.maxWidth = infinity})
+        .background(
+            RoundedRectangle(16, true).fill(isSelected ? theme.opacity(0.4) : Color::clear()))
+        .onGeometryChange<double>(
+            [](const GeometryProxy& g) { return g.size.width; },
+            [hasRoom](const double& width) {
+              hasRoom.set(width > HomeProfilesListView::miniChartMinimumRowWidth);
+            });
+  }
+};
+
+}  // namespace
+
+HomeProfilesListView::StopItem HomeProfilesListView::stopItem(const BlockedProfiles& profile,
+                                                              double elapsedTime,
+                                                              bool isPauseActive,
+                                                              bool isHardModeActionLocked) {
+  const bool allowed = profile.isStopButtonAvailable(elapsedTime) && !isHardModeActionLocked;
+  if (auto id = profile.blockingStrategyId()) {
+    auto button =
+        StrategyManager::getStrategyFromId(*id)->sessionActionButton(isPauseActive, allowed);
+    return {button.title, button.systemImage, allowed};
+  }
+  return allowed ? StopItem{"Stop", "stop.fill", true}
+                 : StopItem{"Stop Locked", "lock.fill", false};
+}
+
+View HomeProfilesListView::body(Context&) const {
+  std::vector<View> rows;
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const auto& profile = profiles[i];
+    auto call = [profile](const ProfileAction& action) -> std::function<void()> {
+      return [action, profile] {
+        if (action) action(profile);
+      };
+    };
+    HomeProfileRow row{profile,
+                       isBlocking,
+                       activeSessionProfileId && *activeSessionProfileId == profile->id(),
+                       elapsedTime,
+                       isPauseActive,
+                       isHardModeActionLocked,
+                       selectedProfileId && *selectedProfileId == profile->id(),
+                       static_cast<bool>(onSelectProfile),
+                       call(onSelectProfile),
+                       call(onStartTapped),
+                       call(onStopTapped),
+                       call(onEditTapped),
+                       call(onStatsTapped)};
+    View entry = embed(row);
+    if (i + 1 < profiles.size())
+      entry = VStack({entry, Divider().padding(Edge::leading, 64)}, HorizontalAlignment::center, 0);
+    rows.push_back(entry.id(profile->id().uuidString()));
+  }
+  return VStack(
+      {SectionTitle{"Profiles", std::string("Manage"), onManageTapped,
+                    std::string("brain.head.profile")}
+           .view()
+           .identifier("home-profiles-manage"),
+       VStack(rows, HorizontalAlignment::center, 0)
+           .background(RoundedRectangle(20, true).fill(Color::systemBackground()))
+           .overlay(RoundedRectangle(20, true).strokeBorder(Color::primary().opacity(0.1), 1))},
+      HorizontalAlignment::leading, 10);
+}
+
+}  // namespace murvi

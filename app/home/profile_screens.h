@@ -1,0 +1,56 @@
+#pragma once
+// The one place where the home screen opens screens that other parts of the program own: the
+// profile list, the profile editor, the guided creation, a profile's insights, settings and
+// support, and the weekly and monthly charts of the activity card. Each function returns the
+// screen to present; where a screen does not exist yet it returns a plain screen that says so,
+// so no tap on the home screen ever does nothing.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/insights/insights_view_mode.h"
+#include "core/model/blocked_profiles.h"
+#include "platform/data/model_context.h"
+#include "platform/foundation/date.h"
+#include "platform/ui/ui.h"
+
+namespace murvi {
+
+struct ProfileScreens {
+  using Date = platform::foundation::Date;
+
+  static platform::ui::View profileList();
+  // No profile: a new one is created.
+  static platform::ui::View profileEditor(const BlockedProfiles::Ptr& profile);
+  static platform::ui::View guidedCreation();
+  static platform::ui::View insights(const BlockedProfiles::Ptr& profile,
+                                     std::optional<InsightsViewMode> initialViewMode,
+                                     std::optional<Date> initialSelectedDate);
+  // The insights body shown beside the profile list on wide screens.
+  static platform::ui::View insightsContent(const BlockedProfiles::Ptr& profile);
+  // `context` is the shared container's main context, which the repair of stuck blocking needs.
+  static platform::ui::View settings(platform::data::ModelContext* context);
+  static platform::ui::View support();
+
+  // The activity card's two other charts; `onDateSelected` gets a chosen day, or none when the
+  // chart's selection is cleared.
+  using OnChartDate = std::function<void(std::optional<Date>)>;
+  static platform::ui::View weeklyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                        OnChartDate onDateSelected);
+  static platform::ui::View monthlyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                         OnChartDate onDateSelected);
+};
+
+// A screen that names what will be here and can be closed.
+struct UnavailableScreen {
+  std::string title;
+  std::string systemImage;
+  std::string message;
+
+  platform::ui::View body(platform::ui::Context& ctx) const;
+  platform::ui::View view() const { return platform::ui::embed(*this); }
+};
+
+}  // namespace murvi

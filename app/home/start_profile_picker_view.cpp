@@ -1,0 +1,161 @@
+#include "app/home/start_profile_picker_view.h"
+
+#include "app/ui/empty_view.h"
+#include "app/ui/profile_summary_row.h"
+#include "app/ui/shimmer_launcher_button.h"
+#include "app/ui/theme_manager.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+
+namespace {
+
+Animation selectionSpring() { return Animation::spring(0.28, 0.74, 0); }
+
+View pickerRowStyle(View label, bool isPressed, bool isSelected) {
+  return label.scaleEffect(isPressed ? 0.97 : (isSelected ? 1.015 : 1.0))
+      .animation(Animation::spring(0.22, 0.72, 0), isPressed)
+      .animation(Animation::spring(0.28, 0.78, 0), isSelected);
+}
+
+View pickerRow(const BlockedProfiles::Ptr& profile, bool isSelected, bool isActive,
+               const Color& theme, std::function<void()> onTap) {
+  View mark = SystemImage(isSelected ? "checkmark.circle.fill" : "circle")
+                  .font(Font::system(22, Weight::semibold))
+                  .foreground(isSelected ? theme : Color::secondary().opacity(0.5));
+  View label =
+      ProfileSummaryRow{profile,
+                        isActive,
+                        ProfileSummaryMetadata::appsAndDomains(),
+                        true,
+                        ProfileSummaryLayout::dashboard,
+                        ProfileSummaryStatusMode::scheduleOrIndicators,
+                        [mark] { return mark; }}
+          .view()
+          .padding(14)
+          .background(RoundedRectangle(16, true).fill(Color::secondarySystemGroupedBackground()))
+          .overlay(isSelected ? RoundedRectangle(16, true).strokeBorder(theme.opacity(0.45), 2)
+                              : RoundedRectangle(16, true).strokeBorder(
+                                    Color::primary().opacity(0.06), 1));
+  return Button(label, std::move(onTap))
+      .buttonStyle("PickerRowButtonStyle",
+                   [isSelected](View l, bool pressed) {
+                     return pickerRowStyle(std::move(l), pressed, isSelected);
+                   })
+      .animation(Animation::spring(0.28, 0.78, 0), isSelected)
+      .identifier("picker-row-" + profile->id().uuidString());
+}
+
+std::vector<std::string> idsOf(const std::vector<BlockedProfiles::Ptr>& profiles) {
+  std::vector<std::string> ids;
+  for (const auto& p : profiles) ids.push_back(p->id().uuidString());
+  return ids;
+}
+
+}  // namespace
+
+BlockedProfiles::Ptr StartProfilePickerView::profileWithId(
+    const std::vector<BlockedProfiles::Ptr>& profiles, const std::optional<UUID>& id) {
+  if (!id) return nullptr;
+  for (const auto& p : profiles)
+    if (p->id() == *id) return p;
+  return nullptr;
+}
+
+std::optional<StartProfilePickerView::UUID> StartProfilePickerView::initialSelection(
+    const std::vector<BlockedProfiles::Ptr>& profiles,
+    const std::optional<UUID>& startingProfileId) {
+  if (auto linked = profileWithId(profiles, startingProfileId)) return linked->id();
+  if (!profiles.empty()) return profiles.front()->id();
+  return std::nullopt;
+}
+
+View StartProfilePickerView::body(Context& ctx) const {
+  const Color theme = ctx.environment<ThemeManager>().themeColor();
+  auto dismiss = ctx.dismiss();
+  // Text form, so the state compares and stores like any value; empty for no selection.
+  auto selected = ctx.state<std::string>("selectedProfileId", [&] {
+    auto initial = initialSelection(profiles, startingProfileId);
+    return initial ? initial->uuidString() : std::string();
+  }());
+  auto selectedId = UUID::fromString(selected.get());
+  auto selectedProfile = profileWithId(profiles, selectedId);
+  const bool canGo = selectedProfile && !isBlocking;
+
+  View upper;
+  if (profiles.empty()) {
+    upper = murvi::EmptyView{"person.crop.circle.badge.plus",
+                             "Create a profile before starting a focus session"}
+                .view()
+                .frame(Frame{.maxWidth = infinity, .maxHeight = infinity});
+  } else {
+    std::vector<View> items;
+    if (isBlocking)
+      items.push_back(
+          HStack({SystemImage("lock.fill").foreground(theme),
+                  Text("A profile is already active. Stop it before starting another one.")
+                      .font(Font::subheadline())
+                      .foreground(Color::secondary())
+                      .fixedSize(false, true),
+                  Spacer(0)},
+                 VerticalAlignment::center, 10)
+              .padding(14)
+              .background(
+                  RoundedRectangle(14, true).fill(Color::secondarySystemGroupedBackground()))
+              .identifier("picker-lock-notice"));
+    for (const auto& profile : profiles) {
+      const std::string id = profile->id().uuidString();
+      items.push_back(pickerRow(profile, id == selected.get(),
+                                activeSessionProfileId && *activeSessionProfileId == profile->id(),
+                                theme,
+                                [selected, id] {
+                                  Haptics::play(HapticFeedback::impactLight);
+                                  selected.set(id);
+                                })
+                          .id(id));
+    }
+    upper = ScrollView(VStack(items, HorizontalAlignment::center, 10)
+                           .padding(Edge::horizontal, 16)
+                           .padding(Edge::vertical, 12));
+  }
+
+  auto onGo = onGoTapped;
+  const bool blocking = isBlocking;
+  View lower =
+      VStack({ShimmerLauncherButton{"Go", "play.fill", std::string("RacingFlagStickerIcon"), 64,
+                                    canGo, "Start selected profile",
+                                    [onGo, blocking, selectedProfile, dismiss] {
+                                      if (!selectedProfile || blocking) return;
+                                      Haptics::play(HapticFeedback::impactMedium);
+                                      if (onGo) onGo(selectedProfile);
+                                      dismiss();
+                                    }}
+                  .view()
+                  .identifier("picker-go")},
+             HorizontalAlignment::center, 8)
+          .padding(Edge::horizontal, 16)
+          .padding(Edge::top, 10)
+          .padding(Edge::bottom, 16);
+
+  auto profiles = this->profiles;
+  return NavigationStack(
+             VStack({upper, lower}, HorizontalAlignment::center, 0)
+                 .padding(Edge::top, 30)
+                 .onChange<std::vector<std::string>>(
+                     idsOf(profiles),
+                     [selected, profiles](const auto&, const auto&) {
+                       if (profileWithId(profiles, UUID::fromString(selected.get()))) return;
+                       selected.set(profiles.empty() ? "" : profiles.front()->id().uuidString());
+                     })
+                 .onChange<std::string>(startingProfileId ? startingProfileId->uuidString() : "",
+                                        [selected, profiles](const auto&, const std::string& now) {
+                                          if (auto linked =
+                                                  profileWithId(profiles, UUID::fromString(now)))
+                                            selected.set(linked->id().uuidString());
+                                        })
+                 .animation(selectionSpring(), selected.get()))
+      .identifier("start-profile-picker");
+}
+
+}  // namespace murvi

@@ -1,0 +1,66 @@
+#pragma once
+// The day split that the weekly and monthly figures share: completed sessions as intervals,
+// and the seconds and sessions of each calendar day of a span of days.
+
+#include <algorithm>
+#include <vector>
+
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/date.h"
+
+namespace murvi {
+
+struct DaySplit {
+  std::vector<double> dayTotals;  // seconds, index 0 = the first day
+  std::vector<int> dayCounts;     // intervals that overlap each day for more than zero
+  int overlappingIntervals = 0;   // intervals that overlap the span at all
+  double total = 0;               // the sum of the day totals
+};
+
+// `first` plus `days` calendar days; a plain day length stands in should the calendar form no
+// date (the Gregorian calendar always forms one).
+platform::foundation::Date dayAfter(const platform::foundation::Calendar& calendar,
+                                    platform::foundation::Date first, int days);
+
+// Day i runs from first + i days to one calendar day later, so a day keeps its wall-clock
+// bounds across a clock change (23 or 25 hours). Bounds are exclusive: an interval that ends
+// where the span starts is out.
+template <class Interval>
+DaySplit splitByDay(const std::vector<Interval>& intervals, platform::foundation::Date first,
+                    int days, const platform::foundation::Calendar& calendar) {
+  std::vector<platform::foundation::Date> bounds;
+  bounds.reserve(days + 1);
+  for (int i = 0; i <= days; ++i) bounds.push_back(dayAfter(calendar, first, i));
+  DaySplit split{std::vector<double>(days, 0.0), std::vector<int>(days, 0), 0, 0};
+  for (const auto& interval : intervals) {
+    if (!(interval.startTime < bounds[days] && interval.endTime > first)) continue;
+    ++split.overlappingIntervals;
+    for (int i = 0; i < days; ++i) {
+      const auto from = std::max(interval.startTime, bounds[i]);
+      const auto to = std::min(interval.endTime, bounds[i + 1]);
+      if (from < to) {
+        split.dayTotals[i] += to.timeIntervalSince(from);
+        ++split.dayCounts[i];
+      }
+    }
+  }
+  for (double seconds : split.dayTotals) split.total += seconds;
+  return split;
+}
+
+// The start and end of every completed session of the profiles, profile by profile in the
+// store's order.
+template <class Interval>
+std::vector<Interval> completedIntervals(const std::vector<BlockedProfiles::Ptr>& profiles) {
+  std::vector<Interval> intervals;
+  for (const auto& profile : profiles) {
+    if (!profile) continue;
+    for (const auto& session : profile->sessions())
+      if (auto end = session->endTime()) intervals.push_back({session->startTime(), *end});
+  }
+  return intervals;
+}
+
+}  // namespace murvi

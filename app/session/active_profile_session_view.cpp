@@ -1,0 +1,287 @@
+#include "app/session/active_profile_session_view.h"
+
+#include <cmath>
+#include <random>
+
+#include "app/session/active_session_action_button.h"
+#include "app/session/emergency_view.h"
+#include "app/session/motivational_messages.h"
+#include "app/session/soft_unblock_active_grants_card.h"
+#include "app/ui/active_session_petal_view.h"
+#include "app/ui/clock_text.h"
+#include "app/ui/glass_availability.h"
+#include "app/ui/theme_manager.h"
+#include "app/unlock/strategy_start_settings_view.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/foundation/date_formatter.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+using platform::foundation::Date;
+using platform::foundation::DateFormatter;
+
+namespace {
+
+int randomMessageIndex() {
+  static std::mt19937 generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(0, 99)(generator);
+}
+
+std::string shortTime(Date date) {
+  DateFormatter formatter;
+  formatter.timeStyle = DateFormatter::Style::shortStyle;
+  return formatter.string(date);
+}
+
+View closeButton(const Context& ctx, DismissAction dismiss) {
+  View label = SystemImage("xmark")
+                   .font(Font::system(18, Weight::semibold))
+                   .frame(40, 40)
+                   .contentShape(Circle())
+                   .foreground(Color::primary());
+  View button = Button(label, [dismiss] { dismiss(); });
+  if (ctx.env(env::glassEffectsAvailable))
+    button = button.buttonStyle("glass").modifier("buttonBorderShape", Json{{"shape", "circle"}});
+  else
+    button = ActiveSessionPressStyle::apply(
+        button.background(Circle().fill(Material::ultraThin))
+            .overlay(Circle().strokeBorder(Color::primary().opacity(0.1), 1)));
+  return button.accessibilityLabel("Close").identifier("session-close");
+}
+
+View stateSticker(const std::string& image, const std::string& label) {
+  return HStack({AssetImage(image).resizable().scaledToFit().frame(16, 16),
+                 Text(label)
+                     .font(Font::subheadline())
+                     .fontWeight(Weight::semibold)
+                     .foreground(Color::secondary())},
+                VerticalAlignment::center, 5)
+      .identifier("session-state");
+}
+
+}  // namespace
+
+std::optional<SessionActionButton> ActiveProfileSessionView::stopButton(
+    const BlockedProfiles& profile, const BlockedProfileSession* session, double elapsedTime,
+    bool isPauseActive, Date now) {
+  if (!profile.isStopButtonAvailable(elapsedTime)) return std::nullopt;
+  if (session && session->isHardModeLocked(now)) return std::nullopt;
+  if (auto id = profile.blockingStrategyId())
+    return StrategyManager::getStrategyFromId(*id)->sessionActionButton(isPauseActive, true);
+  return SessionActionButton{"Stop", "stop.fill", std::nullopt};
+}
+
+bool ActiveProfileSessionView::showsResetBlock(bool isCountdownExpired,
+                                               const BlockedProfileSession* session, Date now) {
+  if (!isCountdownExpired) return false;
+  if (!session) return true;
+  return session->shouldEndExpiredSession(now);
+}
+
+View ActiveProfileSessionView::body(Context& ctx) const {
+  auto& strategy = ctx.environment<StrategyManager>();
+  const Color theme = ctx.environment<ThemeManager>().themeColor();
+  auto dismiss = ctx.dismiss();
+  const Date now = ctx.now();
+  auto showEmergencyView = ctx.state<bool>("showEmergencyView", false);
+  auto showingAlert = ctx.state<bool>("showingAlert", false);
+  auto alertMessage = ctx.state<std::string>("alertMessage", "");
+  auto focusMessageIndex = ctx.state<int>("focusMessageIndex", randomMessageIndex());
+
+  std::shared_ptr<BlockingStrategy> profileStrategy;
+  if (auto id = profile->blockingStrategyId())
+    profileStrategy = StrategyManager::getStrategyFromId(*id);
+  const std::string strategyName = profileStrategy ? profileStrategy->name() : "No Strategy";
+  const bool isTemporaryAccess =
+      profile->blockingStrategyId() &&
+      (*profile->blockingStrategyId() == "NFCSoftUnblockBlockingStrategy" ||
+       *profile->blockingStrategyId() == "QRSoftUnblockBlockingStrategy");
+  auto active = strategy.activeSession.get();
+  const BlockedProfileSession* session =
+      active && active->blockedProfile() && active->blockedProfile()->id() == profile->id()
+          ? active.get()
+          : nullptr;
+  const auto scheduleEnd = session ? session->scheduleEndDate() : std::nullopt;
+  const int index = focusMessageIndex.get();
+  const auto& messages = motivationalMessages();
+  const std::string focusMessage(index >= 0 && index < 100
+                                     ? messages[std::size_t(index)]
+                                     : messages[std::size_t(randomMessageIndex())]);
+
+  // Petals with the time in their middle.
+  std::vector<View> timerStack{Text(sessionClockText(displayTime))
+                                   .font(Font::system(64, Weight::bold, Design::monospaced))
+                                   .lineLimit(1)
+                                   .minimumScaleFactor(0.5)
+                                   .contentTransition(Transition::numericText(false))
+                                   .animation(Animation::defaultAnimation(), displayTime)
+                                   .accessibilityLabel("Session time")
+                                   .accessibilityValue(sessionClockText(displayTime))
+                                   .identifier("session-time")};
+  if (scheduleEnd)
+    timerStack.push_back(Text("Ends at " + shortTime(*scheduleEnd))
+                             .font(Font::subheadline())
+                             .foreground(Color::secondary())
+                             .identifier("session-schedule-end"));
+  const long long tick = elapsedTime > 0 ? static_cast<long long>(std::floor(elapsedTime)) : 0;
+  View petalArea =
+      ZStack({ActiveSessionPetalView{
+                  theme, ActiveSessionAnimationSettings{8, 1.15, 0.9, 1.08, 1.0, 44, 18}, tick}
+                  .view()
+                  .frame(Frame{.maxWidth = 360, .maxHeight = 300})
+                  .drawingGroup(),
+              VStack(timerStack, HorizontalAlignment::center, 8).padding(Edge::horizontal, 16)})
+          .frame(Frame{.maxWidth = infinity, .minHeight = 300, .maxHeight = 300});
+
+  // Who and what is running.
+  std::vector<View> stateRow{
+      HStack({AssetImage(profileStrategy ? profileStrategy->stickerImageName() : "MurviStickerLogo")
+                  .resizable()
+                  .scaledToFit()
+                  .font(Font::system(15, Weight::semibold))
+                  .foreground(Color::secondary())
+                  .frame(20, 20)
+                  .accessibilityHidden(),
+              Text(strategyName)
+                  .font(Font::subheadline())
+                  .fontWeight(Weight::semibold)
+                  .foreground(Color::secondary())},
+             VerticalAlignment::center, 6)
+          .identifier("session-strategy")};
+  if (isPauseActive)
+    stateRow.push_back(stateSticker("PauseStickerIcon", "Paused"));
+  else if (isBreakActive)
+    stateRow.push_back(stateSticker("CoffeeStickerIcon", "On a Break"));
+  std::vector<View> info{
+      Text(profile->name())
+          .font(Font::title3())
+          .bold()
+          .lineLimit(2)
+          .identifier("session-profile-name"),
+      HStack(stateRow, VerticalAlignment::center, 12),
+      Text(focusMessage)
+          .font(Font::subheadline())
+          .foreground(Color::secondary())
+          .multilineTextAlignment(TextAlignment::leading)
+          .lineLimit(2)
+          .contentTransition(Transition::opacity())
+          .animation(Animation::easeInOut(0.35), focusMessage)
+          .identifier("session-focus-message"),
+  };
+  if (isTemporaryAccess)
+    info.push_back(SoftUnblockActiveGrantsCard{profile->id()}.view().padding(Edge::top, 4));
+
+  // What the user can do.
+  std::vector<View> actions;
+  if (showsResetBlock(isCountdownExpired, session, now)) {
+    actions.push_back(
+        VStack({Text("This timer finished, but the session is still active.")
+                    .font(Font::footnote())
+                    .fontWeight(Weight::semibold)
+                    .foreground(Color::secondary())
+                    .multilineTextAlignment(TextAlignment::leading)
+                    .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading}),
+                ActiveSessionActionButton{"Reset Session", "arrow.counterclockwise", std::nullopt,
+                                          ActiveSessionActionRole::destructive, false,
+                                          onExpiredCountdownReset}
+                    .view()
+                    .identifier("session-reset")},
+               HorizontalAlignment::center, 8));
+  } else {
+    if (isBreakAvailable && !isPauseActive)
+      actions.push_back(ActiveSessionActionButton{
+          std::string("Hold to ") + (isBreakActive ? "Stop Break" : "Start Break"),
+          "cup.and.heat.waves.fill", std::string("CoffeeStickerIcon"),
+          isBreakActive ? ActiveSessionActionRole::warning : ActiveSessionActionRole::standard,
+          true, onBreakTapped}
+                            .view()
+                            .identifier("session-break"));
+    std::vector<View> row;
+    if (profile->enableEmergencyUnblock())
+      row.push_back(ActiveSessionActionButton{"Emergency", "exclamationmark.triangle.fill",
+                                              std::nullopt, ActiveSessionActionRole::destructive,
+                                              false,
+                                              [showEmergencyView] { showEmergencyView.set(true); }}
+                        .view()
+                        .identifier("session-emergency"));
+    if (auto stop = stopButton(*profile, session, elapsedTime, isPauseActive, now))
+      row.push_back(
+          ActiveSessionActionButton{stop->title, stop->systemImage, stop->stickerImageName,
+                                    ActiveSessionActionRole::standard, false, onStopTapped}
+              .view()
+              .identifier("session-stop"));
+    std::vector<View> group{HStack(row, VerticalAlignment::center, 12)};
+    if (session && session->isActive())
+      if (auto unlock = session->hardModeUnlockDate(); unlock && now < *unlock)
+        group.push_back(Text("Stop available at " + shortTime(*unlock))
+                            .font(Font::caption2())
+                            .foreground(Color::secondary())
+                            .multilineTextAlignment(TextAlignment::center)
+                            .fixedSize(false, true)
+                            .identifier("session-stop-available"));
+    actions.push_back(VStack(group, HorizontalAlignment::center, 6));
+  }
+
+  const bool accessibilitySize = ctx.env(isAccessibilityTextSize);
+  auto* model = context;
+  StrategyManager* manager = &strategy;
+  return VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center),
+                 GeometryReader([petalArea, info, actions](const GeometryProxy& g) {
+                   return ScrollView(
+                       VStack({Spacer(24), petalArea, Spacer(24),
+                               VStack({VStack(info, HorizontalAlignment::leading, 8)
+                                           .frame(Frame{.maxWidth = infinity,
+                                                        .alignment = Alignment::leading}),
+                                       VStack(actions, HorizontalAlignment::center, 12)},
+                                      HorizontalAlignment::leading, 18)},
+                              HorizontalAlignment::leading, 0)
+                           .frame(Frame{.minHeight = std::max(0.0, g.size.height - 16)})
+                           .padding(Edge::bottom, 16));
+                 })},
+                HorizontalAlignment::leading, 0)
+      .padding(Edge::horizontal, 20)
+      .padding(Edge::top, 8)
+      // Bound to the screen, so the once-a-second redraws keep the same timer.
+      .onTimer(focusMessageInterval,
+               [focusMessageIndex] { focusMessageIndex.set((focusMessageIndex.get() + 1) % 100); })
+      .onChange<std::string>(
+          strategy.errorMessage.get().value_or(""),
+          [alertMessage, showingAlert](const std::string&, const std::string& now) {
+            if (now.empty()) return;
+            alertMessage.set(now);
+            showingAlert.set(true);
+          },
+          true)
+      .alert("Whoops", showingAlert,
+             {Button(
+                  "OK",
+                  [showingAlert, manager] {
+                    showingAlert.set(false);
+                    manager->errorMessage = std::nullopt;
+                  },
+                  ButtonRole::cancel)
+                  .identifier("session-alert-ok")},
+             alertMessage.get())
+      .sheet(showEmergencyView,
+             [model, accessibilitySize] {
+               std::vector<Detent> detents =
+                   accessibilitySize ? std::vector<Detent>{Detent::large()}
+                                     : std::vector<Detent>{Detent::height(280), Detent::large()};
+               return EmergencyView{model}
+                   .view()
+                   .presentationDetents(detents)
+                   .presentationDragIndicator(Visibility::visible);
+             })
+      .sheet(strategy.showCustomStrategyView.binding(),
+             [manager] {
+               auto sheet = manager->customStrategyView.get();
+               return BlockingStrategyActionView{
+                   sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
+                   manager->customStrategyViewPresentationDetents.get()}
+                   .view();
+             })
+      .identifier("active-session");
+}
+
+}  // namespace murvi

@@ -1,0 +1,222 @@
+#include "app/session/emergency_view.h"
+
+#include "app/ui/action_button.h"
+#include "app/ui/break_glass_button.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/date_formatter.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+using platform::foundation::Date;
+using platform::foundation::DateFormatter;
+
+namespace {
+
+constexpr int kPeriodOptions[] = {2, 4, 6, 8};
+
+// The alert that is showing: 0 none, -1 the last unblock, n > 0 a change to n weeks.
+constexpr int kNoConfirmation = 0;
+constexpr int kLastUnblock = -1;
+
+std::string weeksText(int weeks) { return std::to_string(weeks) + " weeks"; }
+
+}  // namespace
+
+std::string EmergencyAccessContent::counterText(int remaining) {
+  if (remaining == 0) return "No unblocks left";
+  if (remaining == 1) return "1 unblock left";
+  return std::to_string(remaining) + " unblocks left";
+}
+
+std::string EmergencyAccessContent::nextResetText(Date date) {
+  DateFormatter formatter;
+  formatter.dateFormat = "MMM d";
+  return formatter.string(date);
+}
+
+std::string EmergencyAccessContent::lastUnblockMessage(const std::optional<Date>& nextResetDate) {
+  if (!nextResetDate) return "This ends your session and uses your last emergency unblock.";
+  DateFormatter formatter;
+  formatter.dateStyle = DateFormatter::Style::mediumStyle;
+  formatter.timeStyle = DateFormatter::Style::shortStyle;
+  return "This ends your session. No emergency unblocks until " + formatter.string(*nextResetDate) +
+         ".";
+}
+
+View EmergencyAccessContent::body(Context& ctx) const {
+  auto confirmation = ctx.state<int>("confirmation", kNoConfirmation);
+  const int current = resetPeriodInWeeks;
+
+  std::vector<View> menuItems;
+  for (int weeks : kPeriodOptions) {
+    View label = weeks == current ? Label(weeksText(weeks), "checkmark") : Text(weeksText(weeks));
+    menuItems.push_back(Button(label, [confirmation, weeks, current] {
+                          if (weeks != current) confirmation.set(weeks);
+                        }).identifier("emergency-period-" + std::to_string(weeks)));
+  }
+  View menu =
+      Menu(HStack({Text(weeksText(current)),
+                   SystemImage("chevron.down").font(Font::caption2()).fontWeight(Weight::semibold)},
+                  VerticalAlignment::center, 4)
+               .font(Font::subheadline())
+               .fontWeight(Weight::medium)
+               .foreground(Color::secondary())
+               .padding(Edge::horizontal, 12)
+               .padding(Edge::vertical, 8)
+               .background(RoundedRectangle(16, true).fill(Material::ultraThin))
+               .overlay(RoundedRectangle(16, true).strokeBorder(Color::white().opacity(0.15), 1))
+               .padding(Edge::vertical, 4)
+               .contentShape(Rectangle()),
+           menuItems)
+          .tint(Color::primary())
+          .disabled(isPerformingEmergencyUnblock)
+          .accessibilityLabel("Reset interval")
+          .accessibilityValue(weeksText(current))
+          .fixedSize()
+          .identifier("emergency-period-menu");
+
+  std::vector<View> counter{Text(counterText(remainingUnblocks))
+                                .font(Font::title3())
+                                .fontWeight(Weight::semibold)
+                                .identifier("emergency-counter")};
+  if (nextResetDate)
+    counter.push_back(Text("Next reset: " + nextResetText(*nextResetDate))
+                          .font(Font::subheadline())
+                          .foreground(Color::secondary())
+                          .fixedSize(false, true)
+                          .identifier("emergency-next-reset"));
+
+  std::vector<View> body{HStack({VStack(counter, HorizontalAlignment::leading, 6), Spacer(0), menu},
+                                VerticalAlignment::firstTextBaseline, 12)};
+  if (remainingUnblocks > 0) {
+    auto unblock = onUnblock;
+    const int remaining = remainingUnblocks;
+    const bool loading = isPerformingEmergencyUnblock;
+    body.push_back(
+        BreakGlassButton{3, nullptr,
+                         ActionButton{"Emergency Unblock", Color::red(),
+                                      std::string("exclamationmark.triangle.fill"), Color::white(),
+                                      isPerformingEmergencyUnblock, false,
+                                      [unblock, remaining, loading, confirmation] {
+                                        if (loading) return;
+                                        if (remaining == 1) {
+                                          confirmation.set(kLastUnblock);
+                                          return;
+                                        }
+                                        if (unblock) unblock();
+                                      }}
+                             .view()
+                             .lineLimit(1)
+                             .minimumScaleFactor(0.7)
+                             .accessibilityHint("Ends your current session.")
+                             .identifier("emergency-unblock")}
+            .view()
+            .frame(std::nullopt, 56)
+            .identifier("emergency-glass"));
+  }
+
+  const int shown = confirmation.get();
+  auto isPresented = Binding<bool>([confirmation] { return confirmation.get() != kNoConfirmation; },
+                                   [confirmation](const bool& on) {
+                                     if (!on) confirmation.set(kNoConfirmation);
+                                   });
+  std::string title;
+  std::string message;
+  std::vector<View> actions;
+  if (shown == kLastUnblock) {
+    auto unblock = onUnblock;
+    title = "Use your last unblock?";
+    message = lastUnblockMessage(nextResetDate);
+    actions = {Button(
+                   "Use last unblock",
+                   [unblock] {
+                     if (unblock) unblock();
+                   },
+                   ButtonRole::destructive)
+                   .identifier("emergency-use-last"),
+               Button(
+                   "Keep it", [] {}, ButtonRole::cancel)
+                   .identifier("emergency-keep")};
+  } else if (shown > 0) {
+    auto change = onResetPeriodChange;
+    title = "Reset in " + std::to_string(shown) + " weeks?";
+    message = "This restarts the wait from today.";
+    actions = {Button("Change interval",
+                      [change, shown] {
+                        if (change) change(shown);
+                      })
+                   .identifier("emergency-change-interval"),
+               Button(
+                   "Cancel", [] {}, ButtonRole::cancel)
+                   .identifier("emergency-cancel")};
+  }
+
+  return ScrollView(VStack({HStack({AssetImage("FireAlarmSticker")
+                                        .resizable()
+                                        .scaledToFit()
+                                        .frame(44, 44)
+                                        .accessibilityHidden(),
+                                    Text("Emergency Access").font(Font::title2()).bold()},
+                                   VerticalAlignment::center, 8),
+                            VStack(body, HorizontalAlignment::leading, 20).padding(16)},
+                           HorizontalAlignment::leading, 16)
+                        .padding(Edge::horizontal, 16)
+                        .padding(Edge::top, 24)
+                        .padding(Edge::bottom, 16))
+      .scrollIndicators(Visibility::visible)
+      .alert(title, isPresented, actions, message)
+      .identifier("emergency-access");
+}
+
+View EmergencyView::body(Context& ctx) const {
+  auto& strategy = ctx.environment<StrategyManager>();
+  auto remaining = ctx.state<int>("remainingUnblocks", 0);
+  auto period = ctx.state<int>("resetPeriodInWeeks", 4);
+  auto nextReset = ctx.state<std::optional<Date>>("nextResetDate", std::nullopt);
+  auto performing = ctx.state<bool>("isPerformingEmergencyUnblock", false);
+  StrategyManager* manager = &strategy;
+  auto dismiss = ctx.dismiss();
+  auto* model = context;
+
+  auto refresh = [manager, remaining, period, nextReset] {
+    manager->checkEmergencyUnblockReset();
+    remaining.set(static_cast<int>(manager->emergencyUnblocksRemaining()));
+    period.set(static_cast<int>(manager->emergencyUnblocksResetPeriodInWeeks()));
+    nextReset.set(manager->nextEmergencyResetDate());
+  };
+  auto changeResetPeriod = [manager, refresh](int weeks) {
+    manager->setEmergencyUnblocksResetPeriodInWeeks(weeks);
+    manager->setLastEmergencyUnblocksResetDateTimestamp(
+        platform::foundation::Clock::now().timeIntervalSinceReferenceDate);
+    refresh();
+  };
+  auto performEmergencyUnblock = [manager, refresh, remaining, performing, dismiss, model] {
+    if (performing.get()) return;
+    refresh();
+    if (remaining.get() <= 0) return;
+    performing.set(true);
+    const auto before = manager->emergencyUnblocksRemaining();
+    if (model) {
+      manager->useEmergencyUnblock(*model);
+      // The ended session is still unsaved in the context when its save failed: the unblock
+      // did not go through as a recorded stop, so it costs nothing, and the user is told.
+      if (model->hasChanges() && manager->emergencyUnblocksRemaining() < before) {
+        manager->setEmergencyUnblocksRemaining(before);
+        manager->errorMessage = std::string(kUnsavedUnblockMessage);
+      }
+    }
+    dismiss();
+  };
+
+  return EmergencyAccessContent{remaining.get(),  period.get(),      nextReset.get(),
+                                performing.get(), changeResetPeriod, performEmergencyUnblock}
+      .view()
+      .onAppear(refresh)
+      .onChange<int>(static_cast<int>(ctx.scenePhase()), [refresh](const int&, const int& now) {
+        if (static_cast<ScenePhase>(now) == ScenePhase::active) refresh();
+      });
+}
+
+}  // namespace murvi

@@ -1,0 +1,113 @@
+#include "app/settings/app_icon_picker.h"
+
+#include "app/ui/theme_manager.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/app/alternate_icons.h"
+#include "platform/ui/haptics.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+using platform::app::AlternateIcons;
+
+namespace {
+
+constexpr const char* kUnsupportedMessage = "Alternate app icons are not available on this device.";
+
+struct PickerState {
+  Binding<std::optional<std::string>> selectedIconName;
+  Binding<bool> isChangingIcon;
+  Binding<bool> showError;
+  Binding<std::string> errorMessage;
+};
+
+void setIcon(AppIconOption option, const PickerState& s) {
+  if (!AlternateIcons::supportsAlternateIcons()) {
+    s.errorMessage.set(kUnsupportedMessage);
+    s.showError.set(true);
+    return;
+  }
+  s.isChangingIcon.set(true);
+  AlternateIcons::setAlternateIconName(iconName(option), [s](std::optional<std::string> error) {
+    s.isChangingIcon.set(false);
+    // Read back from the system either way, so the tiles show the icon really in use.
+    s.selectedIconName.set(AlternateIcons::alternateIconName());
+    if (error) {
+      s.errorMessage.set(*error);
+      s.showError.set(true);
+      return;
+    }
+    auto& strategy = StrategyManager::shared();
+    if (auto session = strategy.activeSession.get()) {
+      if (auto* liveActivity = strategy.liveActivityManager())
+        liveActivity->updateActivity(session);
+    }
+    Haptics::play(HapticFeedback::impactMedium);
+  });
+}
+
+View tile(AppIconOption option, bool selected, bool changing, const Color& theme,
+          const PickerState& s) {
+  View image =
+      AssetImage(previewImageName(option))
+          .resizable()
+          .scaledToFit()
+          .frame(44, 44)
+          .clipShape(RoundedRectangle(10, true))
+          .overlay(RoundedRectangle(10, true).stroke(selected ? theme : Color::clear(), 2));
+  if (selected) {
+    image = image.overlay(SystemImage("checkmark.circle.fill")
+                              .symbolRenderingMode("palette")
+                              .foreground(Color::white())
+                              .background(Circle().fill(Color::systemBackground()))
+                              .foreground(theme)
+                              .offset(6, -6),
+                          Alignment::topTrailing);
+  }
+  View label =
+      VStack({image,
+              Text(title(option)).font(Font::caption()).foreground(Color::primary()).lineLimit(1)},
+             HorizontalAlignment::center, 6)
+          .frame(Frame{.maxWidth = infinity})
+          .contentShape(Rectangle());
+  View button = Button(label, [option, s] { setIcon(option, s); })
+                    .buttonStyle("plain")
+                    .disabled(changing || selected)
+                    .accessibilityLabel("Use the " + title(option) + " app icon")
+                    .identifier("app-icon-" + rawValue(option));
+  if (selected) button = button.accessibilityAddTraits("isSelected");
+  return button;
+}
+
+}  // namespace
+
+bool AppIconPicker::isSelected(AppIconOption option,
+                               const std::optional<std::string>& selectedIconName) {
+  if (option == AppIconOption::defaultIcon) return !selectedIconName.has_value();
+  return selectedIconName == iconName(option);
+}
+
+View AppIconPicker::body(Context& ctx) const {
+  auto& theme = ctx.environment<ThemeManager>();
+  PickerState s{ctx.state<std::optional<std::string>>("selectedIconName",
+                                                      AlternateIcons::alternateIconName()),
+                ctx.state<bool>("isChangingIcon", false), ctx.state<bool>("showError", false),
+                ctx.state<std::string>("errorMessage", "")};
+  Color color = theme.themeColor();
+  std::vector<View> tiles;
+  for (auto option : allAppIconOptions()) {
+    tiles.push_back(tile(option, isSelected(option, s.selectedIconName.get()),
+                         s.isChangingIcon.get(), color, s));
+  }
+  std::vector<View> rows{HStack(tiles, VerticalAlignment::center, 6).padding(Edge::vertical, 4)};
+  if (!AlternateIcons::supportsAlternateIcons()) {
+    rows.push_back(Text(kUnsupportedMessage).font(Font::caption()).foreground(Color::secondary()));
+  }
+  auto selected = s.selectedIconName;
+  return Section(rows, std::string("App Icon"))
+      .onAppear([selected] { selected.set(AlternateIcons::alternateIconName()); })
+      .alert("Unable to Change App Icon", s.showError,
+             {Button("OK", [] {}).identifier("app-icon-error-ok")}, s.errorMessage.get());
+}
+
+}  // namespace murvi

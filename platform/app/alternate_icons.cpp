@@ -1,0 +1,84 @@
+#include "platform/app/alternate_icons.h"
+
+#include <algorithm>
+
+#include "platform/app/application.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
+#include "platform/foundation/run_loop.h"
+
+namespace platform::app {
+
+using foundation::Json;
+
+namespace {
+
+std::vector<std::string>& declaredNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+std::filesystem::path iconFile() { return foundation::DeviceDirectory::system() / "app-icon.json"; }
+
+// An unreadable file counts as the primary icon on a device that supports changing it.
+Json readIconFile() {
+  auto text = foundation::readFile(iconFile());
+  if (!text) return Json::object();
+  Json j = Json::parse(*text, nullptr, false);
+  return j.is_object() ? j : Json::object();
+}
+
+void writeIconFile(const Json& j) { foundation::writeFileAtomically(iconFile(), j.dump(2) + "\n"); }
+
+}  // namespace
+
+void AlternateIcons::declare(std::vector<std::string> names) { declaredNames() = std::move(names); }
+
+const std::vector<std::string>& AlternateIcons::declared() { return declaredNames(); }
+
+bool AlternateIcons::supportsAlternateIcons() {
+  auto j = readIconFile();
+  auto supported = j.find("supportsAlternateIcons");
+  return supported == j.end() || !supported->is_boolean() || supported->get<bool>();
+}
+
+std::optional<std::string> AlternateIcons::alternateIconName() {
+  auto j = readIconFile();
+  auto name = j.find("alternateIconName");
+  if (name == j.end() || !name->is_string()) return std::nullopt;
+  return name->get<std::string>();
+}
+
+void AlternateIcons::setAlternateIconName(const std::optional<std::string>& name,
+                                          Completion completion) {
+  std::optional<std::string> error;
+  const auto& names = declaredNames();
+  if (!supportsAlternateIcons()) {
+    error = "Alternate icons are not supported on this device.";
+  } else if (name && std::find(names.begin(), names.end(), *name) == names.end()) {
+    error = "The requested app icon is not available.";
+  } else {
+    auto j = readIconFile();
+    if (name)
+      j["alternateIconName"] = *name;
+    else
+      j.erase("alternateIconName");
+    try {
+      writeIconFile(j);
+      Application::shared().iconDidChange(name);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  foundation::RunLoop::main().post([completion = std::move(completion), error] {
+    if (completion) completion(error);
+  });
+}
+
+void AlternateIcons::setSupported(bool supported) {
+  auto j = readIconFile();
+  j["supportsAlternateIcons"] = supported;
+  writeIconFile(j);
+}
+
+}  // namespace platform::app

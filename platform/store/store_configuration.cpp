@@ -1,0 +1,70 @@
+#include "platform/store/store_configuration.h"
+
+#include <stdexcept>
+
+#include "platform/foundation/device_directory.h"
+
+namespace platform::store {
+
+using foundation::Json;
+
+namespace {
+std::filesystem::path configurationPath() {
+  return foundation::DeviceDirectory::file("store.json");
+}
+}  // namespace
+
+StoreConfiguration StoreConfiguration::defaultConfiguration() {
+  StoreConfiguration c;
+  c.products = {
+      {"tip_developer_support", "Small Tip", "A small thank-you.", 0.99, "$0.99"},
+      {"tip_developer_support_5", "Medium Tip", "A generous thank-you.", 4.99, "$4.99"},
+      {"tip_developer_support_10", "Large Tip", "A very generous thank-you.", 9.99, "$9.99"},
+  };
+  return c;
+}
+
+StoreConfiguration StoreConfiguration::load() {
+  auto path = configurationPath();
+  auto text = foundation::readFile(path);
+  if (!text) {
+    auto c = defaultConfiguration();
+    c.save();
+    return c;
+  }
+  try {
+    return Json::parse(*text).get<StoreConfiguration>();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(path.string() + " cannot be read: " + e.what());
+  }
+}
+
+void StoreConfiguration::save() const {
+  foundation::writeFileAtomically(configurationPath(), Json(*this).dump(2) + "\n");
+}
+
+bool StoreConfiguration::isOutcome(const std::string& outcome) {
+  for (const char* o : kOutcomes) {
+    if (outcome == o) return true;
+  }
+  return false;
+}
+
+void to_json(Json& j, const StoreConfiguration& c) {
+  j = {{"storefront", c.storefront},
+       {"reachable", c.reachable},
+       {"purchaseOutcome", c.purchaseOutcome},
+       {"products", c.products}};
+}
+
+void from_json(const Json& j, StoreConfiguration& c) {
+  c.storefront = j.value("storefront", std::string("USA"));
+  c.reachable = j.value("reachable", true);
+  c.purchaseOutcome = j.value("purchaseOutcome", std::string("success"));
+  if (!StoreConfiguration::isOutcome(c.purchaseOutcome)) {
+    throw std::invalid_argument("unknown purchaseOutcome \"" + c.purchaseOutcome + "\"");
+  }
+  c.products = j.value("products", std::vector<Product>{});
+}
+
+}  // namespace platform::store

@@ -1,0 +1,300 @@
+// The home screen's pieces driven one by one: the launcher, the profile rows and their menu,
+// the start-profile picker, the heatmap, the activity card and its sheet, the welcome card and
+// the dashboard's arrangement.
+
+#include <gtest/gtest.h>
+
+#include "app/home/blocked_sessions_habit_tracker.h"
+#include "app/home/four_week_heatmap_view.h"
+#include "app/home/habit_chart_type.h"
+#include "app/home/home_dashboard_view.h"
+#include "app/home/home_profile_launcher.h"
+#include "app/home/home_profiles_list_view.h"
+#include "app/home/profile_activity_view.h"
+#include "app/home/start_profile_picker_view.h"
+#include "app/home/welcome.h"
+#include "home_fixture.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace murvi {
+namespace {
+
+namespace foundation = platform::foundation;
+using namespace platform::ui;
+using foundation::Date;
+
+using HomeComponents = HomeFixture;
+
+TEST_F(HomeComponents, TheLauncherOffersStartUntilASessionRunsThenShowsItsTimeOrState) {
+  auto work = profile("Work");
+  struct Case {
+    const char* name;
+    BlockedProfiles::Ptr active;
+    double time;
+    bool onBreak;
+    bool paused;
+    std::string label;  // accessibility label of what is shown
+    std::string shows;  // a text inside it
+  };
+  const Case cases[] = {
+      {"idle, whatever the flags say", nullptr, 50, true, true, "Start Profile", "Start"},
+      {"running", work, 3725.9, false, false, "Active Profile Work", "01:02:05"},
+      {"negative time", work, -4, false, false, "Active Profile Work", "00:00:00"},
+      {"on a break", work, 10, true, false, "On Break Profile Work", "On Break"},
+      {"paused and on a break", work, 10, true, true, "Paused Profile Work", "Paused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int starts = 0, opens = 0;
+    show(HomeProfileLauncher{
+        c.active, c.time, c.onBreak, c.paused, [&] { ++starts; },
+        [&] {
+          ++opens;
+        }}.view());
+    auto button = ui->findIdentifier(c.active ? "home-launcher-active" : "home-launcher-start");
+    EXPECT_TRUE(button.findText(c.shows).exists()) << ui->dump();
+    ui->findLabel(c.label).tap();
+    EXPECT_EQ(starts, c.active ? 0 : 1);
+    EXPECT_EQ(opens, c.active ? 1 : 0);
+    EXPECT_EQ(runtime->haptics(), std::vector<HapticFeedback>{HapticFeedback::impactLight})
+        << "haptic first";
+  }
+}
+
+TEST_F(HomeComponents, TheStopItemFollowsTheStrategyTheTimerAndTheHardModeLock) {
+  auto hidden = profile("Hidden", "NFCTimerBlockingStrategy",
+                        [](auto& in) { in.strategyData = timerData(30, true); });
+  auto paused = profile("Pause", "NFCPauseTimerBlockingStrategy");
+  auto manual = profile("Manual");
+  auto none = profile("None", std::nullopt);
+  using Item = HomeProfilesListView::StopItem;
+  struct Case {
+    const char* name;
+    BlockedProfiles::Ptr profile;
+    double elapsed;
+    bool isPaused;
+    bool hardLocked;
+    Item expected;
+  };
+  const Case cases[] = {
+      {"manual", manual, 5, false, false, {"Stop", "stop.fill", true}},
+      {"timer hides its stop",
+       hidden,
+       29 * 60 + 59,
+       false,
+       false,
+       {"Stop Locked", "lock.fill", false}},
+      {"timer duration reached", hidden, 30 * 60, false, false, {"Stop", "stop.fill", true}},
+      {"hard mode holds", manual, 99999, false, true, {"Stop Locked", "lock.fill", false}},
+      {"pause strategy running", paused, 5, false, false, {"Pause", "pause.fill", true}},
+      {"pause strategy paused", paused, 5, true, false, {"End", "stop.fill", true}},
+      {"pause strategy locked", paused, 5, false, true, {"Pause Locked", "lock.fill", false}},
+      {"no strategy", none, 5, false, false, {"Stop", "stop.fill", true}},
+      {"no strategy, locked", none, 5, false, true, {"Stop Locked", "lock.fill", false}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HomeProfilesListView::stopItem(*c.profile, c.elapsed, c.isPaused, c.hardLocked),
+              c.expected)
+        << c.name;
+}
+
+TEST_F(HomeComponents, OnlyTheRunningProfileOffersAStopAndOthersCannotStart) {
+  auto work = profile("Work"), study = profile("Study");
+  std::vector<std::string> calls;
+  auto record = [&](const char* what) {
+    return [&calls, what](const BlockedProfiles::Ptr& p) {
+      calls.push_back(std::string(what) + " " + p->name());
+    };
+  };
+  HomeProfilesListView list{{work, study},  false,          std::nullopt,    0,
+                            false,          false,          [] {},           record("start"),
+                            record("stop"), record("edit"), record("stats"), std::nullopt,
+                            nullptr};
+  show(list.view());
+  EXPECT_FALSE(ui->findIdentifier("profile-start-" + id(study)).isDisabled());
+  EXPECT_FALSE(ui->hasIdentifier("profile-stop-" + id(work)));
+  ui->findIdentifier("profile-start-" + id(study)).tap();
+  ui->findIdentifier("profile-row-" + id(work)).tap();
+  EXPECT_EQ(ui->findIdentifier("profile-row-" + id(work))
+                .effectiveModifier("accessibilityLabel")
+                ->at("label"),
+            "Edit Work");
+
+  list.isBlocking = true;
+  list.activeSessionProfileId = work->id();
+  show(list.view());
+  EXPECT_TRUE(ui->findIdentifier("profile-start-" + id(study)).isDisabled());
+  EXPECT_FALSE(ui->hasIdentifier("profile-start-" + id(work)));
+  ui->findIdentifier("profile-stop-" + id(work)).tap();
+  ui->findIdentifier("profile-insights-" + id(study)).tap();
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"start Study", "edit Work", "stop Work", "stats Study"}));
+  EXPECT_EQ(ui->findAll([](const Node& n) { return n.kind == "Divider"; }).size(), 1u);
+}
+
+TEST_F(HomeComponents, ThePickerOpensOnTheLinkedProfileAndGoStartsOnlyWhileNothingRuns) {
+  auto a = profile("A"), b = profile("B"), c = profile("C");
+  struct Case {
+    const char* name;
+    std::vector<BlockedProfiles::Ptr> profiles;
+    std::optional<foundation::UUID> starting;
+    std::optional<foundation::UUID> expected;
+  };
+  const Case cases[] = {
+      {"linked third", {a, b, c}, c->id(), c->id()},
+      {"link names no profile", {a, b, c}, foundation::UUID(), a->id()},
+      {"no link", {b, c}, std::nullopt, b->id()},
+      {"no profiles", {}, a->id(), std::nullopt},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(StartProfilePickerView::initialSelection(k.profiles, k.starting), k.expected)
+        << k.name;
+
+  std::vector<std::string> started;
+  auto onGo = [&](const BlockedProfiles::Ptr& p) { started.push_back(p->name()); };
+  show(StartProfilePickerView{{a, b, c}, true, a->id(), std::nullopt, onGo}.view());
+  EXPECT_TRUE(ui->hasIdentifier("picker-lock-notice"));
+  ui->findIdentifier("picker-row-" + id(b)).tap();
+  EXPECT_TRUE(ui->findLabel("Start selected profile").isDisabled());
+  EXPECT_TRUE(started.empty());
+
+  show(StartProfilePickerView{{a, b, c}, false, std::nullopt, b->id(), onGo}.view());
+  ui->findIdentifier("picker-row-" + id(c)).tap();
+  ui->findLabel("Start selected profile").tap();
+  EXPECT_EQ(started, std::vector<std::string>{"C"});
+
+  show(StartProfilePickerView{{}, false, std::nullopt, std::nullopt, onGo}.view());
+  EXPECT_TRUE(ui->hasText("Create a profile before starting a focus session"));
+  EXPECT_TRUE(ui->findLabel("Start selected profile").isDisabled());
+}
+
+TEST_F(HomeComponents, HeatmapSquaresAreShadedByHoursOfFocus) {
+  struct Case {
+    double hours;
+    std::optional<double> opacity;
+  };
+  for (auto c : {Case{0, std::nullopt}, Case{59.0 / 60, 0.3}, Case{1, 0.5}, Case{2.99, 0.5},
+                 Case{3, 0.7}, Case{4.99, 0.7}, Case{5, 0.9}, Case{14, 0.9}})
+    EXPECT_EQ(FourWeekHeatmapView::intensityOpacity(c.hours), c.opacity) << c.hours;
+}
+
+TEST_F(HomeComponents, TheActivityCardListsAChosenDayAndASecondTapClearsIt) {
+  auto work = profile("Work"), gym = profile("Gym");
+  const Date yesterday9 = foundation::Clock::now().addingTimeInterval(-25 * 3600);  // Wed 09:00
+  auto s1 = BlockedProfileSession::create("t", work, false);
+  s1->setStartTime(yesterday9);
+  s1->setEndTime(yesterday9.addingTimeInterval(5400));
+  auto s2 = BlockedProfileSession::create("t", gym, false);
+  s2->setStartTime(yesterday9.addingTimeInterval(7200));
+  s2->setEndTime(yesterday9.addingTimeInterval(9000));
+  std::vector<DashboardInsightsContext> opened;
+  show(BlockedSessionsHabitTracker{
+      {s1, s2}, {work, gym}, [&](const DashboardInsightsContext& c) {
+        opened.push_back(c);
+      }}.view());
+  EXPECT_TRUE(ui->hasIdentifier("four-week-heatmap"));
+  ui->findIdentifier("heatmap-day-2026-03-04").tap();
+  ui->settle();
+  ASSERT_TRUE(ui->hasIdentifier("profile-activity-list")) << ui->dump();
+  EXPECT_TRUE(ui->hasText("Mar 4, 2026"));
+  EXPECT_TRUE(ui->hasText("1h"));
+  EXPECT_TRUE(ui->hasText("30m"));
+  ui->findIdentifier("activity-view-" + id(work)).tap();
+  ui->findIdentifier("activity-view-" + id(work)).tap();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_NE(opened[0].id, opened[1].id);
+  EXPECT_EQ(opened[0].viewMode, InsightsViewMode::week);
+  EXPECT_EQ(opened[0].profile, work);
+
+  ui->findIdentifier("heatmap-day-2026-03-04").tap();
+  ui->settle();
+  EXPECT_FALSE(ui->hasIdentifier("profile-activity-list"));
+  ui->findIdentifier("heatmap-day-2026-03-05").tap();  // a day without completed sessions
+  ui->settle();
+  EXPECT_FALSE(ui->hasIdentifier("profile-activity-list"));
+}
+
+TEST_F(HomeComponents, TheChartSheetWritesItsSettingsAtOnceAndUnknownTypesShowTheHeatmap) {
+  auto& defaults = foundation::UserDefaults::standard();
+  defaults.set(HabitChartTypes::kChartTypeKey, std::string("Yearly View"));
+  auto work = profile("Work");
+  show(BlockedSessionsHabitTracker{{}, {work}, nullptr}.view());
+  EXPECT_TRUE(ui->hasIdentifier("four-week-heatmap"));
+  ui->findIdentifier("activity-manage").findLabel("Manage").tap();
+  ui->settle();
+  auto sheet = ui->presentation("Sheet");
+  ui->findIdentifier("chart-type-Monthly View").tap();
+  ui->settle();
+  EXPECT_EQ(defaults.string(HabitChartTypes::kChartTypeKey), "Monthly View");
+  EXPECT_TRUE(ui->hasIdentifier("monthly-chart"));
+  ui->findIdentifier("chart-show-toggle").setOn(false);
+  ui->settle();
+  EXPECT_FALSE(defaults.boolValue(HabitChartTypes::kShowHabitTrackerKey));
+  EXPECT_TRUE(ui->hasIdentifier("chart-configuration")) << "the sheet stays open";
+  EXPECT_EQ(ui->findIdentifier("activity-card").modifier("frame")["maxHeight"], 0) << ui->dump();
+  ui->findIdentifier("chart-configuration-done").tap();
+  ui->settle();
+  EXPECT_TRUE(ui->presentations().empty());
+  EXPECT_TRUE(ui->hasIdentifier("activity-manage")) << "the header stays to show it again";
+}
+
+TEST_F(HomeComponents, TheWelcomeCardsEntriesCallOnlyTheirOwnAction) {
+  int guided = 0, advanced = 0;
+  show(Welcome{[&] { ++guided; }, [&] { ++advanced; }}.view());
+  EXPECT_EQ(
+      ui->findIdentifier("welcome-stickers").effectiveModifier("accessibilityLabel")->at("label"),
+      "Blocking strategy options");
+  ui->findLabel("Start guided profile setup").tap();
+  EXPECT_EQ(guided, 1);
+  EXPECT_EQ(advanced, 0);
+  ui->findText("Use the full profile editor").tap();
+  EXPECT_EQ(advanced, 1);
+  EXPECT_EQ(ui->state<bool>(ui->findKind("Welcome"), "showStrategies"), true);
+}
+
+TEST_F(HomeComponents, TwoColumnsOnlyForARegularWidthWiderThanHigh) {
+  struct Case {
+    std::optional<SizeClass> sizeClass;
+    Size space;
+    bool twoColumns;
+  };
+  for (auto c :
+       {Case{SizeClass::regular, {1200, 800}, true}, Case{SizeClass::regular, {800, 1200}, false},
+        Case{SizeClass::compact, {900, 400}, false}, Case{SizeClass::regular, {900, 900}, false},
+        Case{std::nullopt, {1200, 800}, false}})
+    EXPECT_EQ(HomeDashboardView::usesTwoColumns(c.sizeClass, c.space), c.twoColumns);
+}
+
+TEST_F(HomeComponents, TheDashboardWelcomesANewUserAndGuardsCreationWhileASessionRuns) {
+  int guided = 0;
+  HomeDashboardView dashboard;
+  dashboard.onGuidedCreationTapped = [&] { ++guided; };
+  show(dashboard.view());
+  EXPECT_TRUE(ui->hasIdentifier("welcome"));
+  EXPECT_FALSE(ui->hasIdentifier("activity-card"));
+  EXPECT_FALSE(ui->hasIdentifier("home-launcher-start"));
+  ui->findLabel("Start guided profile setup").tap();
+  EXPECT_EQ(guided, 1);
+
+  auto running = profile("Work");
+  StrategyManager::shared().activeSession = BlockedProfileSession::create("t", running, false);
+  ui->settle();
+  ui->findLabel("Start guided profile setup").tap();
+  EXPECT_EQ(guided, 1);
+}
+
+TEST_F(HomeComponents, TheDayListShowsShortDurationsWithDividersBetweenRows) {
+  for (auto [seconds, text] : std::vector<std::pair<double, std::string>>{
+           {3599, "59m"}, {3600, "1h"}, {119 * 60, "1h"}, {30, "0m"}, {0, "0m"}, {-5, "0m"}})
+    EXPECT_EQ(shortFocusDuration(seconds), text) << seconds;
+  auto a = profile("A"), b = profile("B"), c = profile("C");
+  show(ProfileActivityView{foundation::Clock::now(),
+                           {{{}, a, 60, 1}, {{}, b, 60, 1}, {{}, c, 60, 1}},
+                           InsightsViewMode::week,
+                           nullptr}
+           .view());
+  EXPECT_EQ(ui->findAll([](const Node& n) { return n.kind == "Divider"; }).size(), 2u);
+}
+
+}  // namespace
+}  // namespace murvi

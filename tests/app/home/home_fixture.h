@@ -1,0 +1,76 @@
+#pragma once
+// What the home screen's component tests share: a device of their own, a frozen clock in a
+// fixed zone and locale, a clean run loop, the shared theme and session managers, and profiles.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/home/alerts_manager.h"
+#include "app/ui/theme_manager.h"
+#include "core/model/blocked_profiles.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/ui/inspector.h"
+#include "platform/ui/ui.h"
+
+namespace murvi {
+
+struct HomeFixture : ::testing::Test {
+  platform::foundation::ScopedDeviceDirectory device;
+  platform::foundation::ScopedTimeZone zone{"America/New_York"};
+  platform::foundation::ScopedLocale locale{"en_US"};
+  // Thursday 5 March 2026, 10:00 in New York.
+  platform::foundation::ScopedFrozenClock clock{
+      platform::foundation::Date::fromTimeIntervalSince1970(1772722800)};
+  std::unique_ptr<platform::ui::Runtime> runtime;
+  std::unique_ptr<platform::ui::Inspector> ui;
+
+  void SetUp() override {
+    platform::foundation::RunLoop::main().reset();
+  }
+  void TearDown() override {
+    ui.reset();
+    runtime.reset();
+    StrategyManager::shared().activeSession = nullptr;
+    StrategyManager::shared().errorMessage = std::nullopt;
+    AlertsManager::shared().selectedAlert = std::nullopt;
+    platform::foundation::RunLoop::main().reset();
+  }
+
+  void show(platform::ui::View root) {
+    ui.reset();
+    runtime = std::make_unique<platform::ui::Runtime>(std::move(root));
+    runtime->environmentObject(ThemeManager::shared());
+    runtime->environmentObject(StrategyManager::shared());
+    runtime->environmentObject(AlertsManager::shared());
+    ui = std::make_unique<platform::ui::Inspector>(*runtime);
+    ui->settle();
+  }
+
+  static BlockedProfiles::Ptr profile(
+      const std::string& name, std::optional<std::string> strategy = "ManualBlockingStrategy",
+      std::function<void(BlockedProfiles::Parameters&)> adjust = nullptr) {
+    BlockedProfiles::Parameters in;
+    in.name = name;
+    in.blockingStrategyId = strategy.value_or("");
+    if (adjust) adjust(in);
+    auto created = BlockedProfiles::create(in);
+    if (!strategy) created->setBlockingStrategyId(std::nullopt);
+    return created;
+  }
+  static platform::foundation::Data timerData(std::int64_t minutes, bool hideStopButton) {
+    return platform::foundation::dataFromString(platform::foundation::Json{
+        {"durationInMinutes", minutes},
+        {"hideStopButton", hideStopButton}}.dump());
+  }
+  static std::string id(const BlockedProfiles::Ptr& p) { return p->id().uuidString(); }
+};
+
+}  // namespace murvi

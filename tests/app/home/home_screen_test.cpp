@@ -1,0 +1,216 @@
+// The home screen as the program shows it: the dashboard with its presentations on a real
+// store, started, stopped and presenting through the session controller.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/home/alerts_manager.h"
+#include "app/shell/murvi_app.h"
+#include "app/shell/quick_action_manager.h"
+#include "core/model/model_schema.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/app/application.h"
+#include "platform/app/authorization_center.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/inspector.h"
+
+namespace murvi {
+namespace {
+
+namespace foundation = platform::foundation;
+using platform::app::AuthorizationCenter;
+using platform::app::AuthorizationStatus;
+using platform::ui::Inspector;
+
+class HomeScreen : public ::testing::Test {
+ protected:
+  foundation::ScopedDeviceDirectory device;
+  foundation::ScopedFrozenClock clock{foundation::Date(757850400)};
+  std::unique_ptr<platform::data::ModelContainer> container;
+  std::unique_ptr<MurviApp> app;
+  std::unique_ptr<Inspector> ui;
+
+  void SetUp() override {
+    foundation::RunLoop::main().reset();
+    platform::app::Application::shared().reset();
+    QuickActionManager::shared().pendingProfileId = std::nullopt;
+    MurviApp::connectModelHooks();
+    AuthorizationCenter::setStatus(AuthorizationStatus::approved);
+    container = openModelContainer();
+  }
+  void TearDown() override {
+    auto& strategy = StrategyManager::shared();
+    if (strategy.isBlocking()) strategy.stopBlocking(context());
+    strategy.showCustomStrategyView = false;
+    strategy.customStrategyView = std::nullopt;
+    foundation::RunLoop::main().runUntilIdle();
+    strategy.errorMessage = std::nullopt;
+    AlertsManager::shared().selectedAlert = std::nullopt;
+    ui.reset();
+    app.reset();
+    platform::app::Application::shared().reset();
+    foundation::RunLoop::main().reset();
+  }
+
+  platform::data::ModelContext& context() { return container->mainContext(); }
+
+  BlockedProfiles::Ptr addProfile(
+      const std::string& name, const std::string& strategy,
+      std::function<void(BlockedProfiles::Parameters&)> adjust = nullptr) {
+    BlockedProfiles::Parameters in;
+    in.name = name;
+    in.blockingStrategyId = strategy;
+    in.askForStartSettings = false;
+    if (adjust) adjust(in);
+    auto profile = BlockedProfiles::create(in);
+    context().insert(profile);
+    context().save();
+    return profile;
+  }
+
+  void show() {
+    app = std::make_unique<MurviApp>(context());
+    ui = std::make_unique<Inspector>(app->runtime());
+    ui->settle();
+  }
+
+  std::vector<std::string> presentationKinds() {
+    std::vector<std::string> kinds;
+    for (auto& p : ui->presentations()) kinds.push_back(p.kind());
+    return kinds;
+  }
+  std::string alertText() {
+    return ui->presentation("Alert").findKind("AlertContent").props().dump();
+  }
+  static std::string id(const BlockedProfiles::Ptr& p) { return p->id().uuidString(); }
+};
+
+TEST_F(HomeScreen, ANewUserIsWelcomedAndEveryCreationEntryOpensAScreen) {
+  show();
+  ASSERT_TRUE(ui->hasIdentifier("welcome")) << ui->dump();
+  for (const char* entry : {"Start guided profile setup", "Use the full profile editor"}) {
+    SCOPED_TRACE(entry);
+    ui->findLabel(entry).tap();
+    ui->settle();
+    ASSERT_EQ(presentationKinds(), std::vector<std::string>{"Sheet"});
+    ui->presentation("Sheet").dismiss();
+    ui->settle();
+    EXPECT_TRUE(ui->presentations().empty());
+  }
+}
+
+TEST_F(HomeScreen, TheLauncherPicksAProfileStartsItAndOpensTheRunningSession) {
+  auto work = addProfile("Work", "ManualBlockingStrategy");
+  addProfile("Study", "ManualBlockingStrategy", [](auto& in) { in.order = 1; });
+  show();
+  ui->findLabel("Start Profile").tap();
+  ui->settle();
+  ASSERT_TRUE(ui->hasIdentifier("start-profile-picker")) << ui->dump();
+  ui->findLabel("Start selected profile").tap();
+  ui->settle();
+  ASSERT_TRUE(StrategyManager::shared().isBlocking());
+  EXPECT_EQ(StrategyManager::shared().activeSession.get()->blockedProfile()->id(), work->id());
+  EXPECT_TRUE(ui->presentations().empty()) << "the picker closes after Go";
+
+  ui->findLabel("Active Profile Work").tap();
+  ui->settle();
+  ASSERT_TRUE(ui->hasIdentifier("active-session")) << ui->dump();
+  ui->findIdentifier("session-stop").findLabel("Stop").tap();
+  ui->settle();
+  EXPECT_FALSE(StrategyManager::shared().isBlocking());
+  EXPECT_TRUE(ui->presentations().empty()) << "the running-session screen closes with its session";
+  EXPECT_TRUE(ui->hasIdentifier("home-launcher-start"));
+}
+
+TEST_F(HomeScreen, AStopOfferedByAStaleScreenNeverStartsTheProfile) {
+  auto work = addProfile("Work", "ManualBlockingStrategy");
+  show();
+  ui->findIdentifier("profile-start-" + id(work)).tap();
+  ui->settle();
+  auto stop = ui->findIdentifier("profile-stop-" + id(work));
+  // The session ends elsewhere before the screen has redrawn.
+  StrategyManager::shared().stopBlocking(context());
+  try {
+    stop.tap();
+  } catch (const platform::ui::InspectorError&) {
+    // Ignored: the redrawn menu no longer holds the stop, which is as safe as a refused one.
+  }
+  ui->settle();
+  EXPECT_FALSE(StrategyManager::shared().isBlocking());
+}
+
+TEST_F(HomeScreen, StartsThatNeedASheetPresentItFromTheHomeScreen) {
+  auto qr = addProfile("Scan", "QRCodeBlockingStrategy");
+  auto timer = addProfile("Timer", "ShortcutTimerBlockingStrategy", [](auto& in) {
+    in.order = 1;
+    in.askForStartSettings = true;
+  });
+  show();
+  ui->findIdentifier("profile-start-" + id(qr)).tap();
+  ui->settle();
+  ASSERT_EQ(presentationKinds(), std::vector<std::string>{"Sheet"}) << ui->dump();
+  EXPECT_TRUE(ui->presentation("Sheet").findKind("LabeledCodeScannerView").exists());
+  ui->presentation("Sheet").dismiss();
+  ui->settle();
+  EXPECT_FALSE(StrategyManager::shared().showCustomStrategyView.get());
+  EXPECT_TRUE(StrategyManager::shared().customStrategyView.get())
+      << "dismissal leaves the view as it was";
+
+  ui->findIdentifier("profile-start-" + id(timer)).tap();
+  ui->settle();
+  ASSERT_TRUE(ui->presentation("Sheet").findKind("TimerDurationView").exists()) << ui->dump();
+  ui->findIdentifier("timerAction").tap();
+  ui->settle();
+  ASSERT_TRUE(StrategyManager::shared().isBlocking());
+  EXPECT_TRUE(ui->presentations().empty());
+}
+
+TEST_F(HomeScreen, AnErrorRaisedAsTheSessionScreenClosesIsShownOnTheDashboard) {
+  addProfile("Work", "ManualBlockingStrategy");
+  show();
+  ui->findLabel("Start Profile").tap();
+  ui->settle();
+  ui->findLabel("Start selected profile").tap();
+  ui->settle();
+  ui->findLabel("Active Profile Work").tap();
+  ui->settle();
+  ASSERT_TRUE(ui->hasIdentifier("active-session"));
+
+  // As a reset whose save failed does: the text, then the session's end, in one turn.
+  auto& strategy = StrategyManager::shared();
+  strategy.errorMessage = std::string("The session was reset, but its history could not be saved.");
+  strategy.stopBlocking(context());
+  ui->settle();
+  EXPECT_FALSE(ui->hasIdentifier("active-session"));
+  ASSERT_EQ(presentationKinds(), std::vector<std::string>{"Alert"}) << ui->dump();
+  EXPECT_NE(alertText().find("its history could not be saved"), std::string::npos) << alertText();
+  ui->findIdentifier("home-alert-ok").tap();
+  ui->settle();
+  EXPECT_TRUE(ui->presentations().empty());
+  EXPECT_EQ(strategy.errorMessage.get(), std::nullopt);
+}
+
+TEST_F(HomeScreen, AFailedAccessRequestFromTheAlertSheetIsShownAtOnce) {
+  foundation::UserDefaults::standard().set("showIntroScreen", false);
+  AuthorizationCenter::setStatus(AuthorizationStatus::denied);
+  AuthorizationCenter::setPromptAnswer(false);
+  show();
+  ui->findIdentifier("home-alert-card-screen-time-access").tap();
+  ui->settle();
+  ui->findIdentifier("home-alert-primary").findLabel("Allow Screen Time Access").tap();
+  ui->settle();
+  ASSERT_EQ(presentationKinds(), std::vector<std::string>{"Alert"}) << ui->dump();
+  EXPECT_NE(alertText().find("Screen Time Authorization Failed"), std::string::npos) << alertText();
+  ui->findIdentifier("authorization-failure-ok").tap();
+  ui->settle();
+  EXPECT_TRUE(ui->presentations().empty());
+  EXPECT_FALSE(app->requestAuthorizer().showAuthorizationError.get());
+}
+
+}  // namespace
+}  // namespace murvi

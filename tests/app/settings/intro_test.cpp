@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "app/settings/animated_intro_container.h"
+#include "app/settings/features_intro_screen.h"
+#include "app/ui/theme_manager.h"
+#include "platform/ui/inspector.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace murvi {
+namespace {
+
+using namespace platform::ui;
+
+class IntroTest : public UiFixture {
+ protected:
+  int requests = 0;
+  std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<Inspector> ui;
+
+  void SetUp() override {
+    UiFixture::SetUp();
+    runtime = std::make_unique<Runtime>(embed(AnimatedIntroContainer{[this] { ++requests; }, 3}));
+    runtime->environmentObject(ThemeManager::shared());
+    ui = std::make_unique<Inspector>(*runtime);
+    ui->settle();
+  }
+  void TearDown() override {
+    ui.reset();
+    runtime.reset();
+    UiFixture::TearDown();
+  }
+  double dotWidth(int i) {
+    return ui->findIdentifier("intro-dot-" + std::to_string(i)).modifier("frame")["width"];
+  }
+};
+
+TEST_F(IntroTest, continueWalksTheThreeStepsAndOnTheLastAsksForAccessEachTime) {
+  struct Step {
+    const char* shows;
+    bool back;
+  };
+  const Step steps[] = {
+      {"Welcome to Murvi", false}, {"Powerful Features", true}, {"One Last Step", true}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(ui->hasText(steps[i].shows)) << i;
+    EXPECT_EQ(ui->hasIdentifier("intro-back"), steps[i].back) << i;
+    EXPECT_EQ(ui->findIdentifier("intro-continue").findText("Continue").text(), "Continue");
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(dotWidth(d), d == i ? 10 : 8) << i;
+    if (i < 2) ui->findIdentifier("intro-continue").tap();
+  }
+  EXPECT_EQ(requests, 0);
+  ui->findIdentifier("intro-continue").tap();
+  ui->findIdentifier("intro-continue").tap();
+  EXPECT_EQ(requests, 2);
+  EXPECT_TRUE(ui->hasText("One Last Step"));
+}
+
+TEST_F(IntroTest, backReturnsToAFreshWelcomeWhoseEntranceRunsAgain) {
+  auto logo = [this] { return ui->findIdentifier("welcome-logo"); };
+  EXPECT_EQ(logo().modifier("opacity")["value"], 1) << "the entrance ran when the step was shown";
+  ui->findIdentifier("intro-continue").tap();
+  ui->findIdentifier("intro-back").tap();
+  ui->settle();
+  EXPECT_TRUE(ui->hasText("Welcome to Murvi"));
+  EXPECT_FALSE(ui->hasIdentifier("intro-back"));
+  EXPECT_EQ(ui->state<double>(ui->findKind("WelcomeIntroScreen"), "logoScale"), 1.0);
+}
+
+TEST_F(IntroTest, theFeaturesStepShowsTheTappedFeatureWithNFCTagsFirst) {
+  ui->findIdentifier("intro-continue").tap();
+  EXPECT_EQ(ui->findIdentifier("feature-title").text(), "NFC Tags");
+  EXPECT_NE(ui->findIdentifier("feature-description")
+                .text()
+                .find("You can buy them on Tag Shop for a few dollars."),
+            std::string::npos);
+  auto iconScale = [this](int i) {
+    return ui->findIdentifier("feature-" + std::to_string(i))
+        .findKind("Image")
+        .modifier("scaleEffect")["x"];
+  };
+  EXPECT_EQ(iconScale(0), 1.12);
+  EXPECT_EQ(iconScale(1), 1.0);
+
+  ui->findIdentifier("feature-2").tap();
+  EXPECT_EQ(ui->findIdentifier("feature-title").text(), "Smart Schedules");
+  EXPECT_EQ(iconScale(2), 1.12);
+  EXPECT_EQ(iconScale(0), 1.0);
+  EXPECT_EQ(lastRequestedAnimation()->json()["curve"], "spring");
+  EXPECT_EQ(lastRequestedAnimation()->json()["response"], 0.3);
+}
+
+}  // namespace
+}  // namespace murvi

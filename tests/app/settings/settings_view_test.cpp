@@ -1,0 +1,147 @@
+#include "app/settings/settings_view.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settings/app_icon_option.h"
+#include "app/shell/live_activity_manager.h"
+#include "app/ui/theme_manager.h"
+#include "core/model/model_schema.h"
+#include "core/strategies/manual_blocking_strategy.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/app/alternate_icons.h"
+#include "platform/app/application.h"
+#include "platform/app/authorization_center.h"
+#include "platform/screentime/managed_settings_store.h"
+#include "platform/ui/haptics.h"
+#include "platform/ui/inspector.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace murvi {
+namespace {
+
+using namespace platform::ui;
+using platform::app::AlternateIcons;
+using platform::app::AuthorizationCenter;
+using platform::app::AuthorizationStatus;
+
+class SettingsViewTest : public UiFixture {
+ protected:
+  std::unique_ptr<platform::data::ModelContainer> container;
+  std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<Inspector> ui;
+  std::vector<HapticFeedback> haptics;
+  Subscription hapticsListener;
+
+  void SetUp() override {
+    UiFixture::SetUp();
+    platform::app::Application::shared().reset();
+    AlternateIcons::declare(declaredAlternateIconNames());
+    container = openModelContainer();
+    hapticsListener = Haptics::listen([this](HapticFeedback h) { haptics.push_back(h); });
+  }
+  void TearDown() override {
+    auto& strategy = StrategyManager::shared();
+    if (strategy.isBlocking()) strategy.stopBlocking(container->mainContext());
+    platform::foundation::RunLoop::main().runUntilIdle();
+    ui.reset();
+    runtime.reset();
+    ThemeManager::shared().setThemeColorName("Grimace Purple");
+    platform::app::Application::shared().reset();
+    UiFixture::TearDown();
+  }
+  void show() {
+    runtime = std::make_unique<Runtime>(embed(SettingsView{&container->mainContext()}));
+    runtime->environmentObject(ThemeManager::shared());
+    runtime->environmentObject(StrategyManager::shared());
+    ui = std::make_unique<Inspector>(*runtime);
+    ui->settle();
+  }
+};
+
+TEST_F(SettingsViewTest, aboutShowsTheVersionAndTheScreenTimeStateReadAfresh) {
+  AuthorizationCenter::setStatus(AuthorizationStatus::denied);
+  show();
+  EXPECT_EQ(ui->findIdentifier("settings-version").text(), "v1.0");
+  EXPECT_EQ(ui->findIdentifier("settings-screen-time-status").text(), "Not Authorized");
+  AuthorizationCenter::setStatus(AuthorizationStatus::approved);
+  runtime->invalidate();
+  ui->settle();
+  EXPECT_EQ(ui->findIdentifier("settings-screen-time-status").text(), "Authorized");
+}
+
+TEST_F(SettingsViewTest, choosingAThemeColourStoresItAndPlaysOneHaptic) {
+  show();
+  ui->findIdentifier("theme-color-picker").pick(ThemeManager::availableColors()[3].name);
+  ui->settle();
+  EXPECT_EQ(ThemeManager::shared().themeColorName(), ThemeManager::availableColors()[3].name);
+  EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactMedium), 1);
+}
+
+TEST_F(SettingsViewTest, fixStuckBlockingIsOfferedOnlyWithoutASessionAndClearsTheRestrictions) {
+  BlockedProfiles::Parameters in;
+  in.name = "Work";
+  in.blockingStrategyId = ManualBlockingStrategy::id;
+  in.askForStartSettings = false;
+  auto profile = BlockedProfiles::create(in);
+  container->mainContext().insert(profile);
+  container->mainContext().save();
+  StrategyManager::shared().startBlocking(container->mainContext(), profile);
+  platform::foundation::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(StrategyManager::shared().isBlocking());
+  show();
+  EXPECT_FALSE(ui->hasIdentifier("settings-fix-blocking"));
+
+  StrategyManager::shared().stopBlocking(container->mainContext());
+  ui->settle();
+  // A restriction left behind by a lost session.
+  platform::screentime::ManagedSettingsStore stuck({"murviAppRestrictions"});
+  stuck.application.denyAppRemoval = std::optional<bool>(true);
+  ui->findIdentifier("settings-fix-blocking").tap();
+  ui->presentation("Alert").findIdentifier("settings-fix-cancel").tap();
+  EXPECT_EQ(stuck.application.denyAppRemoval.get(), std::optional<bool>(true));
+  ui->findIdentifier("settings-fix-blocking").tap();
+  ui->presentation("Alert").findIdentifier("settings-fix-confirm").tap();
+  EXPECT_FALSE(stuck.application.denyAppRemoval.get());
+  EXPECT_TRUE(ui->presentations().empty());
+}
+
+TEST_F(SettingsViewTest, theIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack) {
+  show();
+  auto tile = [this](const char* raw) {
+    return ui->findIdentifier(std::string("app-icon-") + raw);
+  };
+  EXPECT_TRUE(tile("defaultIcon").isDisabled()) << "the icon in use is not offered again";
+  EXPECT_FALSE(tile("cat").isDisabled());
+
+  tile("cat").tap();
+  EXPECT_TRUE(tile("blue").isDisabled()) << "every tile waits while a change runs";
+  ui->settle();
+  EXPECT_EQ(AlternateIcons::alternateIconName(), "murvi-icon-cat");
+  EXPECT_TRUE(tile("cat").isDisabled());
+  EXPECT_FALSE(tile("defaultIcon").isDisabled());
+  EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactMedium), 1);
+  auto requests = platform::app::Application::shared().requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().service, "setAlternateIcon");
+  EXPECT_EQ(requests.back().arguments["name"], "murvi-icon-cat");
+
+  tile("defaultIcon").tap();
+  ui->settle();
+  EXPECT_FALSE(AlternateIcons::alternateIconName()) << "the primary icon is asked for by no name";
+}
+
+TEST_F(SettingsViewTest, anIconChangeTheDeviceRefusesShowsTheAlertAndKeepsTheIconInUse) {
+  AlternateIcons::setSupported(false);
+  show();
+  EXPECT_TRUE(ui->hasText("Alternate app icons are not available on this device."));
+  ui->findIdentifier("app-icon-pop").tap();
+  ui->settle();
+  auto alert = ui->presentation("Alert").findKind("AlertContent").props();
+  EXPECT_EQ(alert["title"], "Unable to Change App Icon");
+  EXPECT_EQ(alert["message"], "Alternate app icons are not available on this device.");
+  EXPECT_FALSE(AlternateIcons::alternateIconName());
+  EXPECT_TRUE(ui->findIdentifier("app-icon-defaultIcon").isDisabled());
+}
+
+}  // namespace
+}  // namespace murvi

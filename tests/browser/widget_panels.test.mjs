@@ -1,0 +1,127 @@
+// The widget extension's panels in headless Chromium, with the real app: the home-screen
+// widget in every family while idle, running, on a break and paused, a session started from
+// Control Center's profile control with its Live Activity on the lock screen and in the island,
+// and a break taken with the break control. Screenshots light and dark go to the artifacts.
+//
+//   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/widget_panels.test.mjs
+
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { startPhone, artifacts } from "./phone.mjs";
+
+const seed = (device, state) =>
+  execFileSync(path.join(process.env.MURVI_BIN_DIR, "widget_test_seed_fixture"), ["--device", device, state]);
+let phone, page;
+const bound = { timeout: 30000 };
+
+before(async () => {
+  phone = await startPhone("murvi", {
+    programs: ["MurviWidgetExtension", "MurviDeviceMonitor"],
+    prepare: (device) => seed(device, "profiles"),
+  });
+  page = phone.page;
+  await page.goto(phone.address);
+  fs.mkdirSync(artifacts, { recursive: true });
+});
+
+after(async () => {
+  if (phone) await phone.close();
+});
+
+async function shoot(selector, name) {
+  await page.locator(selector).screenshot({ path: path.join(artifacts, name + ".png") });
+}
+
+async function setDark(on) {
+  const box = page.locator("#widget-dark");
+  if ((await box.isChecked()) !== on) await box.click();
+  await page.locator("#widget-grid" + (on ? ".dark" : ":not(.dark)")).waitFor(bound);
+}
+
+async function widgetsShow(status) {
+  for (const family of ["systemSmall", "systemMedium", "accessoryCircular", "accessoryRectangular",
+    "accessoryInline"]) {
+    await page.locator(`.widget-cell.${family} .widget-face[data-status="${status}"]`).waitFor(bound);
+  }
+}
+
+test("the widget shows each family idle, running, on a break and paused", async () => {
+  await widgetsShow("Open profile");
+  const small = page.locator(".widget-cell.systemSmall");
+  await small.getByText("Deep work").waitFor(bound);
+  for (const scheme of ["light", "dark"]) {
+    await setDark(scheme === "dark");
+    await shoot("#panel-widget", `widget-idle-${scheme}`);
+  }
+  await page.selectOption("#widget-period", "month");
+  await page.locator(".widget-cell.systemMedium").getByText("focused this month").waitFor(bound);
+  await shoot("#panel-widget", "widget-idle-month-dark");
+  await setDark(false);
+  await shoot("#panel-widget", "widget-idle-month-light");
+  await page.selectOption("#widget-period", "week");
+
+  const states = { running: "Focusing", break: "On a break", paused: "Paused" };
+  for (const [state, status] of Object.entries(states)) {
+    seed(phone.device, state);
+    await widgetsShow(status);
+    for (const scheme of ["light", "dark"]) {
+      await setDark(scheme === "dark");
+      await shoot("#panel-widget", `widget-${state}-${scheme}`);
+      await page.locator(".activity-card").first().waitFor(bound);
+      await shoot("#panel-lock-screen", `live-activity-${state}-${scheme}`);
+    }
+    await setDark(false);
+  }
+  // A running session's timer is computed when it is drawn: the minutes move with the clock.
+  seed(phone.device, "running");
+  await widgetsShow("Focusing");
+  const trailing = page.locator(".island.compact").first();
+  await trailing.waitFor(bound);
+  const before = await trailing.textContent();
+  await page.getByRole("button", { name: "+1 minute" }).click();
+  await page.waitForFunction((text) => document.querySelector(".island.compact")?.textContent !== text,
+    before, bound);
+
+  seed(phone.device, "idle");
+  await widgetsShow("Open profile");
+});
+
+test("a tap on the widget opens the app on the profile's link", async () => {
+  const opened = page.waitForRequest((r) => r.url().endsWith("/api/open-url"), bound);
+  await page.locator(".widget-cell.systemSmall .widget-face").click();
+  const { url } = JSON.parse((await opened).postData());
+  assert.match(url, /^https:\/\/murvi\.example\/navigate\/[0-9A-F-]{36}$/);
+});
+
+test("Control Center starts a session and a break; the session shows on the lock screen", async () => {
+  const center = page.locator("#panel-control-center");
+  await center.locator('.control-tile[data-kind="MurviBreakSessionControl"]').getByText("No Session").waitFor(bound);
+  const deepWork = await page.locator("#control-profile option", { hasText: "Deep work" }).getAttribute("value");
+  await page.selectOption("#control-profile", deepWork);
+  const profileTile = center.locator('.control-tile[data-kind="MurviProfileSessionControl"]');
+  await profileTile.getByText("Deep work").waitFor(bound);
+  await profileTile.getByText("Start", { exact: true }).waitFor(bound);
+  await shoot("#panel-control-center", "control-center-idle");
+
+  await profileTile.click();
+  await profileTile.getByText("Active", { exact: true }).waitFor(bound);
+  const lock = page.locator("#live-activity-views");
+  await lock.locator(".activity-card").first().waitFor(bound);
+  await lock.getByText("Deep work").first().waitFor(bound);
+  await shoot("#panel-control-center", "control-center-running");
+  for (const scheme of ["light", "dark"]) {
+    await setDark(scheme === "dark");
+    await shoot("#panel-lock-screen", `control-live-activity-running-${scheme}`);
+  }
+  await setDark(false);
+
+  const breakTile = center.locator('.control-tile[data-kind="MurviBreakSessionControl"]');
+  await breakTile.getByText("Start Break", { exact: true }).waitFor(bound);
+  await breakTile.click();
+  await breakTile.getByText("On Break").waitFor(bound);
+  await breakTile.getByText("End break").waitFor(bound);
+  await shoot("#panel-control-center", "control-center-break");
+});
