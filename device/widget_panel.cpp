@@ -169,8 +169,13 @@ Json WidgetPanel::controls(const Json& request) {
         widgets::WidgetRenderRequest symbol;
         symbol.size = {28, 28};
         symbol.date = Clock::now();
+        // An on control draws its symbol in its tint.
+        auto tint = c.value("isOn", false) && c.contains("tint") && c["tint"].contains("name")
+                        ? platform::ui::Color::named(c["tint"]["name"].get<std::string>())
+                        : platform::ui::Color::white();
         auto tree = widgets::renderWidgetTree(
             platform::ui::SystemImage(c["valueLabel"].value("systemImage", ""))
+                .foreground(tint)
                 .font(platform::ui::Font::title2()),
             symbol);
         c["symbolHtml"] = html(tree, false, 28, 28);

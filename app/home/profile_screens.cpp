@@ -1,5 +1,8 @@
 #include "app/home/profile_screens.h"
 
+#include "app/insights/hosted_session_charts.h"
+#include "app/insights/profile_insights_content.h"
+#include "app/insights/profile_insights_sheet.h"
 #include "app/settings/settings_view.h"
 #include "app/settings/support_view.h"
 
@@ -48,41 +51,48 @@ View ProfileScreens::guidedCreation() {
       .view();
 }
 
-View ProfileScreens::insights(const BlockedProfiles::Ptr& profile, std::optional<InsightsViewMode>,
-                              std::optional<Date>) {
-  return UnavailableScreen{profile ? profile->name() : "Insights", "chart.line.uptrend.xyaxis",
-                           "Insights are not available in this version yet."}
-      .view();
+View ProfileScreens::insights(const BlockedProfiles::Ptr& profile,
+                              std::optional<InsightsViewMode> initialViewMode,
+                              std::optional<Date> initialSelectedDate) {
+  return embed(ProfileInsightsSheet{profile, initialViewMode, initialSelectedDate});
 }
 
 View ProfileScreens::insightsContent(const BlockedProfiles::Ptr& profile) {
-  return VStack({SystemImage("chart.line.uptrend.xyaxis")
-                     .font(Font::system(44))
-                     .foreground(Color::secondary()),
-                 Text(profile->name()).font(Font::title2()).bold(),
-                 Text("Insights are not available in this version yet.")
-                     .foreground(Color::secondary())},
-                HorizontalAlignment::center, 12)
-      .frame(Frame{.maxWidth = infinity, .maxHeight = infinity});
+  // A new screen for each profile shown.
+  return embed(ProfileInsightsContent{profile, std::nullopt, std::nullopt, profile->modelContext()})
+      .id(Json(profile->id().uuidString()));
 }
 
-View ProfileScreens::settings(platform::data::ModelContext* context) { return embed(SettingsView{context}); }
+View ProfileScreens::settings(platform::data::ModelContext* context) {
+  return embed(SettingsView{context});
+}
 
 View ProfileScreens::support() { return embed(SupportView{}); }
 
-View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>&, OnChartDate) {
-  return Text("The weekly chart is not available in this version yet.")
-      .font(Font::subheadline())
-      .foreground(Color::secondary())
-      .frame(Frame{.maxWidth = infinity, .minHeight = 120})
+namespace {
+
+// The charts own their computation over the profiles they were made with; a changed list of
+// profiles makes a new chart.
+Json profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
+  std::string key;
+  for (const auto& p : profiles)
+    if (p) key += p->id().uuidString();
+  return Json(key);
+}
+
+}  // namespace
+
+View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                 OnChartDate onDateSelected) {
+  return embed(HostedWeeklySessionChart{profiles, std::move(onDateSelected)})
+      .id(profilesKey(profiles))
       .identifier("weekly-chart");
 }
 
-View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>&, OnChartDate) {
-  return Text("The monthly chart is not available in this version yet.")
-      .font(Font::subheadline())
-      .foreground(Color::secondary())
-      .frame(Frame{.maxWidth = infinity, .minHeight = 120})
+View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                  OnChartDate onDateSelected) {
+  return embed(HostedMonthlySessionChart{profiles, std::move(onDateSelected)})
+      .id(profilesKey(profiles))
       .identifier("monthly-chart");
 }
 

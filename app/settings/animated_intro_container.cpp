@@ -43,21 +43,19 @@ View AnimatedIntroContainer::body(Context& ctx) const {
       withAnimation(pageSpring, [&] { currentStep.set(currentStep.get() - 1); });
   };
 
-  View page = GeometryReader([step](const GeometryProxy& g) {
-    // A new scroll view per step: each step starts scrolled to the top, and a new screen
-    // replays its entrance.
-    return ScrollView(stepScreen(step)
-                          .id(step)
-                          .transition(Transition::asymmetric(
-                              Transition::move(Edge::trailing).combined(Transition::opacity()),
-                              Transition::move(Edge::leading).combined(Transition::opacity())))
-                          .animation(Animation::easeInOut(0.3), step)
-                          .frame(Frame{.maxWidth = 600})
-                          .frame(Frame{.minHeight = g.size.height})
-                          .frame(Frame{.maxWidth = infinity}),
-                      Axis::vertical, true)
-        .id("intro-scroll-" + std::to_string(step));
-  });
+  // A new scroll view per step: each step starts scrolled to the top, and a new screen replays
+  // its entrance. The step fills the visible height, so its spacers spread it out, and taller
+  // content scrolls.
+  View page = ScrollView(stepScreen(step)
+                             .id(step)
+                             .transition(Transition::asymmetric(
+                                 Transition::move(Edge::trailing).combined(Transition::opacity()),
+                                 Transition::move(Edge::leading).combined(Transition::opacity())))
+                             .animation(Animation::easeInOut(0.3), step)
+                             .frame(Frame{.maxWidth = 600})
+                             .frame(Frame{.maxWidth = infinity, .maxHeight = infinity}),
+                         Axis::vertical, true)
+                  .id("intro-scroll-" + std::to_string(step));
 
   IntroStepper stepper;
   stepper.currentStep = step;

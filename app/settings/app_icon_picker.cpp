@@ -104,7 +104,7 @@ View AppIconPicker::body(Context& ctx) const {
     rows.push_back(Text(kUnsupportedMessage).font(Font::caption()).foreground(Color::secondary()));
   }
   auto selected = s.selectedIconName;
-  return Section(rows, std::string("App Icon"))
+  return VStack(rows, HorizontalAlignment::leading, 8)
       .onAppear([selected] { selected.set(AlternateIcons::alternateIconName()); })
       .alert("Unable to Change App Icon", s.showError,
              {Button("OK", [] {}).identifier("app-icon-error-ok")}, s.errorMessage.get());

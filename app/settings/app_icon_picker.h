@@ -1,5 +1,5 @@
 #pragma once
-// The settings screen's "App Icon" section: one tile per icon option. The system keeps the
+// The content of the settings screen's "App Icon" section: one tile per icon option. The system keeps the
 // choice; the picker reads it back each time it is shown, and after a change refreshes the
 // running Live Activity, which shows the icon.
 

@@ -115,12 +115,12 @@ View FeaturesIntroScreen::body(Context& ctx) const {
   int selected = selectedFeature.get();
   if (selected < 0 || selected >= static_cast<int>(list.size())) selected = 0;
   bool shown = showContent.get();
-  return VStack({header(shown), Spacer(),
+  return VStack({header(shown), Spacer(24),
                  VStack({iconRow(selected, shown, selectedFeature),
                          detail(list[static_cast<std::size_t>(selected)], selected,
                                 theme.themeColor(), shown)},
                         HorizontalAlignment::center, 0),
-                 Spacer(), hint(shown)},
+                 Spacer(24), hint(shown)},
                 HorizontalAlignment::center, 0)
       .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
       .onAppear([showContent] {

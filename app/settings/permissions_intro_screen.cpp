@@ -77,9 +77,9 @@ View PermissionsIntroScreen::body(Context& ctx) const {
   auto shieldScale = ctx.state<double>("shieldScale", 0.5);
   auto pulseAnimation = ctx.state<bool>("pulseAnimation", false);
   Color color = theme.themeColor();
-  return VStack({title(showContent.get()), Spacer(),
+  return VStack({title(showContent.get()), Spacer(24),
                  shieldStage(color, shieldScale.get(), showContent.get(), pulseAnimation.get()),
-                 Spacer(), explanation(color, showContent.get())},
+                 Spacer(24), explanation(color, showContent.get())},
                 HorizontalAlignment::center, 0)
       .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
       .onAppear([showContent, shieldScale] {

@@ -1,5 +1,6 @@
 #include "app/settings/settings_view.h"
 
+#include "app/diagnostics/debug_view.h"
 #include "app/settings/app_icon_picker.h"
 #include "app/settings/support_links.h"
 #include "app/ui/theme_manager.h"
@@ -113,7 +114,7 @@ View SettingsView::body(Context& ctx) const {
   auto* controller = &strategy;
 
   View form =
-      Form({themeSection(theme, color), embed(AppIconPicker{}),
+      Form({themeSection(theme, color), Section({embed(AppIconPicker{})}, std::string("App Icon")),
             helpSection(strategy.isBlocking(), color, showDebugView, showResetBlockingAlert),
             aboutSection(), shopsSection()})
           .navigationTitle("Settings")
@@ -140,8 +141,7 @@ View SettingsView::body(Context& ctx) const {
               std::string(
                   "Clear stuck restrictions on this iPhone and your synced Mac. Your profiles and "
                   "history will be kept."))
-          // FIXME: the diagnostics screen in this sheet once it exists.
-          .sheet(showDebugView, [] { return NavigationStack(Text("Debug Mode")); });
+          .sheet(showDebugView, [context = context] { return embed(DebugView{context}); });
   return NavigationStack(form);
 }
 

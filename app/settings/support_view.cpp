@@ -247,27 +247,29 @@ View SupportView::body(Context& ctx) const {
   const auto celebrationStart = s.celebrationStart.get();
 
   const ColorScheme scheme = ctx.colorScheme();
-  View content = GeometryReader([s, manager, color, scheme, reduceMotion, showingThankYou,
-                                 celebrationStart](const GeometryProxy& g) {
+  View content = [&] {
     View column = VStack({Spacer(), stamp(s, reduceMotion), heading(), aboutGroup(),
                           helpGroup(color), Spacer(), tipJar(*manager, color, scheme, s)},
                          HorizontalAlignment::leading, 24)
                       .frame(Frame{.maxWidth = 600})
-                      .frame(Frame{.minHeight = std::max(g.size.height - 40, 0.0)})
-                      .frame(Frame{.maxWidth = infinity})
+                      // At least the visible height: the spacers then hold the tip jar at the
+                      // bottom of a short page, and a long one scrolls.
+                      .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
                       .padding(20);
+    View scroll = ScrollView(column, Axis::vertical, true)
+                      .opacity(showingThankYou ? 0 : 1)
+                      .allowsHitTesting(!showingThankYou)
+                      .accessibilityHidden(showingThankYou);
+    // A new identity for every celebration: the message replays its entrance. Kept in a stack
+    // of fixed shape, so the screen's own state and hooks stay where they are.
     View thankYou = showingThankYou && celebrationStart
                         ? embed(TipThankYouView{})
                               .id(celebrationStart->timeIntervalSinceReferenceDate)
                               .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
                               .transition(Transition::opacity())
                         : EmptyView();
-    return ScrollView(column, Axis::vertical, true)
-        .opacity(showingThankYou ? 0 : 1)
-        .allowsHitTesting(!showingThankYou)
-        .accessibilityHidden(showingThankYou)
-        .overlay(thankYou);
-  });
+    return ZStack({scroll, thankYou});
+  }();
 
   View stack = NavigationStack(
       content.navigationTitle("Support").navigationBarTitleDisplayMode("inline").toolbar(
@@ -281,7 +283,7 @@ View SupportView::body(Context& ctx) const {
                                                           .identifier("tip-confetti")
                                                     : EmptyView();
 
-  return stack.overlay(confetti)
+  return ZStack({stack, confetti})
       .task([manager](const std::function<bool()>& cancelled) {
         manager->loadProducts();
         // Every storefront change reloads the list while the screen is shown.

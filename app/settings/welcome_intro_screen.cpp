@@ -78,10 +78,10 @@ View WelcomeIntroScreen::body(Context& ctx) const {
   auto showContent = ctx.state<bool>("showContent", false);
   auto showIcons = ctx.state<bool>("showIcons", false);
   auto orbitRotation = ctx.state<double>("orbitRotation", 0);
-  return VStack({header(showContent.get()), Spacer(),
+  return VStack({header(showContent.get()), Spacer(24),
                  orbitStage(theme.themeColor(), logoScale.get(), showContent.get(), showIcons.get(),
                             orbitRotation.get()),
-                 Spacer(), tagline(showContent.get())},
+                 Spacer(24), tagline(showContent.get())},
                 HorizontalAlignment::center, 0)
       .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
       .onAppear([logoScale, showContent, showIcons, orbitRotation] {

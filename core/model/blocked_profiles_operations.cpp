@@ -137,6 +137,8 @@ void BlockedProfiles::deleteProfile(const Ptr& profile, ModelContext& context,
   }
   for (auto& session : profile->sessions()) context.deleteModel(session);
   PendingDeletionEffects::shared().add(context, [profile, endedRunningSession] {
+    // A deletion taken back (the context rolled back) leaves the profile as it was.
+    if (!profile->isDeleted()) return;
     removeSnapshot(*profile);
     auto& hooks = ModelHooks::shared();
     if (hooks.removeScheduleTimerActivity) hooks.removeScheduleTimerActivity(*profile);

@@ -71,11 +71,22 @@ void UserDefaults::set(const std::string& key, const DefaultsValue& value) {
     stmt.bind(3, text);
   }
   stmt.run();
+  ++writes_;
 }
 
 void UserDefaults::removeObject(const std::string& key) {
   std::lock_guard lock(mutex_);
   db().prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run();
+  ++writes_;
+}
+
+std::uint64_t UserDefaults::changeCount() {
+  std::lock_guard lock(mutex_);
+  // SQLite's data version moves only for commits made through other connections; this
+  // connection's own writes are counted here.
+  auto stmt = db().prepare("PRAGMA data_version");
+  stmt.step();
+  return (static_cast<std::uint64_t>(stmt.int64(0)) << 32) + writes_;
 }
 
 std::optional<std::string> UserDefaults::string(const std::string& key) {

@@ -4,6 +4,7 @@
 // Nothing is cached: a write by one process is seen by the next read in any other. Each set or
 // remove is one statement, so atomic per key; the last writer wins.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,12 +40,17 @@ class UserDefaults {
   std::map<std::string, DefaultsValue> dictionaryRepresentation();
   const std::filesystem::path& file() const { return file_; }
 
+  // A number that differs after every change to the store, made by this process or written
+  // by another: screens compare it to know whether to read their settings again.
+  std::uint64_t changeCount();
+
  private:
   SqliteDatabase& db();
 
   std::filesystem::path file_;
   std::mutex mutex_;
   std::unique_ptr<SqliteDatabase> db_;
+  std::uint64_t writes_ = 0;
 };
 
 }  // namespace platform::foundation

@@ -4,6 +4,10 @@ namespace platform::ui {
 
 View NavigationStack(View root) { return View("NavigationStack", Json::object(), {std::move(root)}); }
 
+View NavigationStack(Binding<NavigationPath> path, View root) {
+  return View("NavigationStack", Json{{"typedPath", true}}, {std::move(root)}).withValue(path);
+}
+
 View NavigationLink(View label, View destination) {
   return View("NavigationLink", Json::object(), {std::move(label)}).withDeferred({std::move(destination)});
 }

@@ -14,8 +14,29 @@ namespace platform::ui {
 // Shows `root`, and on top of it the destinations pushed by its links and presented
 // navigationDestination modifiers.
 View NavigationStack(View root);
+// A stack whose pushed destinations are the values of `path`: appending pushes the destination
+// declared for the value's type (navigationDestination<T>), removing pops; the back button and
+// dismiss() write the shorter path back.
+View NavigationStack(Binding<NavigationPath> path, View root);
+// The same over a list of values of one type.
+template <class T>
+View NavigationStack(Binding<std::vector<T>> path, View root) {
+  Binding<NavigationPath> typed([path] { return NavigationPath(path.get()); },
+                                [path](const NavigationPath& p) { path.set(p.values<T>()); });
+  return NavigationStack(typed, std::move(root));
+}
 View NavigationLink(View label, View destination);
 View NavigationLink(const std::string& title, View destination);
+// Pushes `value` on the path of the stack around it.
+template <class T>
+View NavigationLink(View label, T value) {
+  return View("NavigationLink", Json{{"pushesValue", true}}, {std::move(label)})
+      .withValue(NavigationPath::Element::of(std::move(value)));
+}
+template <class T>
+View NavigationLink(const std::string& title, T value) {
+  return NavigationLink(Text(title), std::move(value)).prop("label", title);
+}
 
 // Placement: "automatic", "topBarLeading", "topBarTrailing", "principal", "bottomBar",
 // "cancellationAction", "confirmationAction", "keyboard".

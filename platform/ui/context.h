@@ -3,6 +3,7 @@
 // managers. Reading an observable manager subscribes the screen to its changes.
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,15 +15,31 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/observable.h"
 #include "platform/ui/state_store.h"
+#include "platform/ui/stored_setting.h"
 
 namespace platform::ui {
+
+// Asks every runtime of this process to compare the stores its screens read with what they
+// read last (after a write or a save that screens elsewhere may show).
+void storesDidChange();
 
 class Context {
  public:
   struct Services {
+    using Watch = std::function<void(const std::string& key, std::function<std::uint64_t()> version,
+                                     std::uint64_t seen)>;
+    Services() = default;
+    Services(StateStore* store, std::function<void()> invalidate,
+             std::function<void(const Observable&)> observe, Watch watch = nullptr)
+        : store(store),
+          invalidate(std::move(invalidate)),
+          observe(std::move(observe)),
+          watch(std::move(watch)) {}
     StateStore* store = nullptr;
-    std::function<void()> invalidate;                  // a state changed
-    std::function<void(const Observable&)> observe;    // a manager was read
+    std::function<void()> invalidate;                // a state changed
+    std::function<void(const Observable&)> observe;  // a manager was read
+    // A store was read at `seen`; `version` tells later whether it changed since.
+    Watch watch;
   };
 
   Context(std::string identity, std::shared_ptr<const EnvironmentValues> environment, Size proposal,
@@ -47,6 +64,48 @@ class Context {
                         slot->value = v;
                         if (invalidate) invalidate();
                       });
+  }
+
+  // Storage that lives like state but whose writes redraw nothing: what a screen caches.
+  template <class T>
+  std::shared_ptr<StateSlot<T>> storage(const std::string& key, T initial) {
+    return services_.store->slot<T>(identity_, key, initial);
+  }
+
+  // Redraw this screen when `version()` moves away from `seen`, the version this evaluation
+  // read (a file another process may write). The runtime checks at every tick and update.
+  void watch(const std::string& key, std::function<std::uint64_t()> version, std::uint64_t seen) {
+    if (services_.watch) services_.watch(key, std::move(version), seen);
+  }
+
+  // A value kept in the defaults under `key`: the standard store unless `suite` says another
+  // (UserDefaults::group() for the app group). It reads `defaultValue` while nothing is
+  // stored. Writing stores it and redraws every screen that reads the key, also when another
+  // process wrote it. Types: bool, int, int64, double, string, Date, Data.
+  template <class T>
+  Binding<T> appStorage(const std::string& key, T defaultValue) {
+    return appStorage(key, std::move(defaultValue), standardDefaults());
+  }
+  template <class T>
+  Binding<T> appStorage(const std::string& key, T defaultValue, foundation::UserDefaults& suite) {
+    foundation::UserDefaults* store = &suite;
+    watch(
+        settingsSourceKey(suite), [store] { return settingsVersion(*store); },
+        settingsVersion(suite));
+    auto invalidate = services_.invalidate;
+    return Binding<T>([store, key, defaultValue] { return readSetting(*store, key, defaultValue); },
+                      [store, key, invalidate](const T& value) {
+                        writeSetting(*store, key, value);
+                        if (invalidate) invalidate();
+                        storesDidChange();
+                      });
+  }
+  Binding<std::string> appStorage(const std::string& key, const char* defaultValue) {
+    return appStorage<std::string>(key, defaultValue);
+  }
+  Binding<std::string> appStorage(const std::string& key, const char* defaultValue,
+                                  foundation::UserDefaults& suite) {
+    return appStorage<std::string>(key, defaultValue, suite);
   }
 
   // A shared manager put into the environment by an ancestor; a missing one is a wiring

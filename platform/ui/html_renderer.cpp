@@ -263,6 +263,7 @@ struct Inherited {
   std::string pickerStyle = "menu";
   std::string progressStyle = "automatic";
   std::string toggleStyle = "switch";
+  std::string datePickerStyle = "compact";
   bool labelsHidden = false;
   StackAxis axis = StackAxis::none;
 };
@@ -289,6 +290,10 @@ class Writer {
       if (m.name == "pickerStyle") in.pickerStyle = m.args.value("style", "menu");
       if (m.name == "progressViewStyle") in.progressStyle = m.args.value("style", "automatic");
       if (m.name == "toggleStyle") in.toggleStyle = m.args.value("style", "switch");
+      if (m.name == "datePickerStyle") {
+        in.datePickerStyle = m.args.value("style", "compact");
+        if (in.datePickerStyle == "automatic") in.datePickerStyle = "compact";
+      }
       if (m.name == "labelsHidden") in.labelsHidden = true;
     }
     Fill f;
@@ -833,6 +838,88 @@ class Writer {
            "<div class=\"navcontent\">" + node(top, outsideStacks(in)) + "</div></div>";
   }
 
+  // Compact: the browser's date and time fields. Wheel: one column per part. Graphical: the
+  // month's days as buttons, with the time field below when the time is shown.
+  std::string datePicker(const Node& n, const Inherited& in) {
+    const Json& p = n.props;
+    bool showsDate = false, showsTime = false;
+    for (const auto& c : p["components"]) {
+      showsDate = showsDate || c == "date";
+      showsTime = showsTime || c == "hourAndMinute";
+    }
+    const std::string title = in.labelsHidden ? ""
+                                              : "<span class=\"dp-title\">" +
+                                                    escapeHtml(p.value("title", "")) + "</span>";
+    auto timeField = [&] {
+      return "<input class=\"field\" type=\"time\" value=\"" + p.value("isoTime", "") + "\"" +
+             inputAttrs(n, "text") + ">";
+    };
+    auto column = [&](const char* action, int from, int to, int selected,
+                      const std::function<std::string(int)>& label) {
+      std::string out = "<select class=\"picker-wheel\" size=\"3\"" + inputAttrs(n, action) + ">";
+      for (int v = from; v <= to; ++v)
+        out += "<option value=\"" + std::to_string(v) + "\"" + (v == selected ? " selected" : "") +
+               ">" + escapeHtml(label(v)) + "</option>";
+      return out + "</select>";
+    };
+    auto plain = [](int v) { return std::to_string(v); };
+    auto twoDigits = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    std::string style = in.datePickerStyle;
+    if (style == "wheel") {
+      std::string cols;
+      if (showsDate) {
+        const int year = p.value("year", 2001);
+        cols += column("setMonth", 1, 12, p.value("month", 1), plain) +
+                column("setDay", 1, 31, p.value("day", 1), plain) +
+                column("setYear", year - 5, year + 5, year, plain);
+      }
+      if (showsTime)
+        cols += column("setHour", 0, 23, p.value("hour", 0), twoDigits) +
+                column("setMinute", 0, 59, p.value("minute", 0), twoDigits);
+      return "<div class=\"datepicker wheel v fx\">" + title + "<div class=\"dp-wheels h\">" +
+             cols + "</div></div>";
+    }
+    if (style == "graphical" && showsDate && !n.children.empty()) {
+      const Node& month = n.children[0];
+      const Json& m = month.props;
+      auto pager = [&](int step, bool enabled, const char* glyph) {
+        return "<button class=\"btn dp-page\" data-node=\"" + escapeHtml(month.id) +
+               "\" data-action=\"showMonth\" data-value=\"" + std::to_string(step) + "\"" +
+               (enabled && !n.disabled ? "" : " disabled") + ">" + glyph + "</button>";
+      };
+      std::string grid;
+      for (const auto& w : m["weekdays"])
+        grid += "<span class=\"dp-weekday\">" + escapeHtml(w) + "</span>";
+      for (int i = 0; i < m.value("leadingBlanks", 0); ++i) grid += "<span></span>";
+      for (const auto& d : m["days"]) {
+        std::string cls = "dp-day";
+        if (d.value("selected", false)) cls += " selected";
+        if (d.value("today", false)) cls += " today";
+        grid += "<button class=\"" + cls + "\" data-node=\"" + escapeHtml(month.id) +
+                "\" data-action=\"select\" data-value=\"" + d["day"].dump() + "\"" +
+                (d.value("enabled", false) && !n.disabled ? "" : " disabled") + ">" +
+                d["day"].dump() + "</button>";
+      }
+      return "<div class=\"datepicker graphical v fx\">" + title + "<div class=\"dp-header h\">" +
+             "<span class=\"dp-month\">" + escapeHtml(m.value("title", "")) + "</span>" +
+             "<div class=\"spacer fx\"></div>" +
+             pager(-1, m.value("canShowPrevious", true), "&#x2039;") +
+             pager(1, m.value("canShowNext", true), "&#x203A;") + "</div><div class=\"dp-grid\">" +
+             grid + "</div>" +
+             (showsTime ? "<div class=\"dp-time h\">" + timeField() + "</div>" : "") + "</div>";
+    }
+    std::string fields;
+    if (showsDate) {
+      fields += "<input class=\"field\" type=\"date\" value=\"" + p.value("isoDate", "") + "\"";
+      if (p.contains("isoMin")) fields += " min=\"" + p.value("isoMin", "") + "\"";
+      if (p.contains("isoMax")) fields += " max=\"" + p.value("isoMax", "") + "\"";
+      fields += inputAttrs(n, "text") + ">";
+    }
+    if (showsTime) fields += timeField();
+    return "<label class=\"datepicker compact h fx\">" + title + "<div class=\"spacer fx\"></div>" +
+           fields + "</label>";
+  }
+
   std::string content(const Node& n, const Inherited& in, Fill& fill) {
     const std::string& k = n.kind;
     const Json& p = n.props;
@@ -987,6 +1074,16 @@ class Writer {
                "</option>";
       return out + "</select></label>";
     }
+    if (k == "DatePicker") {
+      fill = kFillWidth;
+      return datePicker(n, in);
+    }
+    if (k == "SearchField") {
+      fill = kFillWidth;
+      return "<input class=\"field search" + fillClasses(fill) +
+             "\" type=\"search\" placeholder=\"" + escapeHtml(p.value("prompt", "")) +
+             "\" value=\"" + escapeHtml(p.value("text", "")) + "\"" + inputAttrs(n, "text") + ">";
+    }
     if (k == "Menu") {
       std::string items;
       for (std::size_t i = 1; i < n.children.size(); ++i)
@@ -1087,7 +1184,12 @@ class Writer {
       const Modifier& m = n.modifiers[i];
       const Json& a = m.args;
       const std::string& name = m.name;
-      if (name == "padding") {
+      if (name == "searchable") {
+        std::string field;
+        for (const auto& a : n.attachments)
+          if (a.modifierIndex == static_cast<int>(i)) field += node(a, outsideStacks(in));
+        html = "<div class=\"v searchable" + fillClasses(fill) + "\">" + field + html + "</div>";
+      } else if (name == "padding") {
         std::string css;
         for (const auto& e : a["edges"])
           css += "padding-" +

@@ -115,6 +115,15 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .toggle input::after{content:'';position:absolute;top:2px;left:2px;width:27px;height:27px;border-radius:50%;background:#fff;transition:left .2s}
 .murvi-ui .toggle input:checked{background:var(--tint,var(--c-green))}.murvi-ui .toggle input:checked::after{left:22px}
 .murvi-ui .field{font:inherit;color:inherit;background:var(--c-secondarySystemBackground);border:none;border-radius:8px;padding:8px}
+.murvi-ui .datepicker{gap:8px;align-items:center}.murvi-ui .datepicker.v{align-items:stretch}
+.murvi-ui .dp-header{align-items:center;gap:8px}.murvi-ui .dp-month{font-weight:600}
+.murvi-ui .dp-page{font-size:22px;padding:0 8px}
+.murvi-ui .dp-grid{display:grid;grid-template-columns:repeat(7,1fr);gap:4px;text-align:center}
+.murvi-ui .dp-weekday{font-size:12px;font-weight:600;color:var(--c-secondary)}
+.murvi-ui .dp-day{font:inherit;color:inherit;background:none;border:none;border-radius:50%;aspect-ratio:1;cursor:pointer}
+.murvi-ui .dp-day.today{color:var(--tint)}.murvi-ui .dp-day.selected{background:var(--tint);color:#fff;font-weight:600}
+.murvi-ui .dp-wheels{gap:4px;justify-content:center}.murvi-ui .dp-time{justify-content:flex-end}
+.murvi-ui .searchable{gap:8px}.murvi-ui .search{align-self:stretch;margin:0 16px}
 .murvi-ui .segmented{display:flex;background:var(--c-secondarySystemBackground);border-radius:8px;padding:2px}
 .murvi-ui .segment{flex:1;font:inherit;font-size:13px;border:none;background:none;color:inherit;padding:4px;border-radius:6px}
 .murvi-ui .segment.selected{background:var(--c-systemBackground);box-shadow:0 1px 3px rgba(0,0,0,.2)}

@@ -1,5 +1,7 @@
 #include "platform/ui/inspector.h"
 
+#include <cstdlib>
+
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/tree_dump.h"
 
@@ -155,6 +157,29 @@ void NodeRef::select(const Json& value) const {
   inspector_->send({handlerBelow(*this, "select"), "select", value});
 }
 
+void NodeRef::pickDate(platform::foundation::Date date) const {
+  NodeRef picker = kind() == "DatePicker" ? *this : findKind("DatePicker");
+  inspector_->send({picker.id(), "select", date.timeIntervalSinceReferenceDate});
+}
+
+void NodeRef::pickDay(int day) const {
+  NodeRef month = kind() == "DatePickerMonth" ? *this : findKind("DatePickerMonth");
+  const Json& days = month.props()["days"];
+  if (day < 1 || day > static_cast<int>(days.size()))
+    throw InspectorError("no day " + std::to_string(day) + " in " +
+                         month.props().value("title", ""));
+  if (!days[day - 1].value("enabled", false))
+    throw InspectorError("day " + std::to_string(day) + " of " + month.props().value("title", "") +
+                         " is outside the picker's range");
+  inspector_->send({month.id(), "select", day});
+}
+
+void NodeRef::showMonth(int months) const {
+  NodeRef month = kind() == "DatePickerMonth" ? *this : findKind("DatePickerMonth");
+  for (int i = 0; i < std::abs(months); ++i)
+    inspector_->send({month.id(), "showMonth", months < 0 ? -1 : 1});
+}
+
 namespace {
 void tapAttached(const NodeRef& row, const std::string& slot, const std::string& label) {
   auto found = row.findAll([&](const Node& n) { return n.slot == slot; });
@@ -242,7 +267,9 @@ void Inspector::settle() {
     bool ran = platform::foundation::RunLoop::main().runUntilIdle() > 0;
     bool stale = runtime_.needsUpdate();
     if (stale) runtime_.update();
-    if (!ran && !stale) break;
+    // What other processes wrote meanwhile, as the one-second check would see it.
+    bool changed = !stale && runtime_.checkForChanges();
+    if (!ran && !stale && !changed) break;
   }
 }
 

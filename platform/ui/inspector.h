@@ -66,6 +66,12 @@ class NodeRef {
   // Picks an option by its label (pickers) or a value (charts' selection).
   void pick(const std::string& label) const;
   void select(const Json& value) const;
+  // Date pickers: picks a date (moved into the picker's range as the picker does), or a day
+  // of the month the graphical style shows (throws when the range does not offer it).
+  void pickDate(platform::foundation::Date date) const;
+  void pickDay(int day) const;
+  // Pages the graphical style's month by `months` (-1 or +1).
+  void showMonth(int months) const;
   // Swipes the row and taps the swipe action labelled `label`.
   void swipe(const std::string& label) const;
   // Opens the context menu and taps the item labelled `label`.

@@ -24,11 +24,14 @@ struct Runtime::Scope {
   NavLevel* nav = nullptr;  // the navigation level being resolved, if inside a stack
   std::string navStack;
   std::size_t navLevel = 0;
+  std::size_t navTyped = 0;  // levels pushed by the stack's typed path
+  std::optional<Binding<NavigationPath>> navPath;
 };
 
 struct Runtime::NavLevel {
   std::map<std::string, View> links;                          // link id -> destination
   std::vector<std::pair<View, ActionHandler>> presented;      // navigationDestination(isPresented:)
+  std::vector<decltype(Modifier::destination)> typed;         // navigationDestination(for:)
 };
 
 struct Runtime::Pass {
@@ -41,6 +44,7 @@ struct Runtime::Pass {
   };
   std::vector<Registration> registrations;
   std::set<const Observable*> observed;
+  std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched;
   double minRefresh = std::numeric_limits<double>::infinity();
 };
 
@@ -136,7 +140,25 @@ EdgeInsets contentSafeArea(const std::vector<Modifier>& modifiers, EdgeInsets in
 }
 }  // namespace
 
+namespace {
+// The runtimes of this process (all on the main thread), for storesDidChange.
+std::set<Runtime*>& liveRuntimes() {
+  static std::set<Runtime*> runtimes;
+  return runtimes;
+}
+}  // namespace
+
+void storesDidChange() {
+  for (Runtime* runtime : liveRuntimes()) {
+    // Checked once the writer's action has finished, not in the middle of it.
+    RunLoop::main().post([runtime] {
+      if (liveRuntimes().count(runtime)) runtime->checkForChanges();
+    });
+  }
+}
+
 Runtime::Runtime(View root, Size windowSize) : root_(std::move(root)), window_(windowSize) {
+  liveRuntimes().insert(this);
   std::weak_ptr<bool> alive = alive_;
   hapticListener_ = Haptics::listen([this, alive](HapticFeedback h) {
     if (!alive.expired()) haptics_.push_back(h);
@@ -144,6 +166,8 @@ Runtime::Runtime(View root, Size windowSize) : root_(std::move(root)), window_(w
 }
 
 Runtime::~Runtime() {
+  liveRuntimes().erase(this);
+  if (watchTimer_) RunLoop::main().cancel(watchTimer_);
   alive_.reset();
   for (auto& [id, e] : life_) e->stop();
   if (refreshTimer_) RunLoop::main().cancel(refreshTimer_);
@@ -206,6 +230,10 @@ Context Runtime::makeContext(const std::string& id, const Scope& scope, Pass& pa
     if (!alive.expired()) invalidate();
   };
   services.observe = [&pass](const Observable& o) { pass.observed.insert(&o); };
+  services.watch = [&pass](const std::string& key, std::function<std::uint64_t()> version,
+                           std::uint64_t seen) {
+    pass.watched.try_emplace(key, std::move(version), seen);
+  };
   return Context(id, scope.env, scope.proposal, now_, std::move(services), scope.safeArea);
 }
 
@@ -248,8 +276,35 @@ void Runtime::evaluate() {
         if (!alive.expired()) invalidate();
       }));
 
+  watchStores(std::move(pass.watched));
   commit(pass);
   if (pass.minRefresh != refreshInterval_) scheduleRefresh(pass.minRefresh);
+}
+
+void Runtime::watchStores(
+    std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched) {
+  watched_ = std::move(watched);
+  if (watched_.empty() && watchTimer_) {
+    RunLoop::main().cancel(watchTimer_);
+    watchTimer_ = 0;
+  } else if (!watched_.empty() && !watchTimer_) {
+    std::weak_ptr<bool> alive = alive_;
+    watchTimer_ = RunLoop::main().every(1.0, [this, alive] {
+      if (!alive.expired()) checkForChanges();
+    });
+  }
+}
+
+bool Runtime::checkForChanges() {
+  if (dirty_) return false;  // an evaluation is due anyway and reads them afresh
+  for (const auto& [key, watch] : watched_) {
+    if (watch.first() != watch.second) {
+      dirty_ = true;
+      update();
+      return true;
+    }
+  }
+  return false;
 }
 
 void Runtime::index(const Node& node, const std::string& parent) {
@@ -288,6 +343,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       if (!env) env = std::make_shared<EnvironmentValues>(*scope.env);
       m.environment(*env);
     }
+    if (m.destination && scope.nav) scope.nav->typed.push_back(m.destination);
     for (const char* a : {"submit", "selectDetent", "dragChanged", "dragEnded"})
       if (auto it = m.actions.find(a); it != m.actions.end()) n.actions[a] = it->second;
     lifecycle = lifecycle || isLifecycle(m.name);
@@ -370,14 +426,26 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   std::weak_ptr<bool> alive = alive_;
   if (d.kind == "NavigationLink" && scope.nav && !d.deferred.empty()) {
     scope.nav->links[n.id] = d.deferred[0];
-    n.actions["tap"] = [this, alive, stack = scope.navStack, level = scope.navLevel,
-                        link = n.id](const Json&) {
+    // Links that push views come after the typed path's levels.
+    const std::size_t level = scope.navLevel > scope.navTyped ? scope.navLevel - scope.navTyped : 0;
+    n.actions["tap"] = [this, alive, stack = scope.navStack, level, link = n.id](const Json&) {
       if (alive.expired()) return;
       auto& path = navPaths_[stack];
       path.resize(std::min(path.size(), level));
       path.push_back(link);
       invalidate();
     };
+  } else if (d.kind == "NavigationLink" && scope.navPath && d.value.has_value()) {
+    const auto* element = std::any_cast<NavigationPath::Element>(&d.value);
+    if (element)
+      n.actions["tap"] = [path = *scope.navPath, e = *element,
+                          level = std::min(scope.navLevel, scope.navTyped)](const Json&) {
+        // A link pushes on top of the level it is shown on.
+        NavigationPath p = path.get();
+        p.removeLast(p.count() - std::min(p.count(), level));
+        p.append(e);
+        path.set(p);
+      };
   } else if (d.kind == "Link") {
     auto open = scope.env->get(env::openURL);
     n.actions["tap"] = [open, url = n.props.value("url", "")](const Json&) { open(url); };
@@ -460,20 +528,42 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
 
 void Runtime::resolveNavigation(Node& n, const ViewData& d, Scope scope, Pass& pass) {
   auto level = std::make_unique<NavLevel>();
+  const auto* typedPath = std::any_cast<Binding<NavigationPath>>(&d.value);
+  const NavigationPath pushed = typedPath ? typedPath->get() : NavigationPath();
   scope.nav = level.get();
   scope.navStack = n.id;
   scope.navLevel = 0;
+  scope.navTyped = pushed.count();
+  if (typedPath) scope.navPath = *typedPath;
   if (!d.children.empty()) n.children.push_back(resolve(d.children[0], n.id, 0, scope, pass));
   std::weak_ptr<bool> alive = alive_;
+  // Destinations declared on a level serve the values pushed above it.
+  std::vector<decltype(Modifier::destination)> destinations;
   for (std::size_t k = 0;; ++k) {
+    destinations.insert(destinations.end(), level->typed.begin(), level->typed.end());
     auto& path = navPaths_[n.id];
     std::optional<View> destination;
     ActionHandler pop;
-    if (k < path.size() && level->links.count(path[k])) {
-      destination = level->links[path[k]];
-      pop = [this, stack = n.id, k](const Json&) { navPaths_[stack].resize(k); };
+    if (k < pushed.count()) {
+      // The innermost declaration for the value's type wins; a value no one declared a
+      // destination for shows nothing, and nothing above it.
+      const auto& element = pushed.elements()[k];
+      for (auto it = destinations.rbegin(); it != destinations.rend() && !destination; ++it)
+        destination = (*it)(element);
+      if (!destination) {
+        scope.navTyped = k;
+        break;
+      }
+      pop = [binding = *typedPath, k](const Json&) {
+        NavigationPath p = binding.get();
+        p.removeLast(p.count() - std::min(p.count(), k));
+        binding.set(p);
+      };
+    } else if (std::size_t j = k - pushed.count(); j < path.size() && level->links.count(path[j])) {
+      destination = level->links[path[j]];
+      pop = [this, stack = n.id, j](const Json&) { navPaths_[stack].resize(j); };
     } else {
-      if (k < path.size()) path.resize(k);  // the link that pushed it is gone
+      if (j < path.size()) path.resize(j);  // the link that pushed it is gone
       if (!level->presented.empty()) {
         destination = level->presented.front().first;
         pop = level->presented.front().second;

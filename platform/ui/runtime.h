@@ -69,6 +69,11 @@ class Runtime {
   std::size_t evaluationCount() const { return evaluations_; }
   // Haptics played while this runtime lives, in order.
   const std::vector<HapticFeedback>& haptics() const { return haptics_; }
+  // Compares the stores the last evaluation read (defaults, model stores) with their current
+  // versions and re-evaluates when one moved: another process wrote it. Cheap (a version
+  // read per store); runs on a one-second timer of the run loop while stores are watched, at
+  // every settle of an inspector, and may be called on every tick.
+  bool checkForChanges();
   // Called after every update with the new tree (the host sends it as a frame).
   void onUpdate(std::function<void(const Node&)> listener) { listener_ = std::move(listener); }
 
@@ -89,6 +94,8 @@ class Runtime {
   void index(const Node& node, const std::string& parent);
   void scheduleRefresh(double interval);
   void fireTimer(const std::string& id, std::size_t modifierIndex);
+  void watchStores(
+      std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched);
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   View root_;
@@ -113,6 +120,9 @@ class Runtime {
   std::unordered_map<std::string, std::string> parents_;
   double refreshInterval_ = std::numeric_limits<double>::infinity();
   platform::foundation::RunLoop::TimerId refreshTimer_ = 0;
+  // Stores read by the last evaluation: how to read their version, and the version read.
+  std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched_;
+  platform::foundation::RunLoop::TimerId watchTimer_ = 0;
   std::vector<HapticFeedback> haptics_;
   Subscription hapticListener_;
   std::function<void(const Node&)> listener_;

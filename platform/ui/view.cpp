@@ -119,6 +119,12 @@ View View::withComponent(std::shared_ptr<const ComponentBox> component) const {
   return v;
 }
 
+View View::withValue(std::any value) const {
+  View v = *this;
+  v.mut().value = std::move(value);
+  return v;
+}
+
 // ---- identity ----
 
 View View::id(const Json& value) const { return modifier("id", Json{{"value", value}}); }

@@ -8,6 +8,7 @@
 //
 // The runtime resolves a view tree into nodes (node.h) with identities and lifecycle.
 
+#include <any>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -23,6 +24,7 @@
 #include "platform/ui/environment.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/navigation_path.h"
 #include "platform/ui/preference_key.h"
 #include "platform/ui/shape_style.h"
 
@@ -53,6 +55,8 @@ struct Modifier {
   // Values the runtime derives from the tree: the combined preference of onPreferenceChange,
   // the watched value of a geometry for onGeometryChange.
   std::function<Json(const Json& input)> compute;
+  // navigationDestination(for:): the destination of a pushed value, none for other types.
+  std::function<std::optional<View>(const NavigationPath::Element&)> destination;
 };
 
 // A component erased to what the runtime needs: its type's name and its body.
@@ -101,6 +105,7 @@ struct ViewData {
   std::shared_ptr<const ComponentBox> component;  // kind "Component"
   std::function<View(Context&)> builder;          // content built at evaluation time
   std::vector<View> deferred;                     // carried, shown only on demand (destinations)
+  std::any value;  // a typed value it carries: a link's pushed value, a stack's path binding
 };
 
 class View {
@@ -123,6 +128,7 @@ class View {
   View withBuilder(std::function<View(Context&)> builder) const;
   View withDeferred(std::vector<View> views) const;
   View withComponent(std::shared_ptr<const ComponentBox> component) const;
+  View withValue(std::any value) const;
 
   // ---- identity ----
   // Explicit identity: a new value is a new view, so its state starts afresh.
@@ -212,6 +218,7 @@ class View {
   View buttonStyle(const std::string& name, std::function<View(View label, bool pressed)> make) const;
   View toggleStyle(const std::string& style) const;
   View pickerStyle(const std::string& style) const;  // "menu", "wheel", "segmented", "inline"
+  View datePickerStyle(const std::string& style) const;    // "compact", "graphical", "wheel"
   View progressViewStyle(const std::string& style) const;  // "linear", "circular"
   View listStyle(const std::string& style) const;
   View textFieldStyle(const std::string& style) const;
@@ -228,6 +235,8 @@ class View {
   View autocorrectionDisabled(bool on = true) const;
   View textInputAutocapitalization(const std::string& mode) const;
   View submitLabel(const std::string& label) const;
+  // A search field above this view (under the navigation bar in a stack), bound to `text`.
+  View searchable(Binding<std::string> text, const std::string& prompt = "Search") const;
 
   // ---- state and accessibility ----
   // Disables this view and everything inside it.
@@ -359,6 +368,18 @@ class View {
   // Items: ToolbarItem(...) views (toolbar_item placement recorded on each).
   View toolbar(std::vector<View> items) const;
   View navigationDestination(Binding<bool> isPresented, std::function<View()> destination) const;
+  // The destination of every value of type T pushed on the stack around this view (by a
+  // NavigationLink with a value, or by appending to the stack's path).
+  template <class T>
+  View navigationDestination(std::function<View(const T&)> destination,
+                             const std::string& typeName = typeid(T).name()) const {
+    Modifier m{"navigationDestinationFor", Json{{"for", typeName}}};
+    m.destination = [destination](const NavigationPath::Element& e) -> std::optional<View> {
+      if (const T* v = e.as<T>()) return destination(*v);
+      return std::nullopt;
+    };
+    return modifier(std::move(m));
+  }
 
   // ---- presentations (nodes while presented; dismissal writes back the binding) ----
   View sheet(Binding<bool> isPresented, std::function<View()> content,

@@ -28,6 +28,9 @@ View View::buttonStyle(const std::string& name,
 
 View View::toggleStyle(const std::string& s) const { return styled(*this, "toggleStyle", s); }
 View View::pickerStyle(const std::string& s) const { return styled(*this, "pickerStyle", s); }
+View View::datePickerStyle(const std::string& s) const {
+  return styled(*this, "datePickerStyle", s);
+}
 View View::progressViewStyle(const std::string& s) const {
   return styled(*this, "progressViewStyle", s);
 }
@@ -70,6 +73,15 @@ View View::textInputAutocapitalization(const std::string& mode) const {
 }
 View View::submitLabel(const std::string& label) const {
   return modifier("submitLabel", Json{{"label", label}});
+}
+
+View View::searchable(Binding<std::string> text, const std::string& prompt) const {
+  Modifier m{"searchable", Json{{"prompt", prompt}, {"text", text.get()}}};
+  m.content.push_back(View("SearchField", Json{{"prompt", prompt}, {"text", text.get()}})
+                          .action("text", [text](const Json& v) {
+                            if (v.is_string()) text.set(v.get<std::string>());
+                          }));
+  return modifier(std::move(m));
 }
 
 // ---- state and accessibility ----

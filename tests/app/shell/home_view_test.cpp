@@ -23,6 +23,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/ui/inspector.h"
+#include "tests/support/screen_fixture.h"
 
 namespace murvi {
 namespace {
@@ -32,39 +33,27 @@ using platform::app::AuthorizationCenter;
 using platform::app::AuthorizationStatus;
 using platform::ui::Inspector;
 
-// A fresh device with a store, the home screen on it, and the shared managers emptied again
-// afterwards (they live for the whole test process, as on the phone).
-class HomeViewTest : public ::testing::Test {
+// The home screen of MurviApp on a fresh device with a store (the fixture empties the shared
+// managers before and after each test).
+class HomeViewTest : public ScreenFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{foundation::Date(757850400)};
-  std::unique_ptr<platform::data::ModelContainer> container;
+  HomeViewTest() : ScreenFixture(foundation::Date(757850400)) {}
+
   std::unique_ptr<MurviApp> app;
   std::unique_ptr<Inspector> ui;
 
   void SetUp() override {
-    foundation::RunLoop::main().reset();
-    platform::app::Application::shared().reset();
-    QuickActionManager::shared().pendingProfileId = std::nullopt;
+    ScreenFixture::SetUp();
     MurviApp::connectModelHooks();
     // Access granted: the introduction closes as soon as the home screen has asked.
     AuthorizationCenter::setStatus(AuthorizationStatus::approved);
-    container = openModelContainer();
   }
   void TearDown() override {
-    auto& strategy = StrategyManager::shared();
-    if (strategy.isBlocking()) strategy.stopBlocking(context());
-    foundation::RunLoop::main().runUntilIdle();
-    strategy.errorMessage = std::nullopt;
-    AlertsManager::shared().selectedAlert = std::nullopt;
+    resetSharedManagers();
     ui.reset();
     app.reset();
-    QuickActionManager::shared().pendingProfileId = std::nullopt;
-    platform::app::Application::shared().reset();
-    foundation::RunLoop::main().reset();
+    ScreenFixture::TearDown();
   }
-
-  platform::data::ModelContext& context() { return container->mainContext(); }
 
   BlockedProfiles::Ptr addProfile(
       const std::string& name, std::int64_t order,

@@ -1,0 +1,332 @@
+#include "app/insights/profile_insights_content.h"
+
+#include "app/insights/duration_text.h"
+#include "app/insights/insights_pickers.h"
+#include "app/insights/profile_insights_filter_menu.h"
+#include "app/insights/profile_insights_sections.h"
+#include "app/insights/session_details_view.h"
+#include "app/insights/session_intervals.h"
+#include "core/strategies/strategy_manager.h"
+#include "platform/data/model_error.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/widgets/widget_center.h"
+
+namespace murvi {
+
+using namespace platform::ui;
+using platform::foundation::Calendar;
+using platform::foundation::CalendarComponent;
+using platform::foundation::Clock;
+using platform::foundation::Date;
+using AlertType = ProfileInsightsContent::InsightsAlertIdentifier::AlertType;
+
+struct ProfileInsightsContent::Screen {
+  BlockedProfiles::Ptr profile;
+  platform::data::ModelContext* context = nullptr;
+  ViewModels models;
+  Binding<std::optional<WeeklyDayAggregate>> selectedWeekDay;
+  Binding<std::optional<MonthlyDayAggregate>> selectedMonthDay;
+  Binding<std::optional<BlockedProfileSession::Ptr>> selectedSession;
+  Binding<std::optional<InsightsAlertIdentifier>> alertIdentifier;
+  Binding<bool> showingWeekPicker;
+  Binding<bool> showingMonthPicker;
+  Binding<bool> showDeleteAllConfirmation;
+  Binding<InsightsFilter> selectedFilter;
+  Binding<bool> hasAppliedInitialState;
+
+  platform::foundation::UUID profileId() const {
+    return models.weekly->profiles.empty() || !models.weekly->profiles.front()
+               ? platform::foundation::UUID()
+               : models.weekly->profiles.front()->id();
+  }
+
+  std::vector<BlockedProfileSession::Ptr> allSessions() const {
+    if (!context) return {};
+    try {
+      return context->fetch<BlockedProfileSession>(
+          {std::nullopt, {{BlockedProfileSession::kStartTime, false}}, {}});
+    } catch (const platform::data::ModelError&) {
+      // Ignored: a store that cannot be read lists no sessions; the home screen reports it.
+      return {};
+    }
+  }
+
+  void clearDays() const {
+    selectedWeekDay.set(std::nullopt);
+    selectedMonthDay.set(std::nullopt);
+  }
+
+  void selectFilter(InsightsFilter filter) const {
+    selectedFilter.set(filter);
+    clearDays();
+    const Calendar calendar = Calendar::current();
+    const Date now = Clock::now();
+    switch (filter) {
+      case InsightsFilter::thisWeek:
+        models.weekly->selectedDate = now;
+        break;
+      case InsightsFilter::lastWeek:
+        if (auto d = calendar.date(CalendarComponent::weekOfYear, -1, now))
+          models.weekly->selectedDate = *d;
+        break;
+      case InsightsFilter::thisMonth:
+        models.monthly->selectedDate = now;
+        break;
+      case InsightsFilter::lastMonth:
+        if (auto d = calendar.date(CalendarComponent::month, -1, now))
+          models.monthly->selectedDate = *d;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void showDatePicker() const {
+    // With every session listed there is no period; the month picker chooses one to show.
+    if (viewMode(selectedFilter.get()) == InsightsViewMode::week)
+      showingWeekPicker.set(true);
+    else
+      showingMonthPicker.set(true);
+  }
+
+  void applyWeek(Date date) const {
+    selectedFilter.set(InsightsFilter::specificWeek);
+    models.weekly->selectedDate = date;
+    clearDays();
+  }
+
+  void applyMonth(Date date) const {
+    selectedFilter.set(InsightsFilter::specificMonth);
+    models.monthly->selectedDate = date;
+    clearDays();
+  }
+
+  // Saves the deletions; on failure puts the sessions back and shows why.
+  bool saveDeletions() const {
+    try {
+      context->save();
+    } catch (const platform::data::ModelError& error) {
+      try {
+        context->rollback();
+      } catch (const platform::data::ModelError&) {
+        // Ignored: the failed save is what the user is told about; the deletions stay pending.
+      }
+      alertIdentifier.set(
+          InsightsAlertIdentifier{AlertType::error, nullptr, std::string(error.what())});
+      return false;
+    }
+    // The widget shows the profile's focus time, which the deleted sessions no longer add to.
+    platform::widgets::WidgetCenter::shared().reloadTimelines(
+        StrategyManager::kProfileControlWidgetKind);
+    return true;
+  }
+
+  void deleteSession(const BlockedProfileSession::Ptr& session) const {
+    if (!context || !session) return;
+    context->deleteModel(session);
+    if (!saveDeletions()) return;
+    if (auto shown = selectedSession.get(); shown && *shown && (*shown)->id() == session->id())
+      selectedSession.set(std::nullopt);
+  }
+
+  void deleteAllSessions() const {
+    if (!context) return;
+    const auto id = profileId();
+    for (const auto& session : allSessions()) {
+      const auto owner = session->blockedProfile();
+      if (owner && owner->id() == id && session->endTime()) context->deleteModel(session);
+    }
+    if (saveDeletions()) selectedSession.set(std::nullopt);
+  }
+};
+
+std::vector<BlockedProfileSession::Ptr> ProfileInsightsContent::shownSessions(
+    const std::vector<BlockedProfileSession::Ptr>& allSessions,
+    const platform::foundation::UUID& profileId, InsightsViewMode mode, const ViewModels& models,
+    std::optional<Date> selectedDay) {
+  const Calendar calendar = Calendar::current();
+  std::optional<std::pair<Date, Date>> period;
+  if (mode == InsightsViewMode::week) {
+    const auto s = models.weekly->computeWeeklySummary(models.weekly->selectedDate);
+    period = {s.weekStartDate, dayAfter(calendar, s.weekEndDate, 1)};
+  } else if (mode == InsightsViewMode::month) {
+    const auto s = models.monthly->computeMonthlySummary(models.monthly->selectedDate);
+    period = {s.monthStartDate, dayAfter(calendar, s.monthEndDate, 1)};
+  }
+  if (selectedDay && mode != InsightsViewMode::allSessions) {
+    const Date start = calendar.startOfDay(*selectedDay);
+    const Date end = calendar.date(CalendarComponent::day, 1, start).value_or(start);
+    // The day narrows the period's sessions to those that overlap it.
+    if (period) period = {std::max(period->first, start), std::min(period->second, end)};
+  }
+  std::vector<BlockedProfileSession::Ptr> shown;
+  for (const auto& session : allSessions) {
+    const auto owner = session->blockedProfile();
+    const auto end = session->endTime();
+    if (!owner || owner->id() != profileId || !end) continue;
+    if (period && !(session->startTime() < period->second && *end > period->first)) continue;
+    shown.push_back(session);
+  }
+  return shown;
+}
+
+View ProfileInsightsContent::body(Context& ctx) const {
+  // The three computations live as long as the screen.
+  auto holder =
+      ctx.state<std::shared_ptr<ViewModels>>("viewModels", std::make_shared<ViewModels>()).get();
+  if (!holder->weekly) {
+    holder->weekly =
+        std::make_shared<WeeklyInsightsUtil>(std::vector<BlockedProfiles::Ptr>{profile});
+    holder->monthly =
+        std::make_shared<MonthlyInsightsUtil>(std::vector<BlockedProfiles::Ptr>{profile});
+    holder->profileInsights = std::make_shared<ProfileInsightsUtil>(profile);
+  }
+  const ViewModels& models = *holder;
+  ctx.observe(*models.weekly);
+  ctx.observe(*models.monthly);
+
+  const Screen screen{
+      profile,
+      modelContext,
+      models,
+      ctx.state<std::optional<WeeklyDayAggregate>>("selectedWeekDay", std::nullopt),
+      ctx.state<std::optional<MonthlyDayAggregate>>("selectedMonthDay", std::nullopt),
+      ctx.state<std::optional<BlockedProfileSession::Ptr>>("selectedSession", std::nullopt),
+      ctx.state<std::optional<InsightsAlertIdentifier>>("alertIdentifier", std::nullopt),
+      ctx.state<bool>("showingWeekPicker", false),
+      ctx.state<bool>("showingMonthPicker", false),
+      ctx.state<bool>("showDeleteAllConfirmation", false),
+      ctx.state<InsightsFilter>("selectedFilter", InsightsFilter::thisMonth),
+      ctx.state<bool>("hasAppliedInitialState", false),
+  };
+  const std::string profileName = ctx.state<std::string>("profileName", profile->name()).get();
+  const auto initialMode =
+      ctx.state<std::optional<InsightsViewMode>>("initialViewMode", initialViewMode).get();
+  const auto initialDate =
+      ctx.state<std::optional<Date>>("initialSelectedDate", initialSelectedDate).get();
+
+  const InsightsViewMode mode = viewMode(screen.selectedFilter.get());
+  std::optional<Date> selectedDay;
+  if (mode == InsightsViewMode::week && screen.selectedWeekDay.get())
+    selectedDay = screen.selectedWeekDay.get()->date;
+  if (mode == InsightsViewMode::month && screen.selectedMonthDay.get())
+    selectedDay = screen.selectedMonthDay.get()->date;
+
+  std::string sectionTitle = "All Sessions";
+  if (mode != InsightsViewMode::allSessions)
+    sectionTitle = selectedDay ? "Sessions for " + formatDayLabel(*selectedDay) : "Sessions";
+
+  const auto& metrics = models.profileInsights->metrics.get();
+  View list =
+      List({embed(ProfileInsightsSections{
+               models.weekly, models.monthly, screen.selectedWeekDay, screen.selectedMonthDay, mode,
+               shownSessions(screen.allSessions(), screen.profileId(), mode, models, selectedDay),
+               sectionTitle, !selectedDay, metrics.totalFocusTime, metrics.totalBreakTime,
+               screen.profileId(),
+               [screen](const BlockedProfileSession::Ptr& s) { screen.selectedSession.set(s); },
+               [screen](const BlockedProfileSession::Ptr& s) {
+                 screen.alertIdentifier.set(
+                     InsightsAlertIdentifier{AlertType::deleteSession, s, std::nullopt});
+               }})})
+          .identifier("insightsList");
+
+  const ProfileInsightsFilterMenu menu{
+      screen.selectedFilter.get(),
+      mode,
+      models.weekly->computeWeeklySummary(models.weekly->selectedDate),
+      models.monthly->computeMonthlySummary(models.monthly->selectedDate),
+      [screen](InsightsFilter f) { screen.selectFilter(f); },
+      [screen] { screen.showDatePicker(); },
+      [screen] { screen.showDeleteAllConfirmation.set(true); }};
+
+  // The alert of the record in `alertIdentifier`.
+  const auto alert = screen.alertIdentifier.get();
+  // Closing an alert clears only that alert: a delete's failure raises the error alert from
+  // the button that closes the delete alert.
+  Binding<bool> alertShown([screen] { return screen.alertIdentifier.get().has_value(); },
+                           [screen, alert](const bool& on) {
+                             if (!on && screen.alertIdentifier.get() == alert)
+                               screen.alertIdentifier.set(std::nullopt);
+                           });
+  std::string alertTitle = "Error";
+  std::vector<View> alertButtons = {Button("OK", [] {})};
+  std::optional<std::string> alertMessage;
+  if (alert && alert->id == AlertType::error) {
+    alertMessage = alert->errorMessage.value_or("An unknown error occurred");
+  } else if (alert && alert->session) {
+    alertTitle = "Delete Session";
+    alertMessage = "Are you sure you want to delete this session? This action cannot be undone.";
+    const auto session = alert->session;
+    alertButtons = {Button(
+                        "Cancel", [] {}, ButtonRole::cancel),
+                    Button(
+                        "Delete", [screen, session] { screen.deleteSession(session); },
+                        ButtonRole::destructive)};
+  }
+
+  const auto weekSeed = models.weekly->selectedDate.get();
+  const auto monthSeed = models.monthly->selectedDate.get();
+  return list.navigationTitle(profileName + " Insights")
+      .toolbar({ToolbarItem("topBarTrailing", embed(menu))})
+      .sheet<BlockedProfileSession::Ptr>(
+          screen.selectedSession,
+          [](const BlockedProfileSession::Ptr& s) { return embed(SessionDetailsView{s}); })
+      .sheet(screen.showingWeekPicker,
+             [weekSeed, screen] {
+               return embed(InsightsWeekPickerView{weekSeed,
+                                                   [screen](Date d) { screen.applyWeek(d); }})
+                   .presentationDetents({Detent::medium(), Detent::large()});
+             })
+      .sheet(screen.showingMonthPicker,
+             [monthSeed, screen] {
+               return embed(InsightsMonthPickerView{monthSeed,
+                                                    [screen](Date d) { screen.applyMonth(d); }})
+                   .presentationDetents({Detent::medium(), Detent::large()});
+             })
+      .alert(alertTitle, alertShown, alertButtons, alertMessage)
+      .alert("Delete All Sessions", screen.showDeleteAllConfirmation,
+             {Button(
+                  "Cancel", [] {}, ButtonRole::cancel),
+              Button(
+                  "Delete All", [screen] { screen.deleteAllSessions(); }, ButtonRole::destructive)},
+             std::string("Are you sure you want to delete all completed sessions? This action "
+                         "cannot be undone."))
+      .task([screen, initialMode, initialDate](const std::function<bool()>& cancelled) {
+        // Applied once per screen, and only with both a mode and a day.
+        if (screen.hasAppliedInitialState.get() || !initialMode || !initialDate) return;
+        screen.hasAppliedInitialState.set(true);
+        if (*initialMode == InsightsViewMode::allSessions) {
+          screen.selectedFilter.set(InsightsFilter::allSessions);
+          return;
+        }
+        const bool week = *initialMode == InsightsViewMode::week;
+        screen.selectedFilter.set(week ? InsightsFilter::specificWeek
+                                       : InsightsFilter::specificMonth);
+        if (week)
+          screen.models.weekly->selectedDate = *initialDate;
+        else
+          screen.models.monthly->selectedDate = *initialDate;
+        // The day is picked a moment later, in the period the computation then holds, so the
+        // chart has drawn the period first.
+        const Date day = *initialDate;
+        platform::foundation::RunLoop::main().after(0.1, [screen, week, day, cancelled] {
+          (void)cancelled;  // a cancelled wait still picks the day
+          const Calendar calendar = Calendar::current();
+          if (week) {
+            for (const auto& d :
+                 screen.models.weekly->computeWeeklySummary(screen.models.weekly->selectedDate)
+                     .days)
+              if (calendar.isDate(d.date, day)) return screen.selectedWeekDay.set(d);
+          } else {
+            for (const auto& d :
+                 screen.models.monthly->computeMonthlySummary(screen.models.monthly->selectedDate)
+                     .days)
+              if (calendar.isDate(d.date, day)) return screen.selectedMonthDay.set(d);
+          }
+        });
+      });
+}
+
+}  // namespace murvi

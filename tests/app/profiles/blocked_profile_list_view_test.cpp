@@ -1,0 +1,169 @@
+#include "app/profiles/blocked_profile_list_view.h"
+
+#include "core/model/shared_data.h"
+#include "tests/app/profiles/profile_screen_fixture.h"
+
+namespace murvi::testing {
+namespace {
+
+class BlockedProfileListViewTest : public ProfileScreenTest {
+ protected:
+  // The home screen lends its welcome card; two plain buttons stand in for it here.
+  static ui::View welcome(std::function<void()> guided, std::function<void()> advanced) {
+    return ui::VStack({ui::Button("Guided", guided).identifier("profiles-welcome-guided"),
+                       ui::Button("Advanced", advanced).identifier("profiles-welcome-advanced")});
+  }
+  ui::Inspector& showList() {
+    return show(BlockedProfileListView{&context(), welcome, nullptr}.view());
+  }
+
+  std::vector<std::int64_t> orders() {
+    std::vector<std::int64_t> out;
+    for (const auto& p : BlockedProfiles::fetchProfiles(context())) out.push_back(p->order());
+    return out;
+  }
+
+  void enterEditMode() {
+    inspector->findIdentifier("profiles-edit-move").tap();
+    inspector->settle();
+  }
+  ui::NodeRef rows() { return inspector->findKind("ForEach"); }
+};
+
+TEST_F(BlockedProfileListViewTest, anEmptyListWelcomesAndOffersCreationOnlyWithoutASession) {
+  auto& ui = showList();
+  EXPECT_TRUE(ui.hasIdentifier("profiles-welcome-guided"));
+  EXPECT_FALSE(ui.hasIdentifier("profiles-more-menu"));
+  EXPECT_TRUE(ui.hasIdentifier("profiles-new-menu"));
+  ui.findIdentifier("profiles-welcome-guided").tap();
+  EXPECT_TRUE(ui.hasIdentifier("guided-primary")) << "the guided creation opened";
+}
+
+TEST_F(BlockedProfileListViewTest, whileASessionRunsNothingIsCreatedAndTheRunningRowIsMarked) {
+  auto running = addProfile("Work", 0);
+  addProfile("Gym", 1);
+  startSession(running);
+  auto& ui = showList();
+  EXPECT_FALSE(ui.hasIdentifier("profiles-new-menu"));
+  EXPECT_NO_THROW(
+      ui.findIdentifier("profile-row-" + running->id().uuidString()).findText("Active"));
+}
+
+TEST_F(BlockedProfileListViewTest, aTapOpensTheEditorOnlyOutsideEditMode) {
+  auto work = addProfile("Work", 0);
+  auto& ui = showList();
+  enterEditMode();
+  ui.findIdentifier("profile-row-" + work->id().uuidString()).tap();
+  EXPECT_FALSE(isPresented("Sheet"));
+  ui.findIdentifier("profiles-done-editing").tap();
+  ui.findIdentifier("profile-row-" + work->id().uuidString()).tap();
+  EXPECT_TRUE(isPresented("Sheet"));
+  EXPECT_TRUE(navigationTitle() == "Edit Profile");
+}
+
+TEST_F(BlockedProfileListViewTest, rowsAreDeletedAndMovedOnlyInEditModeAndRenumbered) {
+  addProfile("A", 0);
+  addProfile("B", 1);
+  addProfile("C", 4);
+  addProfile("D", 9);
+  showList();
+  EXPECT_THROW(rows().deleteRow(1), ui::InspectorError) << "no swipe to delete outside edit mode";
+
+  enterEditMode();
+  rows().deleteRow(1);
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"A", "C", "D"}));
+  EXPECT_EQ(orders(), (std::vector<std::int64_t>{0, 1, 2}));
+
+  rows().moveRows({2}, 0);
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"D", "A", "C"}));
+  EXPECT_EQ(orders(), (std::vector<std::int64_t>{0, 1, 2}));
+  EXPECT_FALSE(context().hasChanges());
+}
+
+TEST_F(BlockedProfileListViewTest, equalOrdersListTheNewerFirstAndAMoveSeparatesThem) {
+  addProfile("Old", 0, 700000000);
+  addProfile("New", 0, 700000500);
+  addProfile("Last", 1);
+  auto& ui = showList();
+  enterEditMode();
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"New", "Old", "Last"}));
+  rows().moveRows({2}, 0);
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last", "New", "Old"}));
+  EXPECT_EQ(orders(), (std::vector<std::int64_t>{0, 1, 2}));
+  EXPECT_TRUE(ui.hasIdentifier("profiles-done-editing"));
+}
+
+TEST_F(BlockedProfileListViewTest, theRunningProfileIsNeverDeletedAndOutranksALockedOne) {
+  auto running = addProfile("Work", 0);
+  addLockedProfile("Locked", 1);
+  addProfile("Free", 2);
+  startSession(running);
+  auto& ui = showList();
+  enterEditMode();
+
+  rows().deleteRow(0);
+  EXPECT_EQ(alertTitle(), "Cannot Delete Active Profile");
+  EXPECT_EQ(alertMessage(),
+            "You cannot delete a profile that is currently active. Please switch to a different "
+            "profile first.");
+  ui.findIdentifier("profiles-active-ok").tap();
+
+  rows().send("delete", ui::Json::array({0, 1}));
+  EXPECT_EQ(alertTitle(), "Cannot Delete Active Profile") << "the running profile comes first";
+  ui.findIdentifier("profiles-active-ok").tap();
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Work", "Locked", "Free"}));
+
+  rows().deleteRow(2);
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Work", "Locked"}));
+  EXPECT_TRUE(strategy.isBlocking());
+}
+
+TEST_F(BlockedProfileListViewTest, aLockedProfileIsOpenedForUnlockingInsteadOfDeleted) {
+  addProfile("Free", 0);
+  auto locked = addLockedProfile("Locked", 1);
+  auto& ui = showList();
+  enterEditMode();
+  rows().deleteRow(1);
+  EXPECT_EQ(alertTitle(), "Unlock to Delete");
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Free", "Locked"}));
+
+  ui.findIdentifier("profiles-unlock-open").tap();
+  EXPECT_FALSE(ui.hasIdentifier("profiles-done-editing")) << "edit mode is left";
+  EXPECT_TRUE(navigationTitle() == "Edit Profile");
+  EXPECT_TRUE(ui.hasText(locked->name()));
+}
+
+TEST_F(BlockedProfileListViewTest, aDeleteThatCannotBeSavedIsShownAndLeavesTheSnapshot) {
+  auto doomed = addProfile("Doomed", 0);
+  addProfile("Kept", 1);
+  BlockedProfiles::updateSnapshot(*doomed);
+  container->database().exec(
+      "CREATE TRIGGER refuse BEFORE DELETE ON \"BlockedProfiles\" "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  auto& ui = showList();
+  enterEditMode();
+  rows().deleteRow(0);
+
+  EXPECT_EQ(alertTitle(), "Error");
+  EXPECT_NE(alertMessage().find("disk full"), std::string::npos) << alertMessage();
+  EXPECT_EQ(SharedData::profileSnapshots().count(doomed->id().uuidString()), 1u)
+      << "the extensions still know the stored profile";
+  ui.findIdentifier("profiles-error-ok").tap();
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Doomed", "Kept"})) << "the list shows it";
+
+  // A later save of something else does not finish the failed deletion.
+  container->database().exec("DROP TRIGGER refuse");
+  addProfile("New", 2);
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"Doomed", "Kept", "New"}));
+  EXPECT_EQ(SharedData::profileSnapshots().count(doomed->id().uuidString()), 1u);
+}
+
+TEST_F(BlockedProfileListViewTest, theExportSheetOpensFromTheMenu) {
+  addProfile("Work", 0);
+  auto& ui = showList();
+  ui.findIdentifier("profiles-export").tap();
+  EXPECT_TRUE(ui.hasText("Export Data"));
+}
+
+}  // namespace
+}  // namespace murvi::testing

@@ -1,0 +1,274 @@
+#include "app/profiles/blocked_profile_view.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/profiles/profile_actions.h"
+#include "app/unlock/nfc_writer.h"
+#include "core/model/physical_unblock_item.h"
+#include "platform/foundation/log.h"
+#include "platform/screentime/device_activity_center.h"
+#include "tests/app/profiles/profile_screen_fixture.h"
+
+namespace murvi::testing {
+namespace {
+
+class BlockedProfileViewTest : public ProfileScreenTest {
+ protected:
+  ui::Inspector& showEditor(const BlockedProfiles::Ptr& profile) {
+    auto* context = &this->context();
+    // The home screen lends the insights screen; a stand-in names the profile here.
+    auto insights = [](const BlockedProfiles::Ptr& p) {
+      return ui::Text("Insights of " + p->name()).identifier("insights-stand-in");
+    };
+    auto& ui = show(ui::embed(SheetHost{[context, profile, insights] {
+      return BlockedProfileView{context, profile, insights}.view();
+    }}));
+    return ui;
+  }
+  bool isOpen() { return inspector->hasIdentifier("profile-editor"); }
+  bool hasAction(const std::string& id) { return inspector->hasIdentifier("profile-action-" + id); }
+  bool sectionsDisabled() {
+    return inspector->findIdentifier("profile-form-sections").isDisabled();
+  }
+  ui::NodeRef saveButton() { return inspector->findIdentifier("profile-save"); }
+
+  // Types the password into the unlock sheet and waits for the check to answer.
+  void unlockWith(const std::string& password) {
+    inspector->findIdentifier("profile-action-unlock").tap();
+    auto sheet = inspector->presentation("Sheet");
+    sheet.findIdentifier("profilePassword").type(password);
+    sheet.findIdentifier("profilePasswordSubmit").tap();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (inspector->hasIdentifier("profilePasswordSubmit") &&
+           !inspector->hasIdentifier("profilePasswordError") &&
+           std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      inspector->settle();
+    }
+  }
+
+  void setScenePhase(ui::ScenePhase phase) {
+    runtime->environment().set(ui::env::scenePhase, phase);
+    runtime->invalidate();
+    inspector->settle();
+  }
+
+  void tapMenu(const std::string& action) {
+    inspector->findIdentifier("profile-action-" + action).tap();
+    inspector->settle();
+  }
+};
+
+TEST_F(BlockedProfileViewTest, aNewProfileHasNoLockNorActionsAndIsCreatedBySaving) {
+  auto& ui = showEditor(nullptr);
+  EXPECT_TRUE(navigationTitle() == "New Profile");
+  EXPECT_FALSE(ui.hasIdentifier("profile-actions-menu"));
+  EXPECT_FALSE(ui.hasIdentifier("profile-view-insights"));
+  EXPECT_EQ(
+      saveButton().props().value("accessibilityLabel",
+                                 saveButton().modifier("accessibilityLabel").value("label", "")),
+      "Create");
+  EXPECT_TRUE(saveButton().isDisabled()) << "no name yet";
+  ui.findIdentifier("profileName").type("   ");
+  ui.settle();
+  EXPECT_FALSE(saveButton().isDisabled()) << "spaces enable it; the save decides";
+  ui.findIdentifier("profileName").type("Deep Work");
+  saveButton().tap();
+  ui.settle();
+  EXPECT_FALSE(isOpen());
+  EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep Work"});
+}
+
+TEST_F(BlockedProfileViewTest, whileAnySessionRunsEditingIsRefused) {
+  auto edited = addProfile("Work", 0);
+  auto running = addProfile("Gym", 1);
+  startSession(running);
+  auto& ui = showEditor(edited);
+  EXPECT_TRUE(ui.hasIdentifier("profile-session-banner"));
+  EXPECT_TRUE(ui.hasText("A session is active. Stop it before editing this profile."));
+  EXPECT_FALSE(ui.hasIdentifier("profile-save"));
+  EXPECT_FALSE(ui.hasIdentifier("profile-actions-menu"));
+  EXPECT_TRUE(ui.findIdentifier("profileName").isDisabled());
+  ui.findIdentifier("profile-view-insights").tap();
+  EXPECT_EQ(ui.findIdentifier("insights-stand-in").text(), "Insights of Work")
+      << "insights stay available during a session";
+}
+
+TEST_F(BlockedProfileViewTest, aLockedProfileOpensLockedAndOffersOnlyTheUnlock) {
+  auto locked = addLockedProfile("Locked");
+  auto& ui = showEditor(locked);
+  EXPECT_TRUE(sectionsDisabled());
+  EXPECT_TRUE(saveButton().isDisabled());
+  EXPECT_TRUE(hasAction("unlock"));
+  EXPECT_FALSE(hasAction("change-password"));
+  EXPECT_FALSE(hasAction("remove-password"));
+  EXPECT_FALSE(hasAction("protect"));
+  EXPECT_TRUE(ui.findIdentifier("profile-action-duplicate").isDisabled());
+  EXPECT_TRUE(ui.findIdentifier("profile-action-delete").isDisabled());
+  EXPECT_FALSE(ui.findIdentifier("profile-action-qr").isDisabled());
+}
+
+TEST_F(BlockedProfileViewTest, theRightPasswordUnlocksAndTheBackgroundLocksAgain) {
+  auto locked = addLockedProfile("Locked");
+  auto& ui = showEditor(locked);
+  unlockWith("wrong");
+  EXPECT_TRUE(ui.hasText("That password doesn\u2019t match. Try again."));
+  ui.presentation("Sheet").dismiss();
+  EXPECT_TRUE(sectionsDisabled());
+
+  unlockWith("secret");
+  EXPECT_FALSE(sectionsDisabled());
+  EXPECT_FALSE(saveButton().isDisabled());
+  EXPECT_TRUE(hasAction("change-password"));
+  EXPECT_TRUE(hasAction("remove-password"));
+
+  setScenePhase(ui::ScenePhase::background);
+  setScenePhase(ui::ScenePhase::active);
+  EXPECT_TRUE(sectionsDisabled()) << "back in the foreground the profile is locked again";
+
+  // The password is nowhere in the log.
+  for (const auto& entry : foundation::readLog()) {
+    EXPECT_EQ(entry.message.find("secret"), std::string::npos) << entry.message;
+  }
+}
+
+TEST_F(BlockedProfileViewTest, aSessionStartingClosesEverythingAndDropsTheUnlock) {
+  auto locked = addLockedProfile("Locked", 0);
+  auto other = addProfile("Other", 1);
+  auto& ui = showEditor(locked);
+  unlockWith("secret");
+  ASSERT_FALSE(sectionsDisabled());
+  ui.findIdentifier("chooseStrategy").tap();
+  ui.settle();
+  ASSERT_TRUE(isPresented("Sheet"));
+
+  startSession(other);
+  ui.settle();
+  EXPECT_FALSE(isPresented("Sheet")) << "the picker closed";
+  EXPECT_FALSE(isPresented("Alert"));
+  strategy.stopBlocking(context());
+  ui.settle();
+  EXPECT_TRUE(sectionsDisabled()) << "the authorization is gone";
+}
+
+TEST_F(BlockedProfileViewTest, removingThePasswordLeavesTheProfileOpenAndAFailedSaveKeepsIt) {
+  auto locked = addLockedProfile("Locked");
+  auto& ui = showEditor(locked);
+  unlockWith("secret");
+
+  container->database().exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON \"BlockedProfiles\" "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  tapMenu("remove-password");
+  EXPECT_EQ(alertTitle(), "Remove Password?");
+  ui.findIdentifier("profile-remove-password-confirm").tap();
+  ui.settle();
+  EXPECT_EQ(alertTitle(), "Error");
+  EXPECT_EQ(locked->editLockCredential(), kSecretCredential) << "still protected";
+  ui.findIdentifier("profile-error-ok").tap();
+
+  container->database().exec("DROP TRIGGER refuse");
+  tapMenu("remove-password");
+  ui.findIdentifier("profile-remove-password-confirm").tap();
+  ui.settle();
+  EXPECT_EQ(locked->editLockCredential(), std::nullopt);
+  EXPECT_TRUE(hasAction("protect"));
+  EXPECT_FALSE(sectionsDisabled());
+}
+
+TEST_F(BlockedProfileViewTest, writingTheLinkWarnsFirstWhenTheProfileHasAnNFCUnlock) {
+  auto plain = addProfile("Plain");
+  auto& ui = showEditor(plain);
+  tapMenu("write-tag");
+  EXPECT_FALSE(isPresented("Sheet")) << "no warning without NFC unlock items";
+  const auto link = BlockedProfileView::profileLink(*plain);
+  EXPECT_EQ(link, "https://murvi.example/profile/" + plain->id().uuidString());
+  EXPECT_TRUE(nfcWriter.urlToWrite == link || nfcWriter.errorMessage) << "the write began";
+
+  PhysicalUnblockItem tag;
+  tag.name = "Desk";
+  tag.type = PhysicalUnblockItem::PhysicalUnblockType::nfc;
+  tag.codeValue = "04A1B2";
+  plain->setPhysicalUnblockItems(std::vector<PhysicalUnblockItem>{tag});
+  nfcWriter.urlToWrite = std::nullopt;
+  nfcWriter.errorMessage = std::nullopt;
+  ui.settle();
+  tapMenu("write-tag");
+  ASSERT_TRUE(isPresented("Sheet"));
+  ui.findIdentifier("nfcWriteNeverMind").tap();
+  ui.settle();
+  EXPECT_FALSE(isPresented("Sheet"));
+  EXPECT_FALSE(nfcWriter.urlToWrite || nfcWriter.errorMessage) << "cancel writes nothing";
+
+  tapMenu("write-tag");
+  ui.findIdentifier("nfcWriteContinue").tap();
+  ui.settle();
+  EXPECT_FALSE(nfcWriter.urlToWrite || nfcWriter.errorMessage) << "not yet";
+  foundation::Clock::advance(0.3);
+  ui.settle();
+  EXPECT_TRUE(nfcWriter.urlToWrite == link || nfcWriter.errorMessage);
+}
+
+TEST_F(BlockedProfileViewTest, duplicatingStoresATrimmedCopyAndRegistersItsSchedule) {
+  auto work = addProfile("Work");
+  auto schedule = BlockedProfileSchedule{{Weekday::monday}, 9, 0, 17, 0};
+  work->setSchedule(schedule);
+  context().save();
+  auto& ui = showEditor(work);
+  tapMenu("duplicate");
+  auto prompt = ui.presentation("Alert");
+  EXPECT_EQ(prompt.findKind("TextField").props().value("text", ""), "Work Copy");
+
+  prompt.findKind("TextField").type("   ");
+  prompt.findText("Create").tap();
+  ui.settle();
+  EXPECT_EQ(storedNames().size(), 1u) << "a blank name does nothing";
+
+  tapMenu("duplicate");
+  ui.presentation("Alert").findKind("TextField").type("  Work 2  ");
+  ui.presentation("Alert").findText("Create").tap();
+  ui.settle();
+  auto profiles = BlockedProfiles::fetchProfiles(context());
+  ASSERT_EQ(storedNames(), (std::vector<std::string>{"Work", "Work 2"}));
+  EXPECT_TRUE(isOpen()) << "the screen stays on the edited profile";
+  bool registered = false;
+  for (const auto& name : platform::screentime::DeviceActivityCenter().activities())
+    registered = registered || name.rawValue == profiles[1]->id().uuidString();
+  EXPECT_TRUE(registered);
+}
+
+TEST_F(BlockedProfileViewTest, deletingClosesOnlyOnceTheDeletionIsSaved) {
+  auto work = addProfile("Work");
+  auto& ui = showEditor(work);
+  container->database().exec(
+      "CREATE TRIGGER refuse BEFORE DELETE ON \"BlockedProfiles\" "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  tapMenu("delete");
+  EXPECT_EQ(alertTitle(), "Delete Profile");
+  ui.findIdentifier("profile-delete-confirm").tap();
+  ui.settle();
+  EXPECT_EQ(alertTitle(), "Error");
+  EXPECT_TRUE(isOpen());
+  ui.findIdentifier("profile-error-ok").tap();
+  container->database().exec("DROP TRIGGER refuse");
+  context().save();
+  EXPECT_EQ(storedNames(), std::vector<std::string>{"Work"}) << "a later save keeps it";
+
+  tapMenu("delete");
+  ui.findIdentifier("profile-delete-confirm").tap();
+  ui.settle();
+  EXPECT_FALSE(isOpen());
+  EXPECT_TRUE(storedNames().empty());
+}
+
+TEST_F(BlockedProfileViewTest, passwordSheetsOfOneProfileDifferByMode) {
+  auto work = addProfile("Work");
+  ProfilePasswordDestination unlock{work, ProfilePasswordMode::unlock};
+  ProfilePasswordDestination change{work, ProfilePasswordMode::change};
+  EXPECT_EQ(unlock.id(), work->id().uuidString() + "-unlock");
+  EXPECT_NE(unlock.id(), change.id());
+}
+
+}  // namespace
+}  // namespace murvi::testing

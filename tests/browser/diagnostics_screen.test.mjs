@@ -1,0 +1,64 @@
+// The debug screen of the real app during a temporary-access session, reached from Settings'
+// Debug Mode row, light and dark, and its report copied to the phone's Clipboard panel.
+//
+//   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/diagnostics_screen.test.mjs
+
+import { test, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { startPhone, artifacts } from "./phone.mjs";
+
+const bound = { timeout: 30000 };
+const phones = [];
+after(async () => {
+  for (const phone of phones) await phone.close();
+});
+
+const seed = (device, state) =>
+  execFileSync(path.join(process.env.MURVI_BIN_DIR, "insights_test_seed_fixture"), ["--device", device, state]);
+
+// The real app on a device seeded with `state`, past the Screen Time question, on its home screen.
+export async function openApp(state, colorScheme) {
+  const phone = await startPhone("murvi", { colorScheme, prepare: (device) => seed(device, state) });
+  phones.push(phone);
+  const page = phone.page;
+  await page.goto(phone.address);
+  await page.locator('#screen [data-identifier="home-settings"]').waitFor(bound);
+  return phone;
+}
+
+function shot(page, name) {
+  fs.mkdirSync(artifacts, { recursive: true });
+  return page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
+}
+
+for (const scheme of ["light", "dark"]) {
+  test(`the debug screen shows a temporary-access session (${scheme})`, async () => {
+    const { page } = await openApp("temporary-access", scheme);
+    const screen = page.locator("#screen");
+    await screen.locator('[data-identifier="home-settings"]').click();
+    await screen.locator('[data-identifier="settings-debug-mode"]').click();
+    await screen.getByText("Strategy Manager").first().waitFor(bound);
+    await screen.getByText("Active Session").first().waitFor(bound);
+    await screen.getByText("Focus Shield").first().waitFor(bound);
+    await screen.getByText("Soft Unblock Grant Timer").first().waitFor(bound);
+    await shot(page, `diagnostics-debug-screen-${scheme}.png`);
+    await screen.getByText("Stored Grants").first().scrollIntoViewIfNeeded();
+    await shot(page, `diagnostics-debug-grants-${scheme}.png`);
+
+    if (scheme === "light") {
+      await screen.locator('[data-identifier="debugCopyMarkdown"]').click();
+      await screen.getByText("Copied to Clipboard").waitFor(bound);
+      const clipboard = page.locator("#clipboard-text");
+      await clipboard.getByText("# Debug Information", { exact: false }).waitFor(bound);
+      const text = await clipboard.innerText();
+      assert.match(text, /## Active Session/);
+      assert.match(text, /- \*\*Effective Grants:\*\* 1/);
+      assert.match(text, /### Profile 1: Focus Shield/);
+      await shot(page, "diagnostics-copied-light.png");
+      await page.locator("#clipboard-text").screenshot({ path: path.join(artifacts, "diagnostics-clipboard-panel.png") });
+    }
+  });
+}
