@@ -58,8 +58,9 @@ View HomePresentations::apply(View content, Context& ctx) const {
   auto failure = authorizationFailure;
 
   // 1. The profile list.
+  auto* model = context;
   content = content.sheet(field(presentation, &HomePresentationState::isProfileListPresent),
-                          [] { return ProfileScreens::profileList(); });
+                          [model] { return ProfileScreens::profileList(model); });
   // 2. An alert's details, sized to their content.
   content = content.sheet<HomeAlert>(
       alerts.selectedAlert.binding(),
@@ -81,7 +82,6 @@ View HomePresentations::apply(View content, Context& ctx) const {
   });
   // 4. The running session.
   auto stop = onStopProfile;
-  auto* model = context;
   content = content.fullScreenCover(
       field(presentation, &HomePresentationState::showActiveProfileSessionView), [model, stop] {
         return HomeActiveSessionView{model, stop}.view();
@@ -95,7 +95,7 @@ View HomePresentations::apply(View content, Context& ctx) const {
   // 6. The editor of a profile.
   content = content.sheet<BlockedProfiles::Ptr>(
       profileItem(presentation, &HomePresentationState::profileToEdit),
-      [](const BlockedProfiles::Ptr& p) { return ProfileScreens::profileEditor(p); });
+      [model](const BlockedProfiles::Ptr& p) { return ProfileScreens::profileEditor(model, p); });
   // 7. A profile's insights at a period the activity card chose.
   content = content.sheet<DashboardInsightsContext>(
       field(presentation, &HomePresentationState::dashboardInsightsContext),
@@ -104,10 +104,10 @@ View HomePresentations::apply(View content, Context& ctx) const {
       });
   // 8. A new profile in the editor. 9. The guided creation.
   content = content.sheet(field(presentation, &HomePresentationState::showNewProfileView),
-                          [] { return ProfileScreens::profileEditor(nullptr); });
+                          [model] { return ProfileScreens::profileEditor(model, nullptr); });
   content =
       content.sheet(field(presentation, &HomePresentationState::showGuidedProfileCreationView),
-                    [] { return ProfileScreens::guidedCreation(); });
+                    [model] { return ProfileScreens::guidedCreation(model); });
   // 10. The start-profile picker.
   auto profiles = this->profiles;
   auto start = onStartProfile;

@@ -1,5 +1,7 @@
 #include "app/home/home_profile_launcher.h"
 
+#include <algorithm>
+
 #include "app/ui/card_background.h"
 #include "app/ui/clock_text.h"
 #include "app/ui/profile_summary_row.h"
@@ -65,7 +67,8 @@ View HomeProfileLauncher::body(Context& ctx) const {
                        themeColor, activeButtonCornerRadius, activeButtonBlobScale,
                        activeButtonBlobCount, {0.18, 0.34}, {1.45, 2.65}, {0.65, 1.15})
             .view()
-            .frame(std::nullopt, activeButtonHeight)
+            // As wide as the card between the launcher's margins.
+            .frame(std::max(0.0, ctx.proposedSize().width - 32), activeButtonHeight)
             .clipShape(RoundedRectangle(activeButtonCornerRadius, true))
             .shadow(themeColor.opacity(0.18), 12, 0, 6)
             .shadow(Color::black().opacity(0.14), 6, 0, 3);

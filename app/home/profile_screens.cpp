@@ -1,8 +1,12 @@
 #include "app/home/profile_screens.h"
 
+#include "app/home/welcome.h"
 #include "app/insights/hosted_session_charts.h"
 #include "app/insights/profile_insights_content.h"
 #include "app/insights/profile_insights_sheet.h"
+#include "app/profiles/blocked_profile_list_view.h"
+#include "app/profiles/blocked_profile_view.h"
+#include "app/profiles/guided_blocked_profile_creation_view.h"
 #include "app/settings/settings_view.h"
 #include "app/settings/support_view.h"
 
@@ -33,22 +37,28 @@ View UnavailableScreen::body(Context& ctx) const {
       .identifier("unavailable-screen");
 }
 
-View ProfileScreens::profileList() {
-  return UnavailableScreen{"Profiles", "person.2",
-                           "Managing profiles is not available in this version yet."}
+View ProfileScreens::profileList(platform::data::ModelContext* context) {
+  return BlockedProfileListView{
+      context,
+      [](std::function<void()> onGuidedTap, std::function<void()> onAdvancedTap) {
+        return Welcome{std::move(onGuidedTap), std::move(onAdvancedTap)}.view();
+      },
+      [](const BlockedProfiles::Ptr& profile) {
+        return insights(profile, std::nullopt, std::nullopt);
+      }}
       .view();
 }
 
-View ProfileScreens::profileEditor(const BlockedProfiles::Ptr& profile) {
-  return UnavailableScreen{profile ? profile->name() : "New Profile", "pencil",
-                           "The profile editor is not available in this version yet."}
+View ProfileScreens::profileEditor(platform::data::ModelContext* context,
+                                   const BlockedProfiles::Ptr& profile) {
+  return BlockedProfileView{
+      context, profile,
+      [](const BlockedProfiles::Ptr& p) { return insights(p, std::nullopt, std::nullopt); }}
       .view();
 }
 
-View ProfileScreens::guidedCreation() {
-  return UnavailableScreen{"Create Profile", "brain.head.profile",
-                           "Guided profile setup is not available in this version yet."}
-      .view();
+View ProfileScreens::guidedCreation(platform::data::ModelContext* context) {
+  return GuidedBlockedProfileCreationView{context, nullptr}.view();
 }
 
 View ProfileScreens::insights(const BlockedProfiles::Ptr& profile,

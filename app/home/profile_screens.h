@@ -16,15 +16,21 @@
 #include "platform/foundation/date.h"
 #include "platform/ui/ui.h"
 
+namespace platform::data {
+class ModelContext;
+}
+
 namespace murvi {
 
 struct ProfileScreens {
   using Date = platform::foundation::Date;
 
-  static platform::ui::View profileList();
+  // `context` is the shared container's main context, which outlives the screens.
+  static platform::ui::View profileList(platform::data::ModelContext* context);
   // No profile: a new one is created.
-  static platform::ui::View profileEditor(const BlockedProfiles::Ptr& profile);
-  static platform::ui::View guidedCreation();
+  static platform::ui::View profileEditor(platform::data::ModelContext* context,
+                                          const BlockedProfiles::Ptr& profile);
+  static platform::ui::View guidedCreation(platform::data::ModelContext* context);
   static platform::ui::View insights(const BlockedProfiles::Ptr& profile,
                                      std::optional<InsightsViewMode> initialViewMode,
                                      std::optional<Date> initialSelectedDate);

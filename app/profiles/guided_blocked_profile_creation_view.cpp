@@ -110,7 +110,8 @@ ui::View header(const GuidedState& s) {
   const auto caption = "Step " + std::to_string(at + 1) + " of " +
                        std::to_string(GuidedBlockedProfileCreationView::kStepCount);
   const auto interpolate = [](ui::View v) {
-    return v.modifier("contentTransition", ui::Json{{"kind", "interpolate"}});
+    return v.modifier("contentTransition",
+                      ui::Json{{"transition", ui::Json{{"kind", "interpolate"}}}});
   };
   return ui::VStack(
       {

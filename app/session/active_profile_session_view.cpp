@@ -227,18 +227,16 @@ View ActiveProfileSessionView::body(Context& ctx) const {
   auto* model = context;
   StrategyManager* manager = &strategy;
   return VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center),
-                 GeometryReader([petalArea, info, actions](const GeometryProxy& g) {
-                   return ScrollView(
-                       VStack({Spacer(24), petalArea, Spacer(24),
-                               VStack({VStack(info, HorizontalAlignment::leading, 8)
-                                           .frame(Frame{.maxWidth = infinity,
-                                                        .alignment = Alignment::leading}),
-                                       VStack(actions, HorizontalAlignment::center, 12)},
-                                      HorizontalAlignment::leading, 18)},
-                              HorizontalAlignment::leading, 0)
-                           .frame(Frame{.minHeight = std::max(0.0, g.size.height - 16)})
-                           .padding(Edge::bottom, 16));
-                 })},
+                 // Stacked from the top with room between the petals and the details, so the
+                 // actions stay in sight on a phone-sized screen; taller content scrolls.
+                 ScrollView(VStack({Spacer(24), petalArea, Spacer(24),
+                                    VStack({VStack(info, HorizontalAlignment::leading, 8)
+                                                .frame(Frame{.maxWidth = infinity,
+                                                             .alignment = Alignment::leading}),
+                                            VStack(actions, HorizontalAlignment::center, 12)},
+                                           HorizontalAlignment::leading, 18)},
+                                   HorizontalAlignment::leading, 0)
+                                .padding(Edge::bottom, 16))},
                 HorizontalAlignment::leading, 0)
       .padding(Edge::horizontal, 20)
       .padding(Edge::top, 8)

@@ -1,6 +1,7 @@
 #include "app/profiles/guided_blocked_profile_creation_view.h"
 
 #include "app/editor/blocked_profile_draft.h"
+#include "platform/ui/html_renderer.h"
 #include "tests/app/profiles/profile_screen_fixture.h"
 
 namespace murvi::testing {
@@ -54,6 +55,15 @@ TEST_F(GuidedCreationTest, onlyAnEmptyNameHoldsTheUserBack) {
   EXPECT_EQ(title(), "Review your profile");
   EXPECT_NO_THROW(ui.findIdentifier("guided-primary").findText("Create Profile"));
   EXPECT_EQ(ui.findIdentifier("review-Name").text(), "Deep Work");
+}
+
+TEST_F(GuidedCreationTest, everyStepDrawsOnThePage) {
+  showGuided();
+  typeName("Work");
+  for (int step = 1; step <= 11; ++step) {
+    EXPECT_NO_THROW(ui::HtmlRenderer().render(runtime->tree())) << "step " << step;
+    if (step < 11) next();
+  }
 }
 
 TEST_F(GuidedCreationTest, backWalksOneStepWithTheCardComingFromTheTop) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/ui/html_renderer.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/runtime.h"
 
@@ -45,6 +46,10 @@ class ProfileScreenTest : public ::testing::Test {
     container = openModelContainer();
   }
   void TearDown() override {
+    // Whatever the test left on screen still draws on the page.
+    if (runtime) {
+      EXPECT_NO_THROW(ui::HtmlRenderer().render(runtime->tree()));
+    }
     if (strategy.isBlocking()) strategy.stopBlocking(context());
     foundation::RunLoop::main().runUntilIdle();
     strategy.errorMessage = std::nullopt;
@@ -89,6 +94,7 @@ class ProfileScreenTest : public ::testing::Test {
     runtime->environmentObject(nfcWriter);
     inspector = std::make_unique<ui::Inspector>(*runtime);
     inspector->settle();
+    EXPECT_NO_THROW(ui::HtmlRenderer().render(runtime->tree()));
     return *inspector;
   }
 
