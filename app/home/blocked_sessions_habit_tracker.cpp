@@ -51,13 +51,6 @@ Binding<HabitChartType> storedChartType(Binding<int> writes) {
       });
 }
 
-// The profiles a chart model was built from: a new list builds new models.
-std::string profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
-  std::string key;
-  for (const auto& p : profiles) key += p->id().uuidString() + ",";
-  return key;
-}
-
 }  // namespace
 
 View BlockedSessionsHabitTracker::body(Context& ctx) const {
@@ -93,10 +86,10 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
   View chart;
   switch (type) {
     case HabitChartType::weekly:
-      chart = ProfileScreens::weeklyChart(profiles, choose).id(profilesKey(profiles)).padding(16);
+      chart = ProfileScreens::weeklyChart(profiles, choose).fixedSize(false, true).padding(16);
       break;
     case HabitChartType::monthly:
-      chart = ProfileScreens::monthlyChart(profiles, choose).id(profilesKey(profiles)).padding(16);
+      chart = ProfileScreens::monthlyChart(profiles, choose).fixedSize(false, true).padding(16);
       break;
     case HabitChartType::fourWeek:
       chart = FourWeekHeatmapView{sessions, chosen->date, heatmapDayChosen, 28}.view();

@@ -38,31 +38,28 @@ for (const scheme of ["light", "dark"]) {
       await shot(page, `home-launcher-running-${scheme}.png`);
 
       // Stopped from the list's menu.
-      await openMenuItem(screen, "Deep Work", "Stop");
-      await byId(screen, "home-launcher-start").waitFor(wait);
+      await openMenuItem(screen, "Deep Work", "Stop", byId(screen, "home-launcher-start"));
 
       // A QR-code profile asks the camera; the code shown to it starts the session.
-      await openMenuItem(screen, "Reading", "Start");
       const camera = page.locator("#panel-camera");
-      await camera.getByText("Murvi's scanner is open", { exact: false }).waitFor(wait);
+      const scanner = camera.getByText("Murvi's scanner is open", { exact: false });
+      await openMenuItem(screen, "Reading", "Start", scanner);
       await shot(page, `home-qr-scanner-${scheme}.png`);
       await page.fill("#scan-text", "reading-card");
       await camera.getByRole("button", { name: "Show to camera" }).click();
       await screen.getByLabel("Active Profile Reading").waitFor(wait);
-      await openMenuItem(screen, "Reading", "Stop");
-      await camera.getByText("Murvi's scanner is open", { exact: false }).waitFor(wait);
+      await camera.getByText("No scanner is open.").waitFor(wait);
+      await openMenuItem(screen, "Reading", "Stop", scanner);
       await page.fill("#scan-text", "reading-card");
       await camera.getByRole("button", { name: "Show to camera" }).click();
       await byId(screen, "home-launcher-start").waitFor(wait);
 
       // A timer profile asks for its length first.
-      await openMenuItem(screen, "Workout", "Start");
-      await byId(screen, "timerAction").waitFor(wait);
+      await openMenuItem(screen, "Workout", "Start", byId(screen, "timerAction"));
       await shot(page, `home-timer-sheet-${scheme}.png`);
       await byId(screen, "timerAction").click();
       await screen.getByLabel("Active Profile Workout").waitFor(wait);
-      await openMenuItem(screen, "Workout", "Stop");
-      await byId(screen, "home-launcher-start").waitFor(wait);
+      await openMenuItem(screen, "Workout", "Stop", byId(screen, "home-launcher-start"));
     });
 
   test(`the activity card shows its three charts and lists a chosen day (${scheme})`, async () => {

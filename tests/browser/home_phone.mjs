@@ -8,15 +8,16 @@ import { startPhone, artifacts } from "./phone.mjs";
 
 export const wait = { timeout: 30000 };
 
+// The real program on a fresh phone, past its introduction; `seeded` fills the store first.
 // { phone, page, screen }; the caller closes `phone`.
-export async function openHome(colorScheme) {
+export async function openHome(colorScheme, { seeded = true } = {}) {
   const extensions = ["MurviDeviceMonitor", "MurviShieldConfig", "MurviShieldAction", "MurviWidgetExtension"];
   const phone = await startPhone("murvi", {
     colorScheme,
     programs: extensions.filter((p) => fs.existsSync(path.join(process.env.MURVI_BIN_DIR, p))),
   });
   try {
-    execFileSync(path.join(phone.binDir, "home_page_seed"), [phone.device]);
+    if (seeded) execFileSync(path.join(phone.binDir, "home_page_seed"), [phone.device]);
     const { page } = phone;
     await page.goto(phone.address);
     const screen = page.locator("#screen");
@@ -30,7 +31,8 @@ export async function openHome(colorScheme) {
       await prompt.waitFor({ state: "visible", timeout: 1000 }).catch(() => {});
     }
     await prompt.click();
-    await screen.getByText("Deep Work").first().waitFor(wait);
+    await screen.locator(seeded ? '[data-identifier="home-launcher-start"]' : '[data-identifier="welcome"]')
+      .first().waitFor(wait);
     return { phone, page, screen };
   } catch (error) {
     await phone.close();
@@ -56,18 +58,22 @@ export function byId(screen, identifier) {
   return screen.locator(`[data-identifier="${identifier}"]`).first();
 }
 
-export async function openMenuItem(screen, profileName, item) {
+// Chooses `item` in a profile row's menu until `effect` shows. A redraw can replace the menu
+// as it opens or as it is clicked; the item is looked up afresh each round, and once chosen it
+// is gone from the menu (Start becomes Stop), so a late effect never makes a second choice.
+export async function openMenuItem(screen, profileName, item, effect) {
   const menu = screen.getByLabel(`More actions for ${profileName}`).first().locator("details.menu");
   const entry = menu.getByText(item, { exact: true });
-  // A redraw can replace the menu as it opens: open it until its item shows, within the bound.
   const until = Date.now() + wait.timeout;
-  while (!(await entry.isVisible())) {
-    if (Date.now() > until) throw new Error(`the menu of ${profileName} never showed ${item}`);
-    if (!(await menu.evaluate((details) => details.open))) await menu.locator("summary").click();
-    await entry.waitFor({ state: "visible", timeout: 1000 }).catch(() => {});
+  while (!(await effect.isVisible())) {
+    if (Date.now() > until) throw new Error(`choosing ${item} for ${profileName} never showed its effect`);
+    if ((await entry.count()) > 0) {
+      if (!(await menu.evaluate((details) => details.open))) await menu.locator("summary").click();
+      // The menu opens with an animation; its item is clicked where it lands.
+      if (await entry.isVisible()) await entry.click({ force: true, timeout: 2000 }).catch(() => {});
+    }
+    await effect.waitFor({ state: "visible", timeout: 2000 }).catch(() => {});
   }
-  // The menu opens with an animation; its item is clicked where it lands.
-  await entry.click({ force: true });
 }
 
 export function advanceClock(phone, seconds) {
