@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/insights/duration_text.h"
 #include "app/ui/card_background.h"
-#include "app/ui/clock_text.h"
 #include "app/ui/profile_summary_row.h"
 #include "app/ui/shimmer_launcher_button.h"
 #include "app/ui/theme_manager.h"
@@ -55,7 +55,7 @@ View HomeProfileLauncher::body(Context& ctx) const {
     const bool dark = ctx.colorScheme() == ColorScheme::dark;
     View accessory = isPauseActive   ? sticker("Paused", "PauseStickerIcon")
                      : isBreakActive ? sticker("On Break", "CoffeeStickerIcon")
-                                     : Text(sessionClockText(displayTime))
+                                     : Text(formatClockTime(displayTime))
                                            .font(Font::system(20, Weight::bold, Design::monospaced))
                                            .lineLimit(1)
                                            .minimumScaleFactor(0.72)

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <random>
 
+#include "app/insights/duration_text.h"
 #include "app/session/active_session_action_button.h"
 #include "app/session/emergency_view.h"
 #include "app/session/motivational_messages.h"
 #include "app/session/soft_unblock_active_grants_card.h"
 #include "app/ui/active_session_petal_view.h"
-#include "app/ui/clock_text.h"
 #include "app/ui/glass_availability.h"
 #include "app/ui/theme_manager.h"
 #include "app/unlock/strategy_start_settings_view.h"
@@ -110,14 +110,14 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                                      : messages[std::size_t(randomMessageIndex())]);
 
   // Petals with the time in their middle.
-  std::vector<View> timerStack{Text(sessionClockText(displayTime))
+  std::vector<View> timerStack{Text(formatClockTime(displayTime))
                                    .font(Font::system(64, Weight::bold, Design::monospaced))
                                    .lineLimit(1)
                                    .minimumScaleFactor(0.5)
                                    .contentTransition(Transition::numericText(false))
                                    .animation(Animation::defaultAnimation(), displayTime)
                                    .accessibilityLabel("Session time")
-                                   .accessibilityValue(sessionClockText(displayTime))
+                                   .accessibilityValue(formatClockTime(displayTime))
                                    .identifier("session-time")};
   if (scheduleEnd)
     timerStack.push_back(Text("Ends at " + shortTime(*scheduleEnd))

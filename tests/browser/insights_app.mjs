@@ -25,3 +25,24 @@ export function shot(page, name) {
   fs.mkdirSync(artifacts, { recursive: true });
   return page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
 }
+
+// Taps the control of a node found by its identifier: the control inside it, or the tappable
+// view around it.
+export const tap = (screen, selector) =>
+  screen.locator(selector).first().evaluate((e) => (e.querySelector("[data-action]") || e.closest("[data-action]")).click());
+
+// A frame may replace the node between finding and tapping it: tap again until `result` shows,
+// within the usual bound.
+export async function tapUntil(screen, selector, result) {
+  const deadline = Date.now() + bound.timeout;
+  for (;;) {
+    await tap(screen, selector).catch(() => {});
+    try {
+      await result.waitFor({ state: "attached", timeout: 3000 });
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+  }
+}
+

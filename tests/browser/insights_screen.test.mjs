@@ -6,27 +6,9 @@
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { bound, openApp, shot } from "./insights_app.mjs";
-
-// Taps the control of a node found by its identifier: the control inside it, or the tappable
-// view around it.
-const tap = (screen, selector) =>
-  screen.locator(selector).first().evaluate((e) => (e.querySelector("[data-action]") || e.closest("[data-action]")).click());
-
-// A frame may replace the node between finding and tapping it: tap again until `result` shows,
-// within the usual bound.
-async function tapUntil(screen, selector, result) {
-  const deadline = Date.now() + bound.timeout;
-  for (;;) {
-    await tap(screen, selector).catch(() => {});
-    try {
-      await result.waitFor({ timeout: 3000 });
-      return;
-    } catch (error) {
-      if (Date.now() > deadline) throw error;
-    }
-  }
-}
+import fs from "node:fs";
+import path from "node:path";
+import { bound, openApp, shot, tap, tapUntil } from "./insights_app.mjs";
 
 const phones = [];
 after(async () => {
@@ -75,3 +57,24 @@ for (const scheme of ["light", "dark"]) {
     }
   });
 }
+
+test("the sessions of a profile are exported as CSV", async () => {
+  const { page, device } = await openApp("insights", "light", phones);
+  const screen = page.locator("#screen");
+  await tapUntil(screen, '[data-identifier="home-profiles-manage"]', screen.locator('[data-identifier="profiles-export"]'));
+  await tapUntil(screen, '[data-identifier="profiles-export"]', screen.locator('[data-identifier="export-csv"]'));
+  await tap(screen, '[data-identifier^="export-profile-"]');
+  await tapUntil(screen, '[data-identifier="export-csv"]', screen.locator(".exporter"));
+  await shot(page, "insights-export-light.png");
+  await screen.locator(".exporter").getByRole("button", { name: "Save" }).click();
+  const folder = path.join(device, "Files");
+  const files = () => (fs.existsSync(folder) ? fs.readdirSync(folder) : []).filter((f) => f.startsWith("murvi_sessions_"));
+  const deadline = Date.now() + bound.timeout;
+  while (files().length === 0 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 200));
+  const [name] = files();
+  assert.ok(name, "a CSV file was saved");
+  const lines = fs.readFileSync(path.join(folder, name), "utf8").split("\n");
+  assert.equal(lines[0], "session_id,profile_name,start_time,end_time,break_start_time,break_end_time");
+  assert.ok(lines.length > 1);
+  assert.match(lines[1], /^[0-9A-F-]{36},(Deep Work|Reading),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d),/);
+});
