@@ -62,6 +62,28 @@ async function tap(id) {
   await node.click();
 }
 
+// Whether the whole node lies on the phone's screen, as the user sees it without scrolling. The
+// identifier may sit on a box that only carries styles; what it draws counts then.
+async function onScreen(id) {
+  return page.evaluate((id) => {
+    const glass = document.querySelector("#screen").getBoundingClientRect();
+    const node = document.querySelector(`#screen [data-identifier="${id}"]`);
+    const drawn = node && [node, ...node.querySelectorAll("*")].find((n) => n.getBoundingClientRect().height > 0);
+    if (!drawn) return false;
+    const box = drawn.getBoundingClientRect();
+    return box.top >= glass.top && box.bottom <= glass.bottom;
+  }, id);
+}
+
+// Sheets and covers slide in: the node must come to rest in sight.
+async function comesToRestInSight(id) {
+  for (let i = 0; i < 60; i++) {
+    if (await onScreen(id)) return true;
+    await page.waitForTimeout(500);
+  }
+  return false;
+}
+
 test("a new user walks the introduction and grants Screen Time access", async () => {
   await screen.getByText("Welcome to Murvi").waitFor(bound);
   await tap("intro-continue");
@@ -87,6 +109,7 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await tap("chooseStrategy");
   await tap("strategyCard.ManualBlockingStrategy");
   await byId("useStrategy").waitFor(bound);
+  assert.ok(await comesToRestInSight("useStrategy"), "the details sheet holds its whole button");
   await shoot("03-strategy-picker");
   await tap("useStrategy");
   await byId("strategyRow.ManualBlockingStrategy").waitFor(bound);
@@ -116,19 +139,6 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await shoot("08-home-with-profile");
 });
 
-// Whether the whole node lies on the phone's screen, as the user sees it without scrolling. The
-// identifier may sit on a box that only carries styles; what it draws counts then.
-async function onScreen(id) {
-  return page.evaluate((id) => {
-    const glass = document.querySelector("#screen").getBoundingClientRect();
-    const node = document.querySelector(`#screen [data-identifier="${id}"]`);
-    const drawn = node && [node, ...node.querySelectorAll("*")].find((n) => n.getBoundingClientRect().height > 0);
-    if (!drawn) return false;
-    const box = drawn.getBoundingClientRect();
-    return box.top >= glass.top && box.bottom <= glass.bottom;
-  }, id);
-}
-
 test("the profile starts, a blocked app meets its blocking screen, and the app stops it", async () => {
   await tap("home-launcher-start");
   await byId("start-profile-picker").getByText("Deep Work").waitFor(bound);
@@ -150,13 +160,7 @@ test("the profile starts, a blocked app meets its blocking screen, and the app s
   const stop = byId("session-stop");
   await stop.waitFor(bound);
   await shoot("12-active-session");
-  // The session screen slides in; the button must come to rest in sight.
-  let inSight = false;
-  for (let i = 0; i < 60 && !inSight; i++) {
-    inSight = await onScreen("session-stop");
-    if (!inSight) await page.waitForTimeout(500);
-  }
-  assert.ok(inSight, "the stop button is in sight on the session screen");
+  assert.ok(await comesToRestInSight("session-stop"), "the stop button is in sight on the session screen");
   await stop.click();
   await byId("home-launcher-start").waitFor(bound);
   await shoot("13-session-stopped");
