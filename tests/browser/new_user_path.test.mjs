@@ -9,8 +9,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, artifacts, shootLightAndDark } from "./phone.mjs";
 
 let phone, page, screen;
 const bound = { timeout: 30000 };
@@ -30,24 +29,7 @@ after(async () => {
   if (phone) await phone.close();
 });
 
-// The phone draws the app in its light palette; the dark picture switches the drawn frame to
-// the stylesheet's dark palette just before it is taken.
-async function shoot(name) {
-  for (const scheme of ["light", "dark"]) {
-    await page.evaluate((dark) => {
-      for (const ui of document.querySelectorAll("#screen .murvi-ui")) {
-        ui.classList.toggle("dark", dark);
-        ui.classList.toggle("light", !dark);
-      }
-      document.querySelector(".phone").classList.toggle("dark-screen", dark);
-    }, scheme === "dark");
-    await page.locator(".phone").screenshot({ path: path.join(artifacts, `new-user-${name}-${scheme}.png`) });
-  }
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll("#screen .murvi-ui.dark")) ui.classList.replace("dark", "light");
-    document.querySelector(".phone").classList.remove("dark-screen");
-  });
-}
+const shoot = (name) => shootLightAndDark(page, `new-user-${name}`);
 
 // Taps the node once it shows (the app redraws between steps).
 async function tap(id) {
