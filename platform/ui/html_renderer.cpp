@@ -814,14 +814,20 @@ class Writer {
     const Node& top = n.children.back();
     std::string title;
     bool hidden = false;
-    std::string toolbar;
+    std::string toolbar, leading;
+    // Items placed at the leading edge stand left of the title, as on the phone.
+    const auto isLeading = [](const Node& item) {
+      const auto placement = item.props.value("placement", "");
+      return placement == "topBarLeading" || placement == "navigationBarLeading" ||
+             placement == "cancellationAction";
+    };
     std::function<void(const Node&)> scan = [&](const Node& x) {
       if (x.kind == "NavigationStack") return;
       if (auto t = x.modifier("navigationTitle"); t && title.empty())
         title = t->args.value("title", "");
       if (auto h = x.modifier("navigationBarHidden"); h && h->args.value("on", true)) hidden = true;
       for (const auto& a : x.attachments)
-        if (a.slot == "toolbar") toolbar += node(a, outsideStacks(in));
+        if (a.slot == "toolbar") (isLeading(a) ? leading : toolbar) += node(a, outsideStacks(in));
       for (const auto& c : x.children) scan(c);
     };
     scan(top);
@@ -831,6 +837,7 @@ class Writer {
       if (n.children.size() > 1)
         bar += "<button class=\"back\" data-node=\"" + escapeHtml(top.id) +
                "\" data-action=\"dismiss\">&#x2039; Back</button>";
+      if (!leading.empty()) bar += "<div class=\"toolbar leading\">" + leading + "</div>";
       bar += "<div class=\"navtitle\">" + escapeHtml(title) + "</div><div class=\"toolbar\">" +
              toolbar + "</div></div>";
     }
