@@ -77,11 +77,15 @@ int main(int argc, char** argv) {
   app::Application::shared().setReplySender(
       [&host](const app::HostMessage& reply) { host.send(reply); });
   // The notification permission is asked through the system's prompt, as Screen Time's is.
-  platform::notifications::NotificationSystem::setPrompter([] {
-    return app::SystemPrompt::ask(app::SystemPrompt::kNotifications, [] {
-      return platform::notifications::UNUserNotificationCenter::current().authorizationStatus() !=
-             platform::notifications::UNAuthorizationStatus::notDetermined;
-    });
+  platform::notifications::NotificationSystem::setPrompter([](std::function<void()> answered) {
+    app::SystemPrompt::askThen(
+        app::SystemPrompt::kNotifications,
+        [] {
+          return platform::notifications::UNUserNotificationCenter::current()
+                     .authorizationStatus() !=
+                 platform::notifications::UNAuthorizationStatus::notDetermined;
+        },
+        std::move(answered));
   });
   // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
   murvi::UnlockHostBridge::connect(

@@ -16,8 +16,9 @@ View BlockedProfileNameFields::body(Context& ctx) const {
   ctx.observe(*draft);
   View field =
       TextField("Profile Name", draft->name.binding()).disabled(disabled).identifier("profileName");
-  if (!showsFieldLabels) return field;
-  return field.accessibilityLabel("Profile Name");
+  if (showsFieldLabels) field = field.accessibilityLabel("Profile Name");
+  // In a row of its own, so the field keeps a text field's height in any container.
+  return HStack({field});
 }
 
 View BlockedProfileStrategyFields::body(Context& ctx) const {

@@ -221,21 +221,21 @@ View ProfilePasswordView::body(Context& ctx) const {
                     .identifier("profilePasswordMessage")},
                HorizontalAlignment::center, 10)
                .frame(Frame{.maxWidth = infinity})}),
-      Section({SecureField("Password", password)
-                   .textContentType("none")
-                   .textInputAutocapitalization("never")
-                   .autocorrectionDisabled()
-                   .submitLabel(confirms ? "next" : "go")
-                   .onSubmit([=] {
-                     if (confirms) {
-                       focusedField.set(Field::confirmation);
-                     } else {
-                       submit();
-                     }
-                   })
-                   .focused(focusedField, Field::password)
-                   .disabled(busy)
-                   .identifier("profilePassword")},
+      Section({HStack({SecureField("Password", password)
+                           .textContentType("none")
+                           .textInputAutocapitalization("never")
+                           .autocorrectionDisabled()
+                           .submitLabel(confirms ? "next" : "go")
+                           .onSubmit([=] {
+                             if (confirms) {
+                               focusedField.set(Field::confirmation);
+                             } else {
+                               submit();
+                             }
+                           })
+                           .focused(focusedField, Field::password)
+                           .disabled(busy)
+                           .identifier("profilePassword")})},
               Text(t.passwordHeader),
               Text(std::to_string(count) + "/25 characters")
                   .font(Font::caption())
@@ -250,15 +250,15 @@ View ProfilePasswordView::body(Context& ctx) const {
                    .foreground(Color::secondary())
                    .identifier("profilePasswordMismatch");
     }
-    sections.push_back(Section({SecureField("Enter it again", confirmation)
-                                    .textContentType("none")
-                                    .textInputAutocapitalization("never")
-                                    .autocorrectionDisabled()
-                                    .submitLabel("go")
-                                    .onSubmit(submit)
-                                    .focused(focusedField, Field::confirmation)
-                                    .disabled(busy)
-                                    .identifier("profilePasswordConfirmation")},
+    sections.push_back(Section({HStack({SecureField("Enter it again", confirmation)
+                                            .textContentType("none")
+                                            .textInputAutocapitalization("never")
+                                            .autocorrectionDisabled()
+                                            .submitLabel("go")
+                                            .onSubmit(submit)
+                                            .focused(focusedField, Field::confirmation)
+                                            .disabled(busy)
+                                            .identifier("profilePasswordConfirmation")})},
                                Text("Confirm password"), footer));
   }
   if (auto error = errorMessage.get()) {

@@ -51,13 +51,6 @@ Binding<HabitChartType> storedChartType(Binding<int> writes) {
       });
 }
 
-// The profiles a chart model was built from: a new list builds new models.
-std::string profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
-  std::string key;
-  for (const auto& p : profiles) key += p->id().uuidString() + ",";
-  return key;
-}
-
 }  // namespace
 
 View BlockedSessionsHabitTracker::body(Context& ctx) const {
@@ -93,10 +86,10 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
   View chart;
   switch (type) {
     case HabitChartType::weekly:
-      chart = ProfileScreens::weeklyChart(profiles, choose).id(profilesKey(profiles)).padding(16);
+      chart = ProfileScreens::weeklyChart(profiles, choose).fixedSize(false, true).padding(16);
       break;
     case HabitChartType::monthly:
-      chart = ProfileScreens::monthlyChart(profiles, choose).id(profilesKey(profiles)).padding(16);
+      chart = ProfileScreens::monthlyChart(profiles, choose).fixedSize(false, true).padding(16);
       break;
     case HabitChartType::fourWeek:
       chart = FourWeekHeatmapView{sessions, chosen->date, heatmapDayChosen, 28}.view();
@@ -111,16 +104,15 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
         onInsightsTapped}
                           .view());
 
-  View card = shown ? ZStack({RoundedRectangle(24, true).fill(Color::systemBackground()),
-                              VStack(content, HorizontalAlignment::leading, 0)})
-                    : ZStack({});
-  const std::string typeText = HabitChartTypes::rawValue(type);
-  card = card.overlay(RoundedRectangle(24, true).stroke(Color::gray().opacity(0.3), 1))
-             .animation(Animation::easeInOut(0.3), shown)
-             .animation(Animation::easeInOut(0.3), typeText)
-             .frame(shown ? Frame{.alignment = Alignment::top}
-                          : Frame{.minHeight = 0, .maxHeight = 0, .alignment = Alignment::top})
-             .clipShape(Rectangle())
+  // The card is as tall as its content; hidden, it collapses to nothing.
+  View card =
+      (shown ? VStack(content, HorizontalAlignment::leading, 0) : ZStack({}))
+          .background(ZStack({RoundedRectangle(24, true).fill(Color::systemBackground()),
+                              RoundedRectangle(24, true).stroke(Color::gray().opacity(0.3), 1)}))
+          .animation(Animation::easeInOut(0.3), shown)
+          .animation(Animation::easeInOut(0.3), HabitChartTypes::rawValue(type));
+  if (!shown) card = card.frame(Frame{.minHeight = 0, .maxHeight = 0, .alignment = Alignment::top});
+  card = card.clipShape(Rectangle())
              .sheet(showingConfiguration, [showHabitTracker, chartType, showingConfiguration] {
                return ChartConfigurationSheet{
                    showHabitTracker, chartType,

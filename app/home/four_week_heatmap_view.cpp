@@ -1,5 +1,7 @@
 #include "app/home/four_week_heatmap_view.h"
 
+#include <algorithm>
+
 #include "app/home/dashboard_activity_util.h"
 #include "app/ui/theme_manager.h"
 #include "platform/foundation/date_formatter.h"
@@ -26,6 +28,9 @@ std::optional<double> FourWeekHeatmapView::intensityOpacity(double hours) {
 View FourWeekHeatmapView::body(Context& ctx) const {
   const Color theme = ctx.environment<ThemeManager>().themeColor();
   const Date now = ctx.now();
+  // Seven squares and their gaps fill the padded width.
+  const double width = ctx.proposedSize().width > 0 ? ctx.proposedSize().width : 343;
+  const double side = std::max(8.0, (width - 32 - 6 * 4) / 7);
 
   std::vector<View> legendItems;
   for (const auto& entry : legend())
@@ -50,11 +55,12 @@ View FourWeekHeatmapView::body(Context& ctx) const {
       auto opacity = intensityOpacity(DashboardActivityUtil::focusTime(day, sessions, now));
       const bool isSelected = selectedDate && *selectedDate == day;
       View square =
-          Rectangle()
-              .fill(opacity ? theme.opacity(*opacity) : Color::gray().opacity(0.15))
-              .aspectRatio(1, ContentMode::fit)
-              .clipShape(RoundedRectangle(4, true))
-              .overlay(RoundedRectangle(4, true).stroke(isSelected ? theme : Color::clear(), 2))
+          ColorView(Color::clear())
+              .frame(side, side)
+              .background(ZStack(
+                  {RoundedRectangle(4, true).fill(opacity ? theme.opacity(*opacity)
+                                                          : Color::gray().opacity(0.15)),
+                   RoundedRectangle(4, true).stroke(isSelected ? theme : Color::clear(), 2)}))
               .contentShape(Rectangle())
               .onTapGesture([onSelect, day] {
                 if (onSelect) onSelect(day);

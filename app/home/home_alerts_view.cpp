@@ -31,11 +31,7 @@ View alertCard(const HomeAlert& alert) {
                         HorizontalAlignment::leading, 4)},
                 HorizontalAlignment::leading, 0)
       .padding(18)
-      .frame(Frame{.minWidth = 148,
-                   .maxWidth = 148,
-                   .minHeight = 148,
-                   .maxHeight = 148,
-                   .alignment = Alignment::leading})
+      .frame(148, 148, Alignment::leading)
       .background(Color::red().opacity(0.8), RoundedRectangle(28, true))
       .accessibilityLabel(alert.title)
       .accessibilityHint(alert.message);
@@ -56,7 +52,8 @@ View HomeAlertsView::body(Context&) const {
                         .identifier("home-alert-card-" + alert.id())
                         .id(alert.id()));
   return VStack({SectionTitle{"Alerts", std::nullopt, nullptr, std::nullopt}.view(),
-                 ScrollView(HStack(cards, VerticalAlignment::center, 12), Axis::horizontal, false)},
+                 ScrollView(HStack(cards, VerticalAlignment::center, 12), Axis::horizontal, false)
+                     .frame(std::nullopt, 148)},
                 HorizontalAlignment::leading, 10)
       .identifier("home-alerts");
 }

@@ -1,7 +1,9 @@
 #include "app/home/home_profile_launcher.h"
 
+#include <algorithm>
+
+#include "app/insights/duration_text.h"
 #include "app/ui/card_background.h"
-#include "app/ui/clock_text.h"
 #include "app/ui/profile_summary_row.h"
 #include "app/ui/shimmer_launcher_button.h"
 #include "app/ui/theme_manager.h"
@@ -53,7 +55,7 @@ View HomeProfileLauncher::body(Context& ctx) const {
     const bool dark = ctx.colorScheme() == ColorScheme::dark;
     View accessory = isPauseActive   ? sticker("Paused", "PauseStickerIcon")
                      : isBreakActive ? sticker("On Break", "CoffeeStickerIcon")
-                                     : Text(sessionClockText(displayTime))
+                                     : Text(formatClockTime(displayTime))
                                            .font(Font::system(20, Weight::bold, Design::monospaced))
                                            .lineLimit(1)
                                            .minimumScaleFactor(0.72)
@@ -65,7 +67,8 @@ View HomeProfileLauncher::body(Context& ctx) const {
                        themeColor, activeButtonCornerRadius, activeButtonBlobScale,
                        activeButtonBlobCount, {0.18, 0.34}, {1.45, 2.65}, {0.65, 1.15})
             .view()
-            .frame(std::nullopt, activeButtonHeight)
+            // As wide as the card between the launcher's margins.
+            .frame(std::max(0.0, ctx.proposedSize().width - 32), activeButtonHeight)
             .clipShape(RoundedRectangle(activeButtonCornerRadius, true))
             .shadow(themeColor.opacity(0.18), 12, 0, 6)
             .shadow(Color::black().opacity(0.14), 6, 0, 3);

@@ -165,15 +165,16 @@ View HomeProfilesListView::body(Context&) const {
       entry = VStack({entry, Divider().padding(Edge::leading, 64)}, HorizontalAlignment::center, 0);
     rows.push_back(entry.id(profile->id().uuidString()));
   }
-  return VStack(
-      {SectionTitle{"Profiles", std::string("Manage"), onManageTapped,
-                    std::string("brain.head.profile")}
-           .view()
-           .identifier("home-profiles-manage"),
-       VStack(rows, HorizontalAlignment::center, 0)
-           .background(RoundedRectangle(20, true).fill(Color::systemBackground()))
-           .overlay(RoundedRectangle(20, true).strokeBorder(Color::primary().opacity(0.1), 1))},
-      HorizontalAlignment::leading, 10);
+  return VStack({SectionTitle{"Profiles", std::string("Manage"), onManageTapped,
+                              std::string("brain.head.profile")}
+                     .view()
+                     .identifier("home-profiles-manage"),
+                 VStack(rows, HorizontalAlignment::center, 0)
+                     // The border lies with the fill behind the rows, so it never takes their taps.
+                     .background(ZStack({RoundedRectangle(20, true).fill(Color::systemBackground()),
+                                         RoundedRectangle(20, true).strokeBorder(
+                                             Color::primary().opacity(0.1), 1)}))},
+                HorizontalAlignment::leading, 10);
 }
 
 }  // namespace murvi

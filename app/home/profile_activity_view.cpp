@@ -1,18 +1,11 @@
 #include "app/home/profile_activity_view.h"
 
-#include <cmath>
-
+#include "app/insights/duration_text.h"
 #include "platform/foundation/date_formatter.h"
 
 namespace murvi {
 
 using namespace platform::ui;
-
-std::string shortFocusDuration(double seconds) {
-  if (!(seconds > 0)) return "0m";
-  if (seconds < 3600) return std::to_string(static_cast<long long>(seconds / 60)) + "m";
-  return std::to_string(static_cast<long long>(std::min(seconds, 9.0e15) / 3600)) + "h";
-}
 
 View ProfileActivityView::body(Context&) const {
   platform::foundation::DateFormatter formatter;
@@ -28,7 +21,7 @@ View ProfileActivityView::body(Context&) const {
                     .fontWeight(Weight::medium)
                     .foreground(Color::primary()),
                 Spacer(),
-                Text(shortFocusDuration(activity.totalTime))
+                Text(formatShortDuration(activity.totalTime))
                     .font(Font::subheadline())
                     .fontWeight(Weight::medium)
                     .foreground(Color::secondary()),

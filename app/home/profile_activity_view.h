@@ -21,7 +21,4 @@ struct ProfileActivityView {
   platform::ui::View view() const { return platform::ui::embed(*this); }
 };
 
-// "0m" when not positive, whole minutes below an hour, whole hours from an hour on.
-std::string shortFocusDuration(double seconds);
-
 }  // namespace murvi

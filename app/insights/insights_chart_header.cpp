@@ -12,7 +12,9 @@ View bigFigure(double seconds) {
   return Text(formatDuration(seconds))
       .font(Font::system(48, Weight::bold, Design::rounded))
       .foreground(Color::primary())
-      .contentTransition(Transition::numericText());
+      .contentTransition(Transition::numericText())
+      .lineLimit(1)
+      .fixedSize();
 }
 
 }  // namespace
@@ -42,7 +44,8 @@ View InsightsChartHeader::selectedDayHeader(const PickedDay& day) const {
                                  Text("total")
                                      .font(Font::title2())
                                      .fontWeight(Weight::semibold)
-                                     .foreground(Color::secondary())},
+                                     .foreground(Color::secondary())
+                                     .fixedSize()},
                                 VerticalAlignment::firstTextBaseline, 8)},
                         HorizontalAlignment::leading, 2),
                  Spacer(),

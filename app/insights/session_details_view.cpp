@@ -29,9 +29,11 @@ View SessionDetailsView::body(Context& ctx) const {
   auto dismiss = ctx.dismiss();
   const bool hasBreak = session->totalBreakDuration() > 0;
   const bool hasPause = session->pauseStartTime() && session->pauseEndTime();
+  std::vector<View> sections{sessionInfoSection(), timingSection()};
+  if (hasBreak) sections.push_back(breakSection());
+  if (hasPause) sections.push_back(pauseSection());
   return NavigationStack(
-      Form({sessionInfoSection(), timingSection(), hasBreak ? breakSection() : EmptyView(),
-            hasPause ? pauseSection() : EmptyView()})
+      Form(sections)
           .navigationTitle("Session Details")
           .toolbar(
               {ToolbarItem("topBarLeading", Button(SystemImage("xmark"), [dismiss] { dismiss(); })
@@ -57,24 +59,23 @@ View SessionDetailsView::timingSection() const {
 }
 
 View SessionDetailsView::breakSection() const {
-  const auto started = session->breakStartTime(), ended = session->breakEndTime();
-  const double seconds = session->totalBreakDuration();
-  return Section(
-      {started ? InfoRow("Started", dateText(*started)) : EmptyView(),
-       ended ? InfoRow("Ended", dateText(*ended)) : EmptyView(),
-       seconds > 0 ? InfoRow("Total Duration", std::to_string(wholeSeconds(seconds) / 60) + "m")
-                   : EmptyView()},
-      std::string("Break"));
+  std::vector<View> rows;
+  if (auto started = session->breakStartTime())
+    rows.push_back(InfoRow("Started", dateText(*started)));
+  if (auto ended = session->breakEndTime()) rows.push_back(InfoRow("Ended", dateText(*ended)));
+  if (const double seconds = session->totalBreakDuration(); seconds > 0)
+    rows.push_back(InfoRow("Total Duration", std::to_string(wholeSeconds(seconds) / 60) + "m"));
+  return Section(std::move(rows), std::string("Break"));
 }
 
 View SessionDetailsView::pauseSection() const {
   const auto started = session->pauseStartTime(), ended = session->pauseEndTime();
-  return Section({started ? InfoRow("Started", dateText(*started)) : EmptyView(),
-                  ended ? InfoRow("Ended", dateText(*ended)) : EmptyView(),
-                  started && ended
-                      ? InfoRow("Duration", formatShortDuration(ended->timeIntervalSince(*started)))
-                      : EmptyView()},
-                 std::string("Pause"));
+  std::vector<View> rows;
+  if (started) rows.push_back(InfoRow("Started", dateText(*started)));
+  if (ended) rows.push_back(InfoRow("Ended", dateText(*ended)));
+  if (started && ended)
+    rows.push_back(InfoRow("Duration", formatShortDuration(ended->timeIntervalSince(*started))));
+  return Section(std::move(rows), std::string("Pause"));
 }
 
 }  // namespace murvi

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <random>
 
+#include "app/insights/duration_text.h"
 #include "app/session/active_session_action_button.h"
 #include "app/session/emergency_view.h"
 #include "app/session/motivational_messages.h"
 #include "app/session/soft_unblock_active_grants_card.h"
 #include "app/ui/active_session_petal_view.h"
-#include "app/ui/clock_text.h"
 #include "app/ui/glass_availability.h"
 #include "app/ui/theme_manager.h"
 #include "app/unlock/strategy_start_settings_view.h"
@@ -110,14 +110,14 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                                      : messages[std::size_t(randomMessageIndex())]);
 
   // Petals with the time in their middle.
-  std::vector<View> timerStack{Text(sessionClockText(displayTime))
+  std::vector<View> timerStack{Text(formatClockTime(displayTime))
                                    .font(Font::system(64, Weight::bold, Design::monospaced))
                                    .lineLimit(1)
                                    .minimumScaleFactor(0.5)
                                    .contentTransition(Transition::numericText(false))
                                    .animation(Animation::defaultAnimation(), displayTime)
                                    .accessibilityLabel("Session time")
-                                   .accessibilityValue(sessionClockText(displayTime))
+                                   .accessibilityValue(formatClockTime(displayTime))
                                    .identifier("session-time")};
   if (scheduleEnd)
     timerStack.push_back(Text("Ends at " + shortTime(*scheduleEnd))
@@ -227,18 +227,16 @@ View ActiveProfileSessionView::body(Context& ctx) const {
   auto* model = context;
   StrategyManager* manager = &strategy;
   return VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center),
-                 GeometryReader([petalArea, info, actions](const GeometryProxy& g) {
-                   return ScrollView(
-                       VStack({Spacer(24), petalArea, Spacer(24),
-                               VStack({VStack(info, HorizontalAlignment::leading, 8)
-                                           .frame(Frame{.maxWidth = infinity,
-                                                        .alignment = Alignment::leading}),
-                                       VStack(actions, HorizontalAlignment::center, 12)},
-                                      HorizontalAlignment::leading, 18)},
-                              HorizontalAlignment::leading, 0)
-                           .frame(Frame{.minHeight = std::max(0.0, g.size.height - 16)})
-                           .padding(Edge::bottom, 16));
-                 })},
+                 // Stacked from the top with room between the petals and the details, so the
+                 // actions stay in sight on a phone-sized screen; taller content scrolls.
+                 ScrollView(VStack({Spacer(24), petalArea, Spacer(24),
+                                    VStack({VStack(info, HorizontalAlignment::leading, 8)
+                                                .frame(Frame{.maxWidth = infinity,
+                                                             .alignment = Alignment::leading}),
+                                            VStack(actions, HorizontalAlignment::center, 12)},
+                                           HorizontalAlignment::leading, 18)},
+                                   HorizontalAlignment::leading, 0)
+                                .padding(Edge::bottom, 16))},
                 HorizontalAlignment::leading, 0)
       .padding(Edge::horizontal, 20)
       .padding(Edge::top, 8)

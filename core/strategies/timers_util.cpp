@@ -51,13 +51,14 @@ void TimersUtil::registerBackgroundTask() {
 void TimersUtil::scheduleNotification(
     const std::string& title, const std::string& body, double delay, const std::string& identifier,
     const std::function<void(const NotificationResult&)>& completion) {
-  auto finish = [&](const NotificationResult& result) {
+  auto finish = [completion](const NotificationResult& result) {
     if (completion) completion(result);
   };
   auto& center = un::UNUserNotificationCenter::current();
+  // The answer may come later, once the user answered the system's prompt.
   center.requestAuthorization(
       {.alert = true, .sound = true, .badge = false},
-      [&](bool granted, const std::optional<un::UNError>& error) {
+      [=, &center](bool granted, const std::optional<un::UNError>& error) {
         if (error) {
           std::cout << "Error requesting notification authorization: " << error->what()
                     << std::endl;

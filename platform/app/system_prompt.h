@@ -18,6 +18,11 @@ class SystemPrompt {
   // Asks for the permission `kind` and waits until `decided` reads a decision. False when
   // there is no host to ask (the caller then decides as the device is set to).
   static bool ask(const std::string& kind, const std::function<bool()>& decided);
+  // Asks for the permission `kind` without holding up the program, as the phone's own
+  // requests do: `then` runs on the main run loop once `decided` reads a decision (at once
+  // when there is no host to ask).
+  static void askThen(const std::string& kind, std::function<bool()> decided,
+                      std::function<void()> then);
 };
 
 }  // namespace platform::app

@@ -136,20 +136,27 @@ NotificationSystem::Prompter& prompter() {
 void UNUserNotificationCenter::requestAuthorization(
     UNAuthorizationOptions,
     const std::function<void(bool, const std::optional<UNError>&)>& completion) {
-  // The prompt waits for the user, so it is asked outside the database's transaction.
-  if (prompter() && authorizationStatus() == UNAuthorizationStatus::notDetermined) prompter()();
-  bool granted = withDatabase([](SqliteDatabase& db) {
-    return db.transaction([&] {
-      auto status = statusFrom(setting(db, "authorization"));
-      if (status == UNAuthorizationStatus::notDetermined) {
-        bool allow = setting(db, "promptAnswer").value_or("allow") == "allow";
-        status = allow ? UNAuthorizationStatus::authorized : UNAuthorizationStatus::denied;
-        setSetting(db, "authorization", rawValue(status));
-      }
-      return status == UNAuthorizationStatus::authorized;
+  auto decide = [completion] {
+    bool granted = withDatabase([](SqliteDatabase& db) {
+      return db.transaction([&] {
+        auto status = statusFrom(setting(db, "authorization"));
+        if (status == UNAuthorizationStatus::notDetermined) {
+          bool allow = setting(db, "promptAnswer").value_or("allow") == "allow";
+          status = allow ? UNAuthorizationStatus::authorized : UNAuthorizationStatus::denied;
+          setSetting(db, "authorization", rawValue(status));
+        }
+        return status == UNAuthorizationStatus::authorized;
+      });
     });
-  });
-  if (completion) completion(granted, std::nullopt);
+    if (completion) completion(granted, std::nullopt);
+  };
+  // The prompt waits for the user outside the database's transaction, and without holding up
+  // the caller: an intent that asks must still answer while the prompt shows.
+  if (prompter() && authorizationStatus() == UNAuthorizationStatus::notDetermined) {
+    prompter()(decide);
+    return;
+  }
+  decide();
 }
 
 UNAuthorizationStatus UNUserNotificationCenter::authorizationStatus() const {

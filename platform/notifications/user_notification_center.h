@@ -83,7 +83,8 @@ class UNUserNotificationCenter {
 
   // The first request asks the user (the answer the device is set to give, see
   // NotificationSystem::setPromptAnswer) and remembers it; later requests return the stored
-  // decision without asking. The completion gets (granted, error).
+  // decision without asking. The completion gets (granted, error); while a prompt waits for
+  // the user it runs later, once the user answered.
   void requestAuthorization(
       UNAuthorizationOptions options,
       const std::function<void(bool, const std::optional<UNError>&)>& completion);
@@ -111,9 +112,9 @@ class NotificationSystem {
   static void setPromptAnswer(bool allow);
   static bool promptAnswer();
   // How the program asks its user: the main program installs the system's prompt, which
-  // returns once the user's decision is recorded (false when it could not ask). Without one
-  // the preset answer decides.
-  using Prompter = std::function<bool()>;
+  // calls `answered` once the user's decision is recorded (at once when it could not ask),
+  // and returns without waiting for it. Without one the preset answer decides.
+  using Prompter = std::function<void(std::function<void()> answered)>;
   static void setPrompter(Prompter prompter);
   // The user's choice in the system settings; replaces any earlier decision.
   static void setAuthorizationStatus(UNAuthorizationStatus status);

@@ -814,10 +814,10 @@ class Writer {
     const Node& top = n.children.back();
     std::string title;
     bool hidden = false;
-    std::string toolbar, leading;
-    // Items placed at the leading edge stand left of the title, as on the phone.
-    const auto isLeading = [](const Node& item) {
-      const auto placement = item.props.value("placement", "");
+    std::string leading, toolbar;
+    // As on the phone, cancel and leading items sit before the title, the others after it.
+    auto isLeading = [](const Node& item) {
+      const std::string placement = item.props.value("placement", "");
       return placement == "topBarLeading" || placement == "navigationBarLeading" ||
              placement == "cancellationAction";
     };

@@ -122,6 +122,10 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .dp-weekday{font-size:12px;font-weight:600;color:var(--c-secondary)}
 .murvi-ui .dp-day{font:inherit;color:inherit;background:none;border:none;border-radius:50%;aspect-ratio:1;cursor:pointer}
 .murvi-ui .dp-day.today{color:var(--tint)}.murvi-ui .dp-day.selected{background:var(--tint);color:#fff;font-weight:600}
+.murvi-ui .datepicker.compact{flex-wrap:wrap}.murvi-ui .datepicker input{flex:0 1 auto;min-width:0}
+.murvi-ui .datepicker input[type=date]{width:9.5em}.murvi-ui .datepicker input[type=time]{width:8.5em}
+.murvi-ui.dark .datepicker,.murvi-ui.dark .search{color-scheme:dark}
+.murvi-ui .dp-wheels .picker-wheel{font:inherit;color:inherit;background:var(--c-secondarySystemBackground);border:none;border-radius:8px;padding:0 4px;scrollbar-width:none}
 .murvi-ui .dp-wheels{gap:4px;justify-content:center}.murvi-ui .dp-time{justify-content:flex-end}
 .murvi-ui .searchable{gap:8px}.murvi-ui .search{align-self:stretch;margin:0 16px}
 .murvi-ui .segmented{display:flex;background:var(--c-secondarySystemBackground);border-radius:8px;padding:2px}

@@ -34,9 +34,10 @@ class NodeRef {
   std::string text() const { return node().text(); }
   bool isDisabled() const { return node().disabled; }
   bool isHidden() const { return node().hidden; }
-  // The arguments of the last modifier with this name (throws when absent).
+  // The arguments of the last modifier with this name (throws when absent). Reads of a name
+  // the modifier table does not declare throw UnknownModifier.
   const Json& modifier(const std::string& name) const;
-  bool hasModifier(const std::string& name) const { return node().modifier(name) != nullptr; }
+  bool hasModifier(const std::string& name) const;
   // Looks up the modifier on this node, then on its ancestors up to the nearest component:
   // the effective font or foreground of a text set around it.
   std::optional<Json> effectiveModifier(const std::string& name) const;

@@ -1,5 +1,7 @@
 #include "platform/ui/view.h"
 
+#include "platform/ui/modifier_table.h"
+
 namespace platform::ui {
 
 Json lengthJson(double value) {
@@ -74,6 +76,7 @@ ViewData& View::mut() {
 }
 
 View View::modifier(Modifier m) const {
+  modifierSpec(m.name);  // a name the table does not declare is a mistake: say so at once
   View v = *this;
   v.mut().modifiers.push_back(std::move(m));
   return v;

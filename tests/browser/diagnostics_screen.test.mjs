@@ -5,38 +5,18 @@
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { artifacts } from "./phone.mjs";
+import { bound, openApp, shot } from "./insights_app.mjs";
 
-const bound = { timeout: 30000 };
 const phones = [];
 after(async () => {
   for (const phone of phones) await phone.close();
 });
 
-const seed = (device, state) =>
-  execFileSync(path.join(process.env.MURVI_BIN_DIR, "insights_test_seed_fixture"), ["--device", device, state]);
-
-// The real app on a device seeded with `state`, past the Screen Time question, on its home screen.
-export async function openApp(state, colorScheme) {
-  const phone = await startPhone("murvi", { colorScheme, prepare: (device) => seed(device, state) });
-  phones.push(phone);
-  const page = phone.page;
-  await page.goto(phone.address);
-  await page.locator('#screen [data-identifier="home-settings"]').waitFor(bound);
-  return phone;
-}
-
-function shot(page, name) {
-  fs.mkdirSync(artifacts, { recursive: true });
-  return page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
-}
-
 for (const scheme of ["light", "dark"]) {
   test(`the debug screen shows a temporary-access session (${scheme})`, async () => {
-    const { page } = await openApp("temporary-access", scheme);
+    const { page } = await openApp("temporary-access", scheme, phones);
     const screen = page.locator("#screen");
     await screen.locator('[data-identifier="home-settings"]').click();
     await screen.locator('[data-identifier="settings-debug-mode"]').click();

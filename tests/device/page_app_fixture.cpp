@@ -117,11 +117,15 @@ int main(int argc, char** argv) {
   host.setLabel("page fixture");
   app::Application::shared().setSender(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
-  platform::notifications::NotificationSystem::setPrompter([] {
-    return app::SystemPrompt::ask(app::SystemPrompt::kNotifications, [] {
-      return platform::notifications::UNUserNotificationCenter::current().authorizationStatus() !=
-             platform::notifications::UNAuthorizationStatus::notDetermined;
-    });
+  platform::notifications::NotificationSystem::setPrompter([](std::function<void()> answered) {
+    app::SystemPrompt::askThen(
+        app::SystemPrompt::kNotifications,
+        [] {
+          return platform::notifications::UNUserNotificationCenter::current()
+                     .authorizationStatus() !=
+                 platform::notifications::UNAuthorizationStatus::notDetermined;
+        },
+        std::move(answered));
   });
   runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
 

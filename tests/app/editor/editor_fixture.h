@@ -1,49 +1,26 @@
 #pragma once
-// A device of its own with a frozen clock in a fixed zone and locale, a clean run loop, an
-// empty NFC field and camera, and runtimes with the shared theme and session controller in
-// their environment: what the form's screens need.
+// The unlock screens' device (frozen clock, empty NFC field and camera, clean run loop) in a
+// fixed zone and locale, with runtimes that also carry the shared session controller: what the
+// form's screens need.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/ui/theme_manager.h"
 #include "core/strategies/strategy_manager.h"
-#include "platform/codes/camera_scanner.h"
-#include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/locale.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/nfc/nfc_field.h"
-#include "platform/ui/inspector.h"
-#include "platform/ui/ui.h"
+#include "tests/app/unlock/unlock_fixture.h"
 
 namespace murvi {
 
-struct EditorFixture : ::testing::Test {
-  platform::foundation::ScopedDeviceDirectory device;
+// Monday 6 January 2025, 10:00 UTC, as the unlock fixture freezes it.
+struct EditorFixture : UnlockFixture {
   platform::foundation::ScopedTimeZone zone{"UTC"};
   platform::foundation::ScopedLocale locale{"en_US"};
-  // Monday 6 January 2025, 10:00 UTC.
-  platform::foundation::ScopedFrozenClock clock{platform::foundation::Date(757850400)};
-
-  void SetUp() override {
-    platform::foundation::RunLoop::main().reset();
-    platform::nfc::NFCField::shared().reset();
-    platform::codes::CameraScanner::shared().reset();
-  }
-  void TearDown() override {
-    platform::nfc::NFCField::shared().reset();
-    platform::codes::CameraScanner::shared().reset();
-    platform::foundation::RunLoop::main().reset();
-  }
-
-  static std::size_t drain() { return platform::foundation::RunLoop::main().runUntilIdle(); }
 
   std::unique_ptr<platform::ui::Runtime> run(platform::ui::View root) {
-    auto runtime = std::make_unique<platform::ui::Runtime>(std::move(root));
-    runtime->environmentObject(ThemeManager::shared());
+    auto runtime = UnlockFixture::run(std::move(root));
     runtime->environmentObject(StrategyManager::shared());
     return runtime;
   }

@@ -28,7 +28,7 @@ struct ProfileFormTest : EditorFixture {
   }
   NodeRef toggle(const std::string& title) { return ui->findLabel(title); }
   std::string header(const std::string& section) {
-    return ui->findIdentifier(section).props().value("header", "");
+    return ui->findIdentifier(section).findIdentifier("sectionTitle").text();
   }
   bool isOn(const std::string& title) { return toggle(title).props()["isOn"].get<bool>(); }
   void set(const std::string& title, bool on) {

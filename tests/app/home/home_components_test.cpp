@@ -284,16 +284,16 @@ TEST_F(HomeComponents, TheDashboardWelcomesANewUserAndGuardsCreationWhileASessio
 }
 
 TEST_F(HomeComponents, TheDayListShowsShortDurationsWithDividersBetweenRows) {
-  for (auto [seconds, text] : std::vector<std::pair<double, std::string>>{
-           {3599, "59m"}, {3600, "1h"}, {119 * 60, "1h"}, {30, "0m"}, {0, "0m"}, {-5, "0m"}})
-    EXPECT_EQ(shortFocusDuration(seconds), text) << seconds;
   auto a = profile("A"), b = profile("B"), c = profile("C");
   show(ProfileActivityView{foundation::Clock::now(),
-                           {{{}, a, 60, 1}, {{}, b, 60, 1}, {{}, c, 60, 1}},
+                           {{{}, a, 7140, 1}, {{}, b, 3599, 1}, {{}, c, 30, 1}},
                            InsightsViewMode::week,
                            nullptr}
            .view());
   EXPECT_EQ(ui->findAll([](const Node& n) { return n.kind == "Divider"; }).size(), 2u);
+  EXPECT_TRUE(ui->hasText("1h"));
+  EXPECT_TRUE(ui->hasText("59m"));
+  EXPECT_TRUE(ui->hasText("0m"));
 }
 
 }  // namespace

@@ -32,9 +32,7 @@ struct HomeFixture : ::testing::Test {
   std::unique_ptr<platform::ui::Runtime> runtime;
   std::unique_ptr<platform::ui::Inspector> ui;
 
-  void SetUp() override {
-    platform::foundation::RunLoop::main().reset();
-  }
+  void SetUp() override { platform::foundation::RunLoop::main().reset(); }
   void TearDown() override {
     ui.reset();
     runtime.reset();

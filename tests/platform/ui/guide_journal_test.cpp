@@ -2,6 +2,9 @@
 // typed navigation path, search field), kept compiling and passing here.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/html_renderer.h"
@@ -95,6 +98,23 @@ TEST_F(JournalTest, TheJournalListsFiltersOpensAndHidesItsCalendar) {
   ui.findIdentifier("since").showMonth(-1);  // further back: the old note comes in
   ui.findIdentifier("since").pickDay(1);
   EXPECT_EQ(ui.findIdentifier("notes").text(), "Today Monday Old");
+
+  // For a person to look at in a browser: the page in both palettes.
+  const auto artifacts = std::filesystem::path(MURVI_BIN_DIR).parent_path() / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  auto when = Binding<Date>::variable(platform::foundation::Clock::now());
+  Runtime styles(Form({Section({DatePicker("Compact", when)}),
+                       Section({DatePicker("Wheel", when).datePickerStyle("wheel")}),
+                       Section({DatePicker("Graphical", when).datePickerStyle("graphical")})}));
+  for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+    HtmlOptions options;
+    options.scheme = scheme;
+    const std::string suffix = scheme == ColorScheme::dark ? "-dark.html" : "-light.html";
+    std::ofstream(artifacts / ("journal" + suffix))
+        << HtmlRenderer(options).document(runtime.tree(), "Journal");
+    std::ofstream(artifacts / ("date-pickers" + suffix))
+        << HtmlRenderer(options).document(styles.tree(), "Date pickers");
+  }
 
   ui.findIdentifier("note-Old").tap();
   EXPECT_EQ(ui.findIdentifier("opened").text(), "Note Old");

@@ -514,5 +514,21 @@ TEST_F(HtmlRendererTest, ProgressRingsAndTrimmedShapesAreSvgStrokes) {
   EXPECT_TRUE(has(html, "stroke-linecap=\"round\""));
 }
 
+TEST_F(HtmlRendererTest, LeadingToolbarItemsSitBeforeTheTitleAndTheOthersAfterIt) {
+  std::string html = render(NavigationStack(Text("Body").navigationTitle("Details").toolbar(
+      {ToolbarItem("topBarTrailing", Button("Done", [] {})),
+       ToolbarItem("topBarLeading", Button("Back", [] {})),
+       ToolbarItem("cancellationAction", Button("Cancel", [] {}))})));
+  const auto back = html.find(">Back<"), cancel = html.find(">Cancel<"),
+             title = html.find(">Details<"), done = html.find(">Done<");
+  ASSERT_NE(back, std::string::npos);
+  ASSERT_NE(cancel, std::string::npos);
+  ASSERT_NE(title, std::string::npos);
+  ASSERT_NE(done, std::string::npos);
+  EXPECT_LT(back, title);
+  EXPECT_LT(cancel, title);
+  EXPECT_GT(done, title);
+}
+
 }  // namespace
 }  // namespace platform::ui

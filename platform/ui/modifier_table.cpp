@@ -1,0 +1,194 @@
+#include "platform/ui/modifier_table.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace platform::ui {
+
+namespace {
+using L = ModifierLayout;
+using D = ModifierDrawing;
+
+// Sorted by group; names are the platform's.
+const std::vector<ModifierSpec> kTable = {
+    // identity
+    {"id", "value: any", L::none, D::recorded},
+    {"accessibilityIdentifier", "identifier: string", L::none, D::recorded},
+    // layout
+    {"padding", "edges: [edge], length: number", L::insets, D::box},
+    {"frame",
+     "width, height, minWidth, idealWidth, maxWidth, minHeight, idealHeight, maxHeight: length, "
+     "alignment: alignment",
+     L::size, D::box},
+    {"fixedSize", "horizontal: bool, vertical: bool", L::size, D::box},
+    {"lineLimit", "lines: int | null", L::size, D::style},
+    {"minimumScaleFactor", "factor: number", L::size, D::style},
+    {"allowsTightening", "on: bool", L::text, D::recorded},
+    {"multilineTextAlignment", "alignment: text alignment", L::none, D::style},
+    {"truncationMode", "mode: string", L::none, D::style},
+    {"layoutPriority", "priority: number", L::size, D::style},
+    {"zIndex", "z: number", L::none, D::style},
+    {"offset", "x: number, y: number", L::moves, D::style},
+    {"position", "x: number, y: number", L::moves, D::box},
+    {"aspectRatio", "ratio: number | null, contentMode: fit | fill", L::size, D::box},
+    {"ignoresSafeArea", "edges: [edge]", L::insets, D::box},
+    {"safeAreaInset", "edge: edge, spacing: number, alignment: alignment; carries the inset view",
+     L::carries, D::box},
+    {"safeAreaPadding", "edges: [edge], length: number", L::insets, D::box},
+    // text and style
+    {"font", "style | size, weight, design: font", L::text, D::style},
+    {"fontWeight", "weight: weight", L::text, D::style},
+    {"fontDesign", "design: design", L::text, D::style},
+    {"bold", "on: bool", L::text, D::style},
+    {"italic", "on: bool", L::text, D::style},
+    {"monospacedDigit", "", L::text, D::style},
+    {"underline", "on: bool, color: color", L::none, D::style},
+    {"strikethrough", "on: bool", L::none, D::style},
+    {"kerning", "kerning: number", L::text, D::style},
+    {"textCase", "case: string | null", L::text, D::style},
+    {"textSelection", "enabled: bool", L::none, D::recorded},
+    {"foregroundStyle", "style: shape style", L::none, D::style},
+    {"tint", "color: color", L::none, D::style},
+    {"background", "style: shape style, shape: view | alignment; carries the background view",
+     L::carries, D::box},
+    {"overlay", "alignment: alignment; carries the overlay view", L::carries, D::box},
+    {"clipShape", "shape: shape", L::none, D::box},
+    {"cornerRadius", "radius: number", L::none, D::box},
+    {"shadow", "color: color, radius: number, x: number, y: number", L::none, D::style},
+    {"opacity", "value: number", L::none, D::style},
+    {"scaleEffect", "x: number, y: number, anchor: unit point", L::moves, D::style},
+    {"rotationEffect", "degrees: number, anchor: unit point", L::moves, D::style},
+    {"blur", "radius: number", L::none, D::style},
+    {"blendMode", "mode: blend mode", L::none, D::style},
+    {"mask", "carries the mask view", L::none, D::box},
+    {"brightness", "amount: number", L::none, D::style},
+    {"saturation", "amount: number", L::none, D::style},
+    {"grayscale", "amount: number", L::none, D::style},
+    {"glassEffect", "shape: shape, tint: color, interactive: bool", L::none, D::box},
+    {"contentShape", "shape: shape", L::none, D::recorded},
+    {"preferredColorScheme", "scheme: light | dark | null", L::none, D::recorded},
+    {"drawingGroup", "", L::none, D::recorded},
+    {"compositingGroup", "", L::none, D::recorded},
+    // shapes and images
+    {"fill", "style: shape style", L::none, D::style},
+    {"stroke", "style: shape style, lineWidth: number, lineCap: string", L::none, D::style},
+    {"strokeBorder", "style: shape style, lineWidth: number", L::none, D::style},
+    {"trim", "from: number, to: number", L::none, D::style},
+    {"resizable", "", L::size, D::style},
+    {"renderingMode", "mode: original | template", L::none, D::style},
+    {"symbolRenderingMode", "mode: string", L::none, D::recorded},
+    {"imageScale", "scale: string", L::text, D::style},
+    {"interpolation", "value: string", L::none, D::recorded},
+    // control styles
+    {"buttonStyle", "style: string, custom: bool", L::none, D::inherited},
+    {"buttonBorderShape", "shape: string", L::none, D::recorded},
+    {"toggleStyle", "style: string", L::none, D::inherited},
+    {"pickerStyle", "style: menu | wheel | segmented | inline", L::none, D::inherited},
+    {"datePickerStyle", "style: compact | graphical | wheel", L::none, D::inherited},
+    {"progressViewStyle", "style: linear | circular", L::none, D::inherited},
+    {"listStyle", "style: string", L::none, D::recorded},
+    {"textFieldStyle", "style: string", L::none, D::recorded},
+    {"labelsHidden", "", L::none, D::inherited},
+    {"controlSize", "size: string", L::none, D::recorded},
+    {"scrollIndicators", "visibility: visibility", L::none, D::recorded},
+    {"scrollContentBackground", "visibility: visibility", L::none, D::recorded},
+    {"scrollDisabled", "on: bool", L::none, D::recorded},
+    {"scrollBounceBehavior", "behavior: string, axes: string", L::none, D::recorded},
+    {"listRowBackground", "carries the row's background view", L::carries, D::box},
+    {"listRowInsets", "top, leading, bottom, trailing: number", L::insets, D::recorded},
+    {"listRowSeparator", "visibility: visibility", L::none, D::recorded},
+    {"keyboardType", "type: string", L::none, D::recorded},
+    {"textContentType", "type: string", L::none, D::recorded},
+    {"autocorrectionDisabled", "on: bool", L::none, D::recorded},
+    {"textInputAutocapitalization", "mode: string", L::none, D::recorded},
+    {"submitLabel", "label: string", L::none, D::recorded},
+    {"clearButtonMode", "mode: string", L::none, D::recorded},
+    {"searchable", "prompt: string, text: string; carries the search field", L::carries,
+     D::attached},
+    // state and accessibility
+    {"disabled", "on: bool", L::none, D::state},
+    {"hidden", "on: bool", L::none, D::state},
+    {"allowsHitTesting", "on: bool", L::none, D::state},
+    {"accessibilityLabel", "label: string", L::none, D::recorded},
+    {"accessibilityHint", "hint: string", L::none, D::recorded},
+    {"accessibilityValue", "value: string", L::none, D::recorded},
+    {"accessibilityHidden", "on: bool", L::none, D::recorded},
+    {"accessibilityElement", "children: combine | ignore | contain", L::none, D::recorded},
+    {"accessibilityAddTraits", "traits: string", L::none, D::recorded},
+    // interaction
+    {"longPressGesture", "minimumDuration: number", L::none, D::recorded},
+    {"gesture", "kind: drag, minimumDistance: number, coordinateSpace: string", L::none, D::style},
+    {"sensoryFeedback", "feedback: haptic, trigger: any", L::none, D::recorded},
+    {"contextMenu", "carries the menu's items", L::none, D::attached},
+    {"swipeActions", "edge: edge, allowsFullSwipe: bool; carries the buttons", L::none,
+     D::attached},
+    {"onSubmit", "", L::none, D::recorded},
+    {"onGeometryChange", "watches: bool", L::none, D::recorded},
+    {"preference", "key: string, value: any", L::none, D::recorded},
+    {"onPreferenceChange", "key: string, default: any", L::none, D::recorded},
+    // lifecycle
+    {"onAppear", "", L::none, D::recorded},
+    {"onDisappear", "", L::none, D::recorded},
+    {"onChange", "value: any, initial: bool", L::none, D::recorded},
+    {"task", "key: any", L::none, D::recorded},
+    {"onTimer", "interval: number", L::none, D::recorded},
+    // animation
+    {"animation", "animation: animation | null, value: any", L::none, D::recorded},
+    {"transition", "transition: transition", L::none, D::recorded},
+    {"contentTransition", "transition: transition", L::none, D::recorded},
+    // environment
+    {"environment", "key: string", L::none, D::recorded},
+    {"environmentObject", "", L::none, D::recorded},
+    // navigation
+    {"navigationTitle", "title: string", L::none, D::attached},
+    {"navigationBarTitleDisplayMode", "mode: inline | large", L::none, D::recorded},
+    {"navigationBarHidden", "on: bool", L::none, D::attached},
+    {"navigationBarBackButtonHidden", "on: bool", L::none, D::recorded},
+    {"navigationSplitViewStyle", "style: string", L::none, D::recorded},
+    {"toolbar", "carries the toolbar items", L::none, D::attached},
+    {"navigationDestination", "presented: bool; carries the destination while presented", L::none,
+     D::presented},
+    {"navigationDestinationFor", "for: type name; builds the destination of a pushed value",
+     L::none, D::presented},
+    {"sectionHeader", "carries the header view", L::carries, D::attached},
+    {"sectionFooter", "carries the footer view", L::carries, D::attached},
+    // presentations
+    {"presentation", "kind: string, presented: bool; carries the content while presented", L::none,
+     D::presented},
+    {"presentationDetents", "detents: [detent], selection: detent", L::none, D::presented},
+    {"presentationDragIndicator", "visibility: visibility", L::none, D::presented},
+    {"presentationBackground", "style: shape style", L::none, D::presented},
+    {"presentationCornerRadius", "radius: number", L::none, D::presented},
+    {"interactiveDismissDisabled", "on: bool", L::none, D::presented},
+    // widgets and Live Activities
+    {"widgetURL", "url: string", L::none, D::recorded},
+    {"widgetAccentable", "accentable: bool", L::none, D::recorded},
+    {"widgetAccentedRenderingMode", "mode: string", L::none, D::recorded},
+    {"containerBackground", "placement: string; carries the background view", L::carries, D::box},
+    {"activityBackgroundTint", "color: color | null", L::none, D::recorded},
+};
+
+const std::unordered_map<std::string_view, const ModifierSpec*>& byName() {
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const ModifierSpec*> m;
+    for (const auto& spec : kTable) m.emplace(spec.name, &spec);
+    return m;
+  }();
+  return index;
+}
+}  // namespace
+
+const std::vector<ModifierSpec>& modifierTable() { return kTable; }
+
+const ModifierSpec* findModifierSpec(std::string_view name) {
+  auto it = byName().find(name);
+  return it == byName().end() ? nullptr : it->second;
+}
+
+const ModifierSpec& modifierSpec(std::string_view name) {
+  if (const ModifierSpec* spec = findModifierSpec(name)) return *spec;
+  throw UnknownModifier("unknown modifier \"" + std::string(name) +
+                        "\" (platform/ui/modifier_table.cpp lists the known ones)");
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,81 @@
+// The home dashboard of the real program in headless Chromium, as a new user meets it on a
+// phone whose store already holds profiles and four weeks of focus: the introduction, the
+// dashboard with its alerts and activity card, starting and stopping from the launcher and
+// from the list, a QR-code profile started by a code shown to the camera, a timer profile
+// started through its duration sheet, and the activity card's three charts. Light and dark.
+
+import { test, after } from "node:test";
+import assert from "node:assert/strict";
+import { openHome, shot, byId, openMenuItem, advanceClock, wait } from "./home_phone.mjs";
+
+const phones = [];
+after(async () => {
+  for (const phone of phones) await phone.close();
+});
+
+async function open(scheme) {
+  const opened = await openHome(scheme);
+  phones.push(opened.phone);
+  return opened;
+}
+
+for (const scheme of ["light", "dark"]) {
+  test(`the dashboard starts and stops profiles from the launcher, the list, the camera and a sheet (${scheme})`,
+    async () => {
+      const { phone, page, screen } = await open(scheme);
+      await screen.getByText("Schedule needs repair").waitFor(wait);
+      await screen.getByText("Activity").waitFor(wait);
+      await shot(page, `home-dashboard-${scheme}.png`);
+
+      // The launcher: pick a profile, Go, and the running card counts.
+      await byId(screen, "home-launcher-start").click();
+      await screen.getByText("Go", { exact: true }).waitFor(wait);
+      await shot(page, `home-start-picker-${scheme}.png`);
+      await screen.getByLabel("Start selected profile").click();
+      await screen.getByLabel("Active Profile Deep Work").waitFor(wait);
+      advanceClock(phone, 754);
+      await screen.getByText("00:12:34").waitFor(wait);
+      await shot(page, `home-launcher-running-${scheme}.png`);
+
+      // Stopped from the list's menu.
+      await openMenuItem(screen, "Deep Work", "Stop", byId(screen, "home-launcher-start"));
+
+      // A QR-code profile asks the camera; the code shown to it starts the session.
+      const camera = page.locator("#panel-camera");
+      const scanner = camera.getByText("Murvi's scanner is open", { exact: false });
+      await openMenuItem(screen, "Reading", "Start", scanner);
+      await shot(page, `home-qr-scanner-${scheme}.png`);
+      await page.fill("#scan-text", "reading-card");
+      await camera.getByRole("button", { name: "Show to camera" }).click();
+      await screen.getByLabel("Active Profile Reading").waitFor(wait);
+      await camera.getByText("No scanner is open.").waitFor(wait);
+      await openMenuItem(screen, "Reading", "Stop", scanner);
+      await page.fill("#scan-text", "reading-card");
+      await camera.getByRole("button", { name: "Show to camera" }).click();
+      await byId(screen, "home-launcher-start").waitFor(wait);
+
+      // A timer profile asks for its length first.
+      await openMenuItem(screen, "Workout", "Start", byId(screen, "timerAction"));
+      await shot(page, `home-timer-sheet-${scheme}.png`);
+      await byId(screen, "timerAction").click();
+      await screen.getByLabel("Active Profile Workout").waitFor(wait);
+      await openMenuItem(screen, "Workout", "Stop", byId(screen, "home-launcher-start"));
+    });
+
+  test(`the activity card shows its three charts and lists a chosen day (${scheme})`, async () => {
+    const { page, screen } = await open(scheme);
+    const day = screen.locator('[data-identifier^="heatmap-day-"]').nth(24);
+    await day.click();
+    await byId(screen, "profile-activity-list").waitFor(wait);
+    await shot(page, `home-activity-heatmap-${scheme}.png`);
+    for (const [type, name] of [["Weekly View", "weekly"], ["Monthly View", "monthly"], ["4 Week Activity", "heatmap"]]) {
+      await byId(screen, "activity-manage").getByText("Manage").click();
+      await byId(screen, `chart-type-${type}`).click();
+      await byId(screen, "chart-configuration-done").click();
+      await byId(screen, "chart-configuration").waitFor({ state: "detached", ...wait });
+      if (name !== "heatmap") await shot(page, `home-activity-${name}-${scheme}.png`);
+    }
+    await byId(screen, "four-week-heatmap").waitFor(wait);
+    assert.ok(await screen.getByText("Activity").count() > 0);
+  });
+}

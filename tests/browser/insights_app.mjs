@@ -1,0 +1,48 @@
+// Starts the real app for the insights and diagnostics page tests on a device seeded by
+// insights_test_seed_fixture (Screen Time given, the introduction seen) and waits for its home
+// screen. Screenshots of the phone go to the artifacts.
+
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { startPhone, artifacts } from "./phone.mjs";
+
+export const bound = { timeout: 30000 };
+
+export async function openApp(state, colorScheme, phones) {
+  const seed = path.join(process.env.MURVI_BIN_DIR, "insights_test_seed_fixture");
+  const phone = await startPhone("murvi", {
+    colorScheme,
+    prepare: (device) => execFileSync(seed, ["--device", device, state]),
+  });
+  phones.push(phone);
+  await phone.page.goto(phone.address);
+  await phone.page.locator('#screen [data-identifier="home-settings"]').waitFor(bound);
+  return phone;
+}
+
+export function shot(page, name) {
+  fs.mkdirSync(artifacts, { recursive: true });
+  return page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
+}
+
+// Taps the control of a node found by its identifier: the control inside it, or the tappable
+// view around it.
+export const tap = (screen, selector) =>
+  screen.locator(selector).first().evaluate((e) => (e.querySelector("[data-action]") || e.closest("[data-action]")).click());
+
+// A frame may replace the node between finding and tapping it: tap again until `result` shows,
+// within the usual bound.
+export async function tapUntil(screen, selector, result) {
+  const deadline = Date.now() + bound.timeout;
+  for (;;) {
+    await tap(screen, selector).catch(() => {});
+    try {
+      await result.waitFor({ state: "attached", timeout: 3000 });
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+  }
+}
+

@@ -1,0 +1,80 @@
+// A profile's insights in the real app: opened from its row on the home screen, the monthly
+// and weekly charts with a day picked, a session's details, and deleting a session.
+// Screenshots light and dark go to the artifacts.
+//
+//   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/insights_screen.test.mjs
+
+import { test, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { bound, openApp, shot, tap, tapUntil } from "./insights_app.mjs";
+
+const phones = [];
+after(async () => {
+  for (const phone of phones) await phone.close();
+});
+
+for (const scheme of ["light", "dark"]) {
+  test(`a profile's insights with its charts, a session and a deletion (${scheme})`, async () => {
+    const { page } = await openApp("insights", scheme, phones);
+    const screen = page.locator("#screen");
+    // The profile's weekly bars open its insights.
+    await tapUntil(screen, '[data-identifier^="profile-chart-"]', screen.getByText("Deep Work Insights").first());
+    await screen.locator('[data-identifier="monthDay3"]').waitFor(bound);
+    await shot(page, `insights-month-${scheme}.png`);
+
+    await tapUntil(screen, '[data-identifier="monthDay3"]', screen.getByText("Sessions for Friday, Jan 3"));
+    await shot(page, `insights-month-day-${scheme}.png`);
+
+    await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
+    await tapUntil(screen, '[data-identifier="filter-This Week"]', screen.locator('[data-identifier="weeklySessionChart"]'));
+    await screen.locator('[data-identifier="weeklySessionChart"] rect.hit').nth(1).dispatchEvent("click");
+    await screen.locator('[data-identifier="chartHeaderDay"]').getByText("Monday, Jan 6").waitFor(bound);
+    await screen.locator('[data-identifier="weeklySessionChart"] rect.hit').nth(0).dispatchEvent("click");
+    await screen.getByText("Sessions for Sunday, Jan 5").waitFor(bound);
+    await shot(page, `insights-week-day-${scheme}.png`);
+
+    await tapUntil(screen, '[data-identifier^="session-"]', screen.getByText("Session Details").first());
+    await screen.getByText("Force Started").waitFor(bound);
+    await shot(page, `insights-session-details-${scheme}.png`);
+    await tap(screen, '[data-identifier="sessionDetailsClose"]');
+    await screen.getByText("Session Details").first().waitFor({ state: "detached", timeout: 30000 });
+
+    if (scheme === "light") {
+      await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
+      await tapUntil(screen, '[data-identifier="filter-All Sessions"]', screen.getByText("All Sessions").first());
+      const first = screen.locator('[data-identifier^="session-"]').first();
+      const id = await first.getAttribute("data-identifier");
+      const withActions = first.locator("xpath=..");
+      await withActions.hover();
+      await withActions.locator(".swipe-actions [data-action]").first().evaluate((b) => b.click());
+      await screen.getByText("Delete Session").waitFor(bound);
+      await shot(page, "insights-delete-confirm-light.png");
+      await screen.locator(".alert").getByRole("button", { name: "Delete", exact: true }).click();
+      await screen.locator(`[data-identifier="${id}"]`).waitFor({ state: "detached", timeout: 30000 });
+      await shot(page, "insights-after-delete-light.png");
+    }
+  });
+}
+
+test("the sessions of a profile are exported as CSV", async () => {
+  const { page, device } = await openApp("insights", "light", phones);
+  const screen = page.locator("#screen");
+  await tapUntil(screen, '[data-identifier="home-profiles-manage"]', screen.locator('[data-identifier="profiles-export"]'));
+  await tapUntil(screen, '[data-identifier="profiles-export"]', screen.locator('[data-identifier="export-csv"]'));
+  await tap(screen, '[data-identifier^="export-profile-"]');
+  await tapUntil(screen, '[data-identifier="export-csv"]', screen.locator(".exporter"));
+  await shot(page, "insights-export-light.png");
+  await screen.locator(".exporter").getByRole("button", { name: "Save" }).click();
+  const folder = path.join(device, "Files");
+  const files = () => (fs.existsSync(folder) ? fs.readdirSync(folder) : []).filter((f) => f.startsWith("murvi_sessions_"));
+  const deadline = Date.now() + bound.timeout;
+  while (files().length === 0 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 200));
+  const [name] = files();
+  assert.ok(name, "a CSV file was saved");
+  const lines = fs.readFileSync(path.join(folder, name), "utf8").split("\n");
+  assert.equal(lines[0], "session_id,profile_name,start_time,end_time,break_start_time,break_end_time");
+  assert.ok(lines.length > 1);
+  assert.match(lines[1], /^[0-9A-F-]{36},(Deep Work|Reading),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d),/);
+});
