@@ -54,9 +54,22 @@ const tap = async (id) => {
   const button = target.locator("button, [data-action=tap]").first();
   await ((await button.count()) ? button : target).click(bound);
 };
+// Light as drawn, then dark: the host has no appearance switch for the app's screen yet, so the
+// frame's palette is switched to the renderer's dark one on the page for the second picture.
 const shot = async (name) => {
   fs.mkdirSync(artifacts, { recursive: true });
   await page.locator(".phone").screenshot({ path: path.join(artifacts, `profiles-${name}.png`) });
+  const setScheme = (scheme) => page.evaluate((s) => {
+    for (const ui of document.querySelectorAll("#screen .murvi-ui")) {
+      ui.classList.remove("light", "dark");
+      ui.classList.add(s);
+    }
+    document.querySelector(".phone").classList.toggle("dark-screen", s === "dark");
+  }, scheme);
+  await setScheme("dark");
+  await page.locator(".phone").screenshot({
+    path: path.join(artifacts, `profiles-${name.replace(/-light$/, "")}-dark.png`) });
+  await setScheme("light");
 };
 
 // Through the introduction and the Screen Time prompt to the home screen.
