@@ -43,7 +43,7 @@ bool isAssetName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '_';
+              c == '-' || c == '_' || c == '+';
     if (!ok) return false;
   }
   return true;
