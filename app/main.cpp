@@ -17,7 +17,6 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/program_errors.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/notifications/user_notification_center.h"
 #include "platform/ui/input_message.h"
 
 namespace app = platform::app;
@@ -77,16 +76,7 @@ int run(int argc, char** argv) {
   app::Application::shared().setReplySender(
       [&host](const app::HostMessage& reply) { host.send(reply); });
   // The notification permission is asked through the system's prompt, as Screen Time's is.
-  platform::notifications::NotificationSystem::setPrompter([](std::function<void()> answered) {
-    app::SystemPrompt::askThen(
-        app::SystemPrompt::kNotifications,
-        [] {
-          return platform::notifications::UNUserNotificationCenter::current()
-                     .authorizationStatus() !=
-                 platform::notifications::UNAuthorizationStatus::notDetermined;
-        },
-        std::move(answered));
-  });
+  app::SystemPrompt::installNotificationPrompt();
   // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
   murvi::UnlockHostBridge::connect(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });

@@ -581,6 +581,9 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
   RunningHost::publish(server.port());
   c.out << "The phone is at " << server.address() << "  (device "
         << platform::foundation::DeviceDirectory::current().string() << ")" << std::endl;
+  if (!c.verbose) {
+    c.out << "Murvi's console lines: murvi-device log (or run with --verbose)." << std::endl;
+  }
   if (!host.appInstalled()) {
     c.err << "Murvi is not installed yet: the phone's screen says so until build/bin has murvi."
           << std::endl;

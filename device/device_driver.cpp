@@ -70,11 +70,16 @@ bool treeContainsText(const Json& tree, const std::string& text) {
   return false;
 }
 
+// Nodes sit in children, and also in what modifiers and presentations carry (a menu's items,
+// a safe-area inset, a sheet), so every nested value is searched.
 std::string nodeWithIdentifier(const Json& tree, const std::string& identifier) {
-  if (!tree.is_object()) return "";
-  if (tree.value("identifier", "") == identifier) return tree.value("id", "");
-  for (const auto& child : tree.value("children", Json::array())) {
-    auto id = nodeWithIdentifier(child, identifier);
+  if (tree.is_object() && tree.value("identifier", "") == identifier && tree.contains("id") &&
+      tree["id"].is_string()) {
+    return tree["id"].get<std::string>();
+  }
+  if (!tree.is_object() && !tree.is_array()) return "";
+  for (const auto& value : tree) {
+    auto id = nodeWithIdentifier(value, identifier);
     if (!id.empty()) return id;
   }
   return "";

@@ -239,7 +239,7 @@ void WebServer::routes() {
 
   // The app's image assets by name. A name the app does not carry is drawn as an empty
   // rounded tile, as a missing bundle image leaves its frame empty.
-  s.Get(R"(/assets/([A-Za-z0-9_-]+)\.svg)",
+  s.Get(R"(/assets/([A-Za-z0-9_+-]+)\.svg)",
         [](const httplib::Request& req, httplib::Response& res) {
           const std::string path = "/" + req.matches[1].str() + ".svg";
           for (const auto& asset : appAssets()) {

@@ -213,14 +213,16 @@ View Selector::body(Context& ctx) const {
         .identifier(kind + "Column");
   };
 
-  std::vector<View> stack{HStack(
+  // Two columns of one width, whatever their content.
+  std::vector<View> stack{LazyVGrid(
+      {GridItem::flexible(), GridItem::flexible()},
       {column(Type::nfc, "NFCStickerLogo", "NFC Tags",
               "Add NFC tags that can unlock this profile while a session is active.", "Add Tag",
               "nfc", startNFCScan),
        column(Type::qrCode, "QRStickerLogo", "QR/Barcode",
               "Add QR codes or barcodes that can unlock this profile while a session is active.",
               "Add Code", "qr", [showingScannerSheet] { showingScannerSheet.set(true); })},
-      VerticalAlignment::top, 12)};
+      HorizontalAlignment::center, 12)};
   if (disabled && disabledText)
     stack.push_back(Text(*disabledText).font(Font::caption()).foreground(Color::red()));
   stack.push_back(TextFieldAlert{.isPresented = showingRenamePrompt,

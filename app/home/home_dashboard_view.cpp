@@ -76,8 +76,11 @@ View HomeDashboardView::body(Context& ctx) const {
         HomeHeaderView{onSupportTapped, onSettingsTapped, !isSidebar,
                        isSidebar ? Font::title2() : Font::largeTitle()}
             .view(),
-        HomeAlertsView{alerts, onAlertTapped}.view().padding(Edge::horizontal, 16),
     };
+    // Without alerts the section draws nothing, and takes no place in the column's spacing.
+    if (!alerts.empty())
+      sections.push_back(
+          HomeAlertsView{alerts, onAlertTapped}.view().padding(Edge::horizontal, 16));
     if (profiles.empty()) {
       sections.push_back(
           Welcome{guarded(guided), guarded(advanced)}.view().padding(Edge::horizontal, 16));

@@ -121,6 +121,11 @@ ui::View makeAlert(ui::View screen, const ProfileEditorActions& a) {
                ui::ButtonRole::destructive)
                .identifier("profile-remove-password-confirm")},
           std::string("Anyone using this device will be able to edit or delete this profile."));
+    case AlertIdentifier::AlertType::scheduleNotSet:
+      return screen.alert("Schedule Not Set", shown,
+                          {ui::Button("OK", [a] { afterAlertCloses([a] { a.dismiss(); }); })
+                               .identifier("profile-schedule-ok")},
+                          current->errorMessage.value_or(""));
     case AlertIdentifier::AlertType::error:
       break;
   }

@@ -21,7 +21,9 @@ namespace murvi {
 
 // Which alert the profile screens show; an alert is identified by its type.
 struct AlertIdentifier {
-  enum class AlertType { error, deleteProfile, removePassword };
+  // `scheduleNotSet`: the profile was saved but the system refused its schedule; the editor
+  // closes once the user has read why.
+  enum class AlertType { error, deleteProfile, removePassword, scheduleNotSet };
   AlertType id = AlertType::error;
   std::optional<std::string> errorMessage;
   bool operator==(const AlertIdentifier& other) const { return id == other.id; }

@@ -28,6 +28,8 @@ struct GuidedState {
   ui::Binding<bool> showingStrategyPicker;
   ui::Binding<std::optional<std::string>> alertMessage;
   ui::Binding<double> navigationDirection;
+  // The profile is saved and the alert only tells what went wrong: closing it closes the screen.
+  ui::Binding<bool> closeAfterAlert;
 };
 
 int position(Step step) { return static_cast<int>(step); }
@@ -52,6 +54,11 @@ void createProfile(const GuidedState& s, platform::data::ModelContext* context,
     s.draft->save(nullptr, *context, nullptr);
   } catch (const std::exception& e) {
     s.alertMessage.set(std::string(e.what()));
+    return;
+  }
+  if (auto refused = s.draft->scheduleRegistrationError.get()) {
+    s.closeAfterAlert.set(true);
+    s.alertMessage.set(*refused);
     return;
   }
   dismiss();
@@ -229,7 +236,8 @@ ui::View GuidedBlockedProfileCreationView::body(ui::Context& ctx) const {
                       ctx.state<bool>("showingSchedulePicker", false),
                       ctx.state<bool>("showingStrategyPicker", false),
                       ctx.state<std::optional<std::string>>("alertMessage", std::nullopt),
-                      ctx.state<double>("navigationDirection", 1.0)};
+                      ctx.state<double>("navigationDirection", 1.0),
+                      ctx.state<bool>("closeAfterAlert", false)};
   ctx.observe(*s.draft);
   const auto step = s.currentStep.get();
   const bool isLast = position(step) == kStepCount - 1;
@@ -271,9 +279,15 @@ ui::View GuidedBlockedProfileCreationView::body(ui::Context& ctx) const {
                      .padding(ui::Edge::bottom, 12);
 
   auto alertMessage = s.alertMessage;
+  auto closeAfterAlert = s.closeAfterAlert;
   ui::Binding<bool> showsAlert([alertMessage] { return alertMessage.get().has_value(); },
-                               [alertMessage](const bool& on) {
-                                 if (!on) alertMessage.set(std::nullopt);
+                               [alertMessage, closeAfterAlert, dismiss](const bool& on) {
+                                 if (on) return;
+                                 alertMessage.set(std::nullopt);
+                                 if (closeAfterAlert.get()) {
+                                   closeAfterAlert.set(false);
+                                   dismiss();
+                                 }
                                });
   auto draft = s.draft;
   auto screen =

@@ -51,6 +51,12 @@ void ProfileEditorActions::saveProfile() const {
     return;
   }
   revokeAuthorization();
+  // Saved, but without its schedule: the user hears why before the editor closes.
+  if (auto refused = state.draft->scheduleRegistrationError.get()) {
+    state.alertIdentifier.set(
+        AlertIdentifier{AlertIdentifier::AlertType::scheduleNotSet, *refused});
+    return;
+  }
   dismiss();
 }
 

@@ -61,12 +61,28 @@ function showFrame(frame) {
   const positions = scrollPositions();
   morphChildren(screen, incoming.content);
   screen.dataset.frame = String(frame.sequence);
+  reportSafeAreaInsets();
   document.querySelector(".phone").classList.toggle("dark-screen",
     !!screen.querySelector(".murvi-ui.dark"));
   const after = screenKey();
   if (after !== before) {
     scrollsByScreen.set(before, positions);
     restoreScrollPositions(scrollsByScreen.get(after) || []);
+  }
+}
+
+// A scroll view that asks for its safe-area insets (one that sizes its sheet to its content)
+// gets them as the phone reports them: under a navigation bar its top inset is the bar.
+const reportedInsets = new Map();
+function reportSafeAreaInsets() {
+  for (const el of $("screen").querySelectorAll("[data-insets-node]")) {
+    const bar = el.closest(".nav")?.querySelector(":scope > .navbar");
+    const insets = { top: bar ? bar.offsetHeight : 0, leading: 0, bottom: 0, trailing: 0 };
+    const node = el.dataset.insetsNode;
+    const text = JSON.stringify(insets);
+    if (reportedInsets.get(node) === text) continue;
+    reportedInsets.set(node, text);
+    post("/api/input", { node, action: "safeAreaInsets", value: insets });
   }
 }
 

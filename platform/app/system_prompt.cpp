@@ -8,6 +8,7 @@
 
 #include "platform/app/application.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/notifications/user_notification_center.h"
 
 namespace platform::app {
 
@@ -63,6 +64,19 @@ void SystemPrompt::askThen(const std::string& kind, std::function<bool()> decide
   foundation::RunLoop::main();
   application.requestAuthorizationPrompt(kind);
   PromptWatchers::shared().watch(std::move(decided), std::move(then));
+}
+
+void SystemPrompt::installNotificationPrompt() {
+  namespace un = platform::notifications;
+  un::NotificationSystem::setPrompter([](std::function<void()> answered) {
+    askThen(
+        kNotifications,
+        [] {
+          return un::UNUserNotificationCenter::current().authorizationStatus() !=
+                 un::UNAuthorizationStatus::notDetermined;
+        },
+        std::move(answered));
+  });
 }
 
 }  // namespace platform::app

@@ -23,6 +23,9 @@ class SystemPrompt {
   // when there is no host to ask).
   static void askThen(const std::string& kind, std::function<bool()> decided,
                       std::function<void()> then);
+  // What a main program installs as the notification centre's prompter: the notification
+  // permission asked as above, answered once the user's decision is recorded.
+  static void installNotificationPrompt();
 };
 
 }  // namespace platform::app

@@ -43,7 +43,7 @@ bool isAssetName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '_';
+              c == '-' || c == '_' || c == '+';
     if (!ok) return false;
   }
   return true;
@@ -833,13 +833,13 @@ class Writer {
     scan(top);
     std::string bar;
     if (!hidden) {
-      bar = "<div class=\"navbar\">";
+      // The title stays in the middle of the bar between the two sides.
+      bar = "<div class=\"navbar\"><div class=\"toolbar leading\">";
       if (n.children.size() > 1)
         bar += "<button class=\"back\" data-node=\"" + escapeHtml(top.id) +
                "\" data-action=\"dismiss\">&#x2039; Back</button>";
-      if (!leading.empty()) bar += "<div class=\"toolbar leading\">" + leading + "</div>";
-      bar += "<div class=\"navtitle\">" + escapeHtml(title) + "</div><div class=\"toolbar\">" +
-             toolbar + "</div></div>";
+      bar += leading + "</div><div class=\"navtitle\">" + escapeHtml(title) +
+             "</div><div class=\"toolbar trailing\">" + toolbar + "</div></div>";
     }
     return "<div class=\"nav" + fillClasses(kFillBoth) + "\">" + bar +
            "<div class=\"navcontent\">" + node(top, outsideStacks(in)) + "</div></div>";
@@ -985,9 +985,12 @@ class Writer {
     }
     if (k == "ScrollView") {
       fill = kFillBoth;
+      // A scroll view that asks for its safe-area insets gets them from the page.
+      const std::string insets =
+          n.hasAction("safeAreaInsets") ? " data-insets-node=\"" + escapeHtml(n.id) + "\"" : "";
       return "<div class=\"scroll " +
              std::string(p.value("axis", "vertical") == "horizontal" ? "h" : "v") +
-             fillClasses(fill) + "\">" + children(n, in) + "</div>";
+             fillClasses(fill) + "\"" + insets + ">" + children(n, in) + "</div>";
     }
     // A geometry reader takes all the space and puts its content at the top leading corner.
     if (k == "GeometryReader") {

@@ -135,7 +135,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .link{color:var(--tint);cursor:pointer;display:flex;align-items:center;gap:6px}.murvi-ui .link .chevron{margin-left:auto;color:var(--c-tertiary)}
 .murvi-ui .inline-link{color:var(--tint);text-decoration:none}
 .murvi-ui .nav{display:flex;flex-direction:column}.murvi-ui .navbar{display:flex;align-items:center;gap:8px;padding:8px 16px;min-height:44px;align-self:stretch}
-.murvi-ui .navtitle{font-weight:600;flex:1;text-align:center}.murvi-ui .back{font:inherit;color:var(--tint);background:none;border:none}
+.murvi-ui .navtitle{font-weight:600;flex:0 1 auto;min-width:0;text-align:center}.murvi-ui .navbar>.toolbar{flex:1 1 0;min-width:0}.murvi-ui .navbar>.toolbar.trailing{justify-content:flex-end}.murvi-ui .back{font:inherit;color:var(--tint);background:none;border:none}
 .murvi-ui .toolbar{display:flex;gap:12px}.murvi-ui .navcontent{flex:1;align-self:stretch;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
 .murvi-ui .list{display:flex;flex-direction:column;gap:20px;padding:16px;background:var(--c-systemGroupedBackground)}
 .murvi-ui .list>.row,.murvi-ui .section-body{background:var(--c-secondarySystemGroupedBackground);border-radius:10px}

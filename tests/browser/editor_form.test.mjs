@@ -10,7 +10,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, shootLightAndDark, artifacts } from "./phone.mjs";
 
 const wait = { timeout: 30000 };
 let phone, page, screen;
@@ -19,20 +19,9 @@ const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
 const toggle = (title) => screen.getByRole("switch", { name: title }).first();
 const status = () => byId("fixture-status");
 
-// The phone draws the app in the light palette; a dark picture switches the drawn frame to the
-// stylesheet's dark palette just before it is taken, and back after.
 async function shots(name) {
   fs.mkdirSync(artifacts, { recursive: true });
-  await page.locator(".phone").screenshot({ path: path.join(artifacts, `editor-form-${name}-light.png`) });
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll(".murvi-ui.light")) ui.classList.replace("light", "dark");
-    document.querySelector(".phone").classList.add("dark-screen");
-  });
-  await page.locator(".phone").screenshot({ path: path.join(artifacts, `editor-form-${name}-dark.png`) });
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll(".murvi-ui.dark")) ui.classList.replace("dark", "light");
-    document.querySelector(".phone").classList.remove("dark-screen");
-  });
+  await shootLightAndDark(page, `editor-form-${name}`);
 }
 
 before(async () => {
@@ -128,6 +117,7 @@ test("the saved profile is protected with a password", async () => {
   await shots("password");
   await byId("profilePasswordSubmit").locator("button").click();
   await status().getByText(/locked: yes/).waitFor(wait);
+  await byId("profilePassword").waitFor({ state: "detached", ...wait });
 });
 
 test("the locked profile opens again in the form and an edit is saved once unlocked", async () => {
@@ -146,6 +136,7 @@ test("the locked profile opens again in the form and an edit is saved once unloc
   await byId("profilePassword").locator("input").fill("trusted friend");
   await byId("profilePasswordSubmit").locator("button").click();
   await status().getByText("Unlocked").waitFor(wait);
+  await byId("profilePassword").waitFor({ state: "detached", ...wait });
   await byId("fixture-save").click();
   const saved = status();
   await saved.getByText(/^Saved Deep Work Mornings/).waitFor(wait);

@@ -9,7 +9,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, shootLightAndDark, artifacts } from "./phone.mjs";
 
 const wait = { timeout: 30000 };
 let phone, page, screen;
@@ -19,16 +19,7 @@ const toggle = (title) => screen.getByRole("switch", { name: title }).first();
 
 async function shots(name) {
   fs.mkdirSync(artifacts, { recursive: true });
-  await page.locator(".phone").screenshot({ path: path.join(artifacts, `editor-profile-${name}-light.png`) });
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll(".murvi-ui.light")) ui.classList.replace("light", "dark");
-    document.querySelector(".phone").classList.add("dark-screen");
-  });
-  await page.locator(".phone").screenshot({ path: path.join(artifacts, `editor-profile-${name}-dark.png`) });
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll(".murvi-ui.dark")) ui.classList.replace("dark", "light");
-    document.querySelector(".phone").classList.remove("dark-screen");
-  });
+  await shootLightAndDark(page, `editor-profile-${name}`);
 }
 
 // Opens a menu of the page (kept open across redraws) and picks its item.
@@ -127,12 +118,15 @@ test("the profile is protected with a password and edited after unlocking", asyn
   await byId("profilePasswordConfirmation").locator("input").fill("trusted friend");
   await byId("profilePasswordSubmit").locator("button").click();
   await screen.getByText("Profile Locked").waitFor(wait);
+  // The password sheet is gone before the next one opens, so its field is not typed into.
+  await byId("profilePassword").waitFor({ state: "detached", ...wait });
   await shots("locked");
 
   await byId("profileLockAction").click();
   await byId("profilePassword").locator("input").fill("trusted friend");
   await byId("profilePasswordSubmit").locator("button").click();
   await screen.getByText("Unlocked for Editing").waitFor(wait);
+  await byId("profilePassword").waitFor({ state: "detached", ...wait });
 
   await byId("profileName").locator("input").fill("Deep Work Mornings");
   await toggle("Allow Timed Breaks").click();

@@ -9,8 +9,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, artifacts, shootLightAndDark } from "./phone.mjs";
 
 let phone, page, screen;
 const bound = { timeout: 30000 };
@@ -30,24 +29,7 @@ after(async () => {
   if (phone) await phone.close();
 });
 
-// The phone draws the app in its light palette; the dark picture switches the drawn frame to
-// the stylesheet's dark palette just before it is taken.
-async function shoot(name) {
-  for (const scheme of ["light", "dark"]) {
-    await page.evaluate((dark) => {
-      for (const ui of document.querySelectorAll("#screen .murvi-ui")) {
-        ui.classList.toggle("dark", dark);
-        ui.classList.toggle("light", !dark);
-      }
-      document.querySelector(".phone").classList.toggle("dark-screen", dark);
-    }, scheme === "dark");
-    await page.locator(".phone").screenshot({ path: path.join(artifacts, `new-user-${name}-${scheme}.png`) });
-  }
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll("#screen .murvi-ui.dark")) ui.classList.replace("dark", "light");
-    document.querySelector(".phone").classList.remove("dark-screen");
-  });
-}
+const shoot = (name) => shootLightAndDark(page, `new-user-${name}`);
 
 // Taps the node once it shows (the app redraws between steps).
 async function tap(id) {
@@ -60,6 +42,28 @@ async function tap(id) {
     throw new Error(`${id} did not show; the screen shows ${shown}\n${await screen.innerText()}`);
   }
   await node.click();
+}
+
+// Whether the whole node lies on the phone's screen, as the user sees it without scrolling. The
+// identifier may sit on a box that only carries styles; what it draws counts then.
+async function onScreen(id) {
+  return page.evaluate((id) => {
+    const glass = document.querySelector("#screen").getBoundingClientRect();
+    const node = document.querySelector(`#screen [data-identifier="${id}"]`);
+    const drawn = node && [node, ...node.querySelectorAll("*")].find((n) => n.getBoundingClientRect().height > 0);
+    if (!drawn) return false;
+    const box = drawn.getBoundingClientRect();
+    return box.top >= glass.top && box.bottom <= glass.bottom;
+  }, id);
+}
+
+// Sheets and covers slide in: the node must come to rest in sight.
+async function comesToRestInSight(id) {
+  for (let i = 0; i < 60; i++) {
+    if (await onScreen(id)) return true;
+    await page.waitForTimeout(500);
+  }
+  return false;
 }
 
 test("a new user walks the introduction and grants Screen Time access", async () => {
@@ -87,6 +91,7 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await tap("chooseStrategy");
   await tap("strategyCard.ManualBlockingStrategy");
   await byId("useStrategy").waitFor(bound);
+  assert.ok(await comesToRestInSight("useStrategy"), "the details sheet holds its whole button");
   await shoot("03-strategy-picker");
   await tap("useStrategy");
   await byId("strategyRow.ManualBlockingStrategy").waitFor(bound);
@@ -116,19 +121,6 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await shoot("08-home-with-profile");
 });
 
-// Whether the whole node lies on the phone's screen, as the user sees it without scrolling. The
-// identifier may sit on a box that only carries styles; what it draws counts then.
-async function onScreen(id) {
-  return page.evaluate((id) => {
-    const glass = document.querySelector("#screen").getBoundingClientRect();
-    const node = document.querySelector(`#screen [data-identifier="${id}"]`);
-    const drawn = node && [node, ...node.querySelectorAll("*")].find((n) => n.getBoundingClientRect().height > 0);
-    if (!drawn) return false;
-    const box = drawn.getBoundingClientRect();
-    return box.top >= glass.top && box.bottom <= glass.bottom;
-  }, id);
-}
-
 test("the profile starts, a blocked app meets its blocking screen, and the app stops it", async () => {
   await tap("home-launcher-start");
   await byId("start-profile-picker").getByText("Deep Work").waitFor(bound);
@@ -150,13 +142,7 @@ test("the profile starts, a blocked app meets its blocking screen, and the app s
   const stop = byId("session-stop");
   await stop.waitFor(bound);
   await shoot("12-active-session");
-  // The session screen slides in; the button must come to rest in sight.
-  let inSight = false;
-  for (let i = 0; i < 60 && !inSight; i++) {
-    inSight = await onScreen("session-stop");
-    if (!inSight) await page.waitForTimeout(500);
-  }
-  assert.ok(inSight, "the stop button is in sight on the session screen");
+  assert.ok(await comesToRestInSight("session-stop"), "the stop button is in sight on the session screen");
   await stop.click();
   await byId("home-launcher-start").waitFor(bound);
   await shoot("13-session-stopped");

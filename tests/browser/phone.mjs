@@ -82,3 +82,23 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
     throw error;
   }
 }
+
+// Photographs the phone's frame light and dark into the artifacts as NAME-light.png and
+// NAME-dark.png. The phone draws the app in its light palette; the dark picture switches the
+// drawn frame to the stylesheet's dark palette just before it is taken.
+export async function shootLightAndDark(page, name) {
+  for (const scheme of ["light", "dark"]) {
+    await page.evaluate((dark) => {
+      for (const ui of document.querySelectorAll("#screen .murvi-ui")) {
+        ui.classList.toggle("dark", dark);
+        ui.classList.toggle("light", !dark);
+      }
+      document.querySelector(".phone").classList.toggle("dark-screen", dark);
+    }, scheme === "dark");
+    await page.locator(".phone").screenshot({ path: path.join(artifacts, `${name}-${scheme}.png`) });
+  }
+  await page.evaluate(() => {
+    for (const ui of document.querySelectorAll("#screen .murvi-ui.dark")) ui.classList.replace("dark", "light");
+    document.querySelector(".phone").classList.remove("dark-screen");
+  });
+}

@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, artifacts, shootLightAndDark } from "./phone.mjs";
 
 let phone, page, screen;
 const bound = { timeout: 30000 };
@@ -28,24 +28,7 @@ after(async () => {
   if (phone) await phone.close();
 });
 
-// The phone draws the app in its light palette; the dark picture switches the drawn frame to
-// the stylesheet's dark palette just before it is taken.
-async function shoot(name) {
-  for (const scheme of ["light", "dark"]) {
-    await page.evaluate((dark) => {
-      for (const ui of document.querySelectorAll("#screen .murvi-ui")) {
-        ui.classList.toggle("dark", dark);
-        ui.classList.toggle("light", !dark);
-      }
-      document.querySelector(".phone").classList.toggle("dark-screen", dark);
-    }, scheme === "dark");
-    await page.locator(".phone").screenshot({ path: path.join(artifacts, `${name}-${scheme}.png`) });
-  }
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll("#screen .murvi-ui.dark")) ui.classList.replace("dark", "light");
-    document.querySelector(".phone").classList.remove("dark-screen");
-  });
-}
+const shoot = (name) => shootLightAndDark(page, name);
 
 // A murvi-device command's output, or "" when it fails.
 function device(...args) {

@@ -117,16 +117,7 @@ int main(int argc, char** argv) {
   host.setLabel("page fixture");
   app::Application::shared().setSender(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
-  platform::notifications::NotificationSystem::setPrompter([](std::function<void()> answered) {
-    app::SystemPrompt::askThen(
-        app::SystemPrompt::kNotifications,
-        [] {
-          return platform::notifications::UNUserNotificationCenter::current()
-                     .authorizationStatus() !=
-                 platform::notifications::UNAuthorizationStatus::notDetermined;
-        },
-        std::move(answered));
-  });
+  app::SystemPrompt::installNotificationPrompt();
   runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
 
   host.start(

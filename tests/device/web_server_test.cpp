@@ -111,6 +111,11 @@ TEST_F(WebServerTest, theAppsImageAssetsAreServedByNameAndAnUnknownOneAsAnEmptyT
   EXPECT_EQ(logo->get_header_value("Content-Type"), "image/svg+xml");
   EXPECT_EQ(logo->body, *platform::foundation::readFile(std::filesystem::path(MURVI_SOURCE_DIR) /
                                                         "app/assets/MurviStickerLogo.svg"));
+  auto combined = cli.Get("/assets/NFC+TimerSticker.svg", own());
+  ASSERT_TRUE(combined);
+  EXPECT_EQ(combined->body,
+            *platform::foundation::readFile(std::filesystem::path(MURVI_SOURCE_DIR) /
+                                            "app/assets/NFC+TimerSticker.svg"));
   auto unknown = cli.Get("/assets/NoSuchSticker.svg", own());
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->status, 200);

@@ -68,33 +68,39 @@ class OneProgramPerDevice : public ::testing::Test {
     return running;
   }
 
-  std::string toggle() const { return "profile-toggle-" + profileId_; }
-  // The home screen's row of the profile shows `label` on its button.
-  bool rowShows(const std::string& label) {
-    return phone_.host()
-        .waitForFrame(
-            [&](const device::FrameSnapshot& f) {
-              auto id = device::nodeWithIdentifier(f.tree, toggle());
-              return !id.empty() && device::treeContainsText(f.tree, label) &&
-                     device::treeContainsText(f.tree, "Active") == (label == "Stop");
-            },
-            30)
-        .has_value();
+  // The home screen shows a running session (its launcher's time) or none (its Start), and
+  // its row of the profile offers the matching menu item.
+  std::optional<device::FrameSnapshot> homeShows(bool running) {
+    const std::string item = (running ? "profile-stop-" : "profile-start-") + profileId_;
+    return phone_.host().waitForFrame(
+        [&](const device::FrameSnapshot& f) {
+          return !device::nodeWithIdentifier(
+                      f.tree, running ? "home-launcher-active" : "home-launcher-start")
+                      .empty() &&
+                 !device::nodeWithIdentifier(f.tree, item).empty();
+        },
+        30);
+  }
+  // A tap on the row's menu item, as the page sends it.
+  bool tapRowItem(bool running) {
+    auto frame = homeShows(running);
+    if (!frame) return false;
+    return phone_.tap(device::nodeWithIdentifier(
+        frame->tree, (running ? "profile-stop-" : "profile-start-") + profileId_));
   }
 };
 
 TEST_F(OneProgramPerDevice, theCommandLineThePageAndLinksActOnTheOneProgramOfTheDevice) {
   ASSERT_TRUE(phone_.launchApp());
-  ASSERT_TRUE(rowShows("Start"));
+  ASSERT_TRUE(homeShows(false));
 
   auto started = murviDevice({"intent", "StartProfileIntent", "profile=Deep Work"});
   EXPECT_EQ(started.exitStatus, 0) << started.output;
-  EXPECT_TRUE(rowShows("Stop")) << "the phone shows the session the command started";
+  EXPECT_TRUE(homeShows(true)) << "the phone shows the session the command started";
   EXPECT_EQ(runningSessions(), 1);
 
-  auto frame = phone_.host().frame();
-  ASSERT_TRUE(phone_.tap(device::nodeWithIdentifier(frame.tree, toggle())));
-  EXPECT_TRUE(rowShows("Start"));
+  ASSERT_TRUE(tapRowItem(true));
+  EXPECT_TRUE(homeShows(false));
   EXPECT_EQ(runningSessions(), 0);
   auto active = murviDevice({"intent", "CheckSessionActiveIntent"});
   EXPECT_EQ(active.exitStatus, 0) << active.output;
@@ -102,19 +108,23 @@ TEST_F(OneProgramPerDevice, theCommandLineThePageAndLinksActOnTheOneProgramOfThe
 
   auto linked = murviDevice({"open-url", "https://murvi.example/profile/" + profileId_});
   EXPECT_EQ(linked.exitStatus, 0) << linked.output;
-  EXPECT_TRUE(rowShows("Stop")) << "the phone shows the session the link started";
+  EXPECT_TRUE(homeShows(true)) << "the phone shows the session the link started";
   EXPECT_EQ(runningSessions(), 1);
-
-  frame = phone_.host().frame();
-  ASSERT_TRUE(phone_.tap(device::nodeWithIdentifier(frame.tree, toggle())));
-  EXPECT_TRUE(rowShows("Start"));
+  ASSERT_TRUE(tapRowItem(true));
+  EXPECT_TRUE(homeShows(false));
+  ASSERT_TRUE(tapRowItem(false)) << "a start from the page";
+  EXPECT_TRUE(homeShows(true));
+  murviDevice({"intent", "StartProfileIntent", "profile=Deep Work"});
+  EXPECT_EQ(runningSessions(), 1) << "a start from the command line does not start a second";
+  ASSERT_TRUE(tapRowItem(true));
+  EXPECT_TRUE(homeShows(false));
   EXPECT_EQ(runningSessions(), 0);
   EXPECT_EQ(phone_.host().launchCount(), 1);
 }
 
 TEST_F(OneProgramPerDevice, aSecondProgramOnTheDeviceStopsAtOnce) {
   ASSERT_TRUE(phone_.launchApp());
-  ASSERT_TRUE(rowShows("Start"));
+  ASSERT_TRUE(homeShows(false));
   auto err = phone_.directory() / "second.err";
   std::string command = std::string(MURVI_BIN_DIR) + "/murvi --device '" +
                         phone_.directory().string() + "' </dev/null >/dev/null 2>'" + err.string() +

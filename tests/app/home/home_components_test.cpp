@@ -298,3 +298,23 @@ TEST_F(HomeComponents, TheDayListShowsShortDurationsWithDividersBetweenRows) {
 
 }  // namespace
 }  // namespace murvi
+
+namespace murvi {
+namespace {
+
+TEST_F(HomeComponents, TheWeeklyChartIsMadeAgainWhenTheProfilesChange) {
+  platform::foundation::UserDefaults::standard().set(HabitChartTypes::kChartTypeKey,
+                                                     std::string("Weekly View"));
+  auto work = profile("Work"), gym = profile("Gym");
+  show(BlockedSessionsHabitTracker{{}, {work}, nullptr}.view());
+  const auto before = ui->findKind("HostedWeeklySessionChart").id();
+  show(BlockedSessionsHabitTracker{{}, {work}, nullptr}.view());
+  EXPECT_EQ(ui->findKind("HostedWeeklySessionChart").id(), before)
+      << "the same profiles keep the chart";
+  show(BlockedSessionsHabitTracker{{}, {work, gym}, nullptr}.view());
+  EXPECT_NE(ui->findKind("HostedWeeklySessionChart").id(), before)
+      << "an added profile makes a new chart";
+}
+
+}  // namespace
+}  // namespace murvi

@@ -42,12 +42,16 @@ struct HomeFixture : ::testing::Test {
     platform::foundation::RunLoop::main().reset();
   }
 
+  // Further managers a test's screens read.
+  virtual void addEnvironment(platform::ui::Runtime&) {}
+
   void show(platform::ui::View root) {
     ui.reset();
     runtime = std::make_unique<platform::ui::Runtime>(std::move(root));
     runtime->environmentObject(ThemeManager::shared());
     runtime->environmentObject(StrategyManager::shared());
     runtime->environmentObject(AlertsManager::shared());
+    addEnvironment(*runtime);
     ui = std::make_unique<platform::ui::Inspector>(*runtime);
     ui->settle();
   }

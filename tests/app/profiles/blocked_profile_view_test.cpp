@@ -210,6 +210,26 @@ TEST_F(BlockedProfileViewTest, writingTheLinkWarnsFirstWhenTheProfileHasAnNFCUnl
   EXPECT_TRUE(nfcWriter.urlToWrite == link || nfcWriter.errorMessage);
 }
 
+TEST_F(BlockedProfileViewTest, aScheduleTheSystemRefusesIsToldBeforeTheEditorCloses) {
+  auto mornings = addProfile("Mornings");
+  // Ten minutes: shorter than the system monitors.
+  mornings->setSchedule(BlockedProfileSchedule{{Weekday::monday}, 9, 0, 9, 10});
+  context().save();
+  auto& ui = showEditor(mornings);
+  saveButton().tap();
+  ui.settle();
+  ASSERT_TRUE(isOpen()) << "the user has not been told yet";
+  auto alert = ui.presentation("Alert").findKind("AlertContent").props();
+  EXPECT_EQ(alert["title"], "Schedule Not Set");
+  EXPECT_NE(alert["message"].get<std::string>().find(
+                "The profile was saved, but its schedule could not be set"),
+            std::string::npos);
+  ui.presentation("Alert").findIdentifier("profile-schedule-ok").tap();
+  ui.settle();
+  EXPECT_FALSE(isOpen());
+  EXPECT_EQ(storedNames(), std::vector<std::string>{"Mornings"});
+}
+
 TEST_F(BlockedProfileViewTest, duplicatingStoresATrimmedCopyAndRegistersItsSchedule) {
   auto work = addProfile("Work");
   auto schedule = BlockedProfileSchedule{{Weekday::monday}, 9, 0, 17, 0};

@@ -291,6 +291,7 @@ TEST_F(HtmlRendererTest, AnAssetNameThatCouldLeaveTheAssetFolderIsDrawnAsAnEmpty
     EXPECT_FALSE(has(html, "background-image")) << html;
   }
   EXPECT_TRUE(isAssetName("Murvi_Sticker-2"));
+  EXPECT_TRUE(isAssetName("NFC+TimerSticker"));
   EXPECT_FALSE(isAssetName("Murvi.svg"));
 }
 
