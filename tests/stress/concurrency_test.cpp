@@ -16,6 +16,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/token.h"
 #include "stress_knobs.h"
 
@@ -93,8 +94,10 @@ TEST_F(ConcurrencyTest, SimultaneousShieldPressesSpendTheAllowanceExactlyOnce) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(granted, 5u) << "round " << round;
     EXPECT_EQ(stored->usedUnblockCount, 5) << "round " << round;
-    if (granted != 5u || stored->usedUnblockCount != 5) ++overspent;
+    if (granted > 5u || stored->usedUnblockCount > 5) ++overspent;
     SoftUnblockGrantStore::clearAll();
+    // The grants' intervals go too: the system monitors only so many at once.
+    screentime::DeviceActivityCenter().stopMonitoring();
   }
   std::printf("concurrency: grant presses=%d rounds=%d overspent=%d\n", presses, rounds, overspent);
 }
