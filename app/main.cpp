@@ -13,7 +13,9 @@
 #include "platform/app/host_protocol.h"
 #include "platform/app/program_lock.h"
 #include "platform/app/system_prompt.h"
+#include "platform/foundation/damaged_store.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/program_errors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/input_message.h"
 
@@ -51,9 +53,7 @@ int serve(app::HostConnection& host, ui::Runtime& window,
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
   // Standard output carries the host protocol; console lines go to standard error.
   std::cout.rdbuf(std::cerr.rdbuf());
@@ -81,11 +81,14 @@ int main(int argc, char** argv) {
   murvi::UnlockHostBridge::connect(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
 
-  // A store that cannot be opened is left as it is, and the window says why, instead of the
-  // program stopping at every launch.
+  // A store that cannot be opened (the model store, or one of the device's defaults, key-value,
+  // activity, widget, notification or settings stores) is left as it is, and the window says
+  // why, instead of the program stopping at every launch.
   auto* container = murvi::SharedModelContainer::load();
-  if (!container) {
-    auto failure = murvi::SharedModelContainer::failureMessage().value_or("");
+  auto damaged = container ? platform::foundation::damagedStore()
+                           : murvi::SharedModelContainer::failureMessage();
+  if (!container || damaged) {
+    auto failure = damaged.value_or("");
     std::cerr << failure << std::endl;
     ui::Runtime window(ui::embed(murvi::StoreFailureView{failure}));
     return serve(host, window, [&](const app::HostMessage& message) {
@@ -109,4 +112,11 @@ int main(int argc, char** argv) {
     std::cerr << "murvi: the last changes could not be saved: " << error.what() << "\n";
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What nothing else handled ends the program with the reason, not an abort.
+  return platform::foundation::runReportingErrors("murvi", [&] { return run(argc, argv); });
 }

@@ -222,6 +222,11 @@ int clockCommand(Context& c, const std::vector<std::string>& a) {
       c.err << "Not a number of seconds: " << a[2] << "\n";
       return 2;
     }
+    // As the page's clock panel: a year at a time at most, so the device's date stays a date.
+    if (std::abs(seconds) > 366 * 86400.0) {
+      c.err << "Advance by at most a year (31622400 seconds) at a time, not " << a[2] << ".\n";
+      return 2;
+    }
     Clock::advance(seconds);
   } else if (what == "freeze" && a.size() == 2) {
     Clock::freezeNow();
@@ -631,6 +636,8 @@ std::optional<Date> parseTime(const std::string& text) {
   } else if (*p == '+' || *p == '-') {
     int oh = 0, om = 0, n = 0;
     if (std::sscanf(p + 1, "%2d:%2d%n", &oh, &om, &n) != 2 || p[1 + n] != '\0') return std::nullopt;
+    // Zones lie within fourteen hours of UTC; an offset beyond is a typing error.
+    if (oh < 0 || oh > 14 || om < 0 || om > 59) return std::nullopt;
     offset = (oh * 3600 + om * 60) * (*p == '-' ? -1 : 1);
   } else {
     return std::nullopt;
@@ -677,6 +684,12 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
       return shieldCommand(c, ShieldPresenter(binDir).openApp(a[1]));
     }
     if (command == "open-domain" && a.size() == 2) {
+      // A bare host name, as the page's browser bar takes: no scheme, path or spaces.
+      if (a[1].empty() || a[1].size() > 253 ||
+          a[1].find_first_of("/: \t\\?#@") != std::string::npos) {
+        c.err << "Not a domain: \"" << a[1] << "\" (type one such as example.com).\n";
+        return 2;
+      }
       return shieldCommand(c, ShieldPresenter(binDir).openDomain(a[1]));
     }
     if (command == "open-url" && a.size() == 2) {

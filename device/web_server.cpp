@@ -579,7 +579,18 @@ void WebServer::api(const std::string& path, std::function<Json(const Json&, int
       return;
     }
     int status = 200;
-    Json reply = body(request, status);
+    Json reply;
+    try {
+      reply = body(request, status);
+    } catch (const Json::exception& error) {
+      // A member of the wrong type or missing: the page sent a request it should not have;
+      // it is refused with the reason, as any other malformed request.
+      std::string what = error.what();
+      auto bracket = what.find("] ");
+      if (bracket != std::string::npos) what = what.substr(bracket + 2);
+      status = 400;
+      reply = {{"error", "The request does not read: " + what + "."}};
+    }
     res.status = status;
     res.set_content(dump(reply), "application/json");
   });

@@ -12,7 +12,7 @@
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/shared_data.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/screentime/device_activity_name.h"
 
 namespace murvi {

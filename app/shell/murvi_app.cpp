@@ -8,6 +8,7 @@
 #include "app/ui/theme_manager.h"
 #include "app/unlock/unlock_host_bridge.h"
 #include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/session_lifecycle_hooks.h"
 #include "core/model/model_hooks.h"
 #include "core/strategies/strategy_manager.h"
 #include "core/strategies/timers_util.h"
@@ -39,6 +40,7 @@ void MurviApp::connectModelHooks() {
     strategy.appBlocker().deactivateRestrictions();
     strategy.onSessionStopped(nullptr, false);
   };
+  hooks.sessionEnded = runSessionEndedHook;
 }
 
 MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {

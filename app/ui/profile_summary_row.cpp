@@ -1,7 +1,7 @@
 #include "app/ui/profile_summary_row.h"
 
 #include "core/model/blocked_profiles.h"
-#include "core/strategies/strategy_catalogue.h"
+#include "core/model/strategy_catalogue.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/date_formatter.h"
 

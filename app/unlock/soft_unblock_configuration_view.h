@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/data.h"
 #include "platform/ui/ui.h"
 

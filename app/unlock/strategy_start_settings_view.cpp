@@ -5,9 +5,9 @@
 #include "app/unlock/pause_duration_view.h"
 #include "app/unlock/soft_unblock_configuration_view.h"
 #include "app/unlock/timer_duration_view.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
-#include "core/strategies/strategy_pause_timer_data.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
+#include "core/model/strategy_pause_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/ui/ui.h"
 
 namespace murvi {

@@ -7,8 +7,8 @@
 #include "core/enforcement/pause_timer_activity.h"
 #include "core/enforcement/strategy_timer_activity.h"
 #include "core/model/blocked_profiles.h"
-#include "core/strategies/strategy_pause_timer_data.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_pause_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/foundation/clock.h"
 
 namespace murvi {
@@ -42,7 +42,8 @@ void replace(const DeviceActivityName& name, const DeviceActivitySchedule& sched
 double pauseSeconds(const DeviceActivityCenterUtil::Profile& profile) {
   double minutes = DeviceActivityCenterUtil::kFallbackMinutes;
   if (profile.strategyData) {
-    if (auto data = platform::foundation::decodeFromData<StrategyPauseTimerData>(*profile.strategyData)) {
+    if (auto data =
+            platform::foundation::decodeFromData<StrategyPauseTimerData>(*profile.strategyData)) {
       minutes = static_cast<double>(data->pauseDurationInMinutes);
     }
   }
@@ -90,8 +91,8 @@ void DeviceActivityCenterUtil::registerScheduleTimerActivity(const Profile& prof
   end.hour = profile.schedule->endHour;
   end.minute = profile.schedule->endMinute;
   replace(name, DeviceActivitySchedule{start, end, true, std::nullopt});
-  std::cout << "Scheduled restrictions from " << description(start) << " to " << description(end) << " daily"
-            << std::endl;
+  std::cout << "Scheduled restrictions from " << description(start) << " to " << description(end)
+            << " daily" << std::endl;
 }
 
 void DeviceActivityCenterUtil::startStrategyTimerActivity(const Profile& profile) {
@@ -148,7 +149,8 @@ void DeviceActivityCenterUtil::removeScheduleTimerActivity(const Profile& profil
   stopActivities({scheduleActivityName(profile.id)});
 }
 
-std::optional<DeviceActivityName> DeviceActivityCenterUtil::getActiveScheduleTimerActivity(const Profile& profile) {
+std::optional<DeviceActivityName> DeviceActivityCenterUtil::getActiveScheduleTimerActivity(
+    const Profile& profile) {
   auto name = scheduleActivityName(profile.id);
   for (const auto& activity : DeviceActivityCenter().activities()) {
     if (activity == name) return activity;
@@ -166,14 +168,16 @@ void DeviceActivityCenterUtil::stopActivities(const std::vector<DeviceActivityNa
   (center ? *center : own).stopMonitoring(activities);
 }
 
-DeviceActivityCenterUtil::IntervalComponents DeviceActivityCenterUtil::timerIntervalComponents(double seconds) {
-  static const std::set<CalendarComponent> kFullDate = {CalendarComponent::year, CalendarComponent::month,
-                                                        CalendarComponent::day,  CalendarComponent::hour,
-                                                        CalendarComponent::minute, CalendarComponent::second};
+DeviceActivityCenterUtil::IntervalComponents DeviceActivityCenterUtil::timerIntervalComponents(
+    double seconds) {
+  static const std::set<CalendarComponent> kFullDate = {
+      CalendarComponent::year, CalendarComponent::month,  CalendarComponent::day,
+      CalendarComponent::hour, CalendarComponent::minute, CalendarComponent::second};
   auto now = Clock::now();
   auto calendar = Calendar::current();
   auto target = now.addingTimeInterval(std::max(seconds, 1.0));
-  return {calendar.dateComponents(kFullDate, calendar.startOfDay(now)), calendar.dateComponents(kFullDate, target)};
+  return {calendar.dateComponents(kFullDate, calendar.startOfDay(now)),
+          calendar.dateComponents(kFullDate, target)};
 }
 
 }  // namespace murvi

@@ -1,6 +1,6 @@
 #include "core/enforcement/schedule_timer_activity.h"
 
-#include "core/strategies/session_lifecycle_hooks.h"
+#include "core/enforcement/session_lifecycle_hooks.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/uuid.h"
@@ -58,7 +58,8 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
     return;
   }
   if (!profile.schedule->isActiveDay(now, Calendar::current())) {
-    log().info(format("Start schedule timer activity for %s, schedule is not scheduled for today", pid));
+    log().info(
+        format("Start schedule timer activity for %s, schedule is not scheduled for today", pid));
     return;
   }
   if (!(now.timeIntervalSince(profile.schedule->updatedAt) > kTooNewSeconds)) {
@@ -117,16 +118,18 @@ void ScheduleTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
     return;
   }
   if (running->blockedProfileId != profile.id) {
-    log().info(format(
-        "Stop schedule timer activity for %s, active session profile does not match device activity profile",
-        pid));
+    log().info(
+        format("Stop schedule timer activity for %s, active session profile does not match device "
+               "activity profile",
+               pid));
     return;
   }
   // The interval runs every day, but the schedule only on its days: on another day the window
   // started nothing, and a session the user started by hand is not the schedule's to end.
   if (profile.schedule) {
     auto calendar = Calendar::current();
-    if (!profile.schedule->isActiveDay(windowStartDay(*profile.schedule, Clock::now(), calendar), calendar)) {
+    if (!profile.schedule->isActiveDay(windowStartDay(*profile.schedule, Clock::now(), calendar),
+                                       calendar)) {
       log().info(format(
           "Stop schedule timer activity for %s, schedule is not scheduled for the day this window "
           "began, continuing active session",
@@ -139,10 +142,12 @@ void ScheduleTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   SharedData::endActiveSession(running->id);
 }
 
-std::vector<DeviceActivityName> ScheduleTimerActivity::scheduleActivities(const std::vector<DeviceActivityName>& names) {
+std::vector<DeviceActivityName> ScheduleTimerActivity::scheduleActivities(
+    const std::vector<DeviceActivityName>& names) {
   std::vector<DeviceActivityName> out;
   for (const auto& name : names) {
-    if (name.rawValue.find(':') == std::string::npos && UUID::fromString(name.rawValue)) out.push_back(name);
+    if (name.rawValue.find(':') == std::string::npos && UUID::fromString(name.rawValue))
+      out.push_back(name);
   }
   return out;
 }

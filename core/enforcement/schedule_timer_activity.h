@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/enforcement/timer_activity.h"
-#include "core/strategies/blocking_session_lifecycle_context.h"
+#include "core/model/blocking_session_lifecycle_context.h"
 
 namespace murvi {
 

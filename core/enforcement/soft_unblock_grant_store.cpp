@@ -25,9 +25,11 @@ std::string sessionPrefix(const std::string& sessionId) {
 
 void removeKeysWithPrefix(const std::string& prefix) {
   auto& suite = SoftUnblockGrantStore::suite();
-  for (const auto& [key, value] : suite.dictionaryRepresentation()) {
-    if (startsWith(key, prefix)) suite.removeObject(key);
-  }
+  suite.transaction([&] {
+    for (const auto& [key, value] : suite.dictionaryRepresentation()) {
+      if (startsWith(key, prefix)) suite.removeObject(key);
+    }
+  });
 }
 
 std::optional<SoftUnblockGrant> decodeGrant(const foundation::DefaultsValue& value) {
@@ -44,12 +46,20 @@ std::string SoftUnblockGrantStore::grantKey(const std::string& sessionId, const 
 }
 
 std::optional<SoftUnblockSessionState> SoftUnblockGrantStore::loadActiveSessionState(Date now) {
-  auto data = suite().data(kActiveSessionKey);
-  if (!data) return std::nullopt;
-  auto state = foundation::decodeFromData<SoftUnblockSessionState>(*data);
-  if (!state) return std::nullopt;
-  if (state->refreshAllowanceIfNeeded(now)) saveActiveSessionState(*state);
-  return state;
+  auto read = []() -> std::optional<SoftUnblockSessionState> {
+    auto data = suite().data(kActiveSessionKey);
+    if (!data) return std::nullopt;
+    return foundation::decodeFromData<SoftUnblockSessionState>(*data);
+  };
+  auto state = read();
+  if (!state || !state->refreshAllowanceIfNeeded(now)) return state;
+  // A renewal writes: it is made again on what the suite holds inside one transaction, so an
+  // open that another program spent meanwhile is not undone by it.
+  return suite().transaction([&] {
+    auto current = read();
+    if (current && current->refreshAllowanceIfNeeded(now)) saveActiveSessionState(*current);
+    return current;
+  });
 }
 
 void SoftUnblockGrantStore::saveActiveSessionState(const SoftUnblockSessionState& state) {
@@ -100,33 +110,39 @@ bool SoftUnblockGrantStore::isResourceGranted(const SoftUnblockResource& resourc
 }
 
 bool SoftUnblockGrantStore::recordGrant(const SoftUnblockGrant& grant) {
-  auto state = loadActiveSessionState(grant.createdAt);
-  if (!state) return false;
-  if (state->sessionId != grant.sessionId || state->profileId != grant.profileId) return false;
-  if (state->maximumUnblockCount - state->usedUnblockCount <= 0) return false;
-  Data grantData, stateData;
-  try {
-    grantData = foundation::encodeToData(grant);
-    state->usedUnblockCount += 1;
-    stateData = foundation::encodeToData(*state);
-  } catch (const foundation::EncodingError&) {
-    return false;
-  }
-  suite().set(grantKey(grant.sessionId, grant.id), grantData);
-  suite().set(kActiveSessionKey, stateData);
-  return true;
+  // The check and the spend are one step: presses in several shield processes at once spend
+  // each open only once.
+  return suite().transaction([&] {
+    auto state = loadActiveSessionState(grant.createdAt);
+    if (!state) return false;
+    if (state->sessionId != grant.sessionId || state->profileId != grant.profileId) return false;
+    if (state->maximumUnblockCount - state->usedUnblockCount <= 0) return false;
+    Data grantData, stateData;
+    try {
+      grantData = foundation::encodeToData(grant);
+      state->usedUnblockCount += 1;
+      stateData = foundation::encodeToData(*state);
+    } catch (const foundation::EncodingError&) {
+      return false;
+    }
+    suite().set(grantKey(grant.sessionId, grant.id), grantData);
+    suite().set(kActiveSessionKey, stateData);
+    return true;
+  });
 }
 
 void SoftUnblockGrantStore::releaseGrant(const UUID& grantId, const std::string& sessionId) {
-  auto grant = loadGrant(sessionId, grantId);
-  if (!grant) return;
-  suite().removeObject(grantKey(sessionId, grantId));
-  auto state = loadActiveSessionState(Clock::now());
-  if (!state || state->sessionId != sessionId) return;
-  if (state->isInCurrentWindow(*grant) && state->usedUnblockCount > 0) {
-    state->usedUnblockCount -= 1;
-    saveActiveSessionState(*state);
-  }
+  suite().transaction([&] {
+    auto grant = loadGrant(sessionId, grantId);
+    if (!grant) return;
+    suite().removeObject(grantKey(sessionId, grantId));
+    auto state = loadActiveSessionState(Clock::now());
+    if (!state || state->sessionId != sessionId) return;
+    if (state->isInCurrentWindow(*grant) && state->usedUnblockCount > 0) {
+      state->usedUnblockCount -= 1;
+      saveActiveSessionState(*state);
+    }
+  });
 }
 
 void SoftUnblockGrantStore::removeGrants(const std::string& sessionId) {

@@ -1,8 +1,9 @@
 #pragma once
 // The temporary-access bookkeeping of the running session in the app-group suite: the one
 // allowance state and one entry per granted open. Shared by the main program, the monitor
-// extension and both shield extensions; nothing is locked between them and the last writer
-// wins. Readers turn missing or unreadable data into absent values and report nothing.
+// extension and both shield extensions, which may run at the same moment: every
+// read-modify-write (an allowance renewal, spending or giving back an open) is one transaction
+// of the suite. Readers turn missing or unreadable data into absent values and report nothing.
 
 #include <cstdint>
 #include <optional>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "core/model/model_hooks.h"
 #include "core/model/persisted_value.h"
-#include "core/strategies/session_lifecycle_hooks.h"
-#include "core/strategies/strategy_catalogue.h"
+#include "core/model/strategy_catalogue.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/uuid.h"
@@ -239,10 +239,11 @@ void BlockedProfileSession::endSession() {
   const Date now = Clock::now();
   auto profile = blockedProfile();
   auto sessionSnapshot = snapshot();
-  if (profile) {
+  auto& ended = ModelHooks::shared().sessionEnded;
+  if (profile && ended) {
     auto profileSnapshot = profile->snapshot();
-    runSessionEndedHook({profileSnapshot.blockingStrategyId, profileSnapshot.strategyData,
-                         sessionSnapshot.id, profileSnapshot.id, sessionSnapshot.startTime});
+    ended({profileSnapshot.blockingStrategyId, profileSnapshot.strategyData, sessionSnapshot.id,
+           profileSnapshot.id, sessionSnapshot.startTime});
   }
   auto result = SharedData::updateActiveScheduleSession(
       id(), [&](SharedData::SessionSnapshot& s) { s.endTime = now; });

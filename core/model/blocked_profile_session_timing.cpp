@@ -5,9 +5,9 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/session_timer.h"
-#include "core/strategies/strategy_catalogue.h"
-#include "core/strategies/strategy_pause_timer_data.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_catalogue.h"
+#include "core/model/strategy_pause_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/json_coding.h"
 

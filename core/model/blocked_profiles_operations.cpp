@@ -10,8 +10,8 @@
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_hooks.h"
 #include "core/model/profile_edit_authorization.h"
-#include "core/strategies/strategy_catalogue.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_catalogue.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/data/model_error.h"
 #include "platform/data/signal.h"
 #include "platform/foundation/json_coding.h"
@@ -98,16 +98,26 @@ class PendingDeletionEffects {
     return pending;
   }
 
-  void add(const ModelContext& context, std::function<void()> effect) {
+  void add(const ModelContext& context, const BlockedProfiles& profile,
+           std::function<void()> effect) {
     std::lock_guard lock(mutex_);
-    effects_[&context].push_back(std::move(effect));
+    effects_[&context].push_back({profile.entity().name, std::move(effect), &profile});
   }
 
  private:
+  struct Effect {
+    std::string entity;
+    std::function<void()> run;
+    const BlockedProfiles* profile;
+  };
+
+  // A save runs the effects of the deletions it wrote. What else waited for the context is
+  // dropped: every deletion is written by the context's next save, so an effect still waiting
+  // belongs to a context that is gone (another one may since have its address).
   PendingDeletionEffects()
       : connection_(
             ModelContext::observeDidSave([this](const platform::data::DidSaveNotification& n) {
-              std::vector<std::function<void()>> effects;
+              std::vector<Effect> effects;
               {
                 std::lock_guard lock(mutex_);
                 auto found = effects_.find(n.context);
@@ -115,11 +125,17 @@ class PendingDeletionEffects {
                 effects = std::move(found->second);
                 effects_.erase(found);
               }
-              for (auto& effect : effects) effect();
+              for (auto& effect : effects) {
+                platform::data::PersistentIdentifier id{effect.entity,
+                                                        effect.profile->persistentIdentifier()};
+                if (std::find(n.deleted.begin(), n.deleted.end(), id) != n.deleted.end()) {
+                  effect.run();
+                }
+              }
             })) {}
 
   std::mutex mutex_;
-  std::map<const ModelContext*, std::vector<std::function<void()>>> effects_;
+  std::map<const ModelContext*, std::vector<Effect>> effects_;
   platform::data::Connection connection_;
 };
 
@@ -136,7 +152,7 @@ void BlockedProfiles::deleteProfile(const Ptr& profile, ModelContext& context,
     }
   }
   for (auto& session : profile->sessions()) context.deleteModel(session);
-  PendingDeletionEffects::shared().add(context, [profile, endedRunningSession] {
+  PendingDeletionEffects::shared().add(context, *profile, [profile, endedRunningSession] {
     // A deletion taken back (the context rolled back) leaves the profile as it was.
     if (!profile->isDeleted()) return;
     removeSnapshot(*profile);

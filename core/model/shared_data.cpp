@@ -86,29 +86,33 @@ void SharedData::setCompletedScheduleSessions(const std::vector<SessionSnapshot>
 
 SharedData::UpdateResult SharedData::updateActiveScheduleSession(
     const std::string& sessionId, const std::function<void(SessionSnapshot&)>& change) {
-  auto session = activeScheduleSession();
-  if (!session) {
-    setActiveScheduleSession(std::nullopt);
-    return UpdateResult::noSession;
-  }
-  if (session->id != sessionId) return UpdateResult::otherSession;
-  change(*session);
-  setActiveScheduleSession(session);
-  return UpdateResult::updated;
+  return suite().transaction([&] {
+    auto session = activeScheduleSession();
+    if (!session) {
+      setActiveScheduleSession(std::nullopt);
+      return UpdateResult::noSession;
+    }
+    if (session->id != sessionId) return UpdateResult::otherSession;
+    change(*session);
+    setActiveScheduleSession(session);
+    return UpdateResult::updated;
+  });
 }
 
 void SharedData::endActiveBreak(const std::string& sessionId, Date date, bool allowMultipleBreaks,
                                 double allowanceInSeconds) {
-  auto session = activeScheduleSession();
-  if (!session || session->id != sessionId) return;
-  if (allowMultipleBreaks && session->breakStartTime) {
-    double elapsed = date.timeIntervalSince(*session->breakStartTime);
-    if (elapsed < 0) elapsed = 0;
-    double total = elapsed + session->usedBreakDurationInSeconds.value_or(0);
-    session->usedBreakDurationInSeconds = total < allowanceInSeconds ? total : allowanceInSeconds;
-  }
-  session->breakEndTime = date;
-  setActiveScheduleSession(session);
+  suite().transaction([&] {
+    auto session = activeScheduleSession();
+    if (!session || session->id != sessionId) return;
+    if (allowMultipleBreaks && session->breakStartTime) {
+      double elapsed = date.timeIntervalSince(*session->breakStartTime);
+      if (elapsed < 0) elapsed = 0;
+      double total = elapsed + session->usedBreakDurationInSeconds.value_or(0);
+      session->usedBreakDurationInSeconds = total < allowanceInSeconds ? total : allowanceInSeconds;
+    }
+    session->breakEndTime = date;
+    setActiveScheduleSession(session);
+  });
 }
 
 void SharedData::clearActivePause(const std::string& sessionId) {
@@ -122,13 +126,15 @@ void SharedData::clearActiveBreak(const std::string& sessionId) {
 }
 
 void SharedData::endActiveSession(const std::string& sessionId) {
-  auto session = activeScheduleSession();
-  if (!session || session->id != sessionId) return;
-  session->endTime = foundation::Clock::now();
-  auto completed = completedScheduleSessions();
-  completed.push_back(*session);
-  setCompletedScheduleSessions(completed);
-  setActiveScheduleSession(std::nullopt);
+  suite().transaction([&] {
+    auto session = activeScheduleSession();
+    if (!session || session->id != sessionId) return;
+    session->endTime = foundation::Clock::now();
+    auto completed = completedScheduleSessions();
+    completed.push_back(*session);
+    setCompletedScheduleSessions(completed);
+    setActiveScheduleSession(std::nullopt);
+  });
 }
 
 void to_json(Json& j, const SharedData::ProfileSnapshot& s) {

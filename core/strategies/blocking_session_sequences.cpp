@@ -1,6 +1,6 @@
 #include "core/strategies/blocking_session_sequences.h"
 
-#include "core/strategies/session_lifecycle_hooks.h"
+#include "core/enforcement/session_lifecycle_hooks.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/clock.h"
 

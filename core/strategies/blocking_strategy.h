@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/strategies/strategy_catalogue.h"
+#include "core/model/strategy_catalogue.h"
 #include "core/strategies/strategy_sheet.h"
 
 namespace platform::data {

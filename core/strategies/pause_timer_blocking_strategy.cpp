@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "core/enforcement/device_activity_center_util.h"
-#include "core/strategies/strategy_pause_timer_data.h"
+#include "core/model/strategy_pause_timer_data.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {

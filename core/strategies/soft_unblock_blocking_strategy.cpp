@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"

@@ -43,7 +43,11 @@ StrategyManager& StrategyManager::shared() {
   return manager;
 }
 
-StrategyManager::StrategyManager() : self_(std::make_shared<StrategyManager*>(this)) {}
+StrategyManager::StrategyManager() : self_(std::make_shared<StrategyManager*>(this)) {
+  // The destructor cancels the session timer on the main run loop. Touching the loop here makes
+  // it before this manager, so at exit it is destroyed after it, never before.
+  RunLoop::main();
+}
 
 StrategyManager::~StrategyManager() {
   if (timer.get()) RunLoop::main().cancel(*timer.get());
@@ -233,6 +237,44 @@ bool StrategyManager::canStopSession(const BlockedProfileSession& session) {
 
 // --- Helpers ---
 
+namespace {
+// Whether any restriction of the shared store is in force.
+bool restrictionsInForce(AppBlockerUtil& blocker) {
+  auto& store = blocker.store();
+  return store.shield.applications.get() || store.shield.applicationCategories.get() ||
+         store.shield.webDomains.get() || store.shield.webDomainCategories.get() ||
+         store.webContent.blockedByFilter.get() ||
+         store.application.denyAppRemoval.get().value_or(false) ||
+         store.application.denyAppInstallation.get().value_or(false);
+}
+
+// A program ended between two steps of a start or a stop (the session's end saved, the
+// restrictions not yet lifted; or the other way round) leaves the device disagreeing with the
+// store. The store's running session decides: without one nothing stays restricted; with one its
+// restrictions and its app-group record are put back. A break or pause in progress has lifted
+// the shields on purpose and is left alone.
+void reconcileWithStore(AppBlockerUtil& blocker, const BlockedProfileSession::Ptr& session,
+                        const BlockedProfiles::Ptr& profile) {
+  if (!session || !session->isActive() || !profile) {
+    if (restrictionsInForce(blocker)) blocker.deactivateRestrictions();
+    return;
+  }
+  if (!SharedData::activeScheduleSession())
+    SharedData::setActiveScheduleSession(session->snapshot());
+  if (session->isBreakActive() || session->isPauseActive() || restrictionsInForce(blocker)) {
+    return;
+  }
+  auto snapshot = profile->snapshot();
+  std::set<platform::screentime::ApplicationToken> applications;
+  std::set<platform::screentime::ActivityCategoryToken> categories;
+  for (const auto& grant : SoftUnblockGrantStore::activeGrants(snapshot.id, Clock::now())) {
+    if (const auto* app = grant.resource.applicationToken()) applications.insert(*app);
+    if (const auto* category = grant.resource.categoryToken()) categories.insert(*category);
+  }
+  blocker.activateRestrictionsWithGrants(snapshot, applications, categories);
+}
+}  // namespace
+
 void StrategyManager::invalidateTimer() {
   if (timer.get()) RunLoop::main().cancel(*timer.get());
   timer = std::nullopt;
@@ -268,14 +310,16 @@ void StrategyManager::syncSnapshotsToSessions(ModelContext& context) {
   }
   auto imported = SharedData::completedScheduleSessions();
   for (const auto& snapshot : imported) BlockedProfileSession::upsertSession(context, snapshot);
-  // The monitor extension may have appended while we imported: take away only what was
-  // imported, so its new entries wait for the next import instead of being lost.
-  auto current = SharedData::completedScheduleSessions();
-  for (const auto& done : imported) {
-    auto it = std::find(current.begin(), current.end(), done);
-    if (it != current.end()) current.erase(it);
-  }
-  SharedData::setCompletedScheduleSessions(current);
+  // The monitor extension may append while we import: take away only what was imported, in
+  // one step of the suite, so its new entries wait for the next import instead of being lost.
+  UserDefaults::group().transaction([&] {
+    auto current = SharedData::completedScheduleSessions();
+    for (const auto& done : imported) {
+      auto it = std::find(current.begin(), current.end(), done);
+      if (it != current.end()) current.erase(it);
+    }
+    SharedData::setCompletedScheduleSessions(current);
+  });
 }
 
 void StrategyManager::loadActiveSession(ModelContext& context) {
@@ -283,6 +327,7 @@ void StrategyManager::loadActiveSession(ModelContext& context) {
   activeSession = BlockedProfileSession::mostRecentActiveSession(context);
   auto session = activeSession.get();
   auto profile = session ? session->blockedProfile() : nullptr;
+  reconcileWithStore(appBlocker_, session, profile);
   ActiveProfileSyncRecord::publish(session ? std::optional(session->snapshot()) : std::nullopt,
                                    profile ? std::optional(profile->snapshot()) : std::nullopt);
   if (session && session->isActive()) {

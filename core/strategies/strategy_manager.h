@@ -24,13 +24,13 @@
 #include "core/strategies/timers_util.h"
 #include "platform/data/model_context.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/observable.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/uuid.h"
-#include "platform/ui/observable.h"
 
 namespace murvi {
 
-class StrategyManager : public platform::ui::Observable {
+class StrategyManager : public platform::foundation::Observable {
  public:
   using ModelContext = platform::data::ModelContext;
   using Date = platform::foundation::Date;
@@ -54,16 +54,17 @@ class StrategyManager : public platform::ui::Observable {
   ~StrategyManager() override;
 
   // --- Published state ---
-  platform::ui::Published<double> elapsedTime{this, 0};
-  platform::ui::Published<double> sessionDisplayTime{this, 0};
+  platform::foundation::Published<double> elapsedTime{this, 0};
+  platform::foundation::Published<double> sessionDisplayTime{this, 0};
   // The one-second interface timer on the main run loop while a session runs.
-  platform::ui::Published<std::optional<TimerId>> timer{this, std::nullopt};
-  platform::ui::Published<BlockedProfileSession::Ptr> activeSession{this, nullptr};
-  platform::ui::Published<bool> showCustomStrategyView{this, false};
-  platform::ui::Published<std::optional<StrategySheet>> customStrategyView{this, std::nullopt};
-  platform::ui::Published<Detents> customStrategyViewPresentationDetents{
+  platform::foundation::Published<std::optional<TimerId>> timer{this, std::nullopt};
+  platform::foundation::Published<BlockedProfileSession::Ptr> activeSession{this, nullptr};
+  platform::foundation::Published<bool> showCustomStrategyView{this, false};
+  platform::foundation::Published<std::optional<StrategySheet>> customStrategyView{this,
+                                                                                   std::nullopt};
+  platform::foundation::Published<Detents> customStrategyViewPresentationDetents{
       this, Detents{PresentationDetent::medium, PresentationDetent::large}};
-  platform::ui::Published<std::optional<std::string>> errorMessage{this, std::nullopt};
+  platform::foundation::Published<std::optional<std::string>> errorMessage{this, std::nullopt};
 
   // --- Stored settings (standard defaults) ---
   std::int64_t emergencyUnblocksRemaining() const;

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 
 namespace murvi {
 

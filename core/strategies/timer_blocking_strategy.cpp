@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/enforcement/device_activity_center_util.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {

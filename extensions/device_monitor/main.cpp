@@ -4,13 +4,17 @@
 
 #include "core/enforcement/device_activity_monitor_extension.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/program_errors.h"
 #include "platform/screentime/device_activity_monitor.h"
 
 int main(int argc, char** argv) {
-  // The device this process belongs to.
-  auto arguments = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  // A damaged file or an unusable device ends the program with the reason, not an abort.
+  return platform::foundation::runReportingErrors("MurviDeviceMonitor", [&] {
+    // The device this process belongs to.
+    auto arguments = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
 
-  // The principal class, handed the one callback the system asked for.
-  murvi::DeviceActivityMonitorExtension monitor;
-  return platform::screentime::runDeviceActivityMonitorExtension(monitor, arguments);
+    // The principal class, handed the one callback the system asked for.
+    murvi::DeviceActivityMonitorExtension monitor;
+    return platform::screentime::runDeviceActivityMonitorExtension(monitor, arguments);
+  });
 }

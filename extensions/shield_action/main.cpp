@@ -7,6 +7,7 @@
 
 #include "extensions/shield_action/shield_action_extension.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/program_errors.h"
 
 namespace screentime = platform::screentime;
 using platform::foundation::Json;
@@ -27,29 +28,36 @@ bool dispatch(murvi::ShieldActionExtension& extension, screentime::ShieldAction 
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  if (args.size() != 4) {
-    return fail("usage: MurviShieldAction primary|secondary application|webDomain|category TOKEN_JSON");
-  }
-  screentime::ShieldAction action;
-  if (args[1] == "primary") action = screentime::ShieldAction::primaryButtonPressed;
-  else if (args[1] == "secondary") action = screentime::ShieldAction::secondaryButtonPressed;
-  else return fail("Unknown button \"" + args[1] + "\".");
+  // A damaged file or an unusable device ends the program with the reason, not an abort.
+  return platform::foundation::runReportingErrors("MurviShieldAction", [&] {
+    auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+    if (args.size() != 4) {
+      return fail(
+          "usage: MurviShieldAction primary|secondary application|webDomain|category TOKEN_JSON");
+    }
+    screentime::ShieldAction action;
+    if (args[1] == "primary")
+      action = screentime::ShieldAction::primaryButtonPressed;
+    else if (args[1] == "secondary")
+      action = screentime::ShieldAction::secondaryButtonPressed;
+    else
+      return fail("Unknown button \"" + args[1] + "\".");
 
-  murvi::ShieldActionExtension extension;
-  auto response = screentime::ShieldActionResponse::none;
-  bool read = false;
-  if (args[2] == "application") {
-    read = dispatch<screentime::ApplicationToken>(extension, action, args[3], response);
-  } else if (args[2] == "webDomain") {
-    read = dispatch<screentime::WebDomainToken>(extension, action, args[3], response);
-  } else if (args[2] == "category") {
-    read = dispatch<screentime::ActivityCategoryToken>(extension, action, args[3], response);
-  } else {
-    return fail("Unknown item \"" + args[2] + "\".");
-  }
-  if (!read) return fail("The token does not read.");
-  std::cout << Json{{"response", screentime::shieldActionResponseName(response)}}.dump()
-            << std::endl;
-  return 0;
+    murvi::ShieldActionExtension extension;
+    auto response = screentime::ShieldActionResponse::none;
+    bool read = false;
+    if (args[2] == "application") {
+      read = dispatch<screentime::ApplicationToken>(extension, action, args[3], response);
+    } else if (args[2] == "webDomain") {
+      read = dispatch<screentime::WebDomainToken>(extension, action, args[3], response);
+    } else if (args[2] == "category") {
+      read = dispatch<screentime::ActivityCategoryToken>(extension, action, args[3], response);
+    } else {
+      return fail("Unknown item \"" + args[2] + "\".");
+    }
+    if (!read) return fail("The token does not read.");
+    std::cout << Json{{"response", screentime::shieldActionResponseName(response)}}.dump()
+              << std::endl;
+    return 0;
+  });
 }

@@ -5,7 +5,7 @@
 
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/uuid.h"
 
@@ -43,20 +43,22 @@ void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
   if (snapshot.enableAllowMode && resource.categoryToken()) {
     return completion(ShieldActionResponse::close);
   }
-  // An item whose open still runs is already open (or about to be, once the monitor lifts its
-  // shield); a second press must not spend another open on it.
-  if (SoftUnblockGrantStore::isResourceGranted(resource, state->profileId, now)) {
-    return completion(ShieldActionResponse::close);
-  }
-
   SoftUnblockGrant grant;
   grant.id = foundation::UUID();
   grant.sessionId = state->sessionId;
   grant.profileId = state->profileId;
   grant.resource = resource;
   grant.createdAt = foundation::Clock::now();
-  grant.expiresAt = grant.createdAt.addingTimeInterval(static_cast<double>(accessSeconds(snapshot)));
-  if (!SoftUnblockGrantStore::recordGrant(grant)) return completion(ShieldActionResponse::close);
+  grant.expiresAt =
+      grant.createdAt.addingTimeInterval(static_cast<double>(accessSeconds(snapshot)));
+  // One step of the suite, as a press of the same item in another process may run meanwhile.
+  bool recorded = SoftUnblockGrantStore::suite().transaction([&] {
+    // An item whose open still runs is already open (or about to be, once the monitor lifts
+    // its shield); a second press must not spend another open on it.
+    if (SoftUnblockGrantStore::isResourceGranted(resource, state->profileId, now)) return false;
+    return SoftUnblockGrantStore::recordGrant(grant);
+  });
+  if (!recorded) return completion(ShieldActionResponse::close);
 
   try {
     SoftUnblockGrantScheduler::schedule(grant);

@@ -7,7 +7,7 @@
 
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/soft_unblock_resource.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "core/theme/theme_color_table.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"

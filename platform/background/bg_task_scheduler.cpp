@@ -3,41 +3,21 @@
 #include <map>
 #include <mutex>
 
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::background {
-namespace fs = std::filesystem;
 using foundation::Date;
 using foundation::SqliteDatabase;
 
 namespace {
 
-struct Connections {
-  std::mutex mutex;
-  std::map<fs::path, std::unique_ptr<SqliteDatabase>> byPath;
-};
-Connections& connections() {
-  static Connections c;
-  return c;
-}
-
 template <class F>
 auto withDatabase(F&& body) {
-  auto& c = connections();
-  std::lock_guard lock(c.mutex);
-  fs::path path = foundation::DeviceDirectory::system() / "background.sqlite";
-  auto& slot = c.byPath[path];
-  if (!slot) {
-    fs::create_directories(path.parent_path());
-    auto db = std::make_unique<SqliteDatabase>(path);
-    db->exec(
-        "CREATE TABLE IF NOT EXISTS requests (identifier TEXT PRIMARY KEY, kind TEXT NOT NULL,"
-        " earliest_begin REAL, requires_network INTEGER NOT NULL, requires_power INTEGER NOT "
-        "NULL)");
-    slot = std::move(db);
-  }
-  return body(*slot);
+  static foundation::SqliteConnectionCache cache(
+      "background.sqlite",
+      "CREATE TABLE IF NOT EXISTS requests (identifier TEXT PRIMARY KEY, kind TEXT NOT NULL,"
+      " earliest_begin REAL, requires_network INTEGER NOT NULL, requires_power INTEGER NOT NULL)");
+  return cache.with(std::forward<F>(body));
 }
 
 std::vector<BGTaskRequest> selectRequests(SqliteDatabase& db, std::optional<Date> dueAt) {

@@ -85,8 +85,13 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
     database_ = std::make_unique<foundation::SqliteDatabase>(
         path, configuration_.isReadOnly ? foundation::SqliteDatabase::Mode::readOnly
                                         : foundation::SqliteDatabase::Mode::readWrite);
-    auto version = database_->prepare("PRAGMA user_version");
-    storedVersion_ = version.step() ? static_cast<int>(version.int64(0)) : 0;
+    {
+      // Finished before the migration's write transaction: a statement still open holds a
+      // read snapshot, and a write begun on a snapshot another program has since moved past
+      // fails at once ("database is locked") instead of waiting its turn.
+      auto version = database_->prepare("PRAGMA user_version");
+      storedVersion_ = version.step() ? static_cast<int>(version.int64(0)) : 0;
+    }
     if (!configuration_.isReadOnly) migrate();
     readStoredColumns();
   } catch (const foundation::SqliteError& e) {

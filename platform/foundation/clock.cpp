@@ -27,7 +27,7 @@ Cache& cache() {
   return c;
 }
 
-Clock::State parse(const std::string& text) {
+Clock::State parseStrictly(const std::string& text) {
   Clock::State s;
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return s;
@@ -40,6 +40,16 @@ Clock::State parse(const std::string& text) {
     s.offsetSeconds = j.value("offsetSeconds", 0.0);
   }
   return s;
+}
+
+// A file that is not the clock's (no JSON object, or members of the wrong type) leaves the
+// device on real time, as a missing one does; the file itself is left for whoever wrote it.
+Clock::State parse(const std::string& text) {
+  try {
+    return parseStrictly(text);
+  } catch (const nlohmann::json::exception&) {
+    return Clock::State{};
+  }
 }
 
 void write(const Clock::State& s) {

@@ -40,6 +40,8 @@ fs::path DeviceDirectory::current() {
 }
 
 void DeviceDirectory::use(const fs::path& dir) {
+  // An empty path would make the current directory the device without anyone asking for it.
+  if (dir.empty()) throw std::invalid_argument("The device directory is empty: give --device DIR.");
   std::lock_guard lock(gMutex);
   gExplicit = fs::absolute(dir);
 }

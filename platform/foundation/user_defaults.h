@@ -2,7 +2,8 @@
 // The defaults: the main program's standard store (containers/app/defaults.sqlite) and the
 // app-group suite that every program shares (containers/group/defaults.sqlite).
 // Nothing is cached: a write by one process is seen by the next read in any other. Each set or
-// remove is one statement, so atomic per key; the last writer wins.
+// remove is one statement, so atomic per key; a read-modify-write that another program may run
+// at the same moment goes in transaction().
 
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,21 @@ class UserDefaults {
   std::optional<Date> date(const std::string& key);            // date values only
 
   std::map<std::string, DefaultsValue> dictionaryRepresentation();
+
+  // Runs `body` as one write transaction of the store: what it reads and writes through this
+  // object on this thread is one step that no other program's write falls into. A nested call
+  // joins the outer transaction; a throw rolls the whole of it back.
+  template <class F>
+  auto transaction(F&& body) {
+    std::lock_guard lock(mutex_);
+    if (inTransaction_) return body();
+    inTransaction_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{inTransaction_};
+    return db().transaction(std::forward<F>(body));
+  }
   const std::filesystem::path& file() const { return file_; }
 
   // A number that differs after every change to the store, made by this process or written
@@ -48,7 +64,9 @@ class UserDefaults {
   SqliteDatabase& db();
 
   std::filesystem::path file_;
-  std::mutex mutex_;
+  // Recursive: the reads and writes inside a transaction take it again on the same thread.
+  std::recursive_mutex mutex_;
+  bool inTransaction_ = false;
   std::unique_ptr<SqliteDatabase> db_;
   std::uint64_t writes_ = 0;
 };

@@ -1,54 +1,25 @@
 #include "platform/notifications/user_notification_center.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::notifications {
-namespace fs = std::filesystem;
 using foundation::Date;
 using foundation::SqliteDatabase;
 using foundation::SqliteStatement;
 
 namespace {
 
-// One connection per file for the life of the process; the file follows the device directory
-// in use, so tests that switch devices get their own centre.
-struct Connections {
-  std::mutex mutex;
-  std::map<fs::path, std::unique_ptr<SqliteDatabase>> byPath;
-};
-Connections& connections() {
-  static Connections c;
-  return c;
-}
-
-SqliteDatabase& openLocked(Connections& c) {
-  fs::path path = foundation::DeviceDirectory::system() / "notifications.sqlite";
-  auto& slot = c.byPath[path];
-  if (!slot) {
-    fs::create_directories(path.parent_path());
-    auto db = std::make_unique<SqliteDatabase>(path);
-    db->exec(
-        "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS notifications ("
-        " identifier TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,"
-        " sound INTEGER NOT NULL, time_interval REAL NOT NULL, added_at REAL NOT NULL,"
-        " fire_date REAL NOT NULL, delivered_at REAL)");
-    slot = std::move(db);
-  }
-  return *slot;
-}
-
 template <class F>
 auto withDatabase(F&& body) {
-  auto& c = connections();
-  std::lock_guard lock(c.mutex);
-  return body(openLocked(c));
+  static foundation::SqliteConnectionCache cache(
+      "notifications.sqlite",
+      "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS notifications ("
+      " identifier TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,"
+      " sound INTEGER NOT NULL, time_interval REAL NOT NULL, added_at REAL NOT NULL,"
+      " fire_date REAL NOT NULL, delivered_at REAL)");
+  return cache.with(std::forward<F>(body));
 }
 
 std::optional<std::string> setting(SqliteDatabase& db, const char* key) {

@@ -40,7 +40,10 @@ int runDeviceActivityMonitorExtension(DeviceActivityMonitor& monitor,
     dup2(result, STDOUT_FILENO);
     close(result);
   }
-  std::puts(Json{{"callback", arguments[1]}, {"activity", name.rawValue}}.dump().c_str());
+  // The name is the system's and may hold any bytes: what is not UTF-8 is shown replaced.
+  std::puts(Json{{"callback", arguments[1]}, {"activity", name.rawValue}}
+                .dump(-1, ' ', false, Json::error_handler_t::replace)
+                .c_str());
   std::fflush(stdout);
   return 0;
 }

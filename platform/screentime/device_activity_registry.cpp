@@ -1,10 +1,6 @@
 #include "platform/screentime/device_activity_registry.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
-#include "platform/foundation/device_directory.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::screentime {
 
@@ -15,33 +11,20 @@ using foundation::SqliteDatabase;
 
 namespace {
 
-std::mutex gMutex;
-
-SqliteDatabase& database() {
-  static std::map<std::filesystem::path, std::unique_ptr<SqliteDatabase>> connections;
-  auto path = foundation::DeviceDirectory::system() / "activities.sqlite";
-  auto& db = connections[path];
-  if (!db) {
-    db = std::make_unique<SqliteDatabase>(path);
-    db->exec(
-        "CREATE TABLE IF NOT EXISTS activities ("
-        " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " name TEXT NOT NULL UNIQUE,"
-        " registration INTEGER NOT NULL,"
-        " schedule TEXT NOT NULL,"
-        " events TEXT NOT NULL,"
-        " registeredAt REAL NOT NULL,"
-        " occurrenceStart REAL,"
-        " occurrenceEnd REAL,"
-        " startDelivered INTEGER NOT NULL DEFAULT 0)");
-  }
-  return *db;
-}
-
 template <class F>
 auto withDatabase(F&& body) {
-  std::lock_guard lock(gMutex);
-  return body(database());
+  static foundation::SqliteConnectionCache cache("activities.sqlite",
+                                                 "CREATE TABLE IF NOT EXISTS activities ("
+                                                 " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                                 " name TEXT NOT NULL UNIQUE,"
+                                                 " registration INTEGER NOT NULL,"
+                                                 " schedule TEXT NOT NULL,"
+                                                 " events TEXT NOT NULL,"
+                                                 " registeredAt REAL NOT NULL,"
+                                                 " occurrenceStart REAL,"
+                                                 " occurrenceEnd REAL,"
+                                                 " startDelivered INTEGER NOT NULL DEFAULT 0)");
+  return cache.with(std::forward<F>(body));
 }
 
 }  // namespace
@@ -66,7 +49,8 @@ std::vector<MonitoredActivity> DeviceActivityRegistry::all(SqliteDatabase& db) {
     auto schedule = foundation::decodeFromString<DeviceActivitySchedule>(stmt.text(2));
     if (!schedule) continue;  // Ignored: a row this build cannot read is not monitored.
     a.schedule = *schedule;
-    a.events = foundation::decodeFromString<DeviceActivityEvents>(stmt.text(3)).value_or(DeviceActivityEvents{});
+    a.events = foundation::decodeFromString<DeviceActivityEvents>(stmt.text(3))
+                   .value_or(DeviceActivityEvents{});
     a.registeredAt = Date(stmt.real(4));
     if (!stmt.isNull(5) && !stmt.isNull(6)) {
       Date start(stmt.real(5));
@@ -103,7 +87,8 @@ void DeviceActivityRegistry::remove(SqliteDatabase& db, const DeviceActivityName
 
 void DeviceActivityRegistry::removeAll(SqliteDatabase& db) { db.exec("DELETE FROM activities"); }
 
-void DeviceActivityRegistry::markStartDelivered(const DeviceActivityName& name, std::int64_t registration) {
+void DeviceActivityRegistry::markStartDelivered(const DeviceActivityName& name,
+                                                std::int64_t registration) {
   withDatabase([&](SqliteDatabase& db) {
     db.prepare("UPDATE activities SET startDelivered = 1 WHERE name = ? AND registration = ?")
         .bind(1, name.rawValue)
@@ -112,7 +97,8 @@ void DeviceActivityRegistry::markStartDelivered(const DeviceActivityName& name, 
   });
 }
 
-void DeviceActivityRegistry::moveToOccurrence(const DeviceActivityName& name, std::int64_t registration,
+void DeviceActivityRegistry::moveToOccurrence(const DeviceActivityName& name,
+                                              std::int64_t registration,
                                               const std::optional<DateInterval>& occurrence) {
   withDatabase([&](SqliteDatabase& db) {
     auto stmt = db.prepare(

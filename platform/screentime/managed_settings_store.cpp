@@ -1,9 +1,6 @@
 #include "platform/screentime/managed_settings_store.h"
 
-#include <map>
-#include <mutex>
-
-#include "platform/foundation/device_directory.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::screentime {
 
@@ -13,22 +10,16 @@ using foundation::SqliteDatabase;
 namespace detail {
 
 void withManagedSettingsDatabase(const std::function<void(SqliteDatabase&)>& body) {
-  static std::mutex mutex;
-  static std::map<std::filesystem::path, std::unique_ptr<SqliteDatabase>> connections;
-  auto path = foundation::DeviceDirectory::system() / "managed-settings.sqlite";
-  std::lock_guard lock(mutex);
-  auto& db = connections[path];
-  if (!db) {
-    db = std::make_unique<SqliteDatabase>(path);
-    db->exec(
-        "CREATE TABLE IF NOT EXISTS settings ("
-        " store TEXT NOT NULL, setting TEXT NOT NULL, value TEXT NOT NULL,"
-        " PRIMARY KEY (store, setting))");
-  }
-  body(*db);
+  static foundation::SqliteConnectionCache cache(
+      "managed-settings.sqlite",
+      "CREATE TABLE IF NOT EXISTS settings ("
+      " store TEXT NOT NULL, setting TEXT NOT NULL, value TEXT NOT NULL,"
+      " PRIMARY KEY (store, setting))");
+  cache.with(body);
 }
 
-ManagedSettingsStorage::ManagedSettingsStorage(std::string storeName) : name_(std::move(storeName)) {}
+ManagedSettingsStorage::ManagedSettingsStorage(std::string storeName)
+    : name_(std::move(storeName)) {}
 
 std::optional<Json> ManagedSettingsStorage::read(const std::string& setting) const {
   std::optional<Json> result;

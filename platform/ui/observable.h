@@ -1,95 +1,14 @@
 #pragma once
-// Observable managers: a manager derives from Observable and keeps its published state in
-// Published<T> members. Setting a member notifies every subscriber; the runtime subscribes
-// for each screen that reads the manager (from the environment or through Context::observe),
-// so those screens are evaluated again.
+// The observable managers screens read (see platform/foundation/observable.h), under the
+// interface layer's names.
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <utility>
-
+#include "platform/foundation/observable.h"
 #include "platform/ui/binding.h"
 
 namespace platform::ui {
 
-class Observable;
-
-// Ends its subscription when destroyed; outliving the observable is safe.
-class Subscription {
- public:
-  Subscription() = default;
-  Subscription(std::weak_ptr<void> registry, std::function<void()> cancel)
-      : registry_(std::move(registry)), cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept { *this = std::move(other); }
-  Subscription& operator=(Subscription&& other) noexcept;
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { cancel(); }
-  void cancel();
-
- private:
-  std::weak_ptr<void> registry_;
-  std::function<void()> cancel_;
-};
-
-class Observable {
- public:
-  Observable() : registry_(std::make_shared<Registry>()) {}
-  virtual ~Observable() = default;
-  Observable(const Observable&) = delete;
-  Observable& operator=(const Observable&) = delete;
-
-  [[nodiscard]] Subscription subscribe(std::function<void()> onChange);
-  // Announces a change; published members call this, managers may too.
-  void objectWillChange() const;
-  std::size_t subscriberCount() const { return registry_->handlers.size(); }
-
- private:
-  struct Registry {
-    std::map<std::uint64_t, std::function<void()>> handlers;
-    std::uint64_t next = 1;
-  };
-  std::shared_ptr<Registry> registry_;
-};
-
-template <class T>
-class Published {
- public:
-  Published(Observable* owner, T initial) : owner_(owner), value_(std::move(initial)) {}
-  Published(const Published&) = delete;
-  Published& operator=(const Published&) = delete;
-
-  const T& get() const { return value_; }
-  const T& operator*() const { return value_; }
-  const T* operator->() const { return &value_; }
-  operator const T&() const { return value_; }  // NOLINT: reads like the member it stands for
-
-  // Every assignment announces a change, as the platform's publisher does, even when the
-  // value is equal.
-  void set(T value) {
-    value_ = std::move(value);
-    owner_->objectWillChange();
-  }
-  Published& operator=(T value) {
-    set(std::move(value));
-    return *this;
-  }
-  // Edits the value in place, then announces the change.
-  template <class F>
-  void modify(F&& edit) {
-    edit(value_);
-    owner_->objectWillChange();
-  }
-
-  // A binding through this member; the manager must outlive the views that hold it.
-  Binding<T> binding() {
-    return Binding<T>([this] { return value_; }, [this](const T& v) { set(v); });
-  }
-
- private:
-  Observable* owner_;
-  T value_;
-};
+using foundation::Observable;
+using foundation::Published;
+using foundation::Subscription;
 
 }  // namespace platform::ui

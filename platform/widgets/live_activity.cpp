@@ -1,16 +1,10 @@
 #include "platform/widgets/live_activity.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 #include "platform/foundation/uuid.h"
 
 namespace platform::widgets {
-namespace fs = std::filesystem;
 using foundation::Date;
 using foundation::Json;
 using foundation::SqliteDatabase;
@@ -19,35 +13,18 @@ using foundation::SqliteStatement;
 namespace {
 
 // The activities share widgets.sqlite with the reload log, each with its own connection.
-struct Connections {
-  std::mutex mutex;
-  std::map<fs::path, std::unique_ptr<SqliteDatabase>> byPath;
-};
-Connections& connections() {
-  static Connections c;
-  return c;
-}
-
 template <class F>
 auto withDatabase(F&& body) {
-  auto& c = connections();
-  std::lock_guard lock(c.mutex);
-  fs::path path = foundation::DeviceDirectory::system() / "widgets.sqlite";
-  auto& slot = c.byPath[path];
-  if (!slot) {
-    fs::create_directories(path.parent_path());
-    auto db = std::make_unique<SqliteDatabase>(path);
-    db->exec(
-        "CREATE TABLE IF NOT EXISTS live_activities (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " id TEXT NOT NULL UNIQUE, attributes_type TEXT NOT NULL, attributes TEXT NOT NULL,"
-        " content_state TEXT NOT NULL, stale_date REAL, relevance_score REAL NOT NULL,"
-        " state TEXT NOT NULL, requested_at REAL NOT NULL, updated_at REAL NOT NULL,"
-        " dismissal_date REAL);"
-        "CREATE TABLE IF NOT EXISTS live_activity_settings (key TEXT PRIMARY KEY, value TEXT NOT "
-        "NULL)");
-    slot = std::move(db);
-  }
-  return body(*slot);
+  static foundation::SqliteConnectionCache cache(
+      "widgets.sqlite",
+      "CREATE TABLE IF NOT EXISTS live_activities (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+      " id TEXT NOT NULL UNIQUE, attributes_type TEXT NOT NULL, attributes TEXT NOT NULL,"
+      " content_state TEXT NOT NULL, stale_date REAL, relevance_score REAL NOT NULL,"
+      " state TEXT NOT NULL, requested_at REAL NOT NULL, updated_at REAL NOT NULL,"
+      " dismissal_date REAL);"
+      "CREATE TABLE IF NOT EXISTS live_activity_settings (key TEXT PRIMARY KEY, value TEXT NOT "
+      "NULL)");
+  return cache.with(std::forward<F>(body));
 }
 
 void bindOptionalDate(SqliteStatement& stmt, int index, const std::optional<Date>& date) {

@@ -239,6 +239,9 @@ TEST_F(WebServerTest, panelRequestsAreCheckedBeforeTheyReachThePhone) {
       {"/api/quick-action", R"({"index":-1})", 400, "Which quick action?"},
       {"/api/quick-action", R"({"index":"0"})", 400, "Which quick action?"},
       {"/api/quick-action", R"({"index":0})", 409, "There is no such quick action."},
+      // Members of the wrong type are refused with the reason, not failed on.
+      {"/api/open-domain", R"({"domain":["a"]})", 400,
+       "The request does not read: type must be string, but is array."},
       {"/api/nfc/write", std::string(WebServer::kMaxRequestBytes + 1, ' '), 413, ""},
       {"/api/scan", std::string(WebServer::kMaxUploadBytes + 1, ' '), 413, ""},
   };
@@ -307,6 +310,8 @@ TEST(CommandLineTest, timesAreReadInUtcWithAnOffsetOrInLocalTime) {
       {"2025-01-06T24:00", std::nullopt},
       {"2025-01-06", std::nullopt},
       {"2025-01-06T10:00Zjunk", std::nullopt},
+      {"2025-01-06T10:00+99:99", std::nullopt},
+      {"2025-01-06T10:00+01:60", std::nullopt},
       {"tomorrow", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -365,6 +370,12 @@ TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
       {"clock advance 60", 0, "~2025-01-06", ""},
       {"tick", 0, "notification break-over: Break is over\n", ""},
       {"clock frobnicate", 2, "", ""},
+      // What would do nothing, or nonsense, is refused instead of reported done.
+      {"clock advance 1e308", 2, "",
+       "Advance by at most a year (31622400 seconds) at a time, not 1e308.\n"},
+      {"open-domain ''", 2, "", "Not a domain: \"\" (type one such as example.com).\n"},
+      {"open-domain ../../etc/passwd", 2, "",
+       "Not a domain: \"../../etc/passwd\" (type one such as example.com).\n"},
   };
   for (const auto& c : cases) {
     auto run = murviDevice(device.path(), c.arguments);

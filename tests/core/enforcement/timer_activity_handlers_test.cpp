@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/enforcement/session_lifecycle_hooks.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/enforcement/timer_activity_util.h"
-#include "core/strategies/session_lifecycle_hooks.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/kv_store.h"
@@ -52,7 +52,9 @@ class Handlers : public ::testing::Test {
     q_.selectedActivity.categoryTokens = {kGames};
     SharedData::setProfileSnapshots({{p_.id.uuidString(), p_}, {q_.id.uuidString(), q_}});
   }
-  void saveProfile() { SharedData::setProfileSnapshots({{p_.id.uuidString(), p_}, {q_.id.uuidString(), q_}}); }
+  void saveProfile() {
+    SharedData::setProfileSnapshots({{p_.id.uuidString(), p_}, {q_.id.uuidString(), q_}});
+  }
   Session session(const SharedData::ProfileSnapshot& owner, const std::string& id = "S") {
     Session s;
     s.id = id;
@@ -61,7 +63,9 @@ class Handlers : public ::testing::Test {
     s.startTime = local(2024, 3, 5, 8, 0);
     return s;
   }
-  std::string name(const char* handler) const { return std::string(handler) + ":" + p_.id.uuidString(); }
+  std::string name(const char* handler) const {
+    return std::string(handler) + ":" + p_.id.uuidString();
+  }
   // The messages logged since the last call.
   std::vector<std::string> logged() {
     std::vector<std::string> out;
@@ -74,10 +78,13 @@ class Handlers : public ::testing::Test {
   }
   std::string with(const std::string& text) const {
     std::string out = text;
-    for (auto at = out.find("%s"); at != std::string::npos; at = out.find("%s")) out.replace(at, 2, p_.id.uuidString());
+    for (auto at = out.find("%s"); at != std::string::npos; at = out.find("%s"))
+      out.replace(at, 2, p_.id.uuidString());
     return out;
   }
-  static bool applied() { return ManagedSettingsRegistry::isApplicationShielded(kApp, std::nullopt); }
+  static bool applied() {
+    return ManagedSettingsRegistry::isApplicationShielded(kApp, std::nullopt);
+  }
 
   ScopedDeviceDirectory device_;
   ScopedTimeZone zone_{"Europe/Berlin"};
@@ -94,21 +101,33 @@ TEST_F(Handlers, ScheduleStartBranches) {
     bool startsOwnSession;
   };
   const std::vector<Case> cases = {
-      {"no schedule", [](Handlers& t) { t.p_.schedule.reset(); },
-       {"Start schedule timer activity for %s, no schedule for profile found"}, false},
-      {"not today", [](Handlers& t) { t.p_.schedule->days = {Weekday::monday}; },
-       {"Start schedule timer activity for %s, schedule is not scheduled for today"}, false},
-      {"saved 10 minutes ago", [](Handlers& t) { t.p_.schedule->updatedAt = Clock::now().addingTimeInterval(-600); },
-       {"Start schedule timer activity for %s, schedule is too new"}, false},
-      {"saved exactly 900 s ago", [](Handlers& t) { t.p_.schedule->updatedAt = Clock::now().addingTimeInterval(-900); },
-       {"Start schedule timer activity for %s, schedule is too new"}, false},
+      {"no schedule",
+       [](Handlers& t) { t.p_.schedule.reset(); },
+       {"Start schedule timer activity for %s, no schedule for profile found"},
+       false},
+      {"not today",
+       [](Handlers& t) { t.p_.schedule->days = {Weekday::monday}; },
+       {"Start schedule timer activity for %s, schedule is not scheduled for today"},
+       false},
+      {"saved 10 minutes ago",
+       [](Handlers& t) { t.p_.schedule->updatedAt = Clock::now().addingTimeInterval(-600); },
+       {"Start schedule timer activity for %s, schedule is too new"},
+       false},
+      {"saved exactly 900 s ago",
+       [](Handlers& t) { t.p_.schedule->updatedAt = Clock::now().addingTimeInterval(-900); },
+       {"Start schedule timer activity for %s, schedule is too new"},
+       false},
       {"the profile's own session runs",
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_, "MINE")); },
        {"Start schedule timer activity for %s, profile: %s",
-        "Start schedule timer activity for %s, existing session profile matches device activity profile, "
+        "Start schedule timer activity for %s, existing session profile matches device activity "
+        "profile, "
         "continuing active session"},
        false},
-      {"nothing runs", [](Handlers&) {}, {"Start schedule timer activity for %s, profile: %s"}, true},
+      {"nothing runs",
+       [](Handlers&) {},
+       {"Start schedule timer activity for %s, profile: %s"},
+       true},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -168,12 +187,14 @@ TEST_F(Handlers, ScheduleEndBranches) {
        "Stop schedule timer activity for %s, no active session found"},
       {"another profile's session", local(2024, 3, 5, 17, 0),
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.q_)); },
-       "Stop schedule timer activity for %s, active session profile does not match device activity profile"},
+       "Stop schedule timer activity for %s, active session profile does not match device activity "
+       "profile"},
       {"started by hand on a schedule day", local(2024, 3, 5, 17, 0),
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); }, nullptr},
       {"started by hand on a day the schedule does not run", local(2024, 3, 6, 17, 0),
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); },
-       "Stop schedule timer activity for %s, schedule is not scheduled for the day this window began, "
+       "Stop schedule timer activity for %s, schedule is not scheduled for the day this window "
+       "began, "
        "continuing active session"},
   };
   for (const auto& c : cases) {
@@ -202,13 +223,16 @@ TEST_F(Handlers, TimerBreakAndPauseBranches) {
   auto run = [&](const char* handler, bool start) {
     logged();
     auto activity = DeviceActivityName(name(handler));
-    start ? TimerActivityUtil::startTimerActivity(activity) : TimerActivityUtil::stopTimerActivity(activity);
+    start ? TimerActivityUtil::startTimerActivity(activity)
+          : TimerActivityUtil::stopTimerActivity(activity);
     return logged();
   };
   // A strategy timer's start applies even without a session; its end needs one.
-  EXPECT_EQ(run("StrategyTimerActivity", true), std::vector{with("Start strategy timer activity for %s, profile: %s")});
+  EXPECT_EQ(run("StrategyTimerActivity", true),
+            std::vector{with("Start strategy timer activity for %s, profile: %s")});
   EXPECT_TRUE(applied());
-  EXPECT_EQ(run("StrategyTimerActivity", false), std::vector{with("Stop strategy timer activity for %s, no active session found")});
+  EXPECT_EQ(run("StrategyTimerActivity", false),
+            std::vector{with("Stop strategy timer activity for %s, no active session found")});
 
   // Break start without a break running changes nothing; with one, the shields go.
   SharedData::setActiveScheduleSession(session(p_));
@@ -240,9 +264,11 @@ TEST_F(Handlers, TimerBreakAndPauseBranches) {
   // Another profile's session: each handler leaves it alone.
   SharedData::setActiveScheduleSession(session(q_));
   EXPECT_EQ(run("StrategyTimerActivity", false),
-            std::vector{with("Stop strategy timer activity for %s, active session profile does not match device activity profile")});
+            std::vector{with("Stop strategy timer activity for %s, active session profile does not "
+                             "match device activity profile")});
   EXPECT_EQ(run("PauseScheduleActivity", true),
-            std::vector{with("Start pause timer activity for %s, active session profile does not match profile to start pause")});
+            std::vector{with("Start pause timer activity for %s, active session profile does not "
+                             "match profile to start pause")});
   EXPECT_EQ(SharedData::activeScheduleSession(), session(q_));
 
   // The strategy timer's end ends the profile's own session.
@@ -254,7 +280,8 @@ TEST_F(Handlers, TimerBreakAndPauseBranches) {
 
 TEST_F(Handlers, UnknownKindsAndProfilesAreIgnoredSilently) {
   logged();
-  for (const std::string& n : {std::string(":abc"), "Unknown:" + p_.id.uuidString(), UUID().uuidString()}) {
+  for (const std::string& n :
+       {std::string(":abc"), "Unknown:" + p_.id.uuidString(), UUID().uuidString()}) {
     TimerActivityUtil::startTimerActivity(DeviceActivityName(n));
     TimerActivityUtil::stopTimerActivity(DeviceActivityName(n));
   }
@@ -267,9 +294,11 @@ TEST_F(Handlers, GrantIntervalsLetTheGrantThroughUntilItExpires) {
   saveProfile();
   auto running = session(p_, "5A2B3C4D-0000-4000-8000-000000000002");
   SharedData::setActiveScheduleSession(running);
-  runSessionStartedHook({p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
-  SoftUnblockGrant grant{UUID(), running.id, p_.id, SoftUnblockResource::application(kApp), Clock::now(),
-                         Clock::now().addingTimeInterval(600)};
+  runSessionStartedHook(
+      {p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
+  SoftUnblockGrant grant{UUID(),       running.id,
+                         p_.id,        SoftUnblockResource::application(kApp),
+                         Clock::now(), Clock::now().addingTimeInterval(600)};
   ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
   auto activity = SoftUnblockGrantScheduler::activityName(grant);
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/model/profile_edit_authorization.h"
-#include "core/strategies/strategy_pause_timer_data.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_pause_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/data/model_error.h"
 #include "tests/core/model/model_store_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "tests/core/model/model_store_fixture.h"

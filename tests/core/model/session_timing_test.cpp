@@ -2,8 +2,8 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/session_timer.h"
-#include "core/strategies/strategy_pause_timer_data.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_pause_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 #include "tests/core/model/model_store_fixture.h"
 
 namespace murvi::testing {

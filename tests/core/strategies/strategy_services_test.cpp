@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/model/soft_unblock_strategy_data.h"
 #include "core/strategies/nfc_scanner_util.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
 #include "core/strategies/strategy_start_settings_kind.h"
 #include "fake_nfc_scanner.h"
 #include "platform/foundation/json_coding.h"

@@ -12,12 +12,12 @@
 
 #include "core/enforcement/app_blocker_util.h"
 #include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/session_lifecycle_hooks.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_hooks.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/blocking_strategy.h"
-#include "core/strategies/session_lifecycle_hooks.h"
 #include "fake_nfc_scanner.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -85,6 +85,8 @@ class StrategyTest : public ::testing::Test {
     foundation::RunLoop::main().reset();
     // Only explicit saves reach the store, so a test sees which saves a strategy makes.
     context().setAutosaveEnabled(false);
+    // As the main program does: a session's end runs the enforcement layer's end hook.
+    ModelHooks::shared().sessionEnded = runSessionEndedHook;
     NFCScannerUtil::setFactory([this] {
       auto scanner = std::make_unique<FakeNFCScanner>();
       scanners.push_back(scanner.get());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/enforcement/soft_unblock_grant_store.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 
@@ -21,13 +21,16 @@ class ShieldActionTest : public ::testing::Test {
   foundation::Date start = foundation::Date::fromTimeIntervalSince1970(1735732800);  // noon
   foundation::ScopedFrozenClock clock{start};
   foundation::UUID profileId;
-  screentime::ApplicationToken app = screentime::ApplicationToken::forIdentifier("com.example.social");
+  screentime::ApplicationToken app =
+      screentime::ApplicationToken::forIdentifier("com.example.social");
 
-  void startSession(std::int64_t maximum, std::optional<std::int64_t> minutes, bool allowMode = false) {
+  void startSession(std::int64_t maximum, std::optional<std::int64_t> minutes,
+                    bool allowMode = false) {
     SharedData::ProfileSnapshot snapshot;
     snapshot.id = profileId;
     snapshot.enableAllowMode = allowMode;
-    if (minutes) snapshot.strategyData = SoftUnblockStrategyData::encodedData(*minutes, maximum, std::nullopt);
+    if (minutes)
+      snapshot.strategyData = SoftUnblockStrategyData::encodedData(*minutes, maximum, std::nullopt);
     SharedData::setProfileSnapshots({{profileId.uuidString(), snapshot}});
     SoftUnblockSessionState state;
     state.sessionId = "session-1";
@@ -45,11 +48,17 @@ class ShieldActionTest : public ::testing::Test {
     EXPECT_EQ(calls, 1);
     return response;
   }
-  std::int64_t used() { return SoftUnblockGrantStore::loadActiveSessionState(foundation::Clock::now())->usedUnblockCount; }
+  std::int64_t used() {
+    return SoftUnblockGrantStore::loadActiveSessionState(foundation::Clock::now())
+        ->usedUnblockCount;
+  }
 };
 
 TEST_F(ShieldActionTest, PrimaryPressOnAnAppRecordsOneGrantOfTheSettingsLength) {
-  struct Case { std::optional<std::int64_t> minutes; double seconds; };
+  struct Case {
+    std::optional<std::int64_t> minutes;
+    double seconds;
+  };
   for (auto c : {Case{3, 300}, Case{90, 3600}, Case{std::nullopt, 900}, Case{20, 1200}}) {
     SoftUnblockGrantStore::clearAll();
     startSession(3, c.minutes);
@@ -94,7 +103,8 @@ TEST_F(ShieldActionTest, APressOnAnAppWhoseOpenStillRunsDoesNotSpendAnother) {
   EXPECT_EQ(SoftUnblockGrantStore::grantsForSession("session-1").size(), 1u);
   EXPECT_EQ(used(), 1);
   // Another app, and the same app once its open is over, each get an open of their own.
-  press(ShieldAction::primaryButtonPressed, screentime::ApplicationToken::forIdentifier("com.example.video"));
+  press(ShieldAction::primaryButtonPressed,
+        screentime::ApplicationToken::forIdentifier("com.example.video"));
   EXPECT_EQ(used(), 2);
   foundation::Clock::advance(15 * 60);
   press(ShieldAction::primaryButtonPressed, app);

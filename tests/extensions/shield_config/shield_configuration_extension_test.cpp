@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/enforcement/soft_unblock_grant_store.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/sqlite_database.h"
 #include "tests/platform/data/test_models.h"
@@ -125,4 +128,30 @@ TEST(ModelContainer, theRunningNoteIndexCoversOnlyOpenNotes) {
   std::string details;
   while (plan.step()) details += plan.text(3) + "\n";
   EXPECT_NE(details.find("Note_open"), std::string::npos) << details;
+}
+
+// Another program writes the store all the while: every open waits its turn instead of
+// failing with "database is locked".
+TEST(ModelContainer, opensWhileAnotherProgramKeepsWritingTheStore) {
+  ScopedDeviceDirectory device;
+  { ModelContainer first(testSchema()); }
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    SqliteDatabase db(platform::data::ModelConfiguration{}.resolvedURL());
+    db.exec("CREATE TABLE IF NOT EXISTS churn (n INTEGER)");
+    while (!done) db.exec("INSERT INTO churn VALUES (1)");
+  });
+  int failures = 0;
+  std::string lastError;
+  for (int i = 0; i < 200; ++i) {
+    try {
+      ModelContainer container(testSchema());
+    } catch (const std::exception& e) {
+      ++failures;
+      lastError = e.what();
+    }
+  }
+  done = true;
+  writer.join();
+  EXPECT_EQ(failures, 0) << lastError;
 }

@@ -3,7 +3,7 @@
 // program, a schedule in the monitor extension). They never throw: a failure inside is
 // absorbed so that a session's start or end always completes.
 
-#include "core/strategies/blocking_session_lifecycle_context.h"
+#include "core/model/blocking_session_lifecycle_context.h"
 
 namespace murvi {
 

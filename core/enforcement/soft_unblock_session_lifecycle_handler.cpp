@@ -1,10 +1,10 @@
-#include "core/strategies/soft_unblock_session_lifecycle_handler.h"
+#include "core/enforcement/soft_unblock_session_lifecycle_handler.h"
 
 #include <algorithm>
 
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/clock.h"
 
 namespace murvi {
@@ -14,18 +14,23 @@ using platform::foundation::Clock;
 SoftUnblockSessionLifecycleHandler::SoftUnblockSessionLifecycleHandler()
     : SoftUnblockSessionLifecycleHandler(
           [] { SoftUnblockGrantScheduler::stopGrantActivities(std::nullopt); },
-          [](const std::string& sessionId) { SoftUnblockGrantScheduler::stopGrantActivities(sessionId); }) {}
+          [](const std::string& sessionId) {
+            SoftUnblockGrantScheduler::stopGrantActivities(sessionId);
+          }) {}
 
 SoftUnblockSessionLifecycleHandler::SoftUnblockSessionLifecycleHandler(
     std::function<void()> stopAll, std::function<void(const std::string&)> stopForSession)
-    : stopAllScheduledGrants(std::move(stopAll)), stopScheduledGrantsForSession(std::move(stopForSession)) {}
+    : stopAllScheduledGrants(std::move(stopAll)),
+      stopScheduledGrantsForSession(std::move(stopForSession)) {}
 
-bool SoftUnblockSessionLifecycleHandler::isTemporaryAccessStrategy(const std::optional<std::string>& strategyId) {
+bool SoftUnblockSessionLifecycleHandler::isTemporaryAccessStrategy(
+    const std::optional<std::string>& strategyId) {
   return strategyId && (*strategyId == "NFCSoftUnblockBlockingStrategy" ||
                         *strategyId == "QRSoftUnblockBlockingStrategy");
 }
 
-void SoftUnblockSessionLifecycleHandler::sessionStarted(const BlockingSessionLifecycleContext& context) {
+void SoftUnblockSessionLifecycleHandler::sessionStarted(
+    const BlockingSessionLifecycleContext& context) {
   stopAllScheduledGrants();
   SoftUnblockGrantStore::clearAll();
   if (!isTemporaryAccessStrategy(context.strategyId)) return;
@@ -33,7 +38,8 @@ void SoftUnblockSessionLifecycleHandler::sessionStarted(const BlockingSessionLif
   std::int64_t maximum = 3;
   std::optional<std::int64_t> resetHours;
   if (context.strategyData) {
-    if (auto settings = platform::foundation::decodeFromData<SoftUnblockStrategyData>(*context.strategyData)) {
+    if (auto settings =
+            platform::foundation::decodeFromData<SoftUnblockStrategyData>(*context.strategyData)) {
       maximum = std::clamp<std::int64_t>(settings->maximumUnblockCount, 1, 10);
       auto hours = settings->allowanceResetIntervalInHours;
       if (hours && *hours >= 1 && *hours <= 24) resetHours = hours;
@@ -47,7 +53,8 @@ void SoftUnblockSessionLifecycleHandler::sessionStarted(const BlockingSessionLif
   state.allowanceResetIntervalInHours = resetHours;
   state.allowanceWindowStartedAt = context.startedAt;
   if (resetHours) {
-    state.nextAllowanceResetAt = context.startedAt.addingTimeInterval(static_cast<double>(*resetHours) * 3600.0);
+    state.nextAllowanceResetAt =
+        context.startedAt.addingTimeInterval(static_cast<double>(*resetHours) * 3600.0);
   }
   state.usedUnblockCount = 0;
 
@@ -55,9 +62,11 @@ void SoftUnblockSessionLifecycleHandler::sessionStarted(const BlockingSessionLif
   SoftUnblockGrantStore::saveActiveSessionState(state);
 }
 
-void SoftUnblockSessionLifecycleHandler::sessionEnded(const BlockingSessionLifecycleContext& context) {
+void SoftUnblockSessionLifecycleHandler::sessionEnded(
+    const BlockingSessionLifecycleContext& context) {
   auto state = SoftUnblockGrantStore::loadActiveSessionState(Clock::now());
-  if (!state || state->sessionId != context.sessionId || state->profileId != context.profileId) return;
+  if (!state || state->sessionId != context.sessionId || state->profileId != context.profileId)
+    return;
   stopScheduledGrantsForSession(context.sessionId);
   SoftUnblockGrantStore::removeGrants(context.sessionId);
   auto again = SoftUnblockGrantStore::loadActiveSessionState(Clock::now());

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/strategies/blocking_session_lifecycle_context.h"
+#include "core/model/blocking_session_lifecycle_context.h"
 
 namespace murvi {
 

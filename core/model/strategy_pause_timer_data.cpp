@@ -1,4 +1,4 @@
-#include "core/strategies/strategy_pause_timer_data.h"
+#include "core/model/strategy_pause_timer_data.h"
 
 namespace murvi {
 namespace coding = platform::foundation::coding;

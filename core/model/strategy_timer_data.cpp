@@ -1,4 +1,4 @@
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 
 namespace murvi {
 namespace coding = platform::foundation::coding;

@@ -1,9 +1,9 @@
-#include "core/strategies/session_lifecycle_hooks.h"
+#include "core/enforcement/session_lifecycle_hooks.h"
 
 #include <exception>
 #include <iostream>
 
-#include "core/strategies/soft_unblock_session_lifecycle_handler.h"
+#include "core/enforcement/soft_unblock_session_lifecycle_handler.h"
 
 namespace murvi {
 

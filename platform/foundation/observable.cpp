@@ -1,8 +1,8 @@
-#include "platform/ui/observable.h"
+#include "platform/foundation/observable.h"
 
 #include <vector>
 
-namespace platform::ui {
+namespace platform::foundation {
 
 Subscription& Subscription::operator=(Subscription&& other) noexcept {
   if (this != &other) {
@@ -36,4 +36,4 @@ void Observable::objectWillChange() const {
   for (auto& h : handlers) h();
 }
 
-}  // namespace platform::ui
+}  // namespace platform::foundation

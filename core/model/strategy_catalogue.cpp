@@ -1,4 +1,4 @@
-#include "core/strategies/strategy_catalogue.h"
+#include "core/model/strategy_catalogue.h"
 
 #include <unordered_set>
 

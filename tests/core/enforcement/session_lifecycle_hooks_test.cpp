@@ -1,9 +1,9 @@
-#include "core/strategies/session_lifecycle_hooks.h"
+#include "core/enforcement/session_lifecycle_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include "core/enforcement/soft_unblock_grant_store.h"
-#include "core/strategies/soft_unblock_session_lifecycle_handler.h"
+#include "core/enforcement/soft_unblock_session_lifecycle_handler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 
@@ -18,17 +18,22 @@ using platform::foundation::UUID;
 const Date kStart(700000000);
 const std::string kSession = "5A2B3C4D-0000-4000-8000-000000000003";
 
-BlockingSessionLifecycleContext context(std::optional<std::string> strategy, const char* settings,
-                                        UUID profile = *UUID::fromString("0E3F4A6B-1C2D-4E5F-8A9B-0C1D2E3F4A5B")) {
+BlockingSessionLifecycleContext context(
+    std::optional<std::string> strategy, const char* settings,
+    UUID profile = *UUID::fromString("0E3F4A6B-1C2D-4E5F-8A9B-0C1D2E3F4A5B")) {
   std::optional<platform::foundation::Data> data;
   if (settings) data = platform::foundation::dataFromString(settings);
   return {std::move(strategy), data, kSession, profile, kStart};
 }
 
 void storeGrant(const std::string& session, const UUID& profile) {
-  SoftUnblockGrant g{UUID(), session, profile,
-                     SoftUnblockResource::application(platform::screentime::ApplicationToken::forIdentifier("a")),
-                     kStart, kStart.addingTimeInterval(600)};
+  SoftUnblockGrant g{
+      UUID(),
+      session,
+      profile,
+      SoftUnblockResource::application(platform::screentime::ApplicationToken::forIdentifier("a")),
+      kStart,
+      kStart.addingTimeInterval(600)};
   SoftUnblockGrantStore::suite().set(SoftUnblockGrantStore::grantKey(session, g.id),
                                      platform::foundation::encodeToData(g));
 }
@@ -41,16 +46,27 @@ TEST(SessionLifecycleHooks, StartGivesATemporaryAccessSessionItsAllowance) {
     std::optional<std::int64_t> resetHours;
   };
   const std::vector<Case> cases = {
-      {"ManualBlockingStrategy", R"({"accessDurationInMinutes":15,"maximumUnblockCount":5})", {}, {}},
+      {"ManualBlockingStrategy",
+       R"({"accessDurationInMinutes":15,"maximumUnblockCount":5})",
+       {},
+       {}},
       {"NFCSoftUnblockBlockingStrategy", nullptr, 3, {}},
       {"QRSoftUnblockBlockingStrategy", "not json", 3, {}},
-      {"QRSoftUnblockBlockingStrategy", R"({"accessDurationInMinutes":15,"maximumUnblockCount":0})", 1, {}},
       {"QRSoftUnblockBlockingStrategy",
-       R"({"accessDurationInMinutes":15,"maximumUnblockCount":25,"allowanceResetIntervalInHours":25})", 10, {}},
+       R"({"accessDurationInMinutes":15,"maximumUnblockCount":0})",
+       1,
+       {}},
+      {"QRSoftUnblockBlockingStrategy",
+       R"({"accessDurationInMinutes":15,"maximumUnblockCount":25,"allowanceResetIntervalInHours":25})",
+       10,
+       {}},
       {"NFCSoftUnblockBlockingStrategy",
-       R"({"accessDurationInMinutes":15,"maximumUnblockCount":4,"allowanceResetIntervalInHours":0})", 4, {}},
+       R"({"accessDurationInMinutes":15,"maximumUnblockCount":4,"allowanceResetIntervalInHours":0})",
+       4,
+       {}},
       {"NFCSoftUnblockBlockingStrategy",
-       R"({"accessDurationInMinutes":15,"maximumUnblockCount":4,"allowanceResetIntervalInHours":24})", 4, 24},
+       R"({"accessDurationInMinutes":15,"maximumUnblockCount":4,"allowanceResetIntervalInHours":24})",
+       4, 24},
   };
   for (const auto& c : cases) {
     ScopedDeviceDirectory device;
@@ -70,7 +86,8 @@ TEST(SessionLifecycleHooks, StartGivesATemporaryAccessSessionItsAllowance) {
     expected.maximumUnblockCount = *c.maximum;
     expected.allowanceResetIntervalInHours = c.resetHours;
     expected.allowanceWindowStartedAt = kStart;
-    if (c.resetHours) expected.nextAllowanceResetAt = kStart.addingTimeInterval(*c.resetHours * 3600.0);
+    if (c.resetHours)
+      expected.nextAllowanceResetAt = kStart.addingTimeInterval(*c.resetHours * 3600.0);
     EXPECT_EQ(*snapshot.activeSession, expected) << c.settings;
   }
 }

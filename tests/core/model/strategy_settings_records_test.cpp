@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/strategies/soft_unblock_strategy_data.h"
-#include "core/strategies/strategy_pause_timer_data.h"
-#include "core/strategies/strategy_timer_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
+#include "core/model/strategy_pause_timer_data.h"
+#include "core/model/strategy_timer_data.h"
 
 namespace murvi {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/strategies/soft_unblock_strategy_data.h"
+#include "core/model/soft_unblock_strategy_data.h"
 
 #include <algorithm>
 

@@ -1,0 +1,168 @@
+// Every file of a device may be damaged. The programs meet a store that is no database, a
+// clock file of the wrong shape, an unusable device argument and names that are not UTF-8:
+// each either goes on without the damaged part or ends with the reason and a non-zero status,
+// never with an abort, and no file is deleted or replaced.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device/device_driver.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
+#include "platform/screentime/token.h"
+
+namespace murvi {
+namespace {
+
+namespace fs = std::filesystem;
+namespace foundation = platform::foundation;
+
+struct Run {
+  int status = -1;     // exit status; 128+N when ended by signal N
+  std::string output;  // standard output and standard error
+};
+
+// Runs a program of the device to its end, with both its outputs.
+Run run(const std::string& program, const std::vector<std::string>& arguments) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[1], 1);
+    ::dup2(pipeFds[1], 2);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    std::vector<std::string> all{std::string(MURVI_BIN_DIR) + "/" + program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  Run result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, n);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string kGarbage = "this is no database, just some damaged bytes\n";
+
+std::string appToken() {
+  return foundation::encodeToString(
+      platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox"));
+}
+
+class DamagedFiles : public ::testing::TestWithParam<const char*> {
+ protected:
+  foundation::ScopedDeviceDirectory device;
+
+  fs::path damage(const std::string& relative) {
+    auto path = device.path() / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << kGarbage;
+    return path;
+  }
+  std::vector<std::string> on(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--device", device.path().string()});
+    return arguments;
+  }
+};
+
+TEST_P(DamagedFiles, TheExtensionsEndWithTheReasonOrGoOnAndLeaveTheFile) {
+  auto file = damage(GetParam());
+  const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+      {"MurviDeviceMonitor", {"intervalDidStart", "ScheduleTimerActivity:X"}},
+      {"MurviShieldAction", {"primary", "application", appToken()}},
+      {"MurviShieldConfig", {"application", appToken()}},
+  };
+  for (const auto& [program, arguments] : programs) {
+    auto result = run(program, on(arguments));
+    EXPECT_TRUE(result.status == 0 || result.status == 1)
+        << program << " ended with " << result.status << ": " << result.output;
+    if (result.status == 1) {
+      EXPECT_NE(result.output.find(program + ": "), std::string::npos) << result.output;
+      EXPECT_NE(result.output.find("not a database"), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(readAll(file), kGarbage) << program << " changed " << GetParam();
+  }
+}
+
+TEST_P(DamagedFiles, TheMainProgramSaysWhyOnItsScreen) {
+  device::DeviceDriver phone(
+      {.binDir = MURVI_BIN_DIR, .relaunchAfterCrash = false, .timeoutSeconds = 30});
+  // The driver's device is a fresh one: damage the same file there.
+  auto onPhone = phone.directory() / GetParam();
+  fs::create_directories(onPhone.parent_path());
+  std::ofstream(onPhone, std::ios::binary) << kGarbage;
+  ASSERT_TRUE(phone.launchApp());
+  EXPECT_TRUE(phone.waitForText("cannot be read")) << GetParam();
+  EXPECT_EQ(phone.host().crashCount(), 0);
+  EXPECT_EQ(readAll(onPhone), kGarbage);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAuxiliaryStore, DamagedFiles,
+                         ::testing::Values("containers/group/defaults.sqlite",
+                                           "system/kvstore.sqlite", "system/activities.sqlite",
+                                           "system/widgets.sqlite", "system/notifications.sqlite",
+                                           "system/managed-settings.sqlite"),
+                         [](const auto& info) {
+                           std::string name =
+                               fs::path(info.param).parent_path().filename().string() + "_" +
+                               fs::path(info.param).stem().string();
+                           for (auto& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(DamagedArguments, AnEmptyDeviceIsRefusedWithItsReason) {
+  for (const char* program : {"murvi", "MurviDeviceMonitor", "MurviShieldAction"}) {
+    auto result = run(program, {"--device", "", "intervalDidStart", "X"});
+    EXPECT_EQ(result.status, 1) << program << ": " << result.output;
+    EXPECT_NE(result.output.find("The device directory is empty"), std::string::npos)
+        << result.output;
+  }
+}
+
+TEST(DamagedArguments, AnActivityNameThatIsNotUtf8IsAnsweredWithItsBytesReplaced) {
+  foundation::ScopedDeviceDirectory device;
+  auto result = run("MurviDeviceMonitor",
+                    {"--device", device.path().string(), "intervalDidStart", "\xff\xfe"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("\"activity\":\"\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos)
+      << result.output;
+}
+
+TEST(DamagedClock, AClockFileOfTheWrongShapeLeavesTheDeviceOnRealTimeAndIsKept) {
+  foundation::ScopedDeviceDirectory device;
+  const std::string text = R"({"mode": 5, "frozenAt": "yesterday"})";
+  std::ofstream(device.path() / "clock.json") << text;
+  auto result = run("MurviShieldAction",
+                    {"--device", device.path().string(), "primary", "application", appToken()});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(readAll(device.path() / "clock.json"), text);
+}
+
+}  // namespace
+}  // namespace murvi
