@@ -8,6 +8,7 @@
 #include <set>
 
 #include "device/frame_renderer.h"
+#include "platform/app/appearance.h"
 #include "device/image_code_reader.h"
 #include "device/shortcut_item_store.h"
 #include "device/tag_shelf.h"
@@ -81,7 +82,10 @@ DeviceHost::DeviceHost(DeviceHostOptions options)
     : options_(std::move(options)), device_(platform::foundation::DeviceDirectory::current()) {
   // A child that ends while we write to it must not end the host.
   ::signal(SIGPIPE, SIG_IGN);
-  if (!options_.renderer) options_.renderer = renderFrameHtml;
+  dark_ = platform::app::Appearance::isDark();
+  if (!options_.renderer) {
+    options_.renderer = [this](const Json& tree) { return renderFrameHtml(tree, dark_); };
+  }
   shortcutItems_ = ShortcutItemStore::load();
   supervisor_ = std::thread([this] { supervise(); });
 }
@@ -136,6 +140,7 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foregroun
   ++launches_;
   lock.unlock();
   process->send(HostMessage::from(protocol::Launch{}));
+  process->send(HostMessage::from(protocol::Appearance{dark_ ? "dark" : "light"}));
   process->send(HostMessage::from(protocol::ScenePhase{foreground ? "active" : "background"}));
   publishState();
   lock.lock();
@@ -569,6 +574,34 @@ PanelReply DeviceHost::setPermission(const std::string& kind, bool allow) {
   return {true, allow ? "Allowed." : "Not allowed."};
 }
 
+PanelReply DeviceHost::setDarkAppearance(bool dark) {
+  platform::app::Appearance::setDark(dark);
+  dark_ = dark;
+  std::shared_ptr<AppProcess> process;
+  Json event;
+  {
+    std::lock_guard lock(mutex_);
+    process = process_;
+    // The screen shown now changes with the phone, before the app draws anew.
+    if (!frame_.tree.is_null() && !frame_.tree.empty()) {
+      try {
+        frame_.html = options_.renderer(frame_.tree);
+        frame_.sequence += 1;
+        event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
+      } catch (const std::exception&) {
+        // Ignored: the app's next frame is drawn in the new appearance.
+      }
+    }
+  }
+  if (!event.is_null()) {
+    changed_.notify_all();
+    publish({"frame", std::move(event)});
+  }
+  if (process) process->send(HostMessage::from(protocol::Appearance{dark ? "dark" : "light"}));
+  publishState();
+  return {true, dark ? "Dark" : "Light"};
+}
+
 std::vector<std::string> DeviceHost::pendingPrompts() const {
   std::lock_guard lock(mutex_);
   return prompts_;
@@ -706,6 +739,7 @@ Json DeviceHost::state() const {
                          : clock.mode == Clock::Mode::offset ? "offset"
                                                              : "real"}};
   std::lock_guard lock(mutex_);
+  j["appearance"] = dark_ ? "dark" : "light";
   j["app"] = {{"installed", program(options_.appProgram).has_value()},
               {"running", process_ != nullptr},
               {"foreground", process_ != nullptr && foreground_},

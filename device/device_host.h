@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -146,6 +147,10 @@ class DeviceHost {
   PanelReply answerPrompt(const std::string& kind, bool allow);
   // The Settings app: changes a permission decided before.
   PanelReply setPermission(const std::string& kind, bool allow);
+  // The Settings app: the phone's light or dark appearance. The screen is drawn in it at once
+  // and the running app hears of it.
+  PanelReply setDarkAppearance(bool dark);
+  bool darkAppearance() const { return dark_; }
   std::vector<std::string> pendingPrompts() const;
   std::vector<platform::app::ShortcutItem> shortcutItems() const;
   NfcReaderState nfcReader() const;
@@ -181,6 +186,8 @@ class DeviceHost {
 
   DeviceHostOptions options_;
   std::filesystem::path device_;
+
+  std::atomic<bool> dark_{false};
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

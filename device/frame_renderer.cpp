@@ -5,9 +5,10 @@
 
 namespace murvi::device {
 
-std::string renderFrameHtml(const platform::foundation::Json& tree) {
-  static const platform::ui::HtmlRenderer renderer;
-  return renderer.render(platform::app::nodeFromFrameTree(tree));
+std::string renderFrameHtml(const platform::foundation::Json& tree, bool dark) {
+  static const platform::ui::HtmlRenderer light;
+  static const platform::ui::HtmlRenderer darkRenderer({platform::ui::ColorScheme::dark});
+  return (dark ? darkRenderer : light).render(platform::app::nodeFromFrameTree(tree));
 }
 
 std::string frameStylesheet() { return platform::ui::HtmlRenderer::stylesheet({}); }

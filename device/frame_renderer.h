@@ -7,8 +7,8 @@
 
 namespace murvi::device {
 
-// Throws DecodingError for a tree that is not a frame tree.
-std::string renderFrameHtml(const platform::foundation::Json& tree);
+// Throws DecodingError for a tree that is not a frame tree. `dark`: in the dark palette.
+std::string renderFrameHtml(const platform::foundation::Json& tree, bool dark = false);
 // The renderer's stylesheet, which the page loads once.
 std::string frameStylesheet();
 

@@ -481,6 +481,14 @@ void WebServer::routes() {
     return reply(host_.setPermission(kind, allow), status);
   });
 
+  api("/api/appearance", [this](const Json& body, int& status) -> Json {
+    if (!body.is_object() || !body.contains("dark") || !body["dark"].is_boolean()) {
+      status = 400;
+      return {{"error", "Dark or not?"}};
+    }
+    return reply(host_.setDarkAppearance(body["dark"].get<bool>()), status);
+  });
+
   api("/api/intent", [this](const Json& body, int& status) -> Json {
     std::string name = body.value("name", "");
     std::map<std::string, std::string> parameters;

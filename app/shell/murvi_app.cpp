@@ -92,6 +92,10 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
     // The store's transaction updates: approvals and refunds that happened elsewhere.
     platform::store::Store::shared().checkForUpdates();
     runtime_->invalidate();
+  } else if (auto appearance = message.as<protocol::Appearance>()) {
+    runtime_->environment().set(ui::env::colorScheme,
+                                appearance->colorScheme == "dark" ? ui::ColorScheme::dark : ui::ColorScheme::light);
+    runtime_->invalidate();
   } else if (auto storefront = message.as<protocol::Storefront>()) {
     platform::store::Store::shared().storefrontDidChange(storefront->countryCode);
   } else if (UnlockHostBridge::handle(message)) {

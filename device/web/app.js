@@ -368,6 +368,7 @@ function showState(state) {
   showPasteboard(state.pasteboard || {});
   showPrompts(state.prompts);
   showPermissions(state.permissions);
+  showAppearance(state.appearance);
 
   const list = $("notices");
   list.replaceChildren();

@@ -75,3 +75,13 @@ function showPermissions(permissions) {
     }
   });
 }
+
+// The phone's appearance: the app's screen is drawn in it and the app hears of it.
+function showAppearance(appearance) {
+  const toggle = $("settings-dark");
+  if (document.activeElement !== toggle) toggle.checked = appearance === "dark";
+}
+
+document.addEventListener("DOMContentLoaded", () => {
+  $("settings-dark").addEventListener("change", (e) => post("/api/appearance", { dark: e.target.checked }));
+});

@@ -1,5 +1,7 @@
 #include "platform/app/host_protocol.h"
 
+#include <stdexcept>
+
 namespace platform::app::protocol {
 
 using foundation::DecodingError;
@@ -88,6 +90,13 @@ void from_json(const Json& j, NotificationResponse& m) {
   m.actionIdentifier = coding::required<std::string>(j, "actionIdentifier");
 }
 
+void to_json(Json& j, const Appearance& m) { j = {{"colorScheme", m.colorScheme}}; }
+void from_json(const Json& j, Appearance& m) {
+  m.colorScheme = coding::required<std::string>(j, "colorScheme");
+  if (m.colorScheme != "light" && m.colorScheme != "dark") {
+    throw std::invalid_argument("an appearance is light or dark");
+  }
+}
 void to_json(Json& j, const Storefront& m) { j = {{"countryCode", m.countryCode}}; }
 void from_json(const Json& j, Storefront& m) {
   m.countryCode = coding::required<std::string>(j, "countryCode");

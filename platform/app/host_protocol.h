@@ -111,6 +111,13 @@ struct Storefront {
   bool operator==(const Storefront&) const = default;
 };
 
+// The phone's appearance: "light" or "dark". Sent after a launch and on every change.
+struct Appearance {
+  static constexpr const char* type = "appearance";
+  std::string colorScheme = "light";
+  bool operator==(const Appearance&) const = default;
+};
+
 // The device clock moved or a second passed: timers may be due, screens may change.
 struct Tick {
   static constexpr const char* type = "tick";
@@ -184,6 +191,8 @@ void to_json(Json& j, const NotificationResponse& m);
 void from_json(const Json& j, NotificationResponse& m);
 void to_json(Json& j, const Storefront& m);
 void from_json(const Json& j, Storefront& m);
+void to_json(Json& j, const Appearance& m);
+void from_json(const Json& j, Appearance& m);
 void to_json(Json& j, const Tick& m);
 void from_json(const Json& j, Tick& m);
 void to_json(Json& j, const Frame& m);

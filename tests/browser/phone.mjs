@@ -84,21 +84,21 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
 }
 
 // Photographs the phone's frame light and dark into the artifacts as NAME-light.png and
-// NAME-dark.png. The phone draws the app in its light palette; the dark picture switches the
-// drawn frame to the stylesheet's dark palette just before it is taken.
+// NAME-dark.png, switching the phone's appearance between the two, and leaves it light.
 export async function shootLightAndDark(page, name) {
   for (const scheme of ["light", "dark"]) {
-    await page.evaluate((dark) => {
-      for (const ui of document.querySelectorAll("#screen .murvi-ui")) {
-        ui.classList.toggle("dark", dark);
-        ui.classList.toggle("light", !dark);
-      }
-      document.querySelector(".phone").classList.toggle("dark-screen", dark);
-    }, scheme === "dark");
+    await setAppearance(page, scheme);
     await page.locator(".phone").screenshot({ path: path.join(artifacts, `${name}-${scheme}.png`) });
   }
-  await page.evaluate(() => {
-    for (const ui of document.querySelectorAll("#screen .murvi-ui.dark")) ui.classList.replace("dark", "light");
-    document.querySelector(".phone").classList.remove("dark-screen");
-  });
+  await setAppearance(page, "light");
+}
+
+// Switches the phone's appearance in its Settings, as a user would, and waits until the
+// screen is drawn in it.
+export async function setAppearance(page, scheme) {
+  const toggle = page.locator("#settings-dark");
+  if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click();
+  await page.locator(`#screen .murvi-ui.${scheme}`).first().waitFor({ timeout: 30000 });
+  // The app draws its own next frame in the new appearance just after the host's redraw.
+  await page.waitForTimeout(300);
 }

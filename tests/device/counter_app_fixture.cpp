@@ -1,6 +1,6 @@
 // Test fixture, not a product: a tiny main program for the host's multi-process tests. It
-// shows a counter kept in its standard defaults (so it survives a crash) and the device
-// clock's time, speaks the host protocol through platform::app's HostConnection, and crashes
+// shows a counter kept in its standard defaults (so it survives a crash), the device
+// clock's time and the phone's appearance, speaks the host protocol through platform::app's HostConnection, and crashes
 // on request.
 
 #include <cstdlib>
@@ -35,12 +35,15 @@ constexpr const char* kCountKey = "fixtureCount";
 
 // Re-read on every evaluation: the count lives in the defaults, not in the view.
 struct CounterScreen {
-  ui::View body(ui::Context&) const {
+  ui::View body(ui::Context& ctx) const {
     auto count = UserDefaults::standard().integer(kCountKey);
     auto now = static_cast<long long>(Clock::now().timeIntervalSinceReferenceDate);
     return ui::VStack({
         ui::Text("Count: " + std::to_string(count)).identifier("count"),
         ui::Text("Clock: " + std::to_string(now)).identifier("clock"),
+        ui::Text(std::string("Appearance: ") +
+                 (ctx.colorScheme() == ui::ColorScheme::dark ? "dark" : "light"))
+            .identifier("appearance"),
         ui::Button("Increment",
                    [] {
                      auto& defaults = UserDefaults::standard();
@@ -65,6 +68,12 @@ int main(int argc, char** argv) {
   host.start(
       [&](app::HostMessage m) {
         if (m.type == protocol::Launch::type || m.type == protocol::Tick::type) {
+          runtime.invalidate();
+          runtime.update();
+        } else if (auto appearance = m.as<protocol::Appearance>()) {
+          runtime.environment().set(ui::env::colorScheme, appearance->colorScheme == "dark"
+                                                              ? ui::ColorScheme::dark
+                                                              : ui::ColorScheme::light);
           runtime.invalidate();
           runtime.update();
         } else if (murvi::device::fixtures::dispatchInput(runtime, m, "counter fixture")) {

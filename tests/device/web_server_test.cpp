@@ -171,6 +171,31 @@ TEST_F(WebServerTest, aTapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
   EXPECT_TRUE(phone.waitForText("Count: 1", first->sequence));
 }
 
+TEST_F(WebServerTest, theDarkAppearanceRedrawsTheScreenAndReachesTheAppAndItsNextLaunch) {
+  ASSERT_TRUE(phone.launchApp());
+  auto first = phone.waitForText("Appearance: light");
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->html.find("murvi-ui light"), std::string::npos);
+
+  auto cli = client();
+  auto refused = cli.Post("/api/appearance", own(), R"({"dark": "yes"})", "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
+  auto res = cli.Post("/api/appearance", own(), R"({"dark": true})", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  auto dark = phone.waitForText("Appearance: dark", first->sequence);
+  ASSERT_TRUE(dark);
+  EXPECT_NE(dark->html.find("murvi-ui dark"), std::string::npos);
+  EXPECT_EQ(Json::parse(cli.Get("/api/state", own())->body)["appearance"], "dark");
+
+  // A setting of the phone: the next launch starts dark.
+  phone.host().quitApp();
+  auto before = phone.host().frame().sequence;
+  ASSERT_TRUE(phone.launchApp());
+  EXPECT_TRUE(phone.waitForText("Appearance: dark", before));
+}
+
 TEST_F(WebServerTest, openingAShieldedAppShowsItsBlockingScreen) {
   platform::screentime::ManagedSettingsStore store({"test"});
   store.shield.applications =

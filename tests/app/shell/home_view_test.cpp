@@ -16,6 +16,7 @@
 #include "core/strategies/timers_util.h"
 #include "platform/app/application.h"
 #include "platform/app/authorization_center.h"
+#include "platform/app/host_protocol.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -105,6 +106,16 @@ TEST_F(HomeViewTest, ShowsTheProfilesInOrderAndRegistersTheirQuickActions) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].localizedTitle, "Start Work");
   EXPECT_EQ(items[1].localizedTitle, "Start Study");
+}
+
+TEST_F(HomeViewTest, ThePhonesAppearanceBecomesTheScreensColourScheme) {
+  show();
+  namespace protocol = platform::app::protocol;
+  for (const char* scheme : {"dark", "light"}) {
+    EXPECT_TRUE(app->handle(platform::app::HostMessage::from(protocol::Appearance{scheme})));
+    EXPECT_EQ(app->runtime().environment().get(platform::ui::env::colorScheme),
+              std::string(scheme) == "dark" ? platform::ui::ColorScheme::dark : platform::ui::ColorScheme::light);
+  }
 }
 
 TEST_F(HomeViewTest, AProfileLinkStartsTheProfileAndTheSameLinkAgainStopsIt) {
