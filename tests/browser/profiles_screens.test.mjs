@@ -226,7 +226,14 @@ test("the list reorders, and deletes only what is neither running nor protected"
 });
 
 test("the sessions of a chosen profile are exported to a file", async () => {
-  await pickFromMenu("profiles-more-menu", "profiles-export");
+  // On a slow build a redraw may swallow the menu's pick: pick again until the screen shows.
+  const exportView = () => top().locator("[data-kind=BlockedProfileDataExportView]");
+  const until = Date.now() + bound.timeout;
+  while (!(await exportView().count())) {
+    if (Date.now() > until) throw new Error("the export screen never opened");
+    await pickFromMenu("profiles-more-menu", "profiles-export");
+    await exportView().first().waitFor({ timeout: 5000 }).catch(() => {});
+  }
   await top().getByText("Export Data").first().waitFor(bound);
   await top().locator("[data-kind=BlockedProfileDataExportView] button").filter({ hasText: "Reading" })
     .click(bound);
