@@ -26,19 +26,19 @@ const Node& NodeRef::node() const {
 bool NodeRef::exists() const { return inspector_->runtime().find(id_) != nullptr; }
 
 const Json& NodeRef::modifier(const std::string& name) const {
-  modifierSpec(name);
+  modifierDeclaration(name);
   const Modifier* m = node().modifier(name);
   if (!m) throw InspectorError("\"" + id_ + "\" has no modifier " + name);
   return m->args;
 }
 
 bool NodeRef::hasModifier(const std::string& name) const {
-  modifierSpec(name);  // a misspelt name would make "has none" pass for the wrong reason
+  modifierDeclaration(name);  // a misspelt name would make "has none" pass for the wrong reason
   return node().modifier(name) != nullptr;
 }
 
 std::optional<Json> NodeRef::effectiveModifier(const std::string& name) const {
-  modifierSpec(name);
+  modifierDeclaration(name);
   const Node* n = &node();
   while (n) {
     if (auto m = n->modifier(name)) return m->args;

@@ -10,7 +10,7 @@ using L = ModifierLayout;
 using D = ModifierDrawing;
 
 // Sorted by group; names are the platform's.
-const std::vector<ModifierSpec> kTable = {
+const std::vector<ModifierDeclaration> kTable = {
     // identity
     {"id", "value: any", L::none, D::recorded},
     {"accessibilityIdentifier", "identifier: string", L::none, D::recorded},
@@ -168,25 +168,25 @@ const std::vector<ModifierSpec> kTable = {
     {"activityBackgroundTint", "color: color | null", L::none, D::recorded},
 };
 
-const std::unordered_map<std::string_view, const ModifierSpec*>& byName() {
+const std::unordered_map<std::string_view, const ModifierDeclaration*>& byName() {
   static const auto index = [] {
-    std::unordered_map<std::string_view, const ModifierSpec*> m;
-    for (const auto& spec : kTable) m.emplace(spec.name, &spec);
+    std::unordered_map<std::string_view, const ModifierDeclaration*> m;
+    for (const auto& entry : kTable) m.emplace(entry.name, &entry);
     return m;
   }();
   return index;
 }
 }  // namespace
 
-const std::vector<ModifierSpec>& modifierTable() { return kTable; }
+const std::vector<ModifierDeclaration>& modifierTable() { return kTable; }
 
-const ModifierSpec* findModifierSpec(std::string_view name) {
+const ModifierDeclaration* findModifierDeclaration(std::string_view name) {
   auto it = byName().find(name);
   return it == byName().end() ? nullptr : it->second;
 }
 
-const ModifierSpec& modifierSpec(std::string_view name) {
-  if (const ModifierSpec* spec = findModifierSpec(name)) return *spec;
+const ModifierDeclaration& modifierDeclaration(std::string_view name) {
+  if (const ModifierDeclaration* entry = findModifierDeclaration(name)) return *entry;
   throw UnknownModifier("unknown modifier \"" + std::string(name) +
                         "\" (platform/ui/modifier_table.cpp lists the known ones)");
 }

@@ -33,16 +33,16 @@ enum class ModifierDrawing {
   state,      // changes how the node takes input (disabled, hidden, hit testing)
 };
 
-struct ModifierSpec {
+struct ModifierDeclaration {
   std::string_view name;
   std::string_view arguments;  // the recorded arguments: "key: type, ..."
   ModifierLayout layout = ModifierLayout::none;
   ModifierDrawing drawing = ModifierDrawing::recorded;
 };
 
-const std::vector<ModifierSpec>& modifierTable();
+const std::vector<ModifierDeclaration>& modifierTable();
 // The entry of `name`; throws UnknownModifier when there is none.
-const ModifierSpec& modifierSpec(std::string_view name);
-const ModifierSpec* findModifierSpec(std::string_view name);
+const ModifierDeclaration& modifierDeclaration(std::string_view name);
+const ModifierDeclaration* findModifierDeclaration(std::string_view name);
 
 }  // namespace platform::ui

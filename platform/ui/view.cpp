@@ -76,7 +76,7 @@ ViewData& View::mut() {
 }
 
 View View::modifier(Modifier m) const {
-  modifierSpec(m.name);  // a name the table does not declare is a mistake: say so at once
+  modifierDeclaration(m.name);  // a name the table does not declare is a mistake: say so at once
   View v = *this;
   v.mut().modifiers.push_back(std::move(m));
   return v;

@@ -32,7 +32,8 @@ TEST_F(ModifierTableTest, AMisspeltModifierFailsWhereItIsWrittenAndWhereATestRea
 
 TEST_F(ModifierTableTest, EveryNameIsDeclaredOnceAndWhatTheViewsBuildIsInTheTable) {
   std::set<std::string_view> names;
-  for (const auto& spec : modifierTable()) EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
+  for (const auto& entry : modifierTable())
+    EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
   // A screen with many of the layer's modifiers builds without an unknown one.
   auto shown = Binding<bool>::variable(false);
   auto text = Binding<std::string>::variable("");
