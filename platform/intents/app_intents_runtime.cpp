@@ -88,7 +88,7 @@ IntentOutcome AppIntentsRuntime::perform(
     auto bindings = intent->parameters();
     for (const auto& [key, text] : parameters) {
       auto binding = std::find_if(bindings.begin(), bindings.end(),
-                                  [&](const ParameterBinding& b) { return b.key == key; });
+                                  [&key = key](const ParameterBinding& b) { return b.key == key; });
       if (binding == bindings.end()) {
         throw ParameterError("\"" + type->second.description.title + "\" has no parameter \"" +
                              key + "\".");

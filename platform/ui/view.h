@@ -44,8 +44,8 @@ Json lengthJson(double value);
 double lengthFromJson(const Json& j, double fallback = 0);
 
 struct Modifier {
-  Modifier(std::string n = "", Json a = Json::object())
-      : name(std::move(n)), args(a.is_null() ? Json::object() : std::move(a)) {}
+  // Defined below View: its members need View complete (clang checks that here).
+  Modifier(std::string n = "", Json a = Json::object());
   std::string name;
   Json args = Json::object();
   std::vector<View> content;                     // views it carries: background, overlay, ...
@@ -431,6 +431,9 @@ class View {
   ViewData& mut();
   std::shared_ptr<ViewData> data_;
 };
+
+inline Modifier::Modifier(std::string n, Json a)
+    : name(std::move(n)), args(a.is_null() ? Json::object() : std::move(a)) {}
 
 using ButtonStyleMaker = std::function<View(View label, bool pressed)>;
 namespace env {

@@ -188,7 +188,7 @@ View View::gesture(const DragGesture& drag) const {
   for (auto [name, callback] :
        {std::pair{"dragChanged", drag.changed}, std::pair{"dragEnded", drag.ended}}) {
     if (!callback) continue;
-    m.actions[name] = [recognised, callback](const Json& v) {
+    m.actions[name] = [recognised, callback = callback](const Json& v) {
       DragValue value;
       if (recognised(v, value)) callback(value);
     };
