@@ -14,13 +14,15 @@ after(async () => {
 // Holds the pill down as a finger does. The phone's clock is frozen, so once the program has
 // felt the finger (the pill shrinks) the phone's time is moved past the hold's 0.8 s while the
 // finger stays down; the action has run when the pill springs back, still under the finger.
-async function hold(page, phone, screen, identifier) {
+// `picture` names a photograph of the pill while it is held.
+async function hold(page, phone, screen, identifier, picture) {
   const pill = byId(screen, identifier);
   const box = await pill.locator('[data-gesture="drag"]').first().boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();
   const pressed = pill.locator('[style*="scale(0.95"]').first();
   await pressed.waitFor(wait);
+  if (picture) await shot(page, picture);
   advanceClock(phone, 1);
   await pressed.waitFor({ state: "detached", ...wait });
   await page.mouse.up();
@@ -48,7 +50,7 @@ for (const scheme of ["light", "dark"]) {
       await byId(screen, "session-time").getByText("00:01:05").waitFor(wait);
       await shot(page, `session-running-${scheme}.png`);
 
-      await hold(page, phone, screen, "session-break");
+      await hold(page, phone, screen, "session-break", `session-break-held-${scheme}.png`);
       await afterAnyPrompt(page, byId(screen, "session-state").getByText("On a Break"));
       await screen.getByText("Hold to Stop Break").waitFor(wait);
       await shot(page, `session-break-${scheme}.png`);
