@@ -117,6 +117,8 @@ TEST_P(DamagedFiles, TheExtensionsEndWithTheReasonOrGoOnAndLeaveTheFile) {
       {"MurviShieldAction", {"primary", "application", appToken()}},
       {"MurviDeviceMonitor", {"intervalDidStart", interval}},
       {"MurviShieldConfig", {"application", appToken()}},
+      {"MurviWidgetExtension", {"timeline", "ProfileControlWidget"}},
+      {"MurviWidgetExtension", {"liveActivity"}},
   };
   for (const auto& [program, arguments] : programs) {
     auto result = run(program, on(arguments));
@@ -159,10 +161,11 @@ INSTANTIATE_TEST_SUITE_P(EveryAuxiliaryStore, DamagedFiles,
                          });
 
 TEST(DamagedArguments, AnEmptyDeviceIsRefusedWithItsReason) {
-  for (const char* program : {"murvi", "MurviDeviceMonitor", "MurviShieldAction"}) {
+  for (std::string program : {"murvi", "MurviDeviceMonitor", "MurviShieldAction",
+                              "MurviShieldConfig", "MurviWidgetExtension", "murvi-device"}) {
     auto result = run(program, {"--device", "", "intervalDidStart", "X"});
     EXPECT_EQ(result.status, 1) << program << ": " << result.output;
-    EXPECT_NE(result.output.find("The device directory is empty"), std::string::npos)
+    EXPECT_NE(result.output.find(program + ": The device directory is empty"), std::string::npos)
         << result.output;
   }
 }
