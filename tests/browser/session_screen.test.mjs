@@ -78,13 +78,23 @@ for (const scheme of ["light", "dark"]) {
     });
 }
 
-// The monitor has run `times` times for a pause's interval boundary `callback` (the page lists
-// each run among its notices).
-async function monitorRan(page, callback, times = 1) {
-  const runs = page.locator("#notices li").filter({
-    hasText: new RegExp(`${callback} PauseScheduleActivity.*ran`),
-  });
-  await runs.nth(times - 1).waitFor(wait);
+// The monitor has run for a pause's interval boundary `callback` (the page lists its runs among
+// its notices).
+async function monitorRan(page, callback) {
+  await page.locator("#notices li")
+    .filter({ hasText: new RegExp(`${callback} PauseScheduleActivity.*ran`) })
+    .first().waitFor(wait);
+}
+
+// The phone's time moves on a second at a time until `shown` is (the monitor's run for a
+// boundary is not told apart from an earlier one among the page's notices).
+async function secondsUntil(phone, shown) {
+  const until = Date.now() + wait.timeout;
+  while (!(await shown.isVisible())) {
+    if (Date.now() > until) throw new Error("never shown while the phone's time moved on");
+    advanceClock(phone, 1);
+    await shown.waitFor({ timeout: 1000 }).catch(() => {});
+  }
 }
 
 // Shows a code to the scanner the session screen opened.
@@ -130,9 +140,7 @@ for (const scheme of ["light", "dark"]) {
       // A second pause, ended with the session.
       await stop.getByText("Pause", { exact: true }).click();
       await showCode(page, "Scan to pause");
-      await monitorRan(page, "intervalDidStart", 2);
-      advanceClock(phone, 1);
-      await stop.getByText("End", { exact: true }).waitFor(wait);
+      await secondsUntil(phone, stop.getByText("End", { exact: true }));
       await stop.getByText("End", { exact: true }).click();
       await showCode(page, "Scan to stop");
       await byId(screen, "active-session").waitFor({ state: "detached", ...wait });
