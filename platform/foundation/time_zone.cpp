@@ -2,6 +2,7 @@
 
 #include <date/tz.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@ namespace platform::foundation {
 namespace {
 std::mutex gMutex;
 std::optional<TimeZone> gOverride;
+std::atomic<std::uint64_t> gChanges{0};
 
 // nullptr for a name the database does not hold (or no database at all).
 const date::time_zone* rulesOf(const std::string& id) {
@@ -72,7 +74,10 @@ TimeZone TimeZone::current() {
 void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
   std::lock_guard lock(gMutex);
   gOverride = std::move(zone);
+  gChanges.fetch_add(1, std::memory_order_relaxed);
 }
+
+std::uint64_t TimeZone::currentChangeCount() { return gChanges.load(std::memory_order_relaxed); }
 
 int TimeZone::secondsFromGMT(Date at) const {
   const auto* rules = rulesOf(identifier_);
@@ -114,6 +119,7 @@ ScopedTimeZone::~ScopedTimeZone() { TimeZone::setCurrentOverride(previous_); }
 ScopedEnvironmentTimeZone::ScopedEnvironmentTimeZone(const char* zone) {
   if (const char* old = std::getenv("TZ")) previous_ = old;
   setenv("TZ", zone, 1);
+  gChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 ScopedEnvironmentTimeZone::~ScopedEnvironmentTimeZone() {
@@ -122,6 +128,7 @@ ScopedEnvironmentTimeZone::~ScopedEnvironmentTimeZone() {
   } else {
     unsetenv("TZ");
   }
+  gChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace platform::foundation
