@@ -41,16 +41,23 @@ export async function openHome(colorScheme, { seeded = true } = {}) {
 }
 
 // The phone draws the app in the light palette; a dark picture switches the drawn frame to the
-// stylesheet's dark palette just before it is taken.
+// stylesheet's dark palette just before it is taken. A screen that redraws by itself may bring
+// a light frame in meanwhile: the picture is then taken again.
 export async function shot(page, name) {
   fs.mkdirSync(artifacts, { recursive: true });
-  if (name.includes("-dark")) {
-    await page.evaluate(() => {
-      for (const ui of document.querySelectorAll(".murvi-ui.light")) ui.classList.replace("light", "dark");
-      document.querySelector(".phone").classList.add("dark-screen");
-    });
+  const dark = name.includes("-dark");
+  for (let attempt = 0; ; ++attempt) {
+    if (dark) {
+      await page.evaluate(() => {
+        for (const ui of document.querySelectorAll(".murvi-ui.light")) ui.classList.replace("light", "dark");
+        document.querySelector(".phone").classList.add("dark-screen");
+      });
+    }
+    await page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
+    const redrawn = dark && (await page.locator("#screen .murvi-ui.light").count()) > 0;
+    if (!redrawn) return;
+    if (attempt >= 20) throw new Error(`the screen kept redrawing while ${name} was taken`);
   }
-  await page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
 }
 
 // The element the program gave this identifier.
