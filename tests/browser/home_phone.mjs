@@ -27,7 +27,8 @@ export async function openHome(colorScheme, { seeded = true } = {}) {
     while (!(await prompt.isVisible())) {
       if (Date.now() > until) throw new Error("the introduction never asked for Screen Time access");
       const next = screen.getByText("Continue").first();
-      if (await next.isVisible()) await next.click();
+      // The prompt may come up over the step as it is clicked: the loop then finds it.
+      if (await next.isVisible()) await next.click({ timeout: 2000 }).catch(() => {});
       await prompt.waitFor({ state: "visible", timeout: 1000 }).catch(() => {});
     }
     await prompt.click();
