@@ -15,6 +15,7 @@
 #include "core/model/shared_data.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/user_defaults.h"
 
 namespace {
 namespace foundation = platform::foundation;
@@ -77,6 +78,26 @@ BENCHMARK(BM_ProfileSnapshotsReadModifyWrite)
     ->Arg(50)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5);
+
+// The same change when another program wrote the map since this one last did: the map is read
+// and decoded again, and every entry encoded (the other program's write is not timed).
+void BM_ProfileSnapshotsReadModifyWriteAfterAnotherWriter(benchmark::State& state) {
+  foundation::ScopedDeviceDirectory device;
+  auto map = profiles(state.range(0));
+  SharedData::setProfileSnapshots(map);
+  foundation::UserDefaults otherProgram(foundation::UserDefaults::group().file());
+  auto bytes = foundation::encodeToData(map);
+  auto& entry = map.begin()->second;
+  for (auto _ : state) {
+    state.PauseTiming();
+    otherProgram.set(SharedData::kProfileSnapshotsKey, bytes);
+    state.ResumeTiming();
+    SharedData::setProfileSnapshot(entry.id.uuidString(), entry);
+  }
+}
+BENCHMARK(BM_ProfileSnapshotsReadModifyWriteAfterAnotherWriter)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same bytes written the plainest way: a statement prepared once, into a table of the
 // defaults' shape, on a database opened with the platform's settings (WAL, normal sync).
