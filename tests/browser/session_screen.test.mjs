@@ -37,6 +37,15 @@ async function afterAnyPrompt(page, shown) {
   await shown.waitFor(wait);
 }
 
+// Moves a sheet's grabber `dy` pixels down (up when negative) as a finger does.
+async function dragGrabber(page, sheet, dy) {
+  const box = await sheet.locator(".grabber").boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 + dy, { steps: 12 });
+  await page.mouse.up();
+}
+
 // Drags the top sheet's grabber up as a finger does, until the program draws the sheet at its
 // tallest detent with `content` wholly inside it; the sheet stays there while the screen
 // redraws. A tap on the grabber then takes it down to its shortest detent and a second one
@@ -51,12 +60,7 @@ async function raiseSheet(page, phone, screen, content) {
   const drawnAt = (height) =>
     screen.locator(`.sheet[data-node="${node}"][style="height:${height}px;"]`).waitFor(wait);
   await drawnAt(shortest);
-  const grabber = sheet.locator(".grabber");
-  const box = await grabber.boundingBox();
-  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-  await page.mouse.down();
-  await page.mouse.move(box.x + box.width / 2, box.y - (tallest - shortest) * 0.7, { steps: 12 });
-  await page.mouse.up();
+  await dragGrabber(page, sheet, -(tallest - shortest) * 0.7);
   await drawnAt(tallest);
 
   // The running session redraws its screen as its time counts.
@@ -72,6 +76,7 @@ async function raiseSheet(page, phone, screen, content) {
   if (shown.y < inside.y || shown.y + shown.height > bottom)
     throw new Error(`the content is cut off: ${JSON.stringify({ shown, inside, glass })}`);
 
+  const grabber = sheet.locator(".grabber");
   await grabber.click();
   await drawnAt(shortest);
   await grabber.click();
@@ -102,6 +107,11 @@ for (const scheme of ["light", "dark"]) {
       await screen.getByText("Emergency Access").waitFor(wait);
       await screen.getByText("3 unblocks left").waitFor(wait);
       await shot(page, `session-emergency-${scheme}.png`);
+      // Pulled down well below its shortest detent the sheet closes, and opens again.
+      await dragGrabber(page, screen.locator(".sheet").last(), 250);
+      await screen.getByText("Emergency Access").waitFor({ state: "detached", ...wait });
+      await byId(screen, "session-emergency").getByText("Emergency").click();
+      await screen.getByText("3 unblocks left").waitFor(wait);
       const pane = byId(screen, "breakGlass.pane").locator("[data-gesture]").first();
       await raiseSheet(page, phone, screen, pane);
       await shot(page, `session-emergency-raised-${scheme}.png`);
