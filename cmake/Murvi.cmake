@@ -6,6 +6,8 @@ macro(murvi_find_dependencies)
   find_package(nlohmann_json 3 REQUIRED)
   find_package(SQLite3 REQUIRED)
   find_package(ICU REQUIRED COMPONENTS uc i18n)
+  # Calendar arithmetic on the system's time-zone database (Debian builds it with USE_OS_TZDB).
+  find_package(date REQUIRED)
   find_package(OpenSSL REQUIRED)
   find_package(GTest REQUIRED)
   if(MURVI_BENCHMARKS)
