@@ -229,10 +229,68 @@ function sendTyped(el) {
   return entry.done;
 }
 
+// A drag area hears the finger as it goes: where it comes down, where it moves while down, and
+// where it lifts, in the area's own points. The program's gesture decides what that was (a tap,
+// a drag, a hold that lasted long enough without moving too far); the page measures nothing.
+// The inputs of one press go out one at a time and in order, moves coalesced to the latest.
+let press = null; // { node, el, start, moved, queue, ended }
+let pressJustEnded = null; // the drag area whose click the press already delivered
+function pointInArea(el, event) {
+  const rect = el.getBoundingClientRect();
+  // The phone may be drawn scaled; the program counts in its own points.
+  const sx = el.offsetWidth ? el.offsetWidth / rect.width : 1;
+  const sy = el.offsetHeight ? el.offsetHeight / rect.height : 1;
+  return { x: (event.clientX - rect.left) * sx, y: (event.clientY - rect.top) * sy };
+}
+function deliverPress(current, action, location) {
+  // The point also goes bare, for areas that read where the drag ended as a plain point.
+  const value = { startLocation: current.start, location, x: location.x, y: location.y };
+  return post("/api/input", { node: current.node, action, value });
+}
+function sendPress(current, action, location) {
+  current.queue = current.queue.then(() => deliverPress(current, action, location));
+}
+$("screen").addEventListener("pointerdown", (event) => {
+  const el = event.target.closest('[data-gesture="drag"][data-node]');
+  if (!el || event.button !== 0 || press) return;
+  pressJustEnded = null;
+  const start = pointInArea(el, event);
+  press = { node: el.dataset.node, el, start, moved: null, queue: Promise.resolve() };
+  sendPress(press, "dragChanged", start);
+});
+window.addEventListener("pointermove", (event) => {
+  if (!press) return;
+  const current = press;
+  const pending = current.moved;
+  current.moved = pointInArea(current.el, event);
+  if (pending) return; // the move already waiting takes the latest point
+  current.queue = current.queue.then(() => {
+    const location = current.moved;
+    current.moved = null;
+    if (!location || current.ended) return undefined;
+    return deliverPress(current, "dragChanged", location);
+  });
+});
+function endPress(event) {
+  if (!press) return;
+  const current = press;
+  press = null;
+  const location = event.type === "pointercancel" ? current.start : pointInArea(current.el, event);
+  sendPress(current, "dragEnded", location);
+  current.ended = true;
+  pressJustEnded = current.node;
+}
+window.addEventListener("pointerup", endPress);
+window.addEventListener("pointercancel", endPress);
+
 $("screen").addEventListener("click", (event) => {
   const el = event.target.closest("[data-node][data-action]");
   if (!el || !$("screen").contains(el) || fieldTags.includes(el.tagName)) return;
   event.preventDefault();
+  if (el.dataset.gesture === "drag" && pressJustEnded === el.dataset.node) {
+    pressJustEnded = null;
+    return;
+  }
   if (el.tagName === "SUMMARY") {
     sendInput(el, "toggle", !el.parentElement.open);
   } else {
