@@ -69,7 +69,9 @@ function(murvi_tests)
     endif()
   endforeach()
   include(GoogleTest)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Listing a binary's tests when ctest starts, not after every link: a link stays a link.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
 endfunction()
 
 # murvi_benchmark(<name> <source> [DEPS <targets>...])
