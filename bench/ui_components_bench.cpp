@@ -1,6 +1,10 @@
 // Evaluating and rendering to HTML a screen that lists 50 profile summary rows, each beside
-// its weekly chart, as the home dashboard's profile list does.
+// its weekly chart, as the home dashboard's profile list does. The goal is one frame of a 60 Hz
+// display: "frame_ms" is the frame's thread CPU time (other work on a shared machine does not
+// count in it), printed beside the budget "goal_ms" as "goal_ratio"; at most 1 meets the goal.
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 #include "app/ui/profile_summary_row.h"
 #include "app/ui/profile_usage_mini_bar_chart.h"
@@ -18,6 +22,14 @@ namespace {
 using namespace platform::ui;
 using murvi::BlockedProfiles;
 
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+double threadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 std::vector<BlockedProfiles::Ptr> makeProfiles(int count) {
   std::vector<BlockedProfiles::Ptr> profiles;
   const auto now = platform::foundation::Clock::now();
@@ -25,10 +37,13 @@ std::vector<BlockedProfiles::Ptr> makeProfiles(int count) {
     BlockedProfiles::Parameters p;
     p.name = "Profile " + std::to_string(i);
     p.blockingStrategyId = "NFCBlockingStrategy";
-    p.selectedActivity.applicationTokens.insert(platform::screentime::ApplicationToken::forIdentifier("app" + std::to_string(i)));
+    p.selectedActivity.applicationTokens.insert(
+        platform::screentime::ApplicationToken::forIdentifier("app" + std::to_string(i)));
     p.enableBreaks = i % 2 == 0;
     p.enableStrictMode = i % 3 == 0;
-    if (i % 4 == 0) p.schedule = murvi::BlockedProfileSchedule{{murvi::kAllWeekdays.begin(), murvi::kAllWeekdays.end()}, 9, 0, 17, 0};
+    if (i % 4 == 0)
+      p.schedule = murvi::BlockedProfileSchedule{
+          {murvi::kAllWeekdays.begin(), murvi::kAllWeekdays.end()}, 9, 0, 17, 0};
     auto profile = BlockedProfiles::create(p);
     for (int day = 1; day <= 5; ++day) {
       auto s = murvi::BlockedProfileSession::create("bench", profile, false);
@@ -43,12 +58,14 @@ std::vector<BlockedProfiles::Ptr> makeProfiles(int count) {
 struct ProfileList {
   std::vector<BlockedProfiles::Ptr> profiles;
   View body(Context&) const {
-    return ScrollView(VStack({ForEach(profiles, [](const BlockedProfiles::Ptr& p) { return p->id().uuidString(); },
-                                      [](const BlockedProfiles::Ptr& p) {
-                                        return HStack({murvi::ProfileSummaryContent{p}.view(),
-                                                       murvi::ProfileUsageMiniBarChart{p}.view().frame(90, 60)});
-                                      })},
-                             HorizontalAlignment::leading, 12));
+    return ScrollView(
+        VStack({ForEach(
+                   profiles, [](const BlockedProfiles::Ptr& p) { return p->id().uuidString(); },
+                   [](const BlockedProfiles::Ptr& p) {
+                     return HStack({murvi::ProfileSummaryContent{p}.view(),
+                                    murvi::ProfileUsageMiniBarChart{p}.view().frame(90, 60)});
+                   })},
+               HorizontalAlignment::leading, 12));
   }
 };
 
@@ -60,14 +77,21 @@ void BM_ProfileListEvaluateAndRender(benchmark::State& state) {
   runtime.environmentObject(murvi::ThemeManager::shared());
   HtmlRenderer renderer;
   std::size_t bytes = 0;
+  double cpuMilliseconds = 0;
   for (auto _ : state) {
+    const double start = threadCpuMilliseconds();
     runtime.invalidate();
     runtime.update();
     std::string html = renderer.render(runtime.tree());
     bytes = html.size();
     benchmark::DoNotOptimize(html);
+    cpuMilliseconds += threadCpuMilliseconds() - start;
   }
+  const double frame = cpuMilliseconds / static_cast<double>(state.iterations());
   state.counters["htmlBytes"] = static_cast<double>(bytes);
+  state.counters["frame_ms"] = frame;
+  state.counters["goal_ms"] = kFrameBudgetMs;
+  state.counters["goal_ratio"] = frame / kFrameBudgetMs;
   platform::foundation::RunLoop::main().reset();
 }
 BENCHMARK(BM_ProfileListEvaluateAndRender)->Unit(benchmark::kMillisecond);

@@ -7,10 +7,11 @@
 #include <deque>
 #include <iostream>
 
+#include "device/deadline_server.h"
 #include "device/frame_patch.h"
-#include "device/store_panel.h"
 #include "device/frame_renderer.h"
 #include "device/image_code_reader.h"
+#include "device/store_panel.h"
 #include "device/tag_shelf.h"
 #include "device/web_assets.h"
 #include "platform/app/authorization_center.h"
@@ -169,11 +170,11 @@ Json liveActivitiesJson() {
 
 }  // namespace
 
-WebServer::WebServer(DeviceHost& host)
+WebServer::WebServer(DeviceHost& host, std::chrono::milliseconds requestDeadline)
     : host_(host),
       shields_(host.options().binDir),
       widgets_(host.options().binDir),
-      server_(std::make_unique<httplib::Server>()) {}
+      server_(std::make_unique<DeadlineServer>(requestDeadline)) {}
 
 WebServer::~WebServer() { stop(); }
 
@@ -532,7 +533,8 @@ void WebServer::routes() {
   // The phone's App Store account: how purchases end, approvals, refunds, the storefront.
   auto store = std::make_shared<StorePanel>(
       [this](const std::string& countryCode) { host_.deliver(protocol::Storefront{countryCode}); });
-  api("/api/store", [store](const Json& body, int& status) -> Json { return store->perform(body, status); });
+  api("/api/store",
+      [store](const Json& body, int& status) -> Json { return store->perform(body, status); });
 
   // The widget extension's panels: the home-screen widget, Control Center, the Live Activity.
   api("/api/widgets", [this](const Json& body, int&) -> Json { return widgets_.widgets(body); });

@@ -5,6 +5,7 @@
 // another local page cannot drive the phone.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,13 +14,9 @@
 #include "device/shield_presenter.h"
 #include "device/widget_panel.h"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace murvi::device {
+
+class DeadlineServer;
 
 class WebServer {
  public:
@@ -28,8 +25,12 @@ class WebServer {
   static constexpr std::size_t kMaxUploadBytes = 6 * 1024 * 1024;
   // Event streams beyond this many are refused (each holds a server thread).
   static constexpr int kMaxEventStreams = 8;
+  // A request must arrive whole within this, or its client is dropped: the page's requests
+  // take milliseconds on the loopback, and a slow sender would hold a thread for nothing.
+  static constexpr std::chrono::milliseconds kRequestDeadline{10'000};
 
-  explicit WebServer(DeviceHost& host);
+  explicit WebServer(DeviceHost& host,
+                     std::chrono::milliseconds requestDeadline = kRequestDeadline);
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
@@ -56,7 +57,7 @@ class WebServer {
   DeviceHost& host_;
   ShieldPresenter shields_;
   WidgetPanel widgets_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<DeadlineServer> server_;
   std::thread thread_;
   int port_ = 0;
   std::atomic<int> streams_{0};

@@ -240,15 +240,11 @@ SharedData::ProfileSnapshot BlockedProfiles::snapshot() const {
 }
 
 void BlockedProfiles::updateSnapshot(const BlockedProfiles& profile) {
-  auto snapshots = SharedData::profileSnapshots();
-  snapshots[profile.id().uuidString()] = profile.snapshot();
-  SharedData::setProfileSnapshots(snapshots);
+  SharedData::setProfileSnapshot(profile.id().uuidString(), profile.snapshot());
 }
 
 void BlockedProfiles::removeSnapshot(const BlockedProfiles& profile) {
-  auto snapshots = SharedData::profileSnapshots();
-  snapshots.erase(profile.id().uuidString());
-  SharedData::setProfileSnapshots(snapshots);
+  SharedData::removeProfileSnapshot(profile.id().uuidString());
 }
 
 }  // namespace murvi

@@ -1,7 +1,10 @@
 #include "core/model/shared_data.h"
 
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "core/model/murvi_control_kinds.h"
 #include "platform/foundation/clock.h"
@@ -54,15 +57,148 @@ void write(const char* key, const T& value) {
   }
 }
 
+// The profile map as this process last decoded it, with the stamp of the stored write it came
+// from: while the stored stamp is the same, so is the map, and decoding it again (the bulk of
+// a profile save's cost) is skipped. `members` holds each entry as it appears in the stored
+// text, built by the first change that needs them, so a change encodes only its own entry.
+struct ProfileSnapshotCache {
+  const UserDefaults* store = nullptr;
+  std::int64_t version = 0;
+  SharedData::ProfileSnapshotMap map;
+  std::optional<std::map<std::string, std::string>> members;
+};
+
+// Held only to look at or replace the copy, never while the store is asked: an entry is right
+// for its stamp whenever it was kept, so no order of keeping needs to be enforced.
+std::mutex cacheMutex;
+std::optional<ProfileSnapshotCache> profileCache;
+
+// `"key":{...}`, exactly as the whole map's JSON text writes that entry.
+std::string encodedMember(const std::string& key, const SharedData::ProfileSnapshot& snapshot) {
+  return Json(key).dump() + ':' + coding::encodeValue(snapshot).dump();
+}
+
+// The whole map's JSON text (members in key order, no spaces), from its members' texts.
+Data joinedMembers(const std::map<std::string, std::string>& members) {
+  std::string text = "{";
+  std::size_t size = 2 + members.size();
+  for (const auto& [key, member] : members) size += member.size();
+  text.reserve(size);
+  for (const auto& [key, member] : members) {
+    if (text.size() > 1) text += ',';
+    text += member;
+  }
+  text += '}';
+  Data bytes(text.size());
+  std::memcpy(bytes.data(), text.data(), text.size());
+  return bytes;
+}
+
+// Asks the store for the stamp only when there is a copy to compare it with, so a program
+// that reads the map once pays one query, as without a copy.
+std::optional<std::int64_t> storedVersionIfKept(UserDefaults& store) {
+  {
+    std::lock_guard lock(cacheMutex);
+    if (!profileCache || profileCache->store != &store) return std::nullopt;
+  }
+  return store.version(SharedData::kProfileSnapshotsKey);
+}
+
+bool keptIsCurrent(const UserDefaults& store, std::optional<std::int64_t> version) {
+  // The caller holds cacheMutex.
+  return version && profileCache && profileCache->store == &store &&
+         profileCache->version == *version;
+}
+
+std::optional<SharedData::ProfileSnapshotMap> cachedMap(UserDefaults& store) {
+  auto version = storedVersionIfKept(store);
+  std::lock_guard lock(cacheMutex);
+  if (!keptIsCurrent(store, version)) return std::nullopt;
+  return profileCache->map;
+}
+
+// Moves the copy out when it is still the stored value; a change works on it in place.
+std::optional<ProfileSnapshotCache> takeCached(UserDefaults& store) {
+  auto version = storedVersionIfKept(store);
+  std::lock_guard lock(cacheMutex);
+  if (!keptIsCurrent(store, version)) return std::nullopt;
+  return std::exchange(profileCache, std::nullopt);
+}
+
+void keep(ProfileSnapshotCache entry) {
+  std::lock_guard lock(cacheMutex);
+  profileCache = std::move(entry);
+}
+
+ProfileSnapshotCache loadProfiles(UserDefaults& store) {
+  auto [value, version] = store.versionedObject(SharedData::kProfileSnapshotsKey);
+  ProfileSnapshotCache entry{&store, version, {}, std::nullopt};
+  if (const Data* data = value ? value->get<Data>() : nullptr) {
+    if (auto map = foundation::decodeFromData<SharedData::ProfileSnapshotMap>(*data)) {
+      entry.map = std::move(*map);
+    }
+  }
+  return entry;
+}
+
+// Sets (or, without a snapshot, removes) one entry of the stored map. The stamp is read under
+// the transaction's write lock, so the copy changed here is the stored value and no other
+// program's write can be overwritten by a stale one.
+void changeProfileSnapshot(const std::string& profileId,
+                           const SharedData::ProfileSnapshot* snapshot) {
+  auto& store = suite();
+  store.transaction([&] {
+    auto entry = takeCached(store);
+    if (!entry) entry = loadProfiles(store);
+    try {
+      if (!entry->members) {
+        entry->members.emplace();
+        for (const auto& [key, value] : entry->map)
+          (*entry->members)[key] = encodedMember(key, value);
+      }
+      if (snapshot) {
+        (*entry->members)[profileId] = encodedMember(profileId, *snapshot);
+        entry->map[profileId] = *snapshot;
+      } else {
+        entry->members->erase(profileId);
+        entry->map.erase(profileId);
+      }
+    } catch (const foundation::EncodingError&) {
+      // As for every value that cannot be encoded: the key goes, and readers see no profiles.
+      store.removeObject(SharedData::kProfileSnapshotsKey);
+      return;
+    }
+    store.set(SharedData::kProfileSnapshotsKey, joinedMembers(*entry->members));
+    entry->version = store.version(SharedData::kProfileSnapshotsKey);
+    // Kept before the commit: were it rolled back, the new stamp would never be stored, and
+    // the copy never used.
+    keep(std::move(*entry));
+  });
+  reloadControls();
+}
+
 }  // namespace
 
 SharedData::ProfileSnapshotMap SharedData::profileSnapshots() {
-  return read<ProfileSnapshotMap>(kProfileSnapshotsKey).value_or(ProfileSnapshotMap{});
+  auto& store = suite();
+  if (auto map = cachedMap(store)) return std::move(*map);
+  auto entry = loadProfiles(store);
+  auto map = entry.map;
+  keep(std::move(entry));
+  return map;
 }
 
 void SharedData::setProfileSnapshots(const ProfileSnapshotMap& snapshots) {
   write(kProfileSnapshotsKey, snapshots);
   reloadControls();
+}
+
+void SharedData::setProfileSnapshot(const std::string& profileId, const ProfileSnapshot& snapshot) {
+  changeProfileSnapshot(profileId, &snapshot);
+}
+
+void SharedData::removeProfileSnapshot(const std::string& profileId) {
+  changeProfileSnapshot(profileId, nullptr);
 }
 
 std::optional<SharedData::SessionSnapshot> SharedData::activeScheduleSession() {

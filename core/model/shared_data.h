@@ -1,9 +1,10 @@
 #pragma once
 // The app-group store the five programs share: a snapshot of every profile, the running
 // session, and the sessions the monitor extension ended that the main program has not yet
-// imported. Nothing is cached and nothing is locked between processes: every access reads or
-// writes a whole key, and the last writer wins. Readers turn anything unreadable into the empty
-// value and report nothing.
+// imported. Every access reads or writes a whole key. Readers turn anything unreadable into the
+// empty value and report nothing. The profile map is decoded again only after a write changed
+// it (the store stamps every write), and a change of one profile's entry is one transaction, so
+// programs writing at the same moment lose none of each other's entries.
 
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,10 @@ class SharedData {
   // write (also when an unencodable value removed the key); the completed list does not.
   static ProfileSnapshotMap profileSnapshots();
   static void setProfileSnapshots(const ProfileSnapshotMap& snapshots);
+  // One profile's entry (key: upper-case UUID text) set or removed in one read-modify-write of
+  // the whole map, then both controls reload. The stored format is the whole map's, as above.
+  static void setProfileSnapshot(const std::string& profileId, const ProfileSnapshot& snapshot);
+  static void removeProfileSnapshot(const std::string& profileId);
   static std::optional<SessionSnapshot> activeScheduleSession();
   // No session is stored as the JSON literal null.
   static void setActiveScheduleSession(const std::optional<SessionSnapshot>& session);

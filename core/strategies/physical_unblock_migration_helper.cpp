@@ -29,9 +29,7 @@ void PhysicalUnblockMigrationHelper::migrate(platform::data::ModelContext& conte
   if (changed.empty()) return;
   context.save();
   for (auto& profile : changed) {
-    auto snapshots = SharedData::profileSnapshots();
-    snapshots[profile->id().uuidString()] = profile->snapshot();
-    SharedData::setProfileSnapshots(snapshots);
+    SharedData::setProfileSnapshot(profile->id().uuidString(), profile->snapshot());
   }
 }
 

@@ -346,8 +346,46 @@ void StrategyManager::startTimer() {
   updateElapsedTime(Clock::now());
   std::weak_ptr<StrategyManager*> weak = self_;
   timer = RunLoop::main().every(1.0, [weak] {
-    if (auto self = weak.lock()) (*self)->updateElapsedTime(Clock::now());
+    if (auto self = weak.lock()) (*self)->tick();
   });
+}
+
+void StrategyManager::tick() {
+  followSharedSessionRecord();
+  updateElapsedTime(Clock::now());
+}
+
+namespace {
+// Whether the app group's record of the running session holds a change the published session
+// lacks. Only what another program writes there counts; the rest of the record is ours.
+bool recordDiffers(const std::optional<SharedData::SessionSnapshot>& record,
+                   const BlockedProfileSession& session) {
+  if (!record) return session.isActive();
+  return record->id != session.id() || record->endTime != session.endTime() ||
+         record->pauseStartTime != session.pauseStartTime() ||
+         record->pauseEndTime != session.pauseEndTime() ||
+         record->breakStartTime != session.breakStartTime() ||
+         record->breakEndTime != session.breakEndTime();
+}
+}  // namespace
+
+// A pause is begun by the monitor extension when its interval starts, after the strategy has
+// already reported it; breaks and sessions can end there too. The extensions only write the app
+// group, so the published session would stay behind until something else reloaded it.
+void StrategyManager::followSharedSessionRecord() {
+  auto session = activeSession.get();
+  auto* context = session ? session->modelContext() : nullptr;
+  if (!context) return;
+  try {
+    auto record = SharedData::activeScheduleSession();
+    if (lastFollowedRecord_ && *lastFollowedRecord_ == record) return;
+    if (!recordDiffers(record, *session)) return;
+    lastFollowedRecord_ = record;
+    loadActiveSession(*context);
+  } catch (const std::exception& error) {
+    // Ignored: the published session stays as it was; the next tick looks again.
+    std::cerr << "Could not follow the shared session record: " << error.what() << std::endl;
+  }
 }
 
 void StrategyManager::updateElapsedTime(Date date) {

@@ -18,6 +18,7 @@
 #include "core/enforcement/app_blocker_util.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
+#include "core/model/shared_data.h"
 #include "core/strategies/blocking_strategy.h"
 #include "core/strategies/live_activity_service.h"
 #include "core/strategies/strategy_sheet.h"
@@ -146,6 +147,12 @@ class StrategyManager : public platform::foundation::Observable {
   void wire(BlockingStrategy& strategy, ModelContext& context);
   void invalidateTimer();
   void clearTiming();
+  // The one-second timer's work: first what the extensions changed, then the times.
+  void tick();
+  // Reloads the running session when the app group's record of it tells of a change made by
+  // another program (a pause or break started or ended by the monitor extension, the session
+  // ended there) that the published session does not have yet.
+  void followSharedSessionRecord();
   void reloadProfileControlWidget();
   // Stops every monitored interval whose name starts with `prefix`.
   static void stopActivitiesWithPrefix(const std::string& prefix);
@@ -157,6 +164,9 @@ class StrategyManager : public platform::foundation::Observable {
   LiveActivityService* liveActivityManager_ = nullptr;
   TimersUtil timersUtil_;
   AppBlockerUtil appBlocker_;
+  // The app group's record at the last reload it caused: a record the store cannot take in
+  // (its profile gone) reloads once, not every second.
+  std::optional<std::optional<SharedData::SessionSnapshot>> lastFollowedRecord_;
   // Lets the timer's job find out that the manager is gone (the timer holds it weakly).
   std::shared_ptr<StrategyManager*> self_;
 };

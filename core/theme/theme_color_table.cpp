@@ -1,5 +1,7 @@
 #include "core/theme/theme_color_table.h"
 
+#include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "platform/foundation/user_defaults.h"
@@ -12,15 +14,15 @@ const std::vector<ThemeColorEntry>& ThemeColorTable::availableColors() {
   // A function-local static is initialised once, thread-safely.
   static const std::vector<ThemeColorEntry> table = [] {
     const std::pair<const char*, const char*> hexes[] = {
-        {"Grimace Purple", "#894fa3"},    {"Ocean Blue", "#007aff"},
-        {"Mint Fresh", "#00c6bf"},        {"Lime Zest", "#7fd800"},
-        {"Sunset Coral", "#ff5966"},      {"Hot Pink", "#ff2da5"},
-        {"Tangerine", "#ff9300"},         {"Lavender Dream", "#ba8eff"},
-        {"San Diego Merlot", "#7a1e3a"},  {"Forest Green", "#0b6e4f"},
-        {"Miami Vice", "#ff6ec7"},        {"Electric Lemonade", "#ccff00"},
-        {"Neon Grape", "#b026ff"},        {"Slate Stone", "#708090"},
-        {"Warm Sandstone", "#c4a77d"},    {"Midnight Navy", "#191970"},
-        {"Cherry Bomb", "#de3163"},       {"Turquoise Wave", "#40e0d0"},
+        {"Grimace Purple", "#894fa3"},   {"Ocean Blue", "#007aff"},
+        {"Mint Fresh", "#00c6bf"},       {"Lime Zest", "#7fd800"},
+        {"Sunset Coral", "#ff5966"},     {"Hot Pink", "#ff2da5"},
+        {"Tangerine", "#ff9300"},        {"Lavender Dream", "#ba8eff"},
+        {"San Diego Merlot", "#7a1e3a"}, {"Forest Green", "#0b6e4f"},
+        {"Miami Vice", "#ff6ec7"},       {"Electric Lemonade", "#ccff00"},
+        {"Neon Grape", "#b026ff"},       {"Slate Stone", "#708090"},
+        {"Warm Sandstone", "#c4a77d"},   {"Midnight Navy", "#191970"},
+        {"Cherry Bomb", "#de3163"},      {"Turquoise Wave", "#40e0d0"},
         {"Golden Hour", "#ffb347"},
     };
     std::vector<ThemeColorEntry> entries;
@@ -39,7 +41,23 @@ ThemeColor ThemeColorTable::colorNamed(const std::optional<std::string>& name) {
 }
 
 std::string ThemeColorTable::storedColorName() {
-  return UserDefaults::group().string(kThemeColorNameKey).value_or(kDefaultThemeColorName);
+  // Every screen asks for the colour many times a frame. The suite's change count is one cheap
+  // query that moves with any write to it, from this process or another, so the name is read
+  // again only after a write. The count is taken before the name: a write falling between the
+  // two leaves a newer name under an older count, which the next call reads again.
+  static std::mutex mutex;
+  static const UserDefaults* store = nullptr;
+  static std::uint64_t seen = 0;
+  static std::string name;
+  UserDefaults& group = UserDefaults::group();
+  const std::uint64_t version = group.changeCount();
+  std::lock_guard lock(mutex);
+  if (store != &group || seen != version) {
+    name = group.string(kThemeColorNameKey).value_or(kDefaultThemeColorName);
+    store = &group;
+    seen = version;
+  }
+  return name;
 }
 
 void ThemeColorTable::storeColorName(const std::string& name) {

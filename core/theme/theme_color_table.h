@@ -1,8 +1,8 @@
 #pragma once
 // The nineteen named theme colours and the stored name of the user's pick in the app-group
 // suite. Every program of the device reads the same key, so the main program, the widget and
-// the blocking screen draw with one colour. Holds no copy of the name: each read goes to the
-// suite, so a name written by another process is seen on the next read.
+// the blocking screen draw with one colour. A name written by any process is seen on the next
+// read: the copy kept between reads is checked against the suite's change count each time.
 
 #include <optional>
 #include <string>

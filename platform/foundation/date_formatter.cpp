@@ -10,7 +10,9 @@
 #include <unicode/ures.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace platform::foundation {
 
@@ -32,6 +34,47 @@ icu::TimeZone* icuZone(const TimeZone& z) {
   return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(z.identifier()));
 }
 
+// Building an ICU formatter loads locale data and costs far more than formatting with it, while
+// a screen formats hundreds of dates with a handful of patterns. Each thread keeps what it
+// built, keyed by everything it was built from (pattern or style, locale, zone), because an ICU
+// formatter must not format on two threads at once. A change of the current locale or zone
+// drops the lot: the old entries would only be dead weight.
+template <class T>
+class Cache {
+ public:
+  template <class Make>
+  T* get(const std::string& key, Make&& make) {
+    const std::uint64_t generation = Locale::currentChangeCount() + TimeZone::currentChangeCount();
+    if (generation != generation_) {
+      entries_.clear();
+      generation_ = generation;
+    }
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+      if (entries_.size() >= kLimit) entries_.clear();
+      it = entries_.emplace(key, make()).first;
+    }
+    return it->second.get();
+  }
+
+ private:
+  // Patterns can come from anywhere; past this many the cache starts again.
+  static constexpr std::size_t kLimit = 64;
+  std::uint64_t generation_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<T>> entries_;
+};
+
+// Each part with its length in front, so that no two lists of parts give the same key.
+std::string cacheKey(std::initializer_list<std::string_view> parts) {
+  std::string key;
+  for (std::string_view part : parts) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+  }
+  return key;
+}
+
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style s) {
   switch (s) {
     case DateFormatter::Style::none:
@@ -48,16 +91,62 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style s) {
   return icu::DateFormat::kNone;
 }
 
-std::string formatWith(icu::DateFormat* format, const TimeZone& zone, Date date) {
+std::string styleName(DateFormatter::Style s) { return std::to_string(static_cast<int>(s)); }
+
+// A formatter of the thread's cache, with its zone set; null when ICU refused the pattern.
+// `lenient` false gives a formatter for strict parsing, kept apart from those that format.
+template <class Make>
+icu::DateFormat* cachedDateFormat(std::string_view kind, std::string_view what,
+                                  const Locale& locale, const TimeZone& zone, Make&& make,
+                                  bool lenient = true) {
+  thread_local Cache<icu::DateFormat> cache;
+  const std::string key =
+      cacheKey({kind, what, locale.identifier(), zone.identifier(), lenient ? "l" : "s"});
+  return cache.get(key, [&] {
+    std::unique_ptr<icu::DateFormat> format = make();
+    if (format) {
+      format->adoptTimeZone(icuZone(zone));
+      format->setLenient(lenient);
+    }
+    return format;
+  });
+}
+
+icu::DateFormat* patternFormat(const std::string& pattern, const Locale& locale,
+                               const TimeZone& zone, bool lenient = true) {
+  return cachedDateFormat(
+      "pattern", pattern, locale, zone,
+      [&]() -> std::unique_ptr<icu::DateFormat> {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern),
+                                                              icuLocale(locale), status);
+        if (U_FAILURE(status)) return nullptr;
+        return format;
+      },
+      lenient);
+}
+
+// A date style, a time style or both ("none" leaves that part out).
+icu::DateFormat* styleFormat(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle,
+                             const Locale& locale, const TimeZone& zone, bool lenient = true) {
+  return cachedDateFormat(
+      "styles", styleName(dateStyle) + "," + styleName(timeStyle), locale, zone,
+      [&] {
+        return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+            icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(locale)));
+      },
+      lenient);
+}
+
+std::string formatWith(icu::DateFormat* format, Date date) {
   if (!format) return {};
-  format->adoptTimeZone(icuZone(zone));
   icu::UnicodeString out;
   format->format(toUDate(date), out);
   return utf8(out);
 }
 
 // The locale's pattern that joins a date and a time ("{1} 'at' {0}" in English).
-std::string joiningPattern(const Locale& locale, DateFormatter::Style dateStyle) {
+std::string readJoiningPattern(const Locale& locale, DateFormatter::Style dateStyle) {
   int index = 3;
   switch (dateStyle) {
     case DateFormatter::Style::fullStyle:
@@ -94,6 +183,13 @@ std::string joiningPattern(const Locale& locale, DateFormatter::Style dateStyle)
   return pattern;
 }
 
+std::string joiningPattern(const Locale& locale, DateFormatter::Style dateStyle) {
+  thread_local Cache<std::string> cache;
+  return *cache.get(cacheKey({locale.identifier(), styleName(dateStyle)}), [&] {
+    return std::make_unique<std::string>(readJoiningPattern(locale, dateStyle));
+  });
+}
+
 // Fills "{1}" with the date and "{0}" with the time; quoted text is literal.
 std::string join(const std::string& pattern, const std::string& date, const std::string& time) {
   std::string out;
@@ -117,16 +213,22 @@ std::string join(const std::string& pattern, const std::string& date, const std:
   return out;
 }
 
-std::unique_ptr<icu::RelativeDateTimeFormatter> relativeFormatter(
-    const Locale& locale, UDateRelativeDateTimeFormatterStyle style, bool capitalized) {
-  UErrorCode status = U_ZERO_ERROR;
-  auto f = std::make_unique<icu::RelativeDateTimeFormatter>(
-      icuLocale(locale), nullptr, style,
-      capitalized ? UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE
-                  : UDISPCTX_CAPITALIZATION_NONE,
-      status);
-  if (U_FAILURE(status)) return nullptr;
-  return f;
+icu::RelativeDateTimeFormatter* relativeFormatter(const Locale& locale,
+                                                  UDateRelativeDateTimeFormatterStyle style,
+                                                  bool capitalized) {
+  thread_local Cache<icu::RelativeDateTimeFormatter> cache;
+  const std::string key =
+      cacheKey({locale.identifier(), std::to_string(style), capitalized ? "c" : ""});
+  return cache.get(key, [&]() -> std::unique_ptr<icu::RelativeDateTimeFormatter> {
+    UErrorCode status = U_ZERO_ERROR;
+    auto f = std::make_unique<icu::RelativeDateTimeFormatter>(
+        icuLocale(locale), nullptr, style,
+        capitalized ? UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE
+                    : UDISPCTX_CAPITALIZATION_NONE,
+        status);
+    if (U_FAILURE(status)) return nullptr;
+    return f;
+  });
 }
 
 }  // namespace
@@ -135,12 +237,7 @@ DateFormatter::DateFormatter() : locale(Locale::current()), timeZone(TimeZone::c
 
 std::string DateFormatter::string(Date date) const {
   UErrorCode status = U_ZERO_ERROR;
-  if (!dateFormat.empty()) {
-    icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(dateFormat), icuLocale(locale),
-                                 status);
-    if (U_FAILURE(status)) return {};
-    return formatWith(&format, timeZone, date);
-  }
+  if (!dateFormat.empty()) return formatWith(patternFormat(dateFormat, locale, timeZone), date);
   std::string dateText, timeText;
   if (dateStyle != Style::none) {
     std::optional<int> days;
@@ -158,15 +255,11 @@ std::string DateFormatter::string(Date date) const {
         dateText = utf8(out);
       }
     } else {
-      std::unique_ptr<icu::DateFormat> f(
-          icu::DateFormat::createDateInstance(icuStyle(dateStyle), icuLocale(locale)));
-      dateText = formatWith(f.get(), timeZone, date);
+      dateText = formatWith(styleFormat(dateStyle, Style::none, locale, timeZone), date);
     }
   }
   if (timeStyle != Style::none) {
-    std::unique_ptr<icu::DateFormat> f(
-        icu::DateFormat::createTimeInstance(icuStyle(timeStyle), icuLocale(locale)));
-    timeText = formatWith(f.get(), timeZone, date);
+    timeText = formatWith(styleFormat(Style::none, timeStyle, locale, timeZone), date);
   }
   if (dateText.empty()) return timeText;
   if (timeText.empty()) return dateText;
@@ -174,18 +267,10 @@ std::string DateFormatter::string(Date date) const {
 }
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateFormat> format;
-  if (!dateFormat.empty()) {
-    format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(dateFormat),
-                                                     icuLocale(locale), status);
-  } else {
-    format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle),
-                                                         icuLocale(locale)));
-  }
-  if (!format || U_FAILURE(status)) return std::nullopt;
-  format->setLenient(false);
-  format->adoptTimeZone(icuZone(timeZone));
+  icu::DateFormat* format = !dateFormat.empty()
+                                ? patternFormat(dateFormat, locale, timeZone, false)
+                                : styleFormat(dateStyle, timeStyle, locale, timeZone, false);
+  if (!format) return std::nullopt;
   icu::UnicodeString input = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   icu::ParsePosition position(0);
@@ -203,10 +288,17 @@ std::string DateFormatter::localizedString(Date date, Style dateStyle, Style tim
 
 std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate,
                                                   const Locale& locale) {
+  thread_local Cache<icu::DateTimePatternGenerator> generators;
+  icu::DateTimePatternGenerator* generator =
+      generators.get(locale.identifier(), [&]() -> std::unique_ptr<icu::DateTimePatternGenerator> {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> made(
+            icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
+        if (U_FAILURE(status)) return nullptr;
+        return made;
+      });
+  if (!generator) return std::string(dateTemplate);
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
-  if (U_FAILURE(status)) return std::string(dateTemplate);
   icu::UnicodeString pattern = generator->getBestPattern(
       icu::UnicodeString::fromUTF8(
           icu::StringPiece(dateTemplate.data(), static_cast<int32_t>(dateTemplate.size()))),
@@ -217,27 +309,27 @@ std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate,
   return out;
 }
 
+namespace {
+constexpr const char* kInternetPattern = "yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX";
+constexpr const char* kInternetPatternWithoutFraction = "yyyy-MM-dd'T'HH:mm:ssXXXXX";
+const Locale kPosixLocale("en_US_POSIX");
+}  // namespace
+
 std::string ISO8601DateFormatter::string(Date date, const TimeZone& zone, bool fractionalSeconds) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::SimpleDateFormat format(
-      fractionalSeconds ? u"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX" : u"yyyy-MM-dd'T'HH:mm:ssXXXXX",
-      icu::Locale("en_US_POSIX"), status);
-  if (U_FAILURE(status)) return {};
-  return formatWith(&format, zone, date);
+  return formatWith(
+      patternFormat(fractionalSeconds ? kInternetPattern : kInternetPatternWithoutFraction,
+                    kPosixLocale, zone),
+      date);
 }
 
 std::optional<Date> ISO8601DateFormatter::date(std::string_view text) {
-  for (const char16_t* pattern :
-       {u"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", u"yyyy-MM-dd'T'HH:mm:ssXXXXX"}) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status)) continue;
-    format.setLenient(false);
-    format.adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
+  for (const char* pattern : {kInternetPattern, kInternetPatternWithoutFraction}) {
+    icu::DateFormat* format = patternFormat(pattern, kPosixLocale, TimeZone::gmt(), false);
+    if (!format) continue;
     icu::UnicodeString input = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::ParsePosition position(0);
-    UDate parsed = format.parse(input, position);
+    UDate parsed = format->parse(input, position);
     if (position.getErrorIndex() < 0 && position.getIndex() == input.length()) {
       return Date::fromTimeIntervalSince1970(parsed / 1000.0);
     }
@@ -322,11 +414,21 @@ std::string DurationFormatter::abbreviated(double seconds, bool includeSeconds) 
                                          : icu::MeasureUnit::createMinute(status),
                           status);
   }
-  icu::MeasureFormat format(icuLocale(Locale::current()), UMEASFMT_WIDTH_NARROW, status);
+  thread_local Cache<icu::MeasureFormat> formats;
+  const Locale locale = Locale::current();
+  icu::MeasureFormat* format =
+      formats.get(locale.identifier(), [&]() -> std::unique_ptr<icu::MeasureFormat> {
+        UErrorCode made = U_ZERO_ERROR;
+        auto f =
+            std::make_unique<icu::MeasureFormat>(icuLocale(locale), UMEASFMT_WIDTH_NARROW, made);
+        if (U_FAILURE(made)) return nullptr;
+        return f;
+      });
+  if (!format) return {};
   icu::UnicodeString out;
   icu::FieldPosition position;
-  format.formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, position,
-                        status);
+  format->formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, position,
+                         status);
   return U_SUCCESS(status) ? utf8(out) : std::string();
 }
 

@@ -5,6 +5,8 @@
 // and timer and duration texts ("1:05:03", "1h 5m").
 // Time texts use an ordinary space before AM/PM (ICU's data has a narrow no-break space),
 // so that interface texts compare and read the same everywhere.
+// The ICU formatters behind these are built once per pattern or style, locale and zone and kept
+// by the thread that built them, so formatting many dates in a frame costs little.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "platform/foundation/locale.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace platform::foundation {
@@ -7,6 +8,7 @@ namespace platform::foundation {
 namespace {
 std::mutex gMutex;
 std::optional<Locale> gOverride;
+std::atomic<std::uint64_t> gChanges{0};
 }  // namespace
 
 Locale Locale::current() {
@@ -17,7 +19,10 @@ Locale Locale::current() {
 void Locale::setCurrentOverride(std::optional<Locale> locale) {
   std::lock_guard lock(gMutex);
   gOverride = std::move(locale);
+  gChanges.fetch_add(1, std::memory_order_relaxed);
 }
+
+std::uint64_t Locale::currentChangeCount() { return gChanges.load(std::memory_order_relaxed); }
 
 ScopedLocale::ScopedLocale(std::string identifier) {
   {

@@ -2,6 +2,7 @@
 // The user's locale, by identifier ("en_US", "de_DE"). The device's locale is English (US)
 // unless a test sets another one.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ class Locale {
   static Locale current();
   // Replaces the current locale for this process (tests); nullopt restores the device's.
   static void setCurrentOverride(std::optional<Locale> locale);
+  // Moves each time the current locale is replaced, so what was built for the old one (cached
+  // formatters) can be dropped.
+  static std::uint64_t currentChangeCount();
 
   const std::string& identifier() const { return identifier_; }
   bool operator==(const Locale&) const = default;

@@ -3,6 +3,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@ namespace platform::foundation {
 namespace {
 std::mutex gMutex;
 std::optional<TimeZone> gOverride;
+std::atomic<std::uint64_t> gChanges{0};
 
 std::string idOf(const icu::TimeZone& zone) {
   icu::UnicodeString id;
@@ -67,7 +69,10 @@ TimeZone TimeZone::current() {
 void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
   std::lock_guard lock(gMutex);
   gOverride = std::move(zone);
+  gChanges.fetch_add(1, std::memory_order_relaxed);
 }
+
+std::uint64_t TimeZone::currentChangeCount() { return gChanges.load(std::memory_order_relaxed); }
 
 int TimeZone::secondsFromGMT(Date at) const {
   int32_t raw = 0, dst = 0;
@@ -98,6 +103,7 @@ ScopedTimeZone::~ScopedTimeZone() { TimeZone::setCurrentOverride(previous_); }
 ScopedEnvironmentTimeZone::ScopedEnvironmentTimeZone(const char* zone) {
   if (const char* old = std::getenv("TZ")) previous_ = old;
   setenv("TZ", zone, 1);
+  gChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 ScopedEnvironmentTimeZone::~ScopedEnvironmentTimeZone() {
@@ -106,6 +112,7 @@ ScopedEnvironmentTimeZone::~ScopedEnvironmentTimeZone() {
   } else {
     unsetenv("TZ");
   }
+  gChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace platform::foundation

@@ -3,6 +3,7 @@
 // The current zone is the test override if set, else the TZ environment variable, else the
 // host's zone.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ class TimeZone {
   static TimeZone gmt();
   // Replaces the current zone for this process (tests); nullopt restores the normal lookup.
   static void setCurrentOverride(std::optional<TimeZone> zone);
+  // Moves each time the current zone is replaced (the override, or TZ through its guard), so
+  // what was built for the old zone (cached formatters) can be dropped.
+  static std::uint64_t currentChangeCount();
 
   const std::string& identifier() const { return identifier_; }
   // Offset of local time from GMT at that moment, daylight saving included.

@@ -44,7 +44,9 @@ SqliteDatabase& UserDefaults::db() {
     db_ = std::make_unique<SqliteDatabase>(file_);
     db_->exec(
         "CREATE TABLE IF NOT EXISTS defaults ("
-        " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)");
+        " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS defaults_versions ("
+        " key TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL)");
   }
   return *db_;
 }
@@ -57,27 +59,73 @@ std::optional<DefaultsValue> UserDefaults::object(const std::string& key) {
   return readRow(stmt);
 }
 
+std::int64_t UserDefaults::version(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto stmt = db().prepare("SELECT version FROM defaults_versions WHERE key = ?");
+  stmt.bind(1, key);
+  return stmt.step() ? stmt.int64(0) : 0;
+}
+
+std::pair<std::optional<DefaultsValue>, std::int64_t> UserDefaults::versionedObject(
+    const std::string& key) {
+  std::lock_guard lock(mutex_);
+  // One statement reads one snapshot of the file, so the stamp belongs to the value beside it.
+  auto stmt = db().prepare(
+      "SELECT d.type, d.value, v.version FROM (SELECT ?1 AS key) AS k"
+      " LEFT JOIN defaults AS d ON d.key = k.key"
+      " LEFT JOIN defaults_versions AS v ON v.key = k.key");
+  stmt.bind(1, key);
+  stmt.step();
+  std::int64_t version = stmt.isNull(2) ? 0 : stmt.int64(2);
+  if (stmt.isNull(0)) return {std::nullopt, version};
+  return {readRow(stmt), version};
+}
+
+template <class F>
+void UserDefaults::write(const std::string& key, F&& body) {
+  auto stamped = [&] {
+    body();
+    // Random rather than counted: a count would be repeated by the next writer after a
+    // rolled-back write, or by a store that replaced this file, and a reader holding that
+    // number would take another value for the one it decoded.
+    std::int64_t stamp = 0;
+    while (stamp == 0) sqlite3_randomness(sizeof stamp, &stamp);
+    db().prepare(
+            "INSERT INTO defaults_versions(key, version) VALUES(?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET version = excluded.version")
+        .bind(1, key)
+        .bind(2, stamp)
+        .run();
+  };
+  if (inTransaction_) {
+    stamped();
+  } else {
+    db().transaction(stamped);
+  }
+  ++writes_;
+}
+
 void UserDefaults::set(const std::string& key, const DefaultsValue& value) {
   const Data* bytes = value.get<Data>();
   std::string text = bytes ? std::string() : value.toTaggedJson().dump();
   std::lock_guard lock(mutex_);
-  auto stmt = db().prepare(
-      "INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
-      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-  stmt.bind(1, key).bind(2, value.typeName());
-  if (bytes) {
-    stmt.bindBlob(3, bytes->data(), bytes->size());
-  } else {
-    stmt.bind(3, text);
-  }
-  stmt.run();
-  ++writes_;
+  write(key, [&] {
+    auto stmt = db().prepare(
+        "INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
+        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    stmt.bind(1, key).bind(2, value.typeName());
+    if (bytes) {
+      stmt.bindBlob(3, bytes->data(), bytes->size());
+    } else {
+      stmt.bind(3, text);
+    }
+    stmt.run();
+  });
 }
 
 void UserDefaults::removeObject(const std::string& key) {
   std::lock_guard lock(mutex_);
-  db().prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run();
-  ++writes_;
+  write(key, [&] { db().prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run(); });
 }
 
 std::uint64_t UserDefaults::changeCount() {

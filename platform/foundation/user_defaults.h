@@ -2,7 +2,7 @@
 // The defaults: the main program's standard store (containers/app/defaults.sqlite) and the
 // app-group suite that every program shares (containers/group/defaults.sqlite).
 // Nothing is cached: a write by one process is seen by the next read in any other. Each set or
-// remove is one statement, so atomic per key; a read-modify-write that another program may run
+// remove is one commit, so atomic per key; a read-modify-write that another program may run
 // at the same moment goes in transaction().
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/defaults_value.h"
 #include "platform/foundation/sqlite_database.h"
@@ -27,16 +28,22 @@ class UserDefaults {
   explicit UserDefaults(std::filesystem::path file);
 
   std::optional<DefaultsValue> object(const std::string& key);
+  // The stamp of the last set or remove of `key` through any UserDefaults of this file, in any
+  // process: a fresh random number on each write, 0 for a key never written. An unchanged stamp
+  // means an unchanged value, so a reader may keep what it decoded from the value.
+  std::int64_t version(const std::string& key);
+  // The value and its stamp, read at one instant.
+  std::pair<std::optional<DefaultsValue>, std::int64_t> versionedObject(const std::string& key);
   void set(const std::string& key, const DefaultsValue& value);
   void removeObject(const std::string& key);
 
   // Typed reads with the platform's conversions and empty values.
   std::optional<std::string> string(const std::string& key);  // strings and numbers
-  std::int64_t integer(const std::string& key);                // 0 when absent or not a number
-  double doubleValue(const std::string& key);                  // 0 when absent or not a number
-  bool boolValue(const std::string& key);                      // false when absent
-  std::optional<Data> data(const std::string& key);            // data values only
-  std::optional<Date> date(const std::string& key);            // date values only
+  std::int64_t integer(const std::string& key);               // 0 when absent or not a number
+  double doubleValue(const std::string& key);                 // 0 when absent or not a number
+  bool boolValue(const std::string& key);                     // false when absent
+  std::optional<Data> data(const std::string& key);           // data values only
+  std::optional<Date> date(const std::string& key);           // date values only
 
   std::map<std::string, DefaultsValue> dictionaryRepresentation();
 
@@ -62,6 +69,10 @@ class UserDefaults {
 
  private:
   SqliteDatabase& db();
+  // Runs a set or remove of `key` and the key's new stamp as one commit; inside transaction()
+  // both are part of the caller's.
+  template <class F>
+  void write(const std::string& key, F&& body);
 
   std::filesystem::path file_;
   // Recursive: the reads and writes inside a transaction take it again on the same thread.

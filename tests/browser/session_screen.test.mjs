@@ -1,27 +1,31 @@
 // The running session of the real program in headless Chromium: its screen counting, a break
-// taken and ended with the hold-to-confirm button, and an emergency unblock behind the
-// break-glass pane. Light and dark.
+// taken and ended with the hold-to-confirm button held down as a finger would, an emergency
+// unblock behind the break-glass pane, and a pause started with a code that ends by itself and
+// then with the session. Light and dark.
 
 import { test, after } from "node:test";
-import { openHome, shot, byId, advanceClock, wait } from "./home_phone.mjs";
+import { openHome, shot, byId, openMenuItem, advanceClock, wait } from "./home_phone.mjs";
 
 const phones = [];
 after(async () => {
   for (const phone of phones) await phone.close();
 });
 
-// The page has no press-and-hold yet: a completed hold reaches the program as the platform
-// delivers one, a long press on the pill's node.
-async function hold(page, screen, identifier) {
-  const node = await byId(screen, identifier).locator("[data-gesture]").first().getAttribute("data-node");
-  await page.evaluate(async (target) => {
-    const response = await fetch("/api/input", {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ node: target, action: "longPress" }),
-    });
-    if (!response.ok) throw new Error("input refused: " + response.status);
-  }, node);
+// Holds the pill down as a finger does. The phone's clock is frozen, so once the program has
+// felt the finger (the pill shrinks) the phone's time is moved past the hold's 0.8 s while the
+// finger stays down; the action has run when the pill springs back, still under the finger.
+// `picture` names a photograph of the pill while it is held.
+async function hold(page, phone, screen, identifier, picture) {
+  const pill = byId(screen, identifier);
+  const box = await pill.locator('[data-gesture="drag"]').first().boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  const pressed = pill.locator('[style*="scale(0.95"]').first();
+  await pressed.waitFor(wait);
+  if (picture) await shot(page, picture);
+  advanceClock(phone, 1);
+  await pressed.waitFor({ state: "detached", ...wait });
+  await page.mouse.up();
 }
 
 // Waits for `shown`; the first notification the program schedules asks for permission first,
@@ -31,6 +35,52 @@ async function afterAnyPrompt(page, shown) {
   await allow.or(shown).first().waitFor(wait);
   if (await allow.isVisible()) await allow.click();
   await shown.waitFor(wait);
+}
+
+// Moves a sheet's grabber `dy` pixels down (up when negative) as a finger does.
+async function dragGrabber(page, sheet, dy) {
+  const box = await sheet.locator(".grabber").boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 + dy, { steps: 12 });
+  await page.mouse.up();
+}
+
+// Drags the top sheet's grabber up as a finger does, until the program draws the sheet at its
+// tallest detent with `content` wholly inside it; the sheet stays there while the screen
+// redraws. A tap on the grabber then takes it down to its shortest detent and a second one
+// back up.
+async function raiseSheet(page, phone, screen, content) {
+  const sheet = screen.locator(".sheet").last();
+  const heights = JSON.parse(await sheet.getAttribute("data-detent-heights"));
+  const [shortest, tallest] = [Math.min(...heights), Math.max(...heights)];
+  // As the program draws it: the page writes the height of a sheet under the finger with a
+  // space after the colon, the program's frames without.
+  const node = await sheet.getAttribute("data-node");
+  const drawnAt = (height) =>
+    screen.locator(`.sheet[data-node="${node}"][style="height:${height}px;"]`).waitFor(wait);
+  await drawnAt(shortest);
+  await dragGrabber(page, sheet, -(tallest - shortest) * 0.7);
+  await drawnAt(tallest);
+
+  // The running session redraws its screen as its time counts.
+  const time = byId(screen, "session-time");
+  const before = await time.textContent();
+  advanceClock(phone, 2);
+  await time.filter({ hasNotText: before }).waitFor(wait);
+  await drawnAt(tallest);
+  const inside = await sheet.boundingBox();
+  const shown = await content.boundingBox();
+  const glass = await screen.boundingBox();
+  const bottom = Math.min(inside.y + inside.height, glass.y + glass.height);
+  if (shown.y < inside.y || shown.y + shown.height > bottom)
+    throw new Error(`the content is cut off: ${JSON.stringify({ shown, inside, glass })}`);
+
+  const grabber = sheet.locator(".grabber");
+  await grabber.click();
+  await drawnAt(shortest);
+  await grabber.click();
+  await drawnAt(tallest);
 }
 
 for (const scheme of ["light", "dark"]) {
@@ -46,18 +96,25 @@ for (const scheme of ["light", "dark"]) {
       await byId(screen, "session-time").getByText("00:01:05").waitFor(wait);
       await shot(page, `session-running-${scheme}.png`);
 
-      await hold(page, screen, "session-break");
+      await hold(page, phone, screen, "session-break", `session-break-held-${scheme}.png`);
       await afterAnyPrompt(page, byId(screen, "session-state").getByText("On a Break"));
       await screen.getByText("Hold to Stop Break").waitFor(wait);
       await shot(page, `session-break-${scheme}.png`);
-      await hold(page, screen, "session-break");
+      await hold(page, phone, screen, "session-break");
       await byId(screen, "session-state").waitFor({ state: "detached", ...wait });
 
       await byId(screen, "session-emergency").getByText("Emergency").click();
       await screen.getByText("Emergency Access").waitFor(wait);
       await screen.getByText("3 unblocks left").waitFor(wait);
       await shot(page, `session-emergency-${scheme}.png`);
+      // Pulled down well below its shortest detent the sheet closes, and opens again.
+      await dragGrabber(page, screen.locator(".sheet").last(), 250);
+      await screen.getByText("Emergency Access").waitFor({ state: "detached", ...wait });
+      await byId(screen, "session-emergency").getByText("Emergency").click();
+      await screen.getByText("3 unblocks left").waitFor(wait);
       const pane = byId(screen, "breakGlass.pane").locator("[data-gesture]").first();
+      await raiseSheet(page, phone, screen, pane);
+      await shot(page, `session-emergency-raised-${scheme}.png`);
       for (let i = 0; i < 3; i++) await pane.click({ position: { x: 40 + 60 * i, y: 20 } });
       // The pane falls apart over a moment of the phone's (frozen) clock, which is moved on
       // until it has.
@@ -71,5 +128,75 @@ for (const scheme of ["light", "dark"]) {
       await screen.getByText("Emergency Unblock").click();
       await byId(screen, "home-launcher-start").waitFor(wait);
       await byId(screen, "active-session").waitFor({ state: "detached", ...wait });
+    });
+}
+
+// The monitor has run for a pause's interval boundary `callback` (the page lists its runs among
+// its notices).
+async function monitorRan(page, callback) {
+  await page.locator("#notices li")
+    .filter({ hasText: new RegExp(`${callback} PauseScheduleActivity.*ran`) })
+    .first().waitFor(wait);
+}
+
+// The phone's time moves on a second at a time until `shown` is (the monitor's run for a
+// boundary is not told apart from an earlier one among the page's notices).
+async function secondsUntil(phone, shown) {
+  const until = Date.now() + wait.timeout;
+  while (!(await shown.isVisible())) {
+    if (Date.now() > until) throw new Error("never shown while the phone's time moved on");
+    advanceClock(phone, 1);
+    await shown.waitFor({ timeout: 1000 }).catch(() => {});
+  }
+}
+
+// Shows a code to the scanner the session screen opened.
+async function showCode(page, heading) {
+  const camera = page.locator("#panel-camera");
+  await camera.getByText("Murvi's scanner is open", { exact: false }).waitFor(wait);
+  await page.locator("#screen").getByText(heading).waitFor(wait);
+  await page.fill("#scan-text", "pause-card");
+  await camera.getByRole("button", { name: "Show to camera" }).click();
+  await camera.getByText("No scanner is open.").waitFor(wait);
+}
+
+for (const scheme of ["light", "dark"]) {
+  test(`a pause started with a code shows Paused, ends by itself, and ends with the session (${scheme})`,
+    async () => {
+      const { phone, page, screen } = await openHome(scheme);
+      phones.push(phone);
+      await openMenuItem(screen, "Focus Pause", "Start", screen.getByLabel("Active Profile Focus Pause"));
+      await screen.getByLabel("Active Profile Focus Pause").click(wait);
+      await byId(screen, "active-session").waitFor(wait);
+      const stop = byId(screen, "session-stop");
+      await stop.getByText("Pause", { exact: true }).waitFor(wait);
+
+      // The pause begins when the monitor starts its interval; the screen follows on its next
+      // second.
+      await stop.getByText("Pause", { exact: true }).click();
+      await showCode(page, "Scan to pause");
+      await monitorRan(page, "intervalDidStart");
+      advanceClock(phone, 1);
+      await byId(screen, "session-state").getByText("Paused").waitFor(wait);
+      await stop.getByText("End", { exact: true }).waitFor(wait);
+      await byId(screen, "session-time").getByText("00:14:59").waitFor(wait);
+      await shot(page, `session-paused-${scheme}.png`);
+
+      // Its fifteen minutes pass: the monitor ends it and the session runs again.
+      advanceClock(phone, 15 * 60);
+      await monitorRan(page, "intervalDidEnd");
+      advanceClock(phone, 1);
+      await byId(screen, "session-state").waitFor({ state: "detached", ...wait });
+      await stop.getByText("Pause", { exact: true }).waitFor(wait);
+      await shot(page, `session-pause-over-${scheme}.png`);
+
+      // A second pause, ended with the session.
+      await stop.getByText("Pause", { exact: true }).click();
+      await showCode(page, "Scan to pause");
+      await secondsUntil(phone, stop.getByText("End", { exact: true }));
+      await stop.getByText("End", { exact: true }).click();
+      await showCode(page, "Scan to stop");
+      await byId(screen, "active-session").waitFor({ state: "detached", ...wait });
+      await byId(screen, "home-launcher-start").waitFor(wait);
     });
 }

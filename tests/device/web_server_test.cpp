@@ -2,13 +2,22 @@
 
 #include "device/web_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "device/command_line.h"
 #include "device/device_driver.h"
@@ -150,6 +159,74 @@ TEST_F(WebServerTest, malformedOversizedOrFormRequestsAreRefusedAndTheServerGoes
   auto ok = cli.Get("/api/state", own());
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, 200);
+}
+
+// A client that sends its request a byte at a time and never finishes it.
+class SlowSender {
+ public:
+  explicit SlowSender(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    std::string start =
+        "POST /api/clock HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Slow: ";
+    connected_ = connected_ && ::send(fd_, start.data(), start.size(), MSG_NOSIGNAL) > 0;
+  }
+  ~SlowSender() { ::close(fd_); }
+  SlowSender(const SlowSender&) = delete;
+  SlowSender& operator=(const SlowSender&) = delete;
+
+  bool connected() const { return connected_; }
+  bool dropped() const { return dropped_; }
+
+  // One byte more, unless the server has closed the connection (whatever it answered first).
+  void dribble() {
+    if (dropped_) return;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
+        ::send(fd_, "a", 1, MSG_NOSIGNAL) != 1) {
+      dropped_ = true;
+    }
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+  bool dropped_ = false;
+};
+
+TEST_F(WebServerTest, slowSendersAreDroppedAndCannotHoldThePage) {
+  WebServer guarded(phone.host(), std::chrono::seconds(1));
+  ASSERT_TRUE(guarded.start(0));
+  // More of them than the server has worker threads, each byte well within the read timeout.
+  std::vector<std::unique_ptr<SlowSender>> senders;
+  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
+    senders.push_back(std::make_unique<SlowSender>(guarded.port()));
+    ASSERT_TRUE(senders.back()->connected());
+  }
+  auto allDropped = [&] {
+    return std::all_of(senders.begin(), senders.end(), [](const auto& s) { return s->dropped(); });
+  };
+  std::thread dribbler([&] {
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!allDropped() && std::chrono::steady_clock::now() < bound) {
+      for (auto& s : senders) s->dribble();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+
+  httplib::Client page("127.0.0.1", guarded.port());
+  page.set_read_timeout(30, 0);
+  auto state = page.Get("/api/state");
+  dribbler.join();
+  ASSERT_TRUE(state) << "the page's request was not answered while slow senders were connected";
+  EXPECT_EQ(state->status, 200);
+  EXPECT_TRUE(allDropped());
 }
 
 TEST_F(WebServerTest, aTapFromThePageReachesTheAppAndItsNewFrameIsPushed) {

@@ -16,6 +16,7 @@
 #include "device/device_driver.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/foundation/sqlite_database.h"
 #include "platform/screentime/token.h"
 
 namespace murvi {
@@ -89,11 +90,32 @@ class DamagedFiles : public ::testing::TestWithParam<const char*> {
   }
 };
 
+// The open-access interval the first press scheduled, read straight from the activities store
+// (no connection of this process stays open on it).
+std::string grantInterval(const fs::path& device) {
+  foundation::SqliteDatabase db(device / "system/activities.sqlite",
+                                foundation::SqliteDatabase::Mode::readOnly);
+  auto query = db.prepare(
+      "SELECT name FROM activities WHERE name LIKE 'SoftUnblockGrantTimerActivity:%' LIMIT 1");
+  return query.step() ? query.text(0) : std::string();
+}
+
 TEST_P(DamagedFiles, TheExtensionsEndWithTheReasonOrGoOnAndLeaveTheFile) {
+  // A temporary-access session over Chatterbox with one open spent, so that on the damaged
+  // device each extension does its whole work and meets every store that work uses: a press
+  // spends the second open and schedules its interval, the monitor starts the first open's
+  // interval and lifts the shield, the configuration draws the shield with the opens left.
+  auto seeded = run("e2e_test_temporary_access_session_fixture", on({}));
+  ASSERT_EQ(seeded.status, 0) << seeded.output;
+  auto firstPress = run("MurviShieldAction", on({"primary", "application", appToken()}));
+  ASSERT_EQ(firstPress.status, 0) << firstPress.output;
+  auto interval = grantInterval(device.path());
+  ASSERT_FALSE(interval.empty()) << "the first press scheduled no open";
+
   auto file = damage(GetParam());
   const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
-      {"MurviDeviceMonitor", {"intervalDidStart", "ScheduleTimerActivity:X"}},
       {"MurviShieldAction", {"primary", "application", appToken()}},
+      {"MurviDeviceMonitor", {"intervalDidStart", interval}},
       {"MurviShieldConfig", {"application", appToken()}},
   };
   for (const auto& [program, arguments] : programs) {

@@ -62,7 +62,9 @@ class ConcurrencyTest : public ::testing::Test {
 };
 
 TEST_F(ConcurrencyTest, SimultaneousShieldPressesSpendTheAllowanceExactlyOnce) {
-  const int rounds = stressScale();
+  // One round of presses, each starting a process of its own, meets an unguarded check-and-spend
+  // only now and then; ten rounds meet it nearly always.
+  const int rounds = 10 * stressScale();
   int overspent = 0;
   int presses = 0;
   for (int round = 0; round < rounds; ++round) {

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "core/model/shared_data.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/widgets/widget_reload_log.h"
 
 namespace murvi {
@@ -63,8 +66,43 @@ void waitForStart() {
   }
 }
 
+constexpr int kProfilesPerWriter = 40;
+
+// Distinct per writer and per profile, in the upper-case UUID form the map is keyed by.
+std::string profileIdOf(int writer, int index) {
+  char text[37];
+  std::snprintf(text, sizeof text, "%08X-0000-4000-8000-%012X", writer, index);
+  return text;
+}
+
+SharedData::ProfileSnapshot profileOf(int writer, int index) {
+  SharedData::ProfileSnapshot p;
+  p.id = *UUID::fromString(profileIdOf(writer, index));
+  p.name = "Profile " + std::to_string(index) + " of writer " + std::to_string(writer);
+  p.order = index;
+  return p;
+}
+
+std::set<std::string> idsOf(const SharedData::ProfileSnapshotMap& map) {
+  std::set<std::string> ids;
+  for (const auto& [id, snapshot] : map) ids.insert(id);
+  return ids;
+}
+
+// Each writer adds its own profiles one at a time, and rewrites one shared profile after each.
+void addProfiles(int writer) {
+  for (int i = 0; i < kProfilesPerWriter; ++i) {
+    SharedData::setProfileSnapshot(profileIdOf(writer, i), profileOf(writer, i));
+    SharedData::setProfileSnapshot(kProfileId, profileVersion(writer));
+  }
+}
+
 int runChild(const std::string& role) {
   waitForStart();
+  if (role.rfind("adder-", 0) == 0) {
+    addProfiles(std::stoi(role.substr(6)));
+    return 0;
+  }
   if (role == "profiles") {
     for (int v = 1; v <= kWrites; ++v)
       SharedData::setProfileSnapshots({{kProfileId, profileVersion(v)}});
@@ -138,6 +176,50 @@ TEST(SharedDataAcrossProcesses, ConcurrentWritersOfDifferentKeysLoseNothing) {
   EXPECT_EQ(SharedData::activeScheduleSession(), sessionVersion(kWrites));
   // Every write asked for two control reloads, and none of those requests was lost either.
   EXPECT_EQ(platform::widgets::WidgetReloadLog::requests().size(), 2u * 2u * kWrites);
+}
+
+}  // namespace
+}  // namespace murvi
+
+namespace murvi {
+namespace {
+
+TEST(SharedDataAcrossProcesses, ConcurrentProfileChangesLoseNoEntry) {
+  foundation::ScopedDeviceDirectory device;
+  // This process changes the map first (creating the stores the children then open), so it
+  // holds a decoded copy that the others' writes make stale.
+  SharedData::setProfileSnapshot(profileIdOf(9, 0), profileOf(9, 0));
+  EXPECT_EQ(SharedData::profileSnapshots().size(), 1u);
+
+  pid_t first = spawn("adder-1", device.path());
+  pid_t second = spawn("adder-2", device.path());
+  foundation::writeFileAtomically(device.path() / "go", "");
+  EXPECT_EQ(exitCode(first), 0);
+  EXPECT_EQ(exitCode(second), 0);
+
+  SharedData::ProfileSnapshotMap expected{{profileIdOf(9, 0), profileOf(9, 0)}};
+  for (int writer : {1, 2}) {
+    for (int i = 0; i < kProfilesPerWriter; ++i)
+      expected.emplace(profileIdOf(writer, i), profileOf(writer, i));
+  }
+  auto map = SharedData::profileSnapshots();
+  // The shared profile holds whichever writer came last.
+  ASSERT_EQ(map.count(kProfileId), 1u);
+  int last = static_cast<int>(map.at(kProfileId).order);
+  EXPECT_TRUE(last == 1 || last == 2) << last;
+  expected.emplace(kProfileId, profileVersion(last));
+  EXPECT_EQ(idsOf(map), idsOf(expected));
+  EXPECT_TRUE(map == expected);
+
+  // A change made now starts from the others' writes, not from this process's older copy.
+  SharedData::setProfileSnapshot(profileIdOf(9, 1), profileOf(9, 1));
+  expected.emplace(profileIdOf(9, 1), profileOf(9, 1));
+  auto data = foundation::UserDefaults::group().data(SharedData::kProfileSnapshotsKey);
+  ASSERT_TRUE(data.has_value());
+  auto decoded = foundation::decodeFromData<SharedData::ProfileSnapshotMap>(*data);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(idsOf(*decoded), idsOf(expected));
+  EXPECT_TRUE(*decoded == expected);
 }
 
 }  // namespace

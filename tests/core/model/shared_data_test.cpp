@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -139,6 +141,126 @@ TEST_F(SharedDataTest, OptionalProfileMembersStayAbsentThroughARoundTrip) {
             (Json{{kProfileId, Json::parse(kMinimalProfile)}}));
 }
 
+SharedData::ProfileSnapshot profileNamed(const std::string& id, const std::string& name) {
+  SharedData::ProfileSnapshot p;
+  p.id = *UUID::fromString(id);
+  p.name = name;
+  p.createdAt = Date(790000000);
+  p.domains = std::vector<std::string>{"news.example.com"};
+  return p;
+}
+
+const char* kOtherProfileId = "0B1A7A0C-1111-4222-8333-444455556666";
+
+// What the extensions get: the stored bytes decoded afresh, as a program that has not read the
+// map before does.
+SharedData::ProfileSnapshotMap decodedByAReader() {
+  auto data = UserDefaults::group().data(SharedData::kProfileSnapshotsKey);
+  if (!data) return {};
+  return foundation::decodeFromData<SharedData::ProfileSnapshotMap>(*data).value_or(
+      SharedData::ProfileSnapshotMap{});
+}
+
+TEST_F(SharedDataTest, ChangingOneProfileStoresTheBytesOfTheWholeMap) {
+  auto a = profileNamed(kProfileId, "Deep Work");
+  auto b = profileNamed(kOtherProfileId, "Evening");
+  auto renamed = profileNamed(kProfileId, "Deep Work, renamed \"quoted\" \u00e9");
+  // A key that needs escaping in JSON, written by another writer of the whole map.
+  const std::string oddKey = "odd \"key\" \u00e9\\";
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    SharedData::ProfileSnapshotMap expected;
+  } steps[] = {
+      {"first entry", [&] { SharedData::setProfileSnapshot(kProfileId, a); }, {{kProfileId, a}}},
+      {"second entry",
+       [&] { SharedData::setProfileSnapshot(kOtherProfileId, b); },
+       {{kProfileId, a}, {kOtherProfileId, b}}},
+      {"replaced entry",
+       [&] { SharedData::setProfileSnapshot(kProfileId, renamed); },
+       {{kProfileId, renamed}, {kOtherProfileId, b}}},
+      {"removed entry",
+       [&] { SharedData::removeProfileSnapshot(kProfileId); },
+       {{kOtherProfileId, b}}},
+      {"removing a missing entry",
+       [&] { SharedData::removeProfileSnapshot(kProfileId); },
+       {{kOtherProfileId, b}}},
+      {"after a whole-map write",
+       [&] {
+         SharedData::setProfileSnapshots({{oddKey, a}});
+         SharedData::setProfileSnapshot(kOtherProfileId, b);
+       },
+       {{oddKey, a}, {kOtherProfileId, b}}},
+      {"after an unreadable value",
+       [&] {
+         store(SharedData::kProfileSnapshotsKey, std::string("{\"x\":"));
+         SharedData::setProfileSnapshot(kProfileId, a);
+       },
+       {{kProfileId, a}}},
+      {"last entry removed", [&] { SharedData::removeProfileSnapshot(kProfileId); }, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(stored(SharedData::kProfileSnapshotsKey), foundation::encodeToString(step.expected));
+    EXPECT_EQ(decodedByAReader(), step.expected);
+    EXPECT_EQ(SharedData::profileSnapshots(), step.expected);
+  }
+}
+
+TEST_F(SharedDataTest, AWriteThroughAnotherConnectionIsReadAndKeptByTheNextChange) {
+  UserDefaults otherProgram(UserDefaults::group().file());
+  auto a = profileNamed(kProfileId, "Deep Work");
+  auto b = profileNamed(kOtherProfileId, "Evening");
+  SharedData::setProfileSnapshot(kProfileId, a);
+  EXPECT_EQ(SharedData::profileSnapshots(), (SharedData::ProfileSnapshotMap{{kProfileId, a}}));
+
+  auto theirs = a;
+  theirs.name = "Renamed elsewhere";
+  otherProgram.set(SharedData::kProfileSnapshotsKey,
+                   foundation::encodeToData(SharedData::ProfileSnapshotMap{{kProfileId, theirs}}));
+  EXPECT_EQ(SharedData::profileSnapshots(), (SharedData::ProfileSnapshotMap{{kProfileId, theirs}}));
+
+  otherProgram.set(SharedData::kProfileSnapshotsKey,
+                   foundation::encodeToData(SharedData::ProfileSnapshotMap{{kProfileId, a}}));
+  SharedData::setProfileSnapshot(kOtherProfileId, b);
+  EXPECT_EQ(decodedByAReader(),
+            (SharedData::ProfileSnapshotMap{{kProfileId, a}, {kOtherProfileId, b}}));
+
+  otherProgram.removeObject(SharedData::kProfileSnapshotsKey);
+  EXPECT_TRUE(SharedData::profileSnapshots().empty());
+  SharedData::removeProfileSnapshot(kProfileId);
+  EXPECT_EQ(stored(SharedData::kProfileSnapshotsKey), "{}");
+}
+
+TEST_F(SharedDataTest, AChangeRolledBackIsNeverReadBack) {
+  UserDefaults otherProgram(UserDefaults::group().file());
+  auto a = profileNamed(kProfileId, "Deep Work");
+  auto b = profileNamed(kOtherProfileId, "Evening");
+  SharedData::setProfileSnapshot(kProfileId, a);
+  EXPECT_THROW(UserDefaults::group().transaction([&] {
+    SharedData::setProfileSnapshot(kOtherProfileId, b);
+    throw std::runtime_error("abandoned");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(SharedData::profileSnapshots(), (SharedData::ProfileSnapshotMap{{kProfileId, a}}));
+
+  // The next write by anyone gets a version unlike the abandoned one's, so the map this
+  // process built for that write is never taken for the stored one.
+  EXPECT_THROW(UserDefaults::group().transaction([&] {
+    SharedData::setProfileSnapshot(kOtherProfileId, b);
+    throw std::runtime_error("abandoned");
+  }),
+               std::runtime_error);
+  auto theirs = b;
+  theirs.name = "Written elsewhere";
+  otherProgram.set(
+      SharedData::kProfileSnapshotsKey,
+      foundation::encodeToData(SharedData::ProfileSnapshotMap{{kOtherProfileId, theirs}}));
+  EXPECT_EQ(SharedData::profileSnapshots(),
+            (SharedData::ProfileSnapshotMap{{kOtherProfileId, theirs}}));
+}
+
 TEST_F(SharedDataTest, OneBadSnapshotMakesTheWholeMapReadAsEmpty) {
   auto good = Json::parse(kFullProfile);
   struct Case {
@@ -240,6 +362,15 @@ TEST_F(SharedDataTest, AnUnencodableValueRemovesTheKeyAndStillReloads) {
   SharedData::setCompletedScheduleSessions({running()});
   SharedData::setCompletedScheduleSessions({running(), broken});
   EXPECT_EQ(UserDefaults::group().object(SharedData::kCompletedScheduleSessionsKey), std::nullopt);
+
+  SharedData::setProfileSnapshot(kProfileId, profileNamed(kProfileId, "Deep Work"));
+  reloads();
+  auto unencodable = profileNamed(kProfileId, "Deep Work");
+  unencodable.updatedAt = Date(std::numeric_limits<double>::infinity());
+  SharedData::setProfileSnapshot(kProfileId, unencodable);
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kProfileSnapshotsKey), std::nullopt);
+  EXPECT_TRUE(SharedData::profileSnapshots().empty());
+  EXPECT_EQ(reloads(), bothControls);
 }
 
 TEST_F(SharedDataTest, EndActiveBreak) {

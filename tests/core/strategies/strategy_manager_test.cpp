@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/pause_timer_activity.h"
 #include "core/strategies/break_session_error.h"
 #include "core/strategies/murvi_control_error.h"
 #include "core/strategies/nfc_blocking_strategy.h"
@@ -472,6 +473,49 @@ TEST_F(StrategyManagerTest, PauseRegistersItsIntervalAndLeavesTheSessionToTheMon
   EXPECT_TRUE(pauseRegistered(*profile));
   EXPECT_FALSE(session->isPauseActive());
   EXPECT_EQ(manager.activeSession.get(), nullptr);
+}
+
+TEST_F(StrategyManagerTest, APauseTheMonitorBeginsAndEndsReachesThePublishedSessionOnTheNextTick) {
+  auto profile = addProfile("QRPauseTimerBlockingStrategy", R"({"pauseDurationInMinutes":20})");
+  manager.startBlocking(context(), profile);
+  drain();
+  ASSERT_TRUE(manager.isBlocking());
+  manager.stopBlocking(context());
+  scanCode(manager.customStrategyView.get(), "any code");
+  drain();
+  ASSERT_TRUE(pauseRegistered(*profile));
+  ASSERT_FALSE(manager.isPauseActive()) << "the pause begins when its interval starts";
+
+  // The monitor extension, in its own process, when the interval starts and when it ends.
+  PauseTimerActivity().start(profile->snapshot());
+  foundation::Clock::advance(1);
+  drain();
+  EXPECT_TRUE(manager.isPauseActive());
+  EXPECT_EQ(manager.sessionDisplayTime.get(), 20 * 60 - 1) << "the pause counts down";
+
+  foundation::Clock::advance(20 * 60);
+  PauseTimerActivity().stop(profile->snapshot());
+  foundation::Clock::advance(1);
+  drain();
+  EXPECT_FALSE(manager.isPauseActive());
+  ASSERT_TRUE(manager.isBlocking());
+  EXPECT_TRUE(manager.activeSession.get()->pauseEndTime());
+  EXPECT_TRUE(restrictionsApplied());
+}
+
+TEST_F(StrategyManagerTest, ASharedRecordTheStoreCannotTakeReloadsOnceNotEverySecond) {
+  auto session = startManual(manualProfile());
+  auto stranger = BlockedProfiles::create({});  // a profile the store does not hold
+  SharedData::setActiveScheduleSession(
+      snapshot("ELSEWHERE", *stranger, Date(kMonday10 - 60), std::nullopt));
+  auto reloads = [&] { return std::count(live.calls.begin(), live.calls.end(), "start"); };
+  auto before = reloads();
+  for (int second = 0; second < 3; ++second) {
+    foundation::Clock::advance(1);
+    drain();
+  }
+  EXPECT_EQ(reloads(), before + 1);
+  EXPECT_EQ(manager.activeSession.get(), session);
 }
 
 // --- Load, import and timer ---

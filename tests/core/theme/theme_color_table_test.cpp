@@ -1,9 +1,11 @@
 // The nineteen colours and the stored name shared through the app-group suite.
+#include "core/theme/theme_color_table.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
-#include "core/theme/theme_color_table.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/user_defaults.h"
 
@@ -52,6 +54,47 @@ TEST_F(ThemeColorTableTest, StoredNameDefaultsAndIsWrittenVerbatimToTheGroupSuit
   // Another program writing the key is seen on the next read.
   UserDefaults::group().set("murviThemeColorName", std::string("Tangerine"));
   EXPECT_EQ(ThemeColorTable::storedColorName(), "Tangerine");
+}
+
+// The name is kept between reads; every way the suite can change must reach the next read.
+TEST_F(ThemeColorTableTest, StoredNameFollowsEveryWriteAfterRepeatedReads) {
+  // A second connection to the same file, as another program of the device has.
+  UserDefaults otherProgram(UserDefaults::group().file());
+  struct Step {
+    const char* what;
+    std::function<void()> write;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"nothing stored", [] {}, "Grimace Purple"},
+      {"this program's write", [] { ThemeColorTable::storeColorName("Hot Pink"); }, "Hot Pink"},
+      {"another connection's write",
+       [&] { otherProgram.set("murviThemeColorName", std::string("Mint Fresh")); }, "Mint Fresh"},
+      {"another connection's removal", [&] { otherProgram.removeObject("murviThemeColorName"); },
+       "Grimace Purple"},
+      {"a direct write to the suite",
+       [] { UserDefaults::group().set("murviThemeColorName", std::string("Tangerine")); },
+       "Tangerine"},
+      {"another key's write", [&] { otherProgram.set("unrelated", std::string("x")); },
+       "Tangerine"},
+  };
+  for (const auto& step : steps) {
+    step.write();
+    for (int read = 0; read < 3; ++read) {
+      EXPECT_EQ(ThemeColorTable::storedColorName(), step.expected) << step.what;
+    }
+  }
+}
+
+TEST(ThemeColorTableDevices, EachDeviceDirectoryReadsItsOwnName) {
+  platform::foundation::ScopedDeviceDirectory first;
+  ThemeColorTable::storeColorName("Ocean Blue");
+  EXPECT_EQ(ThemeColorTable::storedColorName(), "Ocean Blue");
+  {
+    platform::foundation::ScopedDeviceDirectory second;
+    EXPECT_EQ(ThemeColorTable::storedColorName(), "Grimace Purple");
+  }
+  EXPECT_EQ(ThemeColorTable::storedColorName(), "Ocean Blue");
 }
 
 }  // namespace

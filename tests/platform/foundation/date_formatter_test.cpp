@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -149,6 +152,128 @@ TEST_F(DateFormatterTest, PhrasesRelativeTimesInTheLargestUnit) {
   // Measured from the given date, not the clock.
   RelativeDateTimeFormatter numeric;
   EXPECT_EQ(numeric.localizedString(utc(2020, 1, 1, 12), utc(2020, 1, 1, 15)), "3 hours ago");
+}
+
+// Formatters are kept between calls; each step below runs after the zone or locale of the one
+// before it changed, and must read as a formatter built afresh for the new settings would.
+TEST_F(DateFormatterTest, KeptFormattersFollowZoneAndLocaleChanges) {
+  struct Step {
+    const char* zone;
+    const char* locale;
+    std::function<std::string()> text;
+    const char* expected;
+  };
+  auto pattern = [&](const char* p) {
+    return [this, p] {
+      DateFormatter f;
+      f.dateFormat = p;
+      return f.string(now);
+    };
+  };
+  auto styles = [&](Style date, Style time) {
+    return [this, date, time] { return DateFormatter::localizedString(now, date, time); };
+  };
+  auto relative = [&] {
+    DateFormatter f;
+    f.dateStyle = Style::mediumStyle;
+    f.timeStyle = Style::shortStyle;
+    f.doesRelativeDateFormatting = true;
+    return f.string(now);
+  };
+  auto parsed = [&] {
+    DateFormatter f;
+    f.dateFormat = "yyyy-MM-dd HH:mm";
+    auto date = f.date("2026-03-14 09:41");
+    return date ? ISO8601DateFormatter::string(*date) : "none";
+  };
+  auto internet = [&] { return ISO8601DateFormatter::string(now, TimeZone::current(), false); };
+  auto fromTemplate = [&] {
+    return DateFormatter::dateFormatFromTemplate("EEEEMMMd", Locale::current());
+  };
+  auto duration = [] { return DurationFormatter::abbreviated(3900); };
+  auto phrase = [&] {
+    RelativeDateTimeFormatter f;
+    return f.localizedString(now.addingTimeInterval(-7200), now);
+  };
+  const Step steps[] = {
+      {"America/New_York", "en_US", pattern("EEEE h:mm a"), "Saturday 9:41 AM"},
+      {"Europe/Berlin", "en_US", pattern("EEEE h:mm a"), "Saturday 2:41 PM"},
+      {"Europe/Berlin", "de_DE", pattern("EEEE h:mm a"), "Samstag 2:41 PM"},
+      {"America/New_York", "en_US", pattern("EEEE h:mm a"), "Saturday 9:41 AM"},
+      {"America/New_York", "en_US", styles(Style::mediumStyle, Style::shortStyle),
+       "Mar 14, 2026 at 9:41 AM"},
+      {"Asia/Kolkata", "en_US", styles(Style::mediumStyle, Style::shortStyle),
+       "Mar 14, 2026 at 7:11 PM"},
+      {"Asia/Kolkata", "de_DE", styles(Style::mediumStyle, Style::shortStyle), "14.03.2026, 19:11"},
+      {"America/New_York", "en_US", relative, "Today at 9:41 AM"},
+      {"America/New_York", "de_DE", relative, "Heute, 09:41"},
+      {"Pacific/Kiritimati", "de_DE", relative, "Heute, 03:41"},
+      {"America/New_York", "en_US", parsed, "2026-03-14T13:41:00.000Z"},
+      {"Europe/Berlin", "en_US", parsed, "2026-03-14T08:41:00.000Z"},
+      {"Europe/Berlin", "en_US", internet, "2026-03-14T14:41:00+01:00"},
+      {"Asia/Kolkata", "en_US", internet, "2026-03-14T19:11:00+05:30"},
+      {"Asia/Kolkata", "en_US", fromTemplate, "EEEE, MMM d"},
+      {"Asia/Kolkata", "de_DE", fromTemplate, "EEEE, d. MMM"},
+      {"Asia/Kolkata", "de_DE", duration, "1 Std., 5 Min."},
+      {"Asia/Kolkata", "en_US", duration, "1h 5m"},
+      {"Asia/Kolkata", "en_US", phrase, "2 hours ago"},
+      {"Asia/Kolkata", "de_DE", phrase, "vor 2 Stunden"},
+  };
+  for (const auto& step : steps) {
+    ScopedTimeZone zone(step.zone);
+    ScopedLocale locale(step.locale);
+    EXPECT_EQ(step.text(), step.expected) << step.zone << " " << step.locale;
+  }
+}
+
+TEST_F(DateFormatterTest, KeptFormattersFollowTheZoneOfTheEnvironment) {
+  TimeZone::setCurrentOverride(std::nullopt);
+  const std::pair<const char*, const char*> cases[] = {
+      {"America/New_York", "9:41 AM"},
+      {"Asia/Tokyo", "10:41 PM"},
+      {":America/New_York", "9:41 AM"},
+  };
+  for (auto [zone, expected] : cases) {
+    ScopedEnvironmentTimeZone environment(zone);
+    EXPECT_EQ(DateFormatter::localizedString(now, Style::none, Style::shortStyle), expected)
+        << zone;
+  }
+}
+
+TEST_F(DateFormatterTest, AFormatterWithItsOwnZoneIsNotConfusedWithTheCurrentOne) {
+  DateFormatter berlin;
+  berlin.dateFormat = "HH:mm";
+  berlin.timeZone = *TimeZone::named("Europe/Berlin");
+  DateFormatter current;
+  current.dateFormat = "HH:mm";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(berlin.string(now), "14:41");
+    EXPECT_EQ(current.string(now), "09:41");
+  }
+}
+
+TEST_F(DateFormatterTest, FormatsOnSeveralThreadsAtOnce) {
+  const std::pair<const char*, const char*> zones[] = {
+      {"America/New_York", "Sat 09:41"},
+      {"Europe/Berlin", "Sat 14:41"},
+      {"Asia/Kolkata", "Sat 19:11"},
+      {"Pacific/Kiritimati", "Sun 03:41"},
+  };
+  std::vector<int> mismatches(std::size(zones), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(zones); ++i) {
+    threads.emplace_back([&, i] {
+      DateFormatter f;
+      f.dateFormat = "EEE HH:mm";
+      f.locale = Locale("en_US");
+      f.timeZone = *TimeZone::named(zones[i].first);
+      for (int n = 0; n < 200; ++n) {
+        if (f.string(now) != zones[i].second) ++mismatches[i];
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < std::size(zones); ++i) EXPECT_EQ(mismatches[i], 0) << zones[i].first;
 }
 
 TEST(DurationFormatter, WritesTimerAndSummaryTexts) {

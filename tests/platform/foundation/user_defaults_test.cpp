@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <stdexcept>
+
 #include "platform/foundation/device_directory.h"
 
 namespace platform::foundation {
@@ -68,6 +71,56 @@ TEST_F(UserDefaultsTest, RemoveAndOverwriteAreSeenByAnotherHandleOnTheSameFile) 
   EXPECT_EQ(reader.string("key"), "now text");
   writer.removeObject("key");
   EXPECT_FALSE(reader.object("key").has_value());
+}
+
+TEST_F(UserDefaultsTest, EveryWriteOfAKeyGivesItANewVersionThatEveryHandleSees) {
+  UserDefaults& writer = UserDefaults::group();
+  UserDefaults other(writer.file());
+  EXPECT_EQ(writer.version("key"), 0);
+  EXPECT_EQ(writer.versionedObject("key"),
+            std::make_pair(std::optional<DefaultsValue>(), std::int64_t{0}));
+
+  std::set<std::int64_t> seen{0};
+  auto expectNewVersion = [&](std::int64_t version) {
+    EXPECT_TRUE(seen.insert(version).second) << "version " << version << " repeated";
+    EXPECT_EQ(writer.version("key"), version);
+    EXPECT_EQ(other.version("key"), version);
+  };
+
+  writer.set("key", Data{1, 2});
+  auto first = writer.version("key");
+  expectNewVersion(first);
+  EXPECT_EQ(other.versionedObject("key"),
+            std::make_pair(std::optional<DefaultsValue>(Data{1, 2}), first));
+
+  // Reads and writes of other keys leave it alone; writing the same value again does not.
+  EXPECT_TRUE(other.data("key").has_value());
+  other.set("another", 5);
+  other.removeObject("another");
+  EXPECT_EQ(writer.version("key"), first);
+  writer.set("key", Data{1, 2});
+  expectNewVersion(writer.version("key"));
+
+  other.set("key", "text");
+  expectNewVersion(other.version("key"));
+  other.removeObject("key");
+  auto removed = other.version("key");
+  expectNewVersion(removed);
+  EXPECT_EQ(writer.versionedObject("key"), std::make_pair(std::optional<DefaultsValue>(), removed));
+}
+
+TEST_F(UserDefaultsTest, AWriteRolledBackLeavesValueAndVersionAsTheyWere) {
+  UserDefaults& d = UserDefaults::group();
+  d.set("key", 1);
+  auto before = d.version("key");
+  EXPECT_THROW(d.transaction([&] {
+    d.set("key", 2);
+    EXPECT_NE(d.version("key"), before);
+    throw std::runtime_error("abandoned");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(d.integer("key"), 1);
+  EXPECT_EQ(d.version("key"), before);
 }
 
 TEST_F(UserDefaultsTest, StandardAndGroupAreSeparateStores) {

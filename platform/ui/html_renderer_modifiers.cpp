@@ -1,0 +1,294 @@
+// What modifiers draw: each wraps what is inside it, innermost first.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "platform/ui/chart.h"
+#include "platform/ui/html_writer.h"
+#include "platform/ui/symbol_map.h"
+
+namespace platform::ui::html {
+
+std::string Writer::node(const Node& n, Inherited in, Fill* fill) {
+  for (const auto& m : n.modifiers) {
+    if (m.name == "buttonStyle") in.buttonStyle = m.args.value("style", "automatic");
+    if (m.name == "pickerStyle") in.pickerStyle = m.args.value("style", "menu");
+    if (m.name == "progressViewStyle") in.progressStyle = m.args.value("style", "automatic");
+    if (m.name == "toggleStyle") in.toggleStyle = m.args.value("style", "switch");
+    if (m.name == "datePickerStyle") {
+      in.datePickerStyle = m.args.value("style", "compact");
+      if (in.datePickerStyle == "automatic") in.datePickerStyle = "compact";
+    }
+    if (m.name == "labelsHidden") in.labelsHidden = true;
+  }
+  Fill f;
+  std::string html = content(n, in, f);
+  html = wrap(n, std::move(html), in, f);
+  if (fill) *fill = f;
+  return html;
+}
+
+std::string Writer::attachment(const Node& n, int index, const Inherited& in) {
+  std::string out;
+  for (const auto& a : n.attachments)
+    if (a.modifierIndex == index) out += node(a, outsideStacks(in));
+  return out;
+}
+
+std::string Writer::box(const std::string& cls, const std::string& style, const std::string& inner,
+                        const std::string& attrs) {
+  return "<div class=\"" + cls + "\"" + (style.empty() ? "" : " style=\"" + style + "\"") + attrs +
+         ">" + inner + "</div>";
+}
+
+std::string Writer::transformOrigin(const Json& anchor) {
+  if (!anchor.is_object()) return "";
+  return "transform-origin:" + pct(anchor.value("x", 0.5)) + " " + pct(anchor.value("y", 0.5)) +
+         ";";
+}
+
+std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, Fill& fill) {
+  auto m_ = [&](const std::string& cls) { return cls + fillClasses(fill); };
+  for (std::size_t i = 0; i < n.modifiers.size(); ++i) {
+    const Modifier& m = n.modifiers[i];
+    const Json& a = m.args;
+    const std::string& name = m.name;
+    if (name == "searchable") {
+      std::string field;
+      for (const auto& a : n.attachments)
+        if (a.modifierIndex == static_cast<int>(i)) field += node(a, outsideStacks(in));
+      html = "<div class=\"v searchable" + fillClasses(fill) + "\">" + field + html + "</div>";
+    } else if (name == "padding") {
+      std::string css;
+      for (const auto& e : a["edges"])
+        css += "padding-" +
+               std::string(e == "leading"    ? "left"
+                           : e == "trailing" ? "right"
+                                             : e.get<std::string>()) +
+               ":" + px(a["length"]) + ";";
+      html = box(m_("m"), css, html);
+    } else if (name == "frame") {
+      // A fixed length ends the flexibility along its axis; an unbounded maximum starts it.
+      std::string css = boxAlign(a.value("alignment", "center"));
+      auto axis = [&](const char* fixed, const char* minKey, const char* maxKey, const char* prop,
+                      bool& flexible) {
+        if (a.contains(fixed)) {
+          flexible = false;
+          css += std::string(prop) + ":" + px(lengthFromJson(a[fixed])) + ";";
+        }
+        if (a.contains(minKey) && std::isfinite(lengthFromJson(a[minKey])))
+          css += std::string("min-") + prop + ":" + px(lengthFromJson(a[minKey])) + ";";
+        if (a.contains(maxKey)) {
+          const double mx = lengthFromJson(a[maxKey]);
+          if (std::isinf(mx))
+            flexible = true;
+          else
+            css += std::string("max-") + prop + ":" + px(mx) + ";";
+        }
+      };
+      axis("width", "minWidth", "maxWidth", "width", fill.x);
+      axis("height", "minHeight", "maxHeight", "height", fill.y);
+      if (a.contains("width") || a.contains("height")) css += "flex-shrink:0;";
+      html = box(m_("m frame"), css, html);
+    } else if (name == "fixedSize") {
+      const bool horizontal = a.value("horizontal", true), vertical = a.value("vertical", true);
+      if (horizontal) fill.x = false;
+      if (vertical) fill.y = false;
+      html = box(m_("m"), "flex-shrink:0;" + std::string(horizontal ? "white-space:nowrap;" : ""),
+                 html);
+    } else if (name == "position") {
+      // The view's centre goes to the point; the view itself takes all the space offered.
+      fill = kFillBoth;
+      html = box(m_("m pos"), "",
+                 box("pos-at", "left:" + px(a["x"]) + ";top:" + px(a["y"]) + ";", html));
+    } else if (name == "font")
+      html = box("s", fontCss(a), html);
+    else if (name == "fontWeight") {
+      const std::string w = weightCss(a["weight"]);
+      html = box("s", "--fw:" + w + ";font-weight:" + w + ";", html);
+    } else if (name == "fontDesign")
+      html = box("s", designCss(a["design"]), html);
+    else if (name == "bold")
+      html = box("s", a.value("on", true) ? "--fw:700;font-weight:700;" : "", html);
+    else if (name == "italic")
+      html = box("s", a.value("on", true) ? "font-style:italic;" : "", html);
+    else if (name == "monospacedDigit")
+      html = box("s", "font-variant-numeric:tabular-nums;", html);
+    else if (name == "underline" && a.value("on", true))
+      html = box("s", "text-decoration:underline;", html);
+    else if (name == "strikethrough" && a.value("on", true))
+      html = box("s", "text-decoration:line-through;", html);
+    else if (name == "kerning")
+      html = box("s", "letter-spacing:" + px(a["kerning"]) + ";", html);
+    else if (name == "textCase" && a["case"].is_string())
+      html = box(
+          "s", a["case"] == "uppercase" ? "text-transform:uppercase;" : "text-transform:lowercase;",
+          html);
+    else if (name == "foregroundStyle") {
+      const Json& st = a["style"];
+      html = st.contains("color")
+                 ? box("s", "color:" + cssColor(st["color"]) + ";", html)
+                 : box(m_("m gradient-text"),
+                       "background:" + cssPaint(st) +
+                           ";-webkit-background-clip:text;background-clip:text;color:transparent;",
+                       html);
+    } else if (name == "tint")  // --tinted: only an explicit tint colours a spinner
+      html = box("s",
+                 "--tint:" + cssColor(a["color"]) + ";--tinted:" + cssColor(a["color"]) +
+                     ";accent-color:" + cssColor(a["color"]) + ";",
+                 html);
+    else if (name == "lineLimit" && a["lines"].is_number())
+      html = box(m_("m clamp"), "-webkit-line-clamp:" + a["lines"].dump() + ";", html);
+    else if (name == "multilineTextAlignment")
+      html = box("s",
+                 "text-align:" +
+                     std::string(a["alignment"] == "leading"    ? "left"
+                                 : a["alignment"] == "trailing" ? "right"
+                                                                : "center") +
+                     ";",
+                 html);
+    else if (name == "minimumScaleFactor")
+      html = box("s", "", html, " data-minimum-scale=\"" + num(a["factor"]) + "\"");
+    else if (name == "layoutPriority") {
+      // A view of lower priority gives way first.
+      const double priority = a.value("priority", 0.0);
+      html = box(m_("m"), priority < 0 ? "flex-shrink:4;" : "", html,
+                 " data-layout-priority=\"" + num(priority) + "\"");
+    } else if (name == "background") {
+      if (!m.content.empty())
+        html =
+            box(m_("z"), "",
+                box("layer", boxAlign(a.value("alignment", "center")), attachment(n, int(i), in)) +
+                    box("layer", "", html));
+      else {
+        std::string css = a.contains("shape") ? radiusCss(a["shape"]) : "";
+        css += isMaterial(a["style"]) ? materialCss(a["style"])
+                                      : "background:" + cssPaint(a["style"]) + ";";
+        html = box(m_("m"), css, html,
+                   isMaterial(a["style"])
+                       ? " data-material=\"" + a["style"].value("material", "") + "\""
+                       : "");
+      }
+    } else if (name == "overlay")
+      html = box(m_("z"), "",
+                 box("layer", "", html) + box("layer", boxAlign(a.value("alignment", "center")),
+                                              attachment(n, int(i), in)));
+    else if (name == "safeAreaInset") {
+      std::string inset = box("safe-inset", "", attachment(n, int(i), in));
+      html = box(m_("m safe-area"), "",
+                 a.value("edge", "bottom") == "top" ? inset + html : html + inset);
+    } else if (name == "clipShape")
+      html = box(m_("m"), "overflow:hidden;" + radiusCss(a["shape"]), html);
+    else if (name == "cornerRadius")
+      html = box(m_("m"), "overflow:hidden;border-radius:" + px(a["radius"]) + ";", html);
+    else if (name == "glassEffect") {
+      std::string tint = a.contains("tint") ? "background:color-mix(in srgb, " +
+                                                  cssColor(a["tint"]) + " 35%, var(--glass));"
+                                            : "background:var(--glass);";
+      html = box(m_("m glass"), radiusCss(a["shape"]) + tint, html, " data-material=\"glass\"");
+    } else if (name == "shadow") {
+      // A filter on a box makes it the backdrop of every material inside, which then blurs
+      // nothing; a shape's own shadow needs no filter: it is a box shadow in its outline.
+      const std::string cast =
+          px(a["x"]) + " " + px(a["y"]) + " " + px(a["radius"]) + " " + cssColor(a["color"]);
+      const std::string outline = n.kind == "Shape" ? n.props.value("shape", "") : "";
+      if (!outline.empty() && outline != "path" && !n.modifier("trim"))
+        html = box(m_("m"), radiusCss(n.props) + "box-shadow:" + cast + ";", html);
+      else
+        html = box(m_("m"), "filter:drop-shadow(" + cast + ");", html);
+    }
+    // Effects at their identity draw nothing: in CSS they would still make the box a stacking
+    // context, which would keep the materials inside from blurring what lies behind it.
+    else if (name == "opacity")
+      html = box(m_("m"), a["value"] == 1 ? "" : "opacity:" + num(a["value"]) + ";", html);
+    else if (name == "scaleEffect")
+      html = box(m_("m"),
+                 a["x"] == 1 && a["y"] == 1 ? ""
+                                            : "transform:scale(" + num(a["x"]) + "," + num(a["y"]) +
+                                                  ");" + transformOrigin(a["anchor"]),
+                 html);
+    else if (name == "rotationEffect")
+      html = box(m_("m"),
+                 a["degrees"] == 0 ? ""
+                                   : "transform:rotate(" + num(a["degrees"]) + "deg);" +
+                                         transformOrigin(a.value("anchor", Json())),
+                 html);
+    else if (name == "offset")
+      html = box(m_("m"),
+                 a["x"] == 0 && a["y"] == 0
+                     ? ""
+                     : "transform:translate(" + px(a["x"]) + "," + px(a["y"]) + ");",
+                 html);
+    else if (name == "blur")
+      html = box(m_("m"), "filter:blur(" + px(a["radius"]) + ");", html);
+    else if (name == "brightness")
+      html = box(m_("m"), "filter:brightness(" + num(1 + a["amount"].get<double>()) + ");", html);
+    else if (name == "saturation")
+      html = box(m_("m"), "filter:saturate(" + num(a["amount"]) + ");", html);
+    else if (name == "grayscale")
+      html = box(m_("m"), "filter:grayscale(" + num(a["amount"]) + ");", html);
+    else if (name == "blendMode")
+      html = box(m_("m"),
+                 "mix-blend-mode:" +
+                     std::string(a["mode"] == "plusLighter" ? "plus-lighter"
+                                 : a["mode"] == "softLight" ? "soft-light"
+                                                            : a["mode"].get<std::string>()) +
+                     ";",
+                 html);
+    else if (name == "zIndex")  // CSS orders layers by whole numbers; the platform by any number
+      html = box(m_("m"),
+                 "position:relative;z-index:" + num(std::round(a["z"].get<double>() * 1000)) + ";",
+                 html);
+    else if (name == "mask")
+      html = box(m_("m"), maskCss(n, int(i)), html, " data-mask=\"true\"");
+    else if (name == "hidden" && a.value("on", true))
+      html = box(m_("m"), "visibility:hidden;", html);
+    else if (name == "accessibilityLabel")
+      html = box("s", "", html, " aria-label=\"" + escapeHtml(a["label"]) + "\"");
+    else if (name == "accessibilityHidden" && a.value("on", true))
+      html = box("s", "", html, " aria-hidden=\"true\"");
+    else if (name == "accessibilityIdentifier")
+      html = box("s", "", html, " data-identifier=\"" + escapeHtml(a["identifier"]) + "\"");
+    else if (name == "sensoryFeedback")
+      html = box("s", "", html, " data-haptic=\"" + escapeHtml(a["feedback"]) + "\"");
+    else if (name == "animation" && a["animation"].is_object())
+      html = box("s", "", html,
+                 " data-animation=\"" + escapeHtml(a["animation"].value("curve", "")) + "\"");
+    else if (name == "transition")
+      html = box("s", "", html,
+                 " data-transition=\"" + escapeHtml(a["transition"].value("kind", "")) + "\"");
+    else if (name == "contentTransition")
+      html =
+          box("s", "", html,
+              " data-content-transition=\"" + escapeHtml(a["transition"].value("kind", "")) + "\"");
+    else if (name == "disabled" && a.value("on", true))
+      html = box("s disabled", "", html);
+    else if (name == "swipeActions" || name == "contextMenu")
+      html = box(m_("m with-actions"), "",
+                 html + box(name == "swipeActions" ? "swipe-actions" : "context-menu", "",
+                            attachment(n, int(i), in)));
+    else if (name == "gesture" && a.value("kind", "") == "drag" && n.hasAction("dragEnded"))
+      // The page sends the pointer's place in this box as the drag's location; a plain
+      // click without one lands in the middle of the view.
+      html = box(m_("m drag"), "", html,
+                 " data-node=\"" + escapeHtml(n.id) +
+                     "\" data-action=\"dragEnded\" data-gesture=\"drag\" data-minimum-distance=\"" +
+                     num(a.value("minimumDistance", 10.0)) + "\"");
+    else if (name == "listRowBackground")
+      html = box(m_("z"), "", box("layer", "", attachment(n, int(i), in)) + box("layer", "", html));
+  }
+  if (n.hasAction("tap") && n.kind != "Button" && n.kind != "Link" && n.kind != "ShareLink" &&
+      n.kind != "NavigationLink")
+    html = box(m_("tappable"), "", html,
+               " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"tap\"");
+  if (n.hasAction("refresh"))
+    html =
+        box(m_("m"), "", html, " data-node=\"" + escapeHtml(n.id) + "\" data-refreshable=\"true\"");
+  return html;
+}
+
+}  // namespace platform::ui::html

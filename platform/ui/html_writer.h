@@ -1,0 +1,152 @@
+#pragma once
+// The HTML writer behind HtmlRenderer, shared by the files that draw each kind of view:
+// html_renderer_styles.cpp (colours, fonts, alignment), html_renderer_content.cpp (text,
+// images, stacks, lists, controls), html_renderer_shapes.cpp (shapes and canvases),
+// html_renderer_charts.cpp (charts) and html_renderer_modifiers.cpp (what modifiers draw).
+// Not for use outside the renderer.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/html_renderer.h"
+#include "platform/ui/node.h"
+
+namespace platform::ui::html {
+
+// Whether a view takes all the space its parent offers along each axis (shapes, colours,
+// spacers, frames with an unbounded maximum) or keeps its own size (text, images). On the
+// phone a stack is as flexible as its children; the renderer marks such boxes fx/fy so the
+// flex boxes around them stretch them.
+struct Fill {
+  bool x = false;
+  bool y = false;
+  Fill operator|(Fill o) const { return {x || o.x, y || o.y}; }
+};
+
+constexpr Fill kFillNone{false, false};
+
+constexpr Fill kFillBoth{true, true};
+
+constexpr Fill kFillWidth{true, false};
+
+// The axis of the stack a node sits in, for spacers and dividers.
+enum class StackAxis { none, horizontal, vertical };
+
+struct Inherited {
+  std::string buttonStyle = "automatic";
+  std::string pickerStyle = "menu";
+  std::string progressStyle = "automatic";
+  std::string toggleStyle = "switch";
+  std::string datePickerStyle = "compact";
+  bool labelsHidden = false;
+  StackAxis axis = StackAxis::none;
+};
+
+std::string num(double v);
+std::string px(double v);
+std::string pct(double v);
+std::string utf8(char32_t c);
+
+// A recorded colour without its opacity: named colours go through the palette's variables.
+std::string cssBaseColor(const Json& c);
+std::string cssColor(const Json& c);
+
+// A linear gradient between two unit points, as CSS draws it: an angle, and the stops moved
+// to where the points fall on the CSS gradient line (which always spans the whole box). Exact
+// for square boxes, close for others.
+std::string linearGradientCss(const Json& g);
+std::string radialGradientCss(const Json& g);
+
+// CSS background for a recorded shape style (colour, gradient or material).
+std::string cssPaint(const Json& style);
+bool isMaterial(const Json& style);
+std::string materialCss(const Json& style);
+std::string radiusCss(const Json& shape);
+std::string weightCss(const std::string& name);
+std::string designCss(const std::string& design);
+
+// A font. A weight set around it with fontWeight() (--fw) overrides the weight its text style
+// implies, whichever of the two modifiers is inside, as on the phone.
+std::string fontCss(const Json& f);
+std::string flexAlign(const std::string& a);
+std::pair<std::string, std::string> alignParts(const std::string& a);
+
+// Alignment in two dimensions inside a column box (frames, layers).
+std::string boxAlign(const std::string& a);
+
+// Alignment of the layers of a grid (ZStack): each layer sits in the one cell.
+std::string layerAlign(const std::string& a);
+
+// A stable, page-unique name for SVG definitions drawn for a node.
+std::string fnv(const std::string& text);
+std::string fillClasses(Fill f);
+Inherited outsideStacks(Inherited in);
+
+// Kinds drawn as their children alone (display: contents).
+bool isTransparent(const std::string& k);
+
+class Writer {
+ public:
+  explicit Writer(const HtmlOptions& o) : options_(o) {}
+
+  // A node's HTML; `fill` receives how it fills its parent's space.
+  std::string node(const Node& n, Inherited in, Fill* fill = nullptr);
+  void collectPresentations(const Node& n, std::vector<const Node*>& out);
+  std::string presentation(const Node& p);
+
+ private:
+  static std::string inputAttrs(const Node& n, const std::string& action);
+
+  // The children of `n`, laid out by n's box; `fill` gathers how they fill it.
+  std::string children(const Node& n, Inherited in, Fill* fill = nullptr);
+
+  // Rows of a list or section: ForEach and Group contribute their children.
+  // A row's content is offered the row's width and sits at its leading edge.
+  std::string rows(const Node& n, const Inherited& outer, bool editing);
+  std::string text(const Node& n);
+
+  // Images. A resizable one takes the space it is offered: a symbol then scales its glyph to
+  // fit that box (container units), an asset or bitmap fills it.
+  std::string image(const Node& n, Fill& fill);
+
+  // SVG paint for a shape style: colours directly, gradients through a definition added to
+  // `defs`, laid over the drawing's own box as the platform lays a gradient over the shape's
+  // frame.
+  std::string svgPaint(const Json& style, const Node& n, std::string& defs);
+  std::string shape(const Node& n);
+
+  // A canvas's drawing commands as SVG. A filter applies to what is drawn after it; of several,
+  // the last added applies first (a threshold added before a blur cuts the blurred drawing).
+  std::string canvas(const Node& n, const Json& commands, std::string& defs);
+
+  // A paint attribute with its opacity apart, so the drawing also works as a mask image, where
+  // the palette's colours are unknown and only the opacity counts.
+  std::string svgFill(const std::string& attribute, const Json& style, const Node& n,
+                      std::string& defs);
+
+  // The canvas drawing inside a view, if that view is only a canvas (a mask drawn by one).
+  static const Node* canvasDrawing(const Node& n);
+  std::string canvasSvg(const Node& drawing, const std::string& attrs);
+
+  // A mask drawn by a canvas becomes a mask image of the box; other masks are recorded only.
+  std::string maskCss(const Node& n, int index);
+  std::string chart(const Node& n);
+  std::string navigation(const Node& n, const Inherited& in);
+
+  // Compact: the browser's date and time fields. Wheel: one column per part. Graphical: the
+  // month's days as buttons, with the time field below when the time is shown.
+  std::string datePicker(const Node& n, const Inherited& in);
+  std::string content(const Node& n, const Inherited& in, Fill& fill);
+  std::string attachment(const Node& n, int index, const Inherited& in);
+  static std::string box(const std::string& cls, const std::string& style, const std::string& inner,
+                         const std::string& attrs = "");
+  static std::string transformOrigin(const Json& anchor);
+
+  // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
+  // paints behind the padding. Boxes that lay out carry the fill of what they hold.
+  std::string wrap(const Node& n, std::string html, const Inherited& in, Fill& fill);
+  const HtmlOptions& options_;
+};
+
+}  // namespace platform::ui::html
