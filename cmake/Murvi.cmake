@@ -6,6 +6,8 @@ macro(murvi_find_dependencies)
   find_package(nlohmann_json 3 REQUIRED)
   find_package(SQLite3 REQUIRED)
   find_package(ICU REQUIRED COMPONENTS uc i18n)
+  # Calendar arithmetic on the system's time-zone database (Debian builds it with USE_OS_TZDB).
+  find_package(date REQUIRED)
   find_package(OpenSSL REQUIRED)
   find_package(GTest REQUIRED)
   if(MURVI_BENCHMARKS)
@@ -67,7 +69,9 @@ function(murvi_tests)
     endif()
   endforeach()
   include(GoogleTest)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Listing a binary's tests when ctest starts, not after every link: a link stays a link.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
 endfunction()
 
 # murvi_benchmark(<name> <source> [DEPS <targets>...])

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/foundation/date_formatter.h"
-
 namespace murvi {
 namespace foundation = platform::foundation;
 namespace coding = foundation::coding;
@@ -65,22 +63,6 @@ std::optional<Date> BlockedProfileSchedule::nextStartDate(Date now, const Calend
     if (candidate && *candidate >= reference) return candidate;
   }
   return std::nullopt;
-}
-
-std::optional<std::string> BlockedProfileSchedule::nextStartText(Date now, const Calendar& calendar,
-                                                                 bool prefix) const {
-  auto start = nextStartDate(now, calendar, 15);
-  if (!start) return std::nullopt;
-  foundation::DateFormatter formatter;
-  if (calendar.isDateInToday(*start)) {
-    formatter.dateFormat = "'Today at' h:mm a";
-  } else if (calendar.isDateInTomorrow(*start)) {
-    formatter.dateFormat = "'Tomorrow at' h:mm a";
-  } else {
-    formatter.dateFormat = "EEEE, MMM d 'at' h:mm a";
-  }
-  auto text = formatter.string(*start);
-  return prefix ? "Next start: " + text : text;
 }
 
 std::optional<Date> BlockedProfileSchedule::intervalEndDate(Date start,

@@ -1,16 +1,11 @@
 #include "core/model/trimmed_text.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "platform/foundation/unicode_text.h"
 
 namespace murvi {
 
 std::string lowercased(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
+  return platform::foundation::unicode::lowercased(text);
 }
 
 }  // namespace murvi

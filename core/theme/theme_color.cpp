@@ -4,36 +4,17 @@
 #include <string>
 #include <vector>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "platform/foundation/unicode_text.h"
 
 namespace murvi {
 
 namespace {
 
-// Letters, marks and digits, as the platform's alphanumeric character set counts them.
-bool isAlphanumeric(UChar32 c) {
-  return u_isalpha(c) || u_isdigit(c) || (U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_N_MASK)) != 0;
-}
+namespace unicode = platform::foundation::unicode;
 
-struct CodePoint {
-  UChar32 value;
-  std::size_t begin;
-  std::size_t end;
-};
-
-std::vector<CodePoint> codePoints(std::string_view text) {
-  std::vector<CodePoint> out;
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    int32_t start = i;
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    out.push_back({c, static_cast<std::size_t>(start), static_cast<std::size_t>(i)});
-  }
-  return out;
+// Letters, marks and numbers, as the platform's alphanumeric character set counts them.
+bool isAlphanumeric(const unicode::CodePoint& p) {
+  return p.valid && unicode::isAlphanumeric(p.value);
 }
 
 int hexDigit(char c) {
@@ -47,7 +28,8 @@ int hexDigit(char c) {
 // character; 0 when none. Overflow saturates as the scanner does.
 std::uint64_t scanHex(std::string_view text) {
   std::size_t i = 0;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hexDigit(text[2]) >= 0)
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+      hexDigit(text[2]) >= 0)
     i = 2;
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
@@ -62,10 +44,10 @@ std::uint64_t scanHex(std::string_view text) {
 }  // namespace
 
 ThemeColor colorFromHex(std::string_view hex) {
-  auto points = codePoints(hex);
+  auto points = unicode::codePoints(hex);
   std::size_t first = 0, last = points.size();
-  while (first < last && !isAlphanumeric(points[first].value)) ++first;
-  while (last > first && !isAlphanumeric(points[last - 1].value)) --last;
+  while (first < last && !isAlphanumeric(points[first])) ++first;
+  while (last > first && !isAlphanumeric(points[last - 1])) --last;
   std::string_view stripped =
       first < last ? hex.substr(points[first].begin, points[last - 1].end - points[first].begin)
                    : std::string_view();

@@ -157,11 +157,13 @@ function morphNode(el, source) {
     if (el.nodeValue !== source.nodeValue) el.nodeValue = source.nodeValue;
     return;
   }
+  // A sheet under the finger stays where the finger holds it.
+  const held = (attr) => attr.name === "style" && sheetDrag?.moved && el === sheetDrag.sheet;
   for (const attr of Array.from(el.attributes)) {
-    if (!source.hasAttribute(attr.name)) el.removeAttribute(attr.name);
+    if (!source.hasAttribute(attr.name) && !held(attr)) el.removeAttribute(attr.name);
   }
   for (const attr of Array.from(source.attributes)) {
-    if (el.getAttribute(attr.name) !== attr.value) el.setAttribute(attr.name, attr.value);
+    if (el.getAttribute(attr.name) !== attr.value && !held(attr)) el.setAttribute(attr.name, attr.value);
   }
   if (el.tagName === "INPUT") {
     if (el.type === "checkbox") el.checked = source.hasAttribute("checked");
@@ -283,7 +285,87 @@ function endPress(event) {
 window.addEventListener("pointerup", endPress);
 window.addEventListener("pointercancel", endPress);
 
+// A sheet moves between its detents as on the phone: the finger takes its grabber or its top
+// edge up or down, and where it lifts the sheet settles at the nearest detent it offers, or
+// closes when pulled well below the shortest one and it may be dismissed. The choice goes to
+// the program, whose next frame draws the sheet there; until then the page holds the sheet
+// where the finger left it. A tap on the grabber is the grabber's own input.
+const sheetEdge = 20; // points along a sheet's top that take the sheet
+let sheetDrag = null; // { sheet, style, startY, scale, startHeight, height, moved }
+let sheetDragJustEnded = false;
+function sheetHandle(event) {
+  const sheet = event.target.closest(".sheet[data-node]");
+  if (!sheet || !$("screen").contains(sheet)) return null;
+  if (event.target.closest(".grabber")) return sheet;
+  const control = event.target.closest("[data-action], [data-gesture], input, select, textarea, a");
+  if (control && sheet.contains(control)) return null;
+  return pointInArea(sheet, event).y <= sheetEdge ? sheet : null;
+}
+function detentHeights(sheet) {
+  try { return JSON.parse(sheet.dataset.detentHeights || "[]"); } catch (e) { return []; }
+}
+$("screen").addEventListener("pointerdown", (event) => {
+  sheetDragJustEnded = false;
+  if (event.button !== 0 || sheetDrag || press) return;
+  const sheet = sheetHandle(event);
+  if (!sheet) return;
+  const rect = sheet.getBoundingClientRect();
+  sheetDrag = {
+    sheet, style: sheet.getAttribute("style"), startY: event.clientY,
+    scale: rect.height ? sheet.offsetHeight / rect.height : 1,
+    startHeight: sheet.offsetHeight, height: sheet.offsetHeight, moved: false,
+  };
+});
+window.addEventListener("pointermove", (event) => {
+  if (!sheetDrag) return;
+  const drag = sheetDrag;
+  const dy = (event.clientY - drag.startY) * drag.scale;
+  if (!drag.moved && Math.abs(dy) < 4) return; // a tap's wobble
+  drag.moved = true;
+  const tallest = Math.max(drag.startHeight, ...detentHeights(drag.sheet));
+  drag.height = Math.max(0, Math.min(tallest, drag.startHeight - dy));
+  drag.sheet.style.height = drag.height + "px";
+});
+function endSheetDrag(event) {
+  if (!sheetDrag) return;
+  const drag = sheetDrag;
+  sheetDrag = null;
+  if (!drag.moved) return;
+  sheetDragJustEnded = true;
+  window.getSelection()?.removeAllRanges();
+  const sheet = drag.sheet;
+  let detents = [];
+  try { detents = JSON.parse(sheet.dataset.detents || "[]"); } catch (e) { /* none offered */ }
+  const heights = detentHeights(sheet);
+  if (event.type === "pointercancel") {
+    sheet.setAttribute("style", drag.style || "");
+    return;
+  }
+  const shortest = heights.length ? Math.min(...heights) : drag.startHeight;
+  if ("dismissable" in sheet.dataset && drag.height < shortest / 2) {
+    post("/api/input", { node: sheet.dataset.node, action: "dismiss" });
+    return;
+  }
+  let nearest = -1;
+  heights.forEach((h, i) => {
+    if (nearest < 0 || Math.abs(h - drag.height) < Math.abs(heights[nearest] - drag.height)) nearest = i;
+  });
+  if (nearest < 0 || detents[nearest] === undefined) {
+    sheet.setAttribute("style", drag.style || "");
+    return;
+  }
+  sheet.style.height = heights[nearest] + "px";
+  post("/api/input", { node: sheet.dataset.node, action: "selectDetent", value: detents[nearest] });
+}
+window.addEventListener("pointerup", endSheetDrag);
+window.addEventListener("pointercancel", endSheetDrag);
+
 $("screen").addEventListener("click", (event) => {
+  if (sheetDragJustEnded) { // the press moved a sheet: it was no tap
+    sheetDragJustEnded = false;
+    event.preventDefault();
+    return;
+  }
   const el = event.target.closest("[data-node][data-action]");
   if (!el || !$("screen").contains(el) || fieldTags.includes(el.tagName)) return;
   event.preventDefault();

@@ -1,10 +1,13 @@
 #include "platform/foundation/calendar.h"
 
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
+#include <date/date.h>
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cmath>
-#include <memory>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/foundation/clock.h"
 
@@ -12,53 +15,214 @@ namespace platform::foundation {
 
 namespace {
 
-using IcuCalendar = std::unique_ptr<icu::Calendar>;
+// Calendar arithmetic runs on whole milliseconds since 1970 (on the zone's clock for wall
+// times, on UTC for moments); what lies below a millisecond is carried beside it.
+using Ms = std::int64_t;
+constexpr Ms kSecond = 1000;
+constexpr Ms kMinute = 60 * kSecond;
+constexpr Ms kHour = 60 * kMinute;
+constexpr Ms kDay = 24 * kHour;
 
-double toUDate(Date d) { return d.timeIntervalSince1970() * 1000.0; }
-Date fromUDate(double ms) { return Date::fromTimeIntervalSince1970(ms / 1000.0); }
+Ms floorDiv(Ms a, Ms b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+Ms floorMod(Ms a, Ms b) { return a - floorDiv(a, b) * b; }
 
-UCalendarDateFields fieldOf(CalendarComponent c) {
-  switch (c) {
-    case CalendarComponent::era:
-      return UCAL_ERA;
-    case CalendarComponent::year:
-      return UCAL_YEAR;
-    case CalendarComponent::month:
-      return UCAL_MONTH;
-    case CalendarComponent::day:
-      return UCAL_DATE;
-    case CalendarComponent::hour:
-      return UCAL_HOUR_OF_DAY;
-    case CalendarComponent::minute:
-      return UCAL_MINUTE;
-    case CalendarComponent::second:
-      return UCAL_SECOND;
-    case CalendarComponent::nanosecond:
-      return UCAL_MILLISECOND;
-    case CalendarComponent::weekday:
-      return UCAL_DAY_OF_WEEK;
-    case CalendarComponent::weekdayOrdinal:
-      return UCAL_DAY_OF_WEEK_IN_MONTH;
-    case CalendarComponent::weekOfMonth:
-      return UCAL_WEEK_OF_MONTH;
-    case CalendarComponent::weekOfYear:
-      return UCAL_WEEK_OF_YEAR;
-    case CalendarComponent::yearForWeekOfYear:
-      return UCAL_YEAR_WOY;
+// How a wall time the clock skips is placed.
+enum class Skipped {
+  last,       // with the offset before the change: moved forward by the gap
+  first,      // with the offset after the change: moved back by the gap
+  nextValid,  // at the change itself
+};
+using Repeated = Calendar::RepeatedTimePolicy;
+
+// Days since 1970-01-01 of a civil date; month and day out of range roll over.
+std::int64_t daysFrom(std::int64_t year, std::int64_t month, std::int64_t day) {
+  year += floorDiv(month - 1, 12);
+  month = floorMod(month - 1, 12) + 1;
+  auto first = date::sys_days{date::year{static_cast<int>(year)} /
+                              date::month{static_cast<unsigned>(month)} / date::day{1}};
+  return first.time_since_epoch().count() + day - 1;
+}
+
+bool isLeap(int year) { return date::year{year}.is_leap(); }
+int daysInYear(int year) { return isLeap(year) ? 366 : 365; }
+int daysInMonth(int year, int month) {
+  return static_cast<int>(
+      unsigned((date::year{year} / date::month{static_cast<unsigned>(month)} / date::last).day()));
+}
+
+// A moment broken down on a zone's clock.
+struct Fields {
+  int year = 1970;  // proleptic Gregorian, 0 = 1 BC
+  int month = 1;
+  int day = 1;
+  Ms msOfDay = 0;
+  int weekday = 5;  // 1 = Sunday
+  int dayOfYear = 1;
+  Ms local = 0;    // the wall time, ms since 1970 on the zone's clock
+  int offset = 0;  // seconds
+};
+
+int offsetAt(const TimeZone& zone, Ms utc) {
+  return zone.secondsFromGMT(
+      Date::fromTimeIntervalSince1970(static_cast<double>(floorDiv(utc, kSecond))));
+}
+
+Fields fieldsOf(const TimeZone& zone, Ms utc) {
+  Fields f;
+  f.offset = offsetAt(zone, utc);
+  f.local = utc + f.offset * kSecond;
+  std::int64_t days = floorDiv(f.local, kDay);
+  f.msOfDay = f.local - days * kDay;
+  date::sys_days sd{date::days{days}};
+  date::year_month_day ymd{sd};
+  f.year = int(ymd.year());
+  f.month = static_cast<int>(unsigned(ymd.month()));
+  f.day = static_cast<int>(unsigned(ymd.day()));
+  f.weekday = static_cast<int>(date::weekday{sd}.c_encoding()) + 1;
+  f.dayOfYear = static_cast<int>(days - daysFrom(f.year, 1, 1)) + 1;
+  return f;
+}
+
+// The moment of a wall time, placed by the policies where the clock skips or repeats it.
+Ms momentOf(const TimeZone& zone, Ms local, Skipped skipped, Repeated repeated) {
+  auto wall = zone.wallTime(floorDiv(local, kSecond));
+  using Kind = TimeZone::WallTime::Kind;
+  switch (wall.kind) {
+    case Kind::unique:
+      break;
+    case Kind::skipped:
+      if (skipped == Skipped::nextValid) return wall.transition * kSecond;
+      if (skipped == Skipped::first) return local - wall.offsetAfter * kSecond;
+      break;
+    case Kind::repeated:
+      if (repeated == Repeated::last) return local - wall.offsetAfter * kSecond;
+      break;
   }
-  return UCAL_DATE;
+  return local - wall.offsetBefore * kSecond;
+}
+
+Ms wallTimeOf(std::int64_t year, std::int64_t month, std::int64_t day, Ms msOfDay) {
+  return daysFrom(year, month, day) * kDay + msOfDay;
+}
+
+// Adding days keeps the wall time. Where that wall time is repeated, the moment with the
+// offset the date had is kept, so stepping back a day from the second occurrence lands on the
+// second one again.
+Ms addingDays(const TimeZone& zone, Ms utc, std::int64_t days, Skipped skipped) {
+  Fields f = fieldsOf(zone, utc);
+  Ms local = f.local + days * kDay;
+  auto wall = zone.wallTime(floorDiv(local, kSecond));
+  if (wall.kind == TimeZone::WallTime::Kind::repeated) {
+    if (f.offset == wall.offsetAfter) return local - wall.offsetAfter * kSecond;
+    return local - wall.offsetBefore * kSecond;
+  }
+  return momentOf(zone, local, skipped, Repeated::first);
+}
+
+// Adding months keeps the wall time and the day, pinned to the last day of a shorter month.
+Ms addingMonths(const TimeZone& zone, Ms utc, std::int64_t months, Skipped skipped) {
+  Fields f = fieldsOf(zone, utc);
+  std::int64_t index = f.year * 12LL + (f.month - 1) + months;
+  int year = static_cast<int>(floorDiv(index, 12));
+  int month = static_cast<int>(floorMod(index, 12)) + 1;
+  int day = std::min(f.day, daysInMonth(year, month));
+  return momentOf(zone, wallTimeOf(year, month, day, f.msOfDay), skipped, Repeated::first);
+}
+
+// The week number of a day within a period (month or year), weeks starting on `firstWeekday`
+// and the first week needing `minimumDays` days of the period; 0 for the days before it.
+int weekNumber(int dayOfPeriod, int weekday, int firstWeekday, int minimumDays) {
+  int periodStart = (weekday - firstWeekday - dayOfPeriod + 1) % 7;
+  if (periodStart < 0) periodStart += 7;
+  int week = (dayOfPeriod + periodStart - 1) / 7;
+  if (7 - periodStart >= minimumDays) ++week;
+  return week;
+}
+
+// Week of year and the year it belongs to: the first days of January may still be in the last
+// week of the year before, the last days of December already in week 1 of the next.
+std::pair<int, int> weekOfYear(const Fields& f, int firstWeekday, int minimumDays) {
+  int relativeWeekday = (f.weekday + 7 - firstWeekday) % 7;
+  int relativeJan1 = ((f.weekday - f.dayOfYear + 7001 - firstWeekday) % 7 + 7) % 7;
+  int week = (f.dayOfYear - 1 + relativeJan1) / 7;
+  if (7 - relativeJan1 >= minimumDays) ++week;
+  int year = f.year;
+  if (week == 0) {
+    week = weekNumber(f.dayOfYear + daysInYear(f.year - 1), f.weekday, firstWeekday, minimumDays);
+    --year;
+  } else {
+    int lastDay = daysInYear(f.year);
+    if (f.dayOfYear >= lastDay - 5) {
+      int lastRelative = (relativeWeekday + lastDay - f.dayOfYear) % 7;
+      if (lastRelative < 0) lastRelative += 7;
+      if (6 - lastRelative >= minimumDays && f.dayOfYear + 7 - relativeWeekday > lastDay) {
+        week = 1;
+        ++year;
+      }
+    }
+  }
+  return {week, year};
+}
+
+// Week conventions by region (the common locale data): most of the world starts weeks on
+// Monday and counts a first week of any length.
+std::string_view regionOf(std::string_view locale) {
+  locale = locale.substr(0, locale.find_first_of("@."));
+  std::string_view language = locale.substr(0, locale.find_first_of("_-"));
+  // The remaining subtags: a script has four letters, a region two letters or three digits.
+  std::size_t at = language.size();
+  while (at < locale.size()) {
+    std::size_t next = locale.find_first_of("_-", at + 1);
+    std::string_view tag = locale.substr(
+        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+    if (tag.size() == 2 || (tag.size() == 3 && std::isdigit(static_cast<unsigned char>(tag[0]))))
+      return tag;
+    if (next == std::string_view::npos) break;
+    at = next;
+  }
+  // A language alone stands for the region where it is most spoken.
+  static constexpr std::pair<std::string_view, std::string_view> kLikely[] = {
+      {"ar", "EG"}, {"bn", "BD"},  {"de", "DE"}, {"en", "US"},  {"es", "ES"}, {"fa", "IR"},
+      {"fr", "FR"}, {"he", "IL"},  {"hi", "IN"}, {"id", "ID"},  {"it", "IT"}, {"ja", "JP"},
+      {"ko", "KR"}, {"nl", "NL"},  {"pl", "PL"}, {"pt", "BR"},  {"ru", "RU"}, {"sv", "SE"},
+      {"ks", "IN"}, {"mni", "IN"}, {"pa", "IN"}, {"sat", "IN"}, {"sd", "PK"}, {"su", "ID"},
+      {"th", "TH"}, {"tr", "TR"},  {"uk", "UA"}, {"ur", "PK"},  {"vi", "VN"}, {"yue", "HK"},
+      {"zh", "CN"},
+  };
+  for (auto [lang, region] : kLikely) {
+    if (lang == language) return region;
+  }
+  return {};
+}
+
+bool listed(std::string_view list, std::string_view region) {
+  if (region.size() != 2) return false;
+  for (std::size_t i = 0; i + 2 <= list.size(); i += 3) {
+    if (list.substr(i, 2) == region) return true;
+  }
+  return false;
 }
 
 int firstWeekdayOf(const Locale& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::GregorianCalendar cal(icu::Locale(locale.identifier().c_str()), status);
-  return U_SUCCESS(status) ? static_cast<int>(cal.getFirstDayOfWeek()) : 1;
+  std::string_view region = regionOf(locale.identifier());
+  if (region == "MV") return 6;  // Friday
+  if (listed("AE AF BH DJ DZ EG IQ IR JO KW LY OM QA SD SY", region)) return 7;
+  if (listed("AG AS BD BR BS BT BW BZ CA CO DM DO ET GT GU HK HN ID IL IN JM JP KE KH KR LA "
+             "MH MM MO MT MX MZ NI NP PA PE PH PK PR PT PY SA SG SV TH TT TW UM US VE VI WS YE "
+             "ZA ZW",
+             region))
+    return 1;
+  return 2;
 }
 
 int minimumDaysOf(const Locale& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::GregorianCalendar cal(icu::Locale(locale.identifier().c_str()), status);
-  return U_SUCCESS(status) ? cal.getMinimalDaysInFirstWeek() : 1;
+  std::string_view region = regionOf(locale.identifier());
+  return listed(
+             "AD AN AT AX BE BG CH CZ DE DK EE ES FI FJ FO FR GB GF GG GI GP GR HU IE IM IS "
+             "IT JE LI LT LU MC MQ NL NO PL PT RE RU SE SJ SK SM VA",
+             region)
+             ? 4
+             : 1;
 }
 
 // Largest first, for differences and additions made of several components.
@@ -78,54 +242,23 @@ constexpr CalendarComponent kAllComponents[] = {
     CalendarComponent::nanosecond,
 };
 
-}  // namespace
+// A moment split into whole milliseconds and the rest, as the arithmetic works on it.
+struct Moment {
+  Ms ms = 0;
+  double fraction = 0;  // milliseconds below `ms`
 
-// The ICU calendar for one operation, set to a date. ICU keeps no fraction of a millisecond
-// through field arithmetic, so it is carried beside it.
-struct CalendarOperation {
-  IcuCalendar cal;
-  double fraction = 0;  // milliseconds below the whole millisecond
-
-  CalendarOperation(const Calendar& c, Date at) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::TimeZone* zone =
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(c.timeZone().identifier()));
-    cal = std::make_unique<icu::GregorianCalendar>(
-        zone, icu::Locale(c.locale().identifier().c_str()), status);
-    cal->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(c.firstWeekday()));
-    cal->setMinimalDaysInFirstWeek(static_cast<uint8_t>(c.minimumDaysInFirstWeek()));
-    // Days and weeks move forward by the gap when they land in a skipped hour and pick the
-    // first of a repeated hour, as the platform's calendar does.
-    cal->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
-    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    double ms = toUDate(at);
-    double whole = std::floor(ms);
-    fraction = ms - whole;
-    cal->setTime(whole, status);
+  explicit Moment(Date d) {
+    double total = d.timeIntervalSince1970() * 1000.0;
+    double whole = std::floor(total);
+    ms = static_cast<Ms>(whole);
+    fraction = total - whole;
   }
-
-  int get(UCalendarDateFields f) const {
-    UErrorCode status = U_ZERO_ERROR;
-    return cal->get(f, status);
-  }
-  std::optional<Date> time(bool keepFraction = true) const {
-    UErrorCode status = U_ZERO_ERROR;
-    double ms = cal->getTime(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return fromUDate(ms + (keepFraction ? fraction : 0));
-  }
-  void truncateBelow(UCalendarDateFields f) {
-    // Field order from the hour down; each field below `f` is set to its start.
-    constexpr UCalendarDateFields kOrder[] = {UCAL_HOUR_OF_DAY, UCAL_MINUTE, UCAL_SECOND,
-                                              UCAL_MILLISECOND};
-    bool below = f == UCAL_DATE;
-    for (auto field : kOrder) {
-      if (below) cal->set(field, 0);
-      if (field == f) below = true;
-    }
-    fraction = 0;
+  static Date date(Ms ms, double fraction = 0) {
+    return Date::fromTimeIntervalSince1970((static_cast<double>(ms) + fraction) / 1000.0);
   }
 };
+
+}  // namespace
 
 std::optional<int> DateComponents::value(CalendarComponent c) const {
   switch (c) {
@@ -211,32 +344,123 @@ Calendar::Calendar(TimeZone zone, Locale locale)
       firstWeekday_(firstWeekdayOf(locale_)),
       minimumDaysInFirstWeek_(minimumDaysOf(locale_)) {}
 
-int Calendar::component(CalendarComponent c, Date date) const {
-  CalendarOperation op(*this, date);
+namespace {
+
+int componentOf(CalendarComponent c, const Fields& f, double fraction, int firstWeekday,
+                int minimumDays) {
   switch (c) {
+    case CalendarComponent::era:
+      return f.year > 0 ? 1 : 0;
+    case CalendarComponent::year:
+      return f.year > 0 ? f.year : 1 - f.year;
     case CalendarComponent::month:
-      return op.get(UCAL_MONTH) + 1;
+      return f.month;
+    case CalendarComponent::day:
+      return f.day;
+    case CalendarComponent::hour:
+      return static_cast<int>(f.msOfDay / kHour);
+    case CalendarComponent::minute:
+      return static_cast<int>(f.msOfDay / kMinute % 60);
+    case CalendarComponent::second:
+      return static_cast<int>(f.msOfDay / kSecond % 60);
     case CalendarComponent::nanosecond:
-      return static_cast<int>(std::lround((op.get(UCAL_MILLISECOND) + op.fraction) * 1e6));
-    default:
-      return op.get(fieldOf(c));
+      return static_cast<int>(
+          std::lround((static_cast<double>(f.msOfDay % kSecond) + fraction) * 1e6));
+    case CalendarComponent::weekday:
+      return f.weekday;
+    case CalendarComponent::weekdayOrdinal:
+      return (f.day - 1) / 7 + 1;
+    case CalendarComponent::weekOfMonth:
+      return weekNumber(f.day, f.weekday, firstWeekday, minimumDays);
+    case CalendarComponent::weekOfYear:
+      return weekOfYear(f, firstWeekday, minimumDays).first;
+    case CalendarComponent::yearForWeekOfYear:
+      return weekOfYear(f, firstWeekday, minimumDays).second;
   }
+  return 0;
+}
+
+// One step of calendar arithmetic on whole milliseconds. Days and weeks keep the wall time,
+// months and years also the day (pinned to a shorter month's end), hours and smaller units add
+// elapsed time.
+Ms adding(const TimeZone& zone, CalendarComponent c, std::int64_t value, Ms utc,
+          Skipped skipped = Skipped::last) {
+  if (value == 0) return utc;
+  switch (c) {
+    case CalendarComponent::era:
+      return utc;
+    case CalendarComponent::year:
+    case CalendarComponent::yearForWeekOfYear:
+      return addingMonths(zone, utc, value * 12, skipped);
+    case CalendarComponent::month:
+      return addingMonths(zone, utc, value, skipped);
+    case CalendarComponent::weekOfYear:
+    case CalendarComponent::weekOfMonth:
+    case CalendarComponent::weekdayOrdinal:
+      return addingDays(zone, utc, value * 7, skipped);
+    case CalendarComponent::day:
+    case CalendarComponent::weekday:
+      return addingDays(zone, utc, value, skipped);
+    case CalendarComponent::hour:
+      return utc + value * kHour;
+    case CalendarComponent::minute:
+      return utc + value * kMinute;
+    case CalendarComponent::second:
+      return utc + value * kSecond;
+    case CalendarComponent::nanosecond:
+      return utc;
+  }
+  return utc;
+}
+
+// How many whole `c` fit from `from` towards `target` (negative backwards), and where they
+// lead: a search over additions, since months and days have no fixed length.
+int difference(const TimeZone& zone, CalendarComponent c, Ms& from, Ms target) {
+  if (from == target) return 0;
+  const int sign = from < target ? 1 : -1;
+  auto passes = [&](Ms at) { return sign > 0 ? at > target : at < target; };
+  std::int64_t lo = 0, hi = 1;
+  while (true) {
+    Ms at = adding(zone, c, sign * hi, from);
+    if (at == target) {
+      from = at;
+      return static_cast<int>(sign * hi);
+    }
+    if (passes(at)) break;
+    lo = hi;
+    if (hi >= INT_MAX / 2) {
+      hi = INT_MAX;
+      break;
+    }
+    hi *= 2;
+  }
+  while (hi - lo > 1) {
+    std::int64_t mid = lo + (hi - lo) / 2;
+    Ms at = adding(zone, c, sign * mid, from);
+    if (at == target) {
+      from = at;
+      return static_cast<int>(sign * mid);
+    }
+    (passes(at) ? hi : lo) = mid;
+  }
+  from = adding(zone, c, sign * lo, from);
+  return static_cast<int>(sign * lo);
+}
+
+}  // namespace
+
+int Calendar::component(CalendarComponent c, Date date) const {
+  Moment m(date);
+  return componentOf(c, fieldsOf(zone_, m.ms), m.fraction, firstWeekday_, minimumDaysInFirstWeek_);
 }
 
 DateComponents Calendar::dateComponents(const std::set<CalendarComponent>& components,
                                         Date date) const {
-  CalendarOperation op(*this, date);
+  Moment m(date);
+  Fields f = fieldsOf(zone_, m.ms);
   DateComponents out;
   for (CalendarComponent c : components) {
-    int v;
-    if (c == CalendarComponent::month) {
-      v = op.get(UCAL_MONTH) + 1;
-    } else if (c == CalendarComponent::nanosecond) {
-      v = static_cast<int>(std::lround((op.get(UCAL_MILLISECOND) + op.fraction) * 1e6));
-    } else {
-      v = op.get(fieldOf(c));
-    }
-    out.setValue(c, v);
+    out.setValue(c, componentOf(c, f, m.fraction, firstWeekday_, minimumDaysInFirstWeek_));
   }
   return out;
 }
@@ -251,68 +475,62 @@ DateComponents Calendar::dateComponents(Date date) const {
 
 DateComponents Calendar::dateComponents(const std::set<CalendarComponent>& components, Date from,
                                         Date to) const {
-  CalendarOperation op(*this, from);
-  UErrorCode status = U_ZERO_ERROR;
-  double target = std::floor(toUDate(to));
+  Moment start(from), end(to);
+  Ms at = start.ms;
   DateComponents out;
   // Largest first, each one consuming what it covers.
   for (CalendarComponent c : kAllComponents) {
     if (!components.count(c) || c == CalendarComponent::nanosecond) continue;
-    UCalendarDateFields f = fieldOf(c);
+    CalendarComponent step = c;
     if (c == CalendarComponent::weekOfMonth || c == CalendarComponent::weekOfYear) {
-      f = UCAL_WEEK_OF_YEAR;
+      step = CalendarComponent::weekOfYear;
     } else if (c == CalendarComponent::weekday || c == CalendarComponent::weekdayOrdinal ||
                c == CalendarComponent::yearForWeekOfYear) {
       continue;
     }
-    out.setValue(c, op.cal->fieldDifference(target, f, status));
+    out.setValue(c, difference(zone_, step, at, end.ms));
   }
   if (components.count(CalendarComponent::nanosecond)) {
-    double rest = toUDate(to) - op.cal->getTime(status) - op.fraction;
+    double rest = to.timeIntervalSince1970() * 1000.0 - static_cast<double>(at) - start.fraction;
     out.nanosecond = static_cast<int>(std::lround(rest * 1e6));
   }
-  if (U_FAILURE(status)) return DateComponents{};
   return out;
 }
 
 std::optional<Date> Calendar::date(const DateComponents& c) const {
-  CalendarOperation op(*this, Date());
-  op.cal->clear();
-  op.fraction = 0;
-  // Week-based fields first, so that a full year-month-day, set after them, wins.
-  if (c.yearForWeekOfYear) op.cal->set(UCAL_YEAR_WOY, *c.yearForWeekOfYear);
-  if (c.weekOfYear) op.cal->set(UCAL_WEEK_OF_YEAR, *c.weekOfYear);
-  if (c.weekOfMonth) op.cal->set(UCAL_WEEK_OF_MONTH, *c.weekOfMonth);
-  if (c.weekdayOrdinal) op.cal->set(UCAL_DAY_OF_WEEK_IN_MONTH, *c.weekdayOrdinal);
-  if (c.weekday) op.cal->set(UCAL_DAY_OF_WEEK, *c.weekday);
-  if (c.era) op.cal->set(UCAL_ERA, *c.era);
-  if (c.year) op.cal->set(UCAL_YEAR, *c.year);
-  if (c.month) op.cal->set(UCAL_MONTH, *c.month - 1);
-  if (c.day) op.cal->set(UCAL_DATE, *c.day);
-  op.cal->set(UCAL_HOUR_OF_DAY, c.hour.value_or(0));
-  op.cal->set(UCAL_MINUTE, c.minute.value_or(0));
-  op.cal->set(UCAL_SECOND, c.second.value_or(0));
-  op.cal->set(UCAL_MILLISECOND, 0);
-  auto d = op.time(false);
-  if (d && c.nanosecond) *d = d->addingTimeInterval(*c.nanosecond / 1e9);
+  const int year = c.year ? (c.era && *c.era == 0 ? 1 - *c.year : *c.year) : 1970;
+  std::int64_t day;
+  if (c.day || c.month || !(c.weekOfYear || c.weekday)) {
+    if (!c.day && c.month && c.weekday && c.weekdayOrdinal) {
+      // The nth given weekday of the month.
+      std::int64_t first = daysFrom(year, *c.month, 1);
+      int firstWeekday = static_cast<int>(floorMod(first + 4, 7)) + 1;
+      day = first + floorMod(*c.weekday - firstWeekday, 7) + (*c.weekdayOrdinal - 1) * 7;
+    } else {
+      day = daysFrom(year, c.month.value_or(1), c.day.value_or(1));
+    }
+  } else {
+    // A week of a week-numbered year: its first week holds at least the minimum of days.
+    int weekYear = c.yearForWeekOfYear.value_or(year);
+    std::int64_t jan1 = daysFrom(weekYear, 1, 1);
+    int jan1Weekday = static_cast<int>(floorMod(jan1 + 4, 7)) + 1;
+    int relativeJan1 = (jan1Weekday - firstWeekday_ + 7) % 7;
+    std::int64_t weekOneStart = jan1 - relativeJan1;
+    if (7 - relativeJan1 < minimumDaysInFirstWeek_) weekOneStart += 7;
+    int weekday = c.weekday.value_or(firstWeekday_);
+    day = weekOneStart + (c.weekOfYear.value_or(1) - 1) * 7LL + (weekday - firstWeekday_ + 7) % 7;
+  }
+  Ms local = day * kDay + c.hour.value_or(0) * kHour + c.minute.value_or(0) * kMinute +
+             c.second.value_or(0) * kSecond;
+  Date d = Moment::date(momentOf(zone_, local, Skipped::last, Repeated::first));
+  if (c.nanosecond) d = d.addingTimeInterval(*c.nanosecond / 1e9);
   return d;
 }
 
 std::optional<Date> Calendar::date(CalendarComponent c, int value, Date to) const {
   if (c == CalendarComponent::nanosecond) return to.addingTimeInterval(value / 1e9);
-  CalendarOperation op(*this, to);
-  UErrorCode status = U_ZERO_ERROR;
-  UCalendarDateFields f = fieldOf(c);
-  if (c == CalendarComponent::weekday || c == CalendarComponent::weekdayOrdinal) {
-    f = c == CalendarComponent::weekday ? UCAL_DATE : UCAL_WEEK_OF_YEAR;
-  } else if (c == CalendarComponent::weekOfMonth) {
-    f = UCAL_WEEK_OF_YEAR;
-  } else if (c == CalendarComponent::yearForWeekOfYear) {
-    f = UCAL_YEAR;
-  }
-  op.cal->add(f, value, status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return op.time();
+  Moment m(to);
+  return Moment::date(adding(zone_, c, value, m.ms), m.fraction);
 }
 
 std::optional<Date> Calendar::date(const DateComponents& byAdding, Date to) const {
@@ -332,46 +550,36 @@ std::optional<Date> Calendar::date(int hour, int minute, int second, Date of, Ma
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }
-  CalendarOperation op(*this, of);
-  switch (policy) {
-    case MatchingPolicy::nextTime:
-      op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-      break;
-    case MatchingPolicy::nextTimePreservingSmallerComponents:
-    case MatchingPolicy::strict:
-      op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
-      break;
-    case MatchingPolicy::previousTimePreservingSmallerComponents:
-      op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_FIRST);
-      break;
+  Skipped skipped = Skipped::last;
+  if (policy == MatchingPolicy::nextTime) skipped = Skipped::nextValid;
+  if (policy == MatchingPolicy::previousTimePreservingSmallerComponents) skipped = Skipped::first;
+  Fields f = fieldsOf(zone_, Moment(of).ms);
+  Ms local = wallTimeOf(f.year, f.month, f.day, hour * kHour + minute * kMinute + second * kSecond);
+  if (policy == MatchingPolicy::strict &&
+      zone_.wallTime(floorDiv(local, kSecond)).kind == TimeZone::WallTime::Kind::skipped) {
+    return std::nullopt;
   }
-  op.cal->setRepeatedWallTimeOption(repeated == RepeatedTimePolicy::first ? UCAL_WALLTIME_FIRST
-                                                                          : UCAL_WALLTIME_LAST);
-  op.cal->set(UCAL_HOUR_OF_DAY, hour);
-  op.cal->set(UCAL_MINUTE, minute);
-  op.cal->set(UCAL_SECOND, second);
-  op.cal->set(UCAL_MILLISECOND, 0);
-  op.fraction = 0;
-  auto d = op.time(false);
-  if (d && policy == MatchingPolicy::strict) {
-    auto got = dateComponents({CalendarComponent::hour, CalendarComponent::minute}, *d);
-    if (got.hour != hour || got.minute != minute) return std::nullopt;
-  }
-  return d;
+  return Moment::date(momentOf(zone_, local, skipped, repeated));
 }
 
 Date Calendar::startOfDay(Date date) const {
-  CalendarOperation op(*this, date);
-  op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-  op.truncateBelow(UCAL_DATE);
-  return op.time(false).value_or(date);
+  Fields f = fieldsOf(zone_, Moment(date).ms);
+  return Moment::date(
+      momentOf(zone_, wallTimeOf(f.year, f.month, f.day, 0), Skipped::nextValid, Repeated::first));
 }
 
 std::optional<DateInterval> Calendar::dateInterval(CalendarComponent c, Date date) const {
-  CalendarOperation op(*this, date);
-  op.cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-  UErrorCode status = U_ZERO_ERROR;
-  UCalendarDateFields step = UCAL_DATE;
+  Fields f = fieldsOf(zone_, Moment(date).ms);
+  // Periods of days begin at their first day's first moment, even where midnight is skipped.
+  auto dayStart = [&](std::int64_t year, std::int64_t month, std::int64_t day) {
+    return momentOf(zone_, wallTimeOf(year, month, day, 0), Skipped::nextValid, Repeated::first);
+  };
+  auto within = [&](Ms unit) {
+    Ms local = f.local - floorMod(f.msOfDay, unit);
+    Ms start = momentOf(zone_, local, Skipped::nextValid, Repeated::first);
+    return DateInterval{Moment::date(start), static_cast<double>(unit) / 1000.0};
+  };
+  Ms start, end;
   switch (c) {
     case CalendarComponent::era:
     case CalendarComponent::nanosecond:
@@ -379,77 +587,50 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent c, Date dat
       return std::nullopt;
     case CalendarComponent::year:
     case CalendarComponent::yearForWeekOfYear:
-      op.cal->set(UCAL_MONTH, 0);
-      op.cal->set(UCAL_DATE, 1);
-      op.truncateBelow(UCAL_DATE);
-      step = UCAL_YEAR;
+      start = dayStart(f.year, 1, 1);
+      end = dayStart(f.year + 1, 1, 1);
       break;
     case CalendarComponent::month:
-      op.cal->set(UCAL_DATE, 1);
-      op.truncateBelow(UCAL_DATE);
-      step = UCAL_MONTH;
+      start = dayStart(f.year, f.month, 1);
+      end = dayStart(f.year, f.month + 1, 1);
       break;
     case CalendarComponent::weekOfMonth:
     case CalendarComponent::weekOfYear: {
-      int back = (op.get(UCAL_DAY_OF_WEEK) - firstWeekday_ + 7) % 7;
-      op.cal->add(UCAL_DATE, -back, status);
-      op.truncateBelow(UCAL_DATE);
-      step = UCAL_WEEK_OF_YEAR;
+      int back = (f.weekday - firstWeekday_ + 7) % 7;
+      start = dayStart(f.year, f.month, f.day - back);
+      end = dayStart(f.year, f.month, f.day - back + 7);
       break;
     }
     case CalendarComponent::day:
     case CalendarComponent::weekday:
-      op.truncateBelow(UCAL_DATE);
-      step = UCAL_DATE;
+      start = dayStart(f.year, f.month, f.day);
+      end = dayStart(f.year, f.month, f.day + 1);
       break;
     case CalendarComponent::hour:
-      op.truncateBelow(UCAL_HOUR_OF_DAY);
-      step = UCAL_HOUR_OF_DAY;
-      break;
+      return within(kHour);
     case CalendarComponent::minute:
-      op.truncateBelow(UCAL_MINUTE);
-      step = UCAL_MINUTE;
-      break;
+      return within(kMinute);
     case CalendarComponent::second:
-      op.truncateBelow(UCAL_SECOND);
-      step = UCAL_SECOND;
-      break;
+      return within(kSecond);
+    default:
+      return std::nullopt;
   }
-  auto start = op.time(false);
-  op.cal->add(step, 1, status);
-  if (step == UCAL_DATE || step == UCAL_WEEK_OF_YEAR || step == UCAL_MONTH || step == UCAL_YEAR) {
-    op.truncateBelow(UCAL_DATE);  // the next period also starts at its day's first moment
-  }
-  auto end = op.time(false);
-  if (!start || !end || U_FAILURE(status)) return std::nullopt;
-  return DateInterval{*start, end->timeIntervalSince(*start)};
+  return DateInterval{Moment::date(start), static_cast<double>(end - start) / 1000.0};
 }
 
 std::optional<std::pair<int, int>> Calendar::range(CalendarComponent smaller,
                                                    CalendarComponent larger, Date date) const {
-  CalendarOperation op(*this, date);
-  UErrorCode status = U_ZERO_ERROR;
-  UCalendarDateFields f;
-  int shift = 0;
   using C = CalendarComponent;
-  if (smaller == C::day && larger == C::month) {
-    f = UCAL_DATE;
-  } else if (smaller == C::day && larger == C::year) {
-    f = UCAL_DAY_OF_YEAR;
-  } else if (smaller == C::month && larger == C::year) {
-    f = UCAL_MONTH;
-    shift = 1;
-  } else if (smaller == C::hour && larger == C::day) {
-    f = UCAL_HOUR_OF_DAY;
-  } else if (smaller == C::weekday && (larger == C::weekOfYear || larger == C::weekOfMonth)) {
-    f = UCAL_DAY_OF_WEEK;
-  } else {
-    return std::nullopt;
+  Fields f = fieldsOf(zone_, Moment(date).ms);
+  if (smaller == C::day && larger == C::month)
+    return std::make_pair(1, daysInMonth(f.year, f.month) + 1);
+  if (smaller == C::day && larger == C::year) return std::make_pair(1, daysInYear(f.year) + 1);
+  if (smaller == C::month && larger == C::year) return std::make_pair(1, 13);
+  if (smaller == C::hour && larger == C::day) return std::make_pair(0, 24);
+  if (smaller == C::weekday && (larger == C::weekOfYear || larger == C::weekOfMonth)) {
+    return std::make_pair(1, 8);
   }
-  int lo = op.cal->getActualMinimum(f, status) + shift;
-  int hi = op.cal->getActualMaximum(f, status) + shift;
-  if (U_FAILURE(status)) return std::nullopt;
-  return std::make_pair(lo, hi + 1);
+  return std::nullopt;
 }
 
 bool Calendar::isDate(Date a, Date inSameDayAs) const {

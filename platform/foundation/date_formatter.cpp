@@ -126,6 +126,18 @@ icu::DateFormat* patternFormat(const std::string& pattern, const Locale& locale,
       lenient);
 }
 
+// A date style, a time style or both ("none" leaves that part out).
+icu::DateFormat* styleFormat(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle,
+                             const Locale& locale, const TimeZone& zone, bool lenient = true) {
+  return cachedDateFormat(
+      "styles", styleName(dateStyle) + "," + styleName(timeStyle), locale, zone,
+      [&] {
+        return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+            icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(locale)));
+      },
+      lenient);
+}
+
 std::string formatWith(icu::DateFormat* format, Date date) {
   if (!format) return {};
   icu::UnicodeString out;
@@ -243,23 +255,11 @@ std::string DateFormatter::string(Date date) const {
         dateText = utf8(out);
       }
     } else {
-      dateText = formatWith(cachedDateFormat("date", styleName(dateStyle), locale, timeZone,
-                                             [&] {
-                                               return std::unique_ptr<icu::DateFormat>(
-                                                   icu::DateFormat::createDateInstance(
-                                                       icuStyle(dateStyle), icuLocale(locale)));
-                                             }),
-                            date);
+      dateText = formatWith(styleFormat(dateStyle, Style::none, locale, timeZone), date);
     }
   }
   if (timeStyle != Style::none) {
-    timeText = formatWith(cachedDateFormat("time", styleName(timeStyle), locale, timeZone,
-                                           [&] {
-                                             return std::unique_ptr<icu::DateFormat>(
-                                                 icu::DateFormat::createTimeInstance(
-                                                     icuStyle(timeStyle), icuLocale(locale)));
-                                           }),
-                          date);
+    timeText = formatWith(styleFormat(Style::none, timeStyle, locale, timeZone), date);
   }
   if (dateText.empty()) return timeText;
   if (timeText.empty()) return dateText;
@@ -267,16 +267,9 @@ std::string DateFormatter::string(Date date) const {
 }
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
-  icu::DateFormat* format =
-      !dateFormat.empty()
-          ? patternFormat(dateFormat, locale, timeZone, false)
-          : cachedDateFormat(
-                "dateTime", styleName(dateStyle) + "," + styleName(timeStyle), locale, timeZone,
-                [&] {
-                  return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
-                      icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(locale)));
-                },
-                false);
+  icu::DateFormat* format = !dateFormat.empty()
+                                ? patternFormat(dateFormat, locale, timeZone, false)
+                                : styleFormat(dateStyle, timeStyle, locale, timeZone, false);
   if (!format) return std::nullopt;
   icu::UnicodeString input = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));

@@ -1,11 +1,11 @@
 #include "platform/foundation/time_zone.h"
 
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
+#include <date/tz.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -16,30 +16,33 @@ std::mutex gMutex;
 std::optional<TimeZone> gOverride;
 std::atomic<std::uint64_t> gChanges{0};
 
-std::string idOf(const icu::TimeZone& zone) {
-  icu::UnicodeString id;
-  zone.getID(id);
-  std::string out;
-  id.toUTF8String(out);
-  return out;
+// nullptr for a name the database does not hold (or no database at all).
+const date::time_zone* rulesOf(const std::string& id) {
+  // Calendar arithmetic asks for the same zone many times in a row.
+  thread_local std::string lastId;
+  thread_local const date::time_zone* last = nullptr;
+  if (last && id == lastId) return last;
+  try {
+    last = date::locate_zone(id);
+  } catch (const std::exception&) {
+    // Ignored: an unknown name and a missing database both mean "no such zone" to callers.
+    return nullptr;
+  }
+  lastId = id;
+  return last;
 }
 
-std::unique_ptr<icu::TimeZone> icuZone(const std::string& id) {
-  return std::unique_ptr<icu::TimeZone>(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
+date::sys_seconds secondsOf(Date d) {
+  return date::sys_seconds{
+      std::chrono::seconds{static_cast<std::int64_t>(std::floor(d.timeIntervalSince1970()))}};
 }
 
-bool known(const std::string& id) {
-  // ICU answers an unknown identifier with its "Etc/Unknown" zone rather than failing.
-  return idOf(*icuZone(id)) != "Etc/Unknown";
-}
-
-double udate(Date d) { return d.timeIntervalSince1970() * 1000.0; }
+int seconds(std::chrono::seconds s) { return static_cast<int>(s.count()); }
 }  // namespace
 
 std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
   std::string id(identifier);
-  if (id.empty() || !known(id)) return std::nullopt;
+  if (id.empty() || !rulesOf(id)) return std::nullopt;
   return TimeZone(std::move(id));
 }
 
@@ -50,8 +53,8 @@ TimeZone TimeZone::current() {
     std::lock_guard lock(gMutex);
     if (gOverride) return *gOverride;
   }
-  // TZ is read on every call (not cached as ICU's default zone is), so a test or the host can
-  // change it for a running process.
+  // TZ is read on every call (not cached at start), so a test or the host can change it for a
+  // running process.
   if (const char* tz = std::getenv("TZ")) {
     std::string id = tz;
     if (!id.empty() && id[0] == ':') id.erase(0, 1);
@@ -60,10 +63,12 @@ TimeZone TimeZone::current() {
     if (auto zone = named(id)) return *zone;
     return gmt();
   }
-  std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-  std::string id = host ? idOf(*host) : "GMT";
-  if (id == "Etc/Unknown") id = "GMT";
-  return TimeZone(id);
+  try {
+    if (const auto* host = date::current_zone()) return TimeZone(std::string(host->name()));
+  } catch (const std::exception&) {
+    // Ignored: a host without a configured zone runs in GMT, as the C library does.
+  }
+  return gmt();
 }
 
 void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
@@ -75,17 +80,28 @@ void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
 std::uint64_t TimeZone::currentChangeCount() { return gChanges.load(std::memory_order_relaxed); }
 
 int TimeZone::secondsFromGMT(Date at) const {
-  int32_t raw = 0, dst = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  icuZone(identifier_)->getOffset(udate(at), false, raw, dst, status);
-  return (raw + dst) / 1000;
+  const auto* rules = rulesOf(identifier_);
+  return rules ? seconds(rules->get_info(secondsOf(at)).offset) : 0;
 }
 
 bool TimeZone::isDaylightSavingTime(Date at) const {
-  int32_t raw = 0, dst = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  icuZone(identifier_)->getOffset(udate(at), false, raw, dst, status);
-  return dst != 0;
+  const auto* rules = rulesOf(identifier_);
+  return rules && rules->get_info(secondsOf(at)).save != std::chrono::minutes{0};
+}
+
+TimeZone::WallTime TimeZone::wallTime(std::int64_t localSeconds) const {
+  const auto* rules = rulesOf(identifier_);
+  if (!rules) return {};
+  auto info = rules->get_info(date::local_seconds{std::chrono::seconds{localSeconds}});
+  WallTime out;
+  out.offsetBefore = seconds(info.first.offset);
+  out.offsetAfter = out.offsetBefore;
+  if (info.result == date::local_info::unique) return out;
+  out.kind = info.result == date::local_info::nonexistent ? WallTime::Kind::skipped
+                                                          : WallTime::Kind::repeated;
+  out.offsetAfter = seconds(info.second.offset);
+  out.transition = info.second.begin.time_since_epoch().count();
+  return out;
 }
 
 ScopedTimeZone::ScopedTimeZone(std::string_view identifier) {

@@ -1,7 +1,7 @@
 #pragma once
-// Time zones by their tz database identifier ("America/New_York"), on ICU's zone data.
-// The current zone is the test override if set, else the TZ environment variable, else the
-// host's zone.
+// Time zones by their tz database identifier ("America/New_York"), on the system's time-zone
+// database. The current zone is the test override if set, else the TZ environment variable,
+// else the host's zone.
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +28,20 @@ class TimeZone {
   // Offset of local time from GMT at that moment, daylight saving included.
   int secondsFromGMT(Date at) const;
   bool isDaylightSavingTime(Date at) const;
+
+  // How a wall time maps to moments: once, never (the clock skips it when the offset grows) or
+  // twice (the clock repeats it when the offset shrinks). Offsets are in seconds; `before` is
+  // the offset in force before the change, `after` the one after it, equal when the wall time is
+  // unique. `transition` is the moment of the change (seconds since 1970).
+  struct WallTime {
+    enum class Kind { unique, skipped, repeated };
+    Kind kind = Kind::unique;
+    int offsetBefore = 0;
+    int offsetAfter = 0;
+    std::int64_t transition = 0;
+  };
+  // `localSeconds`: the wall time as seconds since 1970-01-01 00:00 on the zone's clock.
+  WallTime wallTime(std::int64_t localSeconds) const;
 
   bool operator==(const TimeZone&) const = default;
 

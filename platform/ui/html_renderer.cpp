@@ -1,5 +1,7 @@
 #include "platform/ui/html_renderer.h"
 
+#include <algorithm>
+
 #include "platform/ui/html_writer.h"
 
 namespace platform::ui {
@@ -42,6 +44,20 @@ bool isAssetName(const std::string& name) {
 }
 
 namespace html {
+namespace {
+
+double detentHeight(const Json& detent, double windowHeight) {
+  // The large detent leaves the status bar's strip of the screen above the sheet; no detent is
+  // taller than it.
+  const double large = windowHeight - 44;
+  const std::string kind = detent.value("kind", "large");
+  if (kind == "medium") return windowHeight / 2;
+  if (kind == "height") return std::min(detent.value("value", 300.0), large);
+  if (kind == "fraction") return std::min(detent.value("value", 0.5) * windowHeight, large);
+  return large;
+}
+
+}  // namespace
 
 void Writer::collectPresentations(const Node& n, std::vector<const Node*>& out) {
   for (const auto& p : n.presentations) out.push_back(&p);
@@ -84,29 +100,42 @@ std::string Writer::presentation(const Node& p) {
            "\">Save</button>" + "<button data-node=\"" + escapeHtml(content->id) +
            "\" data-action=\"export\">Cancel</button></div></div>";
   }
-  std::string style;
-  if (kind == "Sheet") {
-    Json detent = p.props.contains("selectedDetent") ? p.props["selectedDetent"]
-                  : p.props.contains("detents") && !p.props["detents"].empty()
-                      ? p.props["detents"][0]
-                      : Json{{"kind", "large"}};
-    std::string dk = detent.value("kind", "large");
-    if (dk == "medium")
-      style = "height:50%;";
-    else if (dk == "height")
-      style = "height:" + px(detent.value("value", 300.0)) + ";";
-    else if (dk == "fraction")
-      style = "height:" + num(detent.value("value", 0.5) * 100) + "%;";
-    else
-      style = "height:calc(100% - 44px);";
+  if (kind != "Sheet") {
+    std::string out = "<div class=\"scrim\"></div><div class=\"cover\"" + attrs + ">";
+    if (content) out += node(*content, Inherited{});
+    return out + "</div>";
   }
-  std::string out = "<div class=\"scrim\"></div><div class=\"" +
-                    std::string(kind == "Sheet" ? "sheet" : "cover") + "\"" + attrs + " style=\"" +
-                    style + "\" data-detents=\"" +
-                    escapeHtml(p.props.value("detents", Json::array()).dump()) + "\">";
-  if (kind == "Sheet" && p.props.value("dragIndicator", "") == "visible")
-    out += "<div class=\"grabber\" data-node=\"" + escapeHtml(p.id) +
-           "\" data-action=\"dismiss\"></div>";
+  // The page moves the sheet between its detents: it gets each detent's height to snap to,
+  // and the grabber's tap goes on to the next taller one (from the tallest back to the
+  // shortest). The program draws the one chosen.
+  const Json detents = p.props.value("detents", Json::array());
+  const double window = options_.window.height;
+  std::vector<double> heights;
+  for (const auto& d : detents) heights.push_back(detentHeight(d, window));
+  Json selected = p.props.contains("selectedDetent") ? p.props["selectedDetent"]
+                  : !detents.empty()                 ? detents[0]
+                                                     : Json{{"kind", "large"}};
+  const double height = detentHeight(selected, window);
+  std::string heightList;
+  for (double h : heights) heightList += (heightList.empty() ? "" : ",") + num(h);
+  std::string out =
+      "<div class=\"scrim\"></div><div class=\"sheet\"" + attrs + " style=\"height:" + px(height) +
+      ";\" data-detents=\"" + escapeHtml(detents.dump()) + "\" data-detent-heights=\"[" +
+      heightList + "]\"" +
+      (p.props.value("interactiveDismissDisabled", false) ? "" : " data-dismissable") + ">";
+  if (p.props.value("dragIndicator", "") == "visible") {
+    std::string tap = " data-action=\"dismiss\"";
+    if (heights.size() > 1) {
+      std::size_t next = 0;  // the shortest, when none is taller than the one shown
+      for (std::size_t i = 1; i < heights.size(); ++i)
+        if (heights[i] < heights[next]) next = i;
+      for (std::size_t i = 0; i < heights.size(); ++i)
+        if (heights[i] > height && (heights[next] <= height || heights[i] < heights[next]))
+          next = i;
+      tap = " data-action=\"selectDetent\" data-value=\"" + escapeHtml(detents[next].dump()) + "\"";
+    }
+    out += "<div class=\"grabber\" data-node=\"" + escapeHtml(p.id) + "\"" + tap + "></div>";
+  }
   if (content) out += node(*content, Inherited{});
   return out + "</div>";
 }

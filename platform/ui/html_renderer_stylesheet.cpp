@@ -161,7 +161,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .scrim{position:absolute;inset:0;background:rgba(0,0,0,.25)}
 .murvi-ui .sheet{position:absolute;left:0;right:0;bottom:0;background:var(--c-systemBackground);border-radius:12px 12px 0 0;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto;box-shadow:0 -2px 12px rgba(0,0,0,.2)}
 .murvi-ui .cover{position:absolute;inset:0;background:var(--c-systemBackground);display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
-.murvi-ui .grabber{position:absolute;top:5px;left:50%;transform:translateX(-50%);width:36px;height:5px;border-radius:3px;background:var(--c-tertiary);z-index:1}
+.murvi-ui .grabber{position:absolute;top:5px;left:50%;transform:translateX(-50%);width:36px;height:5px;border-radius:3px;background:var(--c-tertiary);z-index:1;cursor:grab;touch-action:none}
+.murvi-ui .grabber::before{content:"";position:absolute;inset:-5px -24px -8px}
 .murvi-ui .dialog{position:absolute;left:50%;top:50%;transform:translate(-50%,-50%);width:270px;border-radius:14px;background:var(--material);backdrop-filter:blur(20px);display:flex;flex-direction:column;gap:8px;padding:16px;text-align:center}
 .murvi-ui .dialog.confirm{top:auto;bottom:8px;transform:translateX(-50%);width:calc(100% - 16px)}
 .murvi-ui .dialog-title{font-weight:600}.murvi-ui .dialog-message{font-size:13px}

@@ -93,6 +93,13 @@ const Modifier* findModifier(const Node& n, const char* name) {
   return nullptr;
 }
 
+bool offersDetent(const Json& detents, const Json& detent) {
+  if (!detent.is_object()) return false;
+  const Detent wanted = detentFromJson(detent);
+  return std::any_of(detents.begin(), detents.end(),
+                     [&](const Json& d) { return detentFromJson(d) == wanted; });
+}
+
 // The reports of a preference key inside `n`, in the order of the tree: its children, then
 // what its modifiers below `before` carry and report (a modifier sees only what is inside it).
 void collectPreferences(const Node& n, const Json& key, std::size_t before, Json& out) {
@@ -496,7 +503,16 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       if (auto det = findModifier(p.children[0], "presentationDetents")) {
         p.props["detents"] = det->args["detents"];
         if (det->args.contains("selection")) p.props["selectedDetent"] = det->args["selection"];
-        if (det->actions.count("selectDetent")) p.actions["selectDetent"] = det->actions.at("selectDetent");
+        if (det->actions.count("selectDetent")) {
+          p.actions["selectDetent"] = det->actions.at("selectDetent");
+        } else if (p.kind == "Sheet") {
+          // Without a selection binding the sheet itself keeps where the user moved it, as the
+          // phone's sheets do, until it closes or stops offering that detent.
+          auto chosen = store_.slot<Json>(p.id, "selectedDetent", Json());
+          if (offersDetent(p.props["detents"], chosen->value))
+            p.props["selectedDetent"] = chosen->value;
+          p.actions["selectDetent"] = [chosen](const Json& v) { chosen->value = v; };
+        }
       }
       if (auto ind = findModifier(p.children[0], "presentationDragIndicator"))
         p.props["dragIndicator"] = ind->args["visibility"];
@@ -755,6 +771,9 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   if (!passive && node->disabled) return {false, "\"" + input.node + "\" is disabled"};
   if (!passive && (node->hidden || node->props.value("hitTestingDisabled", false)))
     return {false, "\"" + input.node + "\" does not take input"};
+  if (action == "selectDetent" && node->props.contains("detents") &&
+      !offersDetent(node->props["detents"], input.value))
+    return {false, "\"" + input.node + "\" does not offer the detent " + input.value.dump()};
   auto it = node->actions.find(action);
   if (it == node->actions.end())
     return {false, "\"" + input.node + "\" (" + node->kind + ") has no action \"" + action + "\""};

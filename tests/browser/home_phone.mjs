@@ -27,7 +27,8 @@ export async function openHome(colorScheme, { seeded = true } = {}) {
     while (!(await prompt.isVisible())) {
       if (Date.now() > until) throw new Error("the introduction never asked for Screen Time access");
       const next = screen.getByText("Continue").first();
-      if (await next.isVisible()) await next.click();
+      // The prompt may come up over the step as it is clicked: the loop then finds it.
+      if (await next.isVisible()) await next.click({ timeout: 2000 }).catch(() => {});
       await prompt.waitFor({ state: "visible", timeout: 1000 }).catch(() => {});
     }
     await prompt.click();
@@ -41,16 +42,23 @@ export async function openHome(colorScheme, { seeded = true } = {}) {
 }
 
 // The phone draws the app in the light palette; a dark picture switches the drawn frame to the
-// stylesheet's dark palette just before it is taken.
+// stylesheet's dark palette just before it is taken. A screen that redraws by itself may bring
+// a light frame in meanwhile: the picture is then taken again.
 export async function shot(page, name) {
   fs.mkdirSync(artifacts, { recursive: true });
-  if (name.includes("-dark")) {
-    await page.evaluate(() => {
-      for (const ui of document.querySelectorAll(".murvi-ui.light")) ui.classList.replace("light", "dark");
-      document.querySelector(".phone").classList.add("dark-screen");
-    });
+  const dark = name.includes("-dark");
+  for (let attempt = 0; ; ++attempt) {
+    if (dark) {
+      await page.evaluate(() => {
+        for (const ui of document.querySelectorAll(".murvi-ui.light")) ui.classList.replace("light", "dark");
+        document.querySelector(".phone").classList.add("dark-screen");
+      });
+    }
+    await page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
+    const redrawn = dark && (await page.locator("#screen .murvi-ui.light").count()) > 0;
+    if (!redrawn) return;
+    if (attempt >= 20) throw new Error(`the screen kept redrawing while ${name} was taken`);
   }
-  await page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
 }
 
 // The element the program gave this identifier.

@@ -37,6 +37,52 @@ async function afterAnyPrompt(page, shown) {
   await shown.waitFor(wait);
 }
 
+// Moves a sheet's grabber `dy` pixels down (up when negative) as a finger does.
+async function dragGrabber(page, sheet, dy) {
+  const box = await sheet.locator(".grabber").boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 + dy, { steps: 12 });
+  await page.mouse.up();
+}
+
+// Drags the top sheet's grabber up as a finger does, until the program draws the sheet at its
+// tallest detent with `content` wholly inside it; the sheet stays there while the screen
+// redraws. A tap on the grabber then takes it down to its shortest detent and a second one
+// back up.
+async function raiseSheet(page, phone, screen, content) {
+  const sheet = screen.locator(".sheet").last();
+  const heights = JSON.parse(await sheet.getAttribute("data-detent-heights"));
+  const [shortest, tallest] = [Math.min(...heights), Math.max(...heights)];
+  // As the program draws it: the page writes the height of a sheet under the finger with a
+  // space after the colon, the program's frames without.
+  const node = await sheet.getAttribute("data-node");
+  const drawnAt = (height) =>
+    screen.locator(`.sheet[data-node="${node}"][style="height:${height}px;"]`).waitFor(wait);
+  await drawnAt(shortest);
+  await dragGrabber(page, sheet, -(tallest - shortest) * 0.7);
+  await drawnAt(tallest);
+
+  // The running session redraws its screen as its time counts.
+  const time = byId(screen, "session-time");
+  const before = await time.textContent();
+  advanceClock(phone, 2);
+  await time.filter({ hasNotText: before }).waitFor(wait);
+  await drawnAt(tallest);
+  const inside = await sheet.boundingBox();
+  const shown = await content.boundingBox();
+  const glass = await screen.boundingBox();
+  const bottom = Math.min(inside.y + inside.height, glass.y + glass.height);
+  if (shown.y < inside.y || shown.y + shown.height > bottom)
+    throw new Error(`the content is cut off: ${JSON.stringify({ shown, inside, glass })}`);
+
+  const grabber = sheet.locator(".grabber");
+  await grabber.click();
+  await drawnAt(shortest);
+  await grabber.click();
+  await drawnAt(tallest);
+}
+
 for (const scheme of ["light", "dark"]) {
   test(`a running session counts, takes and ends a break, and ends by an emergency unblock (${scheme})`,
     async () => {
@@ -61,7 +107,14 @@ for (const scheme of ["light", "dark"]) {
       await screen.getByText("Emergency Access").waitFor(wait);
       await screen.getByText("3 unblocks left").waitFor(wait);
       await shot(page, `session-emergency-${scheme}.png`);
+      // Pulled down well below its shortest detent the sheet closes, and opens again.
+      await dragGrabber(page, screen.locator(".sheet").last(), 250);
+      await screen.getByText("Emergency Access").waitFor({ state: "detached", ...wait });
+      await byId(screen, "session-emergency").getByText("Emergency").click();
+      await screen.getByText("3 unblocks left").waitFor(wait);
       const pane = byId(screen, "breakGlass.pane").locator("[data-gesture]").first();
+      await raiseSheet(page, phone, screen, pane);
+      await shot(page, `session-emergency-raised-${scheme}.png`);
       for (let i = 0; i < 3; i++) await pane.click({ position: { x: 40 + 60 * i, y: 20 } });
       // The pane falls apart over a moment of the phone's (frozen) clock, which is moved on
       // until it has.

@@ -475,8 +475,41 @@ TEST_F(HtmlRendererTest, PresentationsAreLayeredWithTheirDetentAndDismissInput) 
   std::string html = HtmlRenderer().render(runtime.tree());
   std::string sheet = ui.presentation("Sheet").id();
   EXPECT_TRUE(has(html, "class=\"sheet\" data-node=\"" + sheet + "\" style=\"height:333px;\""));
-  EXPECT_TRUE(has(html, "class=\"grabber\" data-node=\"" + sheet + "\" data-action=\"dismiss\""));
+  EXPECT_TRUE(has(html, "data-detent-heights=\"[333,808]\" data-dismissable>"));
+  // The grabber's tap goes on to the next taller detent, and from the tallest to the shortest.
+  EXPECT_TRUE(has(
+      html,
+      "class=\"grabber\" data-node=\"" + sheet +
+          "\" data-action=\"selectDetent\" data-value=\"{&quot;kind&quot;:&quot;large&quot;}\""));
   EXPECT_LT(html.find("root"), html.find("sheet body"));
+  ui.presentation("Sheet").selectDetent(Detent::large());
+  html = HtmlRenderer().render(runtime.tree());
+  EXPECT_TRUE(has(html, "style=\"height:808px;\""));
+  EXPECT_TRUE(has(html,
+                  "data-action=\"selectDetent\" "
+                  "data-value=\"{&quot;kind&quot;:&quot;height&quot;,&quot;value&quot;:333.0}\""));
+}
+
+TEST_F(HtmlRendererTest, ASheetWithOneDetentIsDismissedFromItsGrabberUnlessThatIsDisabled) {
+  for (bool locked : {false, true}) {
+    auto shown = Binding<bool>::variable(true);
+    Runtime runtime(Text("root").sheet(shown, [locked] {
+      return Text("sheet body")
+          .presentationDetents({Detent::medium()})
+          .presentationDragIndicator(Visibility::visible)
+          .interactiveDismissDisabled(locked);
+    }));
+    Inspector ui(runtime);
+    std::string html = HtmlRenderer().render(runtime.tree());
+    EXPECT_TRUE(
+        has(html,
+            "style=\"height:426px;\" data-detents=\"[{&quot;kind&quot;:&quot;medium&quot;}]\" "
+            "data-detent-heights=\"[426]\"" +
+                std::string(locked ? ">" : " data-dismissable>")))
+        << html;
+    EXPECT_TRUE(has(html, "class=\"grabber\" data-node=\"" + ui.presentation("Sheet").id() +
+                              "\" data-action=\"dismiss\">"));
+  }
 }
 
 TEST_F(HtmlRendererTest, ChartsAreSvgWithTicksAndSelectableBands) {

@@ -47,10 +47,65 @@ TEST_F(PresentationTest, SheetIsANodeWithItsDetentsAndDismissalWritesBackTheBind
   EXPECT_EQ(sheet.props()["selectedDetent"]["kind"], "medium");
   sheet.selectDetent(Detent::large());
   EXPECT_EQ(ui.presentation("Sheet").props()["selectedDetent"]["kind"], "large");
+  EXPECT_EQ(ui.state<Detent>(ui.findKind("SheetHost"), "detent"), Detent::large());
   ui.presentation("Sheet").dismiss();
   EXPECT_FALSE(shown.get());
   EXPECT_TRUE(ui.presentations().empty());
   EXPECT_EQ(*dismissals, 1);
+}
+
+// A sheet whose detents the view offers without a selection binding; the offer shrinks to the
+// large detent alone while `compact` is on.
+struct UnboundSheetHost {
+  Binding<bool> shown;
+  Binding<bool> compact;
+  View body(Context& ctx) const {
+    auto count = ctx.state<int>("count", 0);
+    return Text("root").sheet(shown, [count, compact = compact] {
+      return VStack({Text("Count " + std::to_string(count.get())).identifier("count"),
+                     Button("Again", [count] { count.set(count.get() + 1); }).identifier("again")})
+          .presentationDetents(compact.get()
+                                   ? std::vector<Detent>{Detent::large()}
+                                   : std::vector<Detent>{Detent::height(280), Detent::large()})
+          .presentationDragIndicator(Visibility::visible);
+    });
+  }
+};
+
+TEST_F(PresentationTest, ASheetWithoutASelectionBindingKeepsTheDetentTheUserChoseUntilItCloses) {
+  auto shown = Binding<bool>::variable(true);
+  auto compact = Binding<bool>::variable(false);
+  Runtime runtime(embed(UnboundSheetHost{shown, compact}));
+  Inspector ui(runtime);
+  auto selected = [&] { return ui.presentation("Sheet").props().value("selectedDetent", Json()); };
+  EXPECT_TRUE(selected().is_null()) << ui.dump();  // drawn at the first detent offered
+
+  ui.presentation("Sheet").selectDetent(Detent::large());
+  EXPECT_EQ(selected(), Json(Detent::large()));
+  ui.findIdentifier("again").tap();  // the content redraws
+  EXPECT_EQ(ui.findIdentifier("count").text(), "Count 1");
+  EXPECT_EQ(selected(), Json(Detent::large()));
+
+  // A detent the sheet does not offer is refused and changes nothing.
+  EXPECT_THROW(ui.presentation("Sheet").selectDetent(Detent::medium()), InspectorError);
+  EXPECT_EQ(selected(), Json(Detent::large()));
+  ui.presentation("Sheet").selectDetent(Detent::height(280));
+  EXPECT_EQ(selected(), Json(Detent::height(280)));
+
+  // When the chosen detent is no longer offered the sheet shows the first one.
+  compact.set(true);
+  runtime.update();
+  EXPECT_TRUE(selected().is_null());
+  compact.set(false);
+  runtime.update();
+
+  // Opened again, the sheet starts afresh.
+  ui.presentation("Sheet").dismiss();
+  EXPECT_FALSE(shown.get());
+  shown.set(true);
+  runtime.invalidate();
+  ui.settle();
+  EXPECT_TRUE(selected().is_null());
 }
 
 TEST_F(PresentationTest, DismissFromTheEnvironmentClosesTheSheet) {
