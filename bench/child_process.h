@@ -1,15 +1,20 @@
 #pragma once
 // Whole child processes for the benchmarks of the device's one-shot programs: run one to its
-// end as the system runs it, and read its peak resident memory.
+// end as the system runs it, and read the most memory it held.
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include "platform/foundation/device_directory.h"
 
 extern char** environ;
 
@@ -34,15 +39,98 @@ inline int runChild(std::vector<std::string> args, const std::string& output = "
   return WEXITSTATUS(status);
 }
 
-// The program's peak resident set in kilobytes, as /usr/bin/time reports it; -1 when unknown.
-// Measured through a small parent: a child spawned by the (much larger) benchmark inherits its
-// peak.
+// The most a program held at any moment of its run, in kilobytes; -1 where unknown.
+struct ChildMemory {
+  // The high-water mark of its resident set (what `/usr/bin/time -f %M` reports, without the
+  // pages of the process it was started from).
+  double peakResidentKilobytes = -1;
+  // Pages written by this process alone (heap, stack, relocated data, its own shared pages):
+  // what it costs the phone beyond the files every process shares.
+  double peakPrivateDirtyKilobytes = -1;
+};
+
+namespace detail {
+// The value of `field` (a "Name:" line counted in kB) in a /proc file; -1 when absent.
+inline double procKilobytes(const std::string& file, const std::string& field) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) != 0) continue;
+    double value = -1;
+    std::istringstream(line.substr(field.size())) >> value;
+    return value;
+  }
+  return -1;
+}
+}  // namespace detail
+
+// Runs a program to its end, traced, and reads its memory at every system call and at its exit
+// (while its pages are still mapped). The kernel keeps no high-water mark of private dirty
+// memory; it only shrinks through system calls (munmap, brk, madvise), so its largest value at
+// their entries is its peak.
+inline ChildMemory measureChild(std::vector<std::string> args,
+                                const std::string& output = "/dev/null") {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_WRONLY);
+    if (out < 0 || null < 0) _exit(127);
+    dup2(out, 1);
+    dup2(null, 2);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const std::string proc = "/proc/" + std::to_string(pid);
+  ChildMemory memory;
+  auto sample = [&] {
+    double dirty = detail::procKilobytes(proc + "/smaps_rollup", "Private_Dirty:");
+    if (dirty > memory.peakPrivateDirtyKilobytes) memory.peakPrivateDirtyKilobytes = dirty;
+  };
+  int status = 0;
+  // The first stop is the exec.
+  if (waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) return {};
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+  while (waitpid(pid, &status, 0) >= 0) {
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (!WIFSTOPPED(status)) continue;
+    long signal = 0;
+    if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+      sample();
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      sample();
+      memory.peakResidentKilobytes = detail::procKilobytes(proc + "/status", "VmHWM:");
+    } else {
+      signal = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(signal));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return memory;
+}
+
+// Runs `body` in a forked child of this process and tells whether it returned true. A benchmark
+// prepares its device this way, so that it keeps no connection to the device's stores open: the
+// programs measured then meet the stores as on a phone where no other program has them open.
+inline bool inChildProcess(const std::function<bool()>& body) {
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  // The child ends through exit(), so that its stores are closed as a program closes them.
+  if (pid == 0) std::exit(body() ? 0 : 1);
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program's peak resident set in kilobytes; -1 when unknown.
 inline double peakResidentKilobytes(std::vector<std::string> args) {
-  const std::string out = platform::foundation::DeviceDirectory::file("peak-rss.txt").string();
-  args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", out});
-  if (runChild(args) != 0) return -1;
-  auto text = platform::foundation::readFile(out);
-  return text ? std::stod(*text) : -1;
+  return measureChild(std::move(args)).peakResidentKilobytes;
 }
 
 }  // namespace murvi::bench

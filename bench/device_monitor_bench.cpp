@@ -1,6 +1,8 @@
 // The monitor extension handling a schedule start, as the system runs it (a whole process),
-// beside a bare process start; each reports the child's peak resident memory. The platform
-// kills a monitor extension above 6 MB.
+// beside a bare process start; each reports the child's peak resident memory and its peak
+// private dirty memory. The platform kills a monitor extension above 6 MB. The goals (wall time
+// at most twice a bare start, under 6 MB resident, under 1 MB private dirty) are printed under
+// the table.
 
 #include <benchmark/benchmark.h>
 
@@ -8,59 +10,109 @@
 #include <vector>
 
 #include "bench/child_process.h"
+#include "bench/goal_report.h"
+#include "core/enforcement/device_activity_center_util.h"
 #include "core/model/shared_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 
 namespace {
 
-using murvi::bench::peakResidentKilobytes;
+using murvi::bench::inChildProcess;
+using murvi::bench::measureChild;
 using murvi::bench::runChild;
 using platform::foundation::Date;
 using platform::foundation::DeviceDirectory;
 
-// A device with one profile whose schedule runs today and was saved long ago.
+// A device with one profile whose schedule runs today and was saved long ago, its interval
+// registered with the system, as the main program leaves it. The main program is not running:
+// nothing holds the device's stores open between two wakes of the monitor.
 struct Device {
   platform::foundation::ScopedDeviceDirectory directory;
   platform::foundation::ScopedFrozenClock clock{Date(700000000)};
-  std::string profileId;
+  std::string activity;
+  bool ready = false;
 
   Device() {
     murvi::SharedData::ProfileSnapshot p;
     p.name = "Work";
-    p.selectedActivity.applicationTokens = {platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
+    p.selectedActivity.applicationTokens = {
+        platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
     p.enableStrictMode = true;
-    p.schedule = murvi::BlockedProfileSchedule{{murvi::kAllWeekdays.begin(), murvi::kAllWeekdays.end()}, 9, 0, 17, 0,
-                                               Date(600000000)};
-    profileId = p.id.uuidString();
-    murvi::SharedData::setProfileSnapshots({{profileId, p}});
+    p.schedule = murvi::BlockedProfileSchedule{
+        {murvi::kAllWeekdays.begin(), murvi::kAllWeekdays.end()}, 9, 0, 17, 0, Date(600000000)};
+    activity = murvi::DeviceActivityCenterUtil::scheduleActivityName(p.id).rawValue;
+    ready = inChildProcess([&] {
+      murvi::SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+      murvi::DeviceActivityCenterUtil::registerScheduleTimerActivity(
+          murvi::DeviceActivityCenterUtil::Profile(p));
+      return true;
+    });
+  }
+
+  std::vector<std::string> monitor(const char* callback) const {
+    return {std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor", "--device",
+            DeviceDirectory::current().string(), callback, activity};
+  }
+
+  static bool sessionRuns() {
+    return inChildProcess([] { return murvi::SharedData::activeScheduleSession().has_value(); });
   }
 };
 
+void reportMemory(benchmark::State& state, const murvi::bench::ChildMemory& memory) {
+  state.counters["peak_rss_kB"] = memory.peakResidentKilobytes;
+  state.counters["private_dirty_kB"] = memory.peakPrivateDirtyKilobytes;
+}
+
 void BM_MonitorScheduleStart(benchmark::State& state) {
   Device device;
-  const std::string monitor = std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor";
-  const std::vector<std::string> start = {monitor, "--device", DeviceDirectory::current().string(),
-                                          "intervalDidStart", device.profileId};
+  if (!device.ready) return state.SkipWithError("the device could not be prepared");
+  const auto start = device.monitor("intervalDidStart");
+  const auto end = device.monitor("intervalDidEnd");
   for (auto _ : state) {
-    state.PauseTiming();
-    murvi::SharedData::setActiveScheduleSession(std::nullopt);  // each run starts a fresh session
-    state.ResumeTiming();
     runChild(start);
+    // Each start begins a fresh session: the interval's end, untimed, ends the one started.
+    state.PauseTiming();
+    runChild(end);
+    state.ResumeTiming();
   }
-  if (!murvi::SharedData::activeScheduleSession()) state.SkipWithError("the monitor started no session");
-  murvi::SharedData::setActiveScheduleSession(std::nullopt);
-  state.counters["peak_rss_kB"] = peakResidentKilobytes(start);
+  if (runChild(start) != 0 || !Device::sessionRuns())
+    return state.SkipWithError("the monitor started no session");
+  runChild(end);
+  reportMemory(state, measureChild(start));
 }
-BENCHMARK(BM_MonitorScheduleStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareProcess(benchmark::State& state) {
   Device device;
   for (auto _ : state) runChild({"/bin/true"});
-  state.counters["peak_rss_kB"] = peakResidentKilobytes({"/bin/true"});
+  reportMemory(state, measureChild({"/bin/true"}));
 }
-BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_MonitorScheduleStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace murvi::bench;
+  return runWithGoals(argc, argv, [](const GoalReporter& r) {
+    const char* monitor = "BM_MonitorScheduleStart";
+    const char* bare = "BM_BareProcess";
+    printRatioGoal("MurviDeviceMonitor schedule start, wall time", r.milliseconds(monitor),
+                   "/bin/true", r.milliseconds(bare), "ms", 2);
+    printLimitGoal("MurviDeviceMonitor peak resident memory", r.counter(monitor, "peak_rss_kB"),
+                   "/bin/true", r.counter(bare, "peak_rss_kB"), "kB", 6 * 1024);
+    printLimitGoal("MurviDeviceMonitor peak private dirty memory",
+                   r.counter(monitor, "private_dirty_kB"), "/bin/true",
+                   r.counter(bare, "private_dirty_kB"), "kB", 1024);
+  });
+}

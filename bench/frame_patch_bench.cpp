@@ -1,5 +1,6 @@
 // What the phone page receives when one row of a 50-row list changes: the whole screen's HTML
-// against the patch the host sends instead, and the time the host takes to find it.
+// against the patch the host sends instead, and the time the host takes to find it. The patch
+// should stay under 5% of the frame's bytes.
 #include <benchmark/benchmark.h>
 
 #include "device/frame_patch.h"
@@ -53,6 +54,7 @@ void BM_OneRowChangePatch(benchmark::State& state) {
   state.counters["frame_bytes"] = static_cast<double>(after.size());
   state.counters["patch_bytes"] = static_cast<double>(patchBytes);
   state.counters["patch_percent"] = 100.0 * static_cast<double>(patchBytes) / after.size();
+  state.counters["goal_percent"] = 5.0;
 }
 BENCHMARK(BM_OneRowChangePatch)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/child_process.h"
+#include "bench/goal_report.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/shared_data.h"
 #include "platform/foundation/clock.h"
@@ -27,7 +28,17 @@ struct Device {
   platform::foundation::ScopedDeviceDirectory directory;
   platform::foundation::ScopedFrozenClock clock{Date(757850400)};  // Monday 2025-01-06 10:00 UTC
 
+  bool ready = false;
+
+  // Prepared in a child process: this one keeps no store of the device open.
   Device() {
+    ready = murvi::bench::inChildProcess([] {
+      prepare();
+      return true;
+    });
+  }
+
+  static void prepare() {
     murvi::SharedData::ProfileSnapshot p;
     p.name = "Deep Work";
     p.blockingStrategyId = "QRSoftUnblockBlockingStrategy";
@@ -63,6 +74,7 @@ struct Device {
 
 void BM_ShieldConfigTemporaryAccessScreen(benchmark::State& state) {
   Device device;
+  if (!device.ready) return state.SkipWithError("the device could not be prepared");
   const std::vector<std::string> call = {
       std::string(MURVI_BIN_DIR) + "/MurviShieldConfig", "--device",
       DeviceDirectory::current().string(), "application",
@@ -78,17 +90,35 @@ void BM_ShieldConfigTemporaryAccessScreen(benchmark::State& state) {
     return;
   }
   for (auto _ : state) murvi::bench::runChild(call);
-  state.counters["peak_rss_kB"] = murvi::bench::peakResidentKilobytes(call);
+  state.counters["peak_rss_kB"] = murvi::bench::measureChild(call).peakResidentKilobytes;
 }
-BENCHMARK(BM_ShieldConfigTemporaryAccessScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShieldConfigTemporaryAccessScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BareProcess(benchmark::State& state) {
   Device device;
   for (auto _ : state) murvi::bench::runChild({"/bin/true"});
-  state.counters["peak_rss_kB"] = murvi::bench::peakResidentKilobytes({"/bin/true"});
+  state.counters["peak_rss_kB"] = murvi::bench::measureChild({"/bin/true"}).peakResidentKilobytes;
 }
-BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace murvi::bench;
+  return runWithGoals(argc, argv, [](const GoalReporter& r) {
+    printRatioGoal("MurviShieldConfig answering for an app, wall time",
+                   r.milliseconds("BM_ShieldConfigTemporaryAccessScreen"), "/bin/true",
+                   r.milliseconds("BM_BareProcess"), "ms", 2);
+    printLimitGoal("MurviShieldConfig peak resident memory",
+                   r.counter("BM_ShieldConfigTemporaryAccessScreen", "peak_rss_kB"), "/bin/true",
+                   r.counter("BM_BareProcess", "peak_rss_kB"), "kB", 6 * 1024);
+  });
+}

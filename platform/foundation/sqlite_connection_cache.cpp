@@ -19,4 +19,13 @@ SqliteDatabase& SqliteConnectionCache::openLocked() {
   return *slot;
 }
 
+SqliteDatabase* SqliteConnectionCache::openExistingLocked() {
+  auto path = DeviceDirectory::system() / fileName_;
+  auto it = byPath_.find(path);
+  if (it != byPath_.end() && it->second) return it->second.get();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return nullptr;
+  return &openLocked();
+}
+
 }  // namespace platform::foundation

@@ -28,8 +28,20 @@ class SqliteConnectionCache {
     return body(openLocked());
   }
 
+  // Like `with`, for a body that only reads. A store no program has written yet holds nothing:
+  // while its file does not exist, `absent` is the answer and no file is created, so a program
+  // that only looks does not leave an empty store behind or pay for making one.
+  template <class T, class F>
+  T read(F&& body, T absent) {
+    std::lock_guard lock(mutex_);
+    SqliteDatabase* db = openExistingLocked();
+    if (!db) return absent;
+    return body(*db);
+  }
+
  private:
   SqliteDatabase& openLocked();
+  SqliteDatabase* openExistingLocked();
 
   std::string fileName_;
   std::string schema_;

@@ -77,7 +77,9 @@ void SqliteStatement::reset() {
 bool SqliteStatement::isNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
-std::int64_t SqliteStatement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t SqliteStatement::int64(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
 double SqliteStatement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 std::string SqliteStatement::text(int column) const {
   const auto* p = sqlite3_column_text(stmt_, column);
@@ -107,10 +109,12 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) : p
     throw SqliteError(message);
   }
   sqlite3_busy_timeout(db_, 10000);
+  keepSideFiles();
   if (mode == Mode::readWrite) {
     try {
-      exec("PRAGMA journal_mode=WAL");
       exec("PRAGMA synchronous=NORMAL");
+      // WAL mode is stored in the file: only a new (or foreign) database is switched, once.
+      if (journalMode() != "wal") exec("PRAGMA journal_mode=WAL");
     } catch (...) {
       // A file that is not a database fails here; the handle must not outlive the throw.
       sqlite3_close_v2(db_);
@@ -118,6 +122,23 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) : p
       throw;
     }
   }
+}
+
+void SqliteDatabase::keepSideFiles() {
+  // The device's one-shot programs open a store, write a row or two and exit, many times a day.
+  // By default the last connection to close checkpoints the log (two syncs) and removes the
+  // -wal and -shm files, which the next program creates again (a sync of the folder). Here they
+  // stay, and the log is checkpointed only by the commit that grows it past SQLite's automatic
+  // checkpoint (1000 pages): the next program to open the store alone reads the log back, which
+  // costs far less than the syncs. What is in the log is as safe as what is in the database file.
+  int persist = 1;
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+std::string SqliteDatabase::journalMode() {
+  auto stmt = prepare("PRAGMA journal_mode");
+  return stmt.step() ? stmt.text(0) : std::string();
 }
 
 SqliteDatabase::~SqliteDatabase() {

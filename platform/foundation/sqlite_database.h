@@ -1,7 +1,9 @@
 #pragma once
 // A small RAII wrapper over SQLite for the platform's stores in the device directory.
 // Every database is opened in WAL mode with a busy timeout, so several processes of one
-// device read and write the same file without corrupting it or failing on a short lock.
+// device read and write the same file without corrupting it or failing on a short lock. The
+// WAL's side files (-wal, -shm) are kept between connections, so that opening and closing a
+// store creates, syncs and removes no file.
 
 #include <sqlite3.h>
 
@@ -29,7 +31,9 @@ class SqliteStatement {
 
   // Parameters are numbered from 1, as in SQL.
   SqliteStatement& bind(int index, std::int64_t value);
-  SqliteStatement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+  SqliteStatement& bind(int index, int value) {
+    return bind(index, static_cast<std::int64_t>(value));
+  }
   SqliteStatement& bind(int index, double value);
   SqliteStatement& bind(int index, std::string_view text);
   SqliteStatement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
@@ -91,6 +95,9 @@ class SqliteDatabase {
   }
 
  private:
+  void keepSideFiles();
+  std::string journalMode();
+
   sqlite3* db_ = nullptr;
   std::filesystem::path path_;
 };

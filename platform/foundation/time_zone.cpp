@@ -1,11 +1,24 @@
 #include "platform/foundation/time_zone.h"
 
+#include <date/date.h>
 #include <date/tz.h>
+
+// The zone-rule reader names hh_mm_ss unqualified under both its own namespace and
+// std::chrono, which C++20 makes ambiguous; a declaration in its namespace is found first.
+namespace Posix {
+using date::hh_mm_ss;
+}
+// clang-format off
+#include <date/ptz.h>
+// clang-format on
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 
@@ -30,6 +43,56 @@ const date::time_zone* rulesOf(const std::string& id) {
   }
   lastId = id;
   return last;
+}
+
+// The zone files list transitions only up to a final year (2037 here) and close with a rule
+// in the TZ-variable form that holds from then on; the date library stops at the list, so
+// without this every summer after it would read as standard time.
+const Posix::time_zone* closingRuleOf(const std::string& id) {
+  static std::mutex mutex;
+  static std::map<std::string, std::optional<Posix::time_zone>> rules;
+  std::lock_guard lock(mutex);
+  auto found = rules.find(id);
+  if (found != rules.end()) return found->second ? &*found->second : nullptr;
+  std::optional<Posix::time_zone> rule;
+  // `id` was found by the zone lookup, which only knows names inside the database folder.
+  std::string bytes;
+  try {
+    std::ifstream file("/usr/share/zoneinfo/" + id, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    // Ignored: an unreadable file leaves the listed offsets in force.
+    bytes.clear();
+  }
+  // The rule is the file's last line, between two newlines; version 1 files have none.
+  if (bytes.size() > 2 && bytes.back() == '\n') {
+    auto start = bytes.rfind('\n', bytes.size() - 2);
+    std::string text = start == std::string::npos
+                           ? std::string()
+                           : bytes.substr(start + 1, bytes.size() - start - 2);
+    if (!text.empty()) {
+      try {
+        rule.emplace(text);
+      } catch (const std::exception&) {
+        // Ignored: a rule this reader cannot parse leaves the listed offsets in force.
+      }
+    }
+  }
+  auto& slot = rules[id] = std::move(rule);
+  return slot ? &*slot : nullptr;
+}
+
+// The date library ends the last listed period at the end of its calendar range.
+bool openEnded(const date::sys_info& info) {
+  return info.end >= date::sys_days{date::year::max() / date::January / 1};
+}
+
+// The zone's offsets at a moment: from the list while it lasts, from the closing rule after.
+date::sys_info infoAt(const date::time_zone& rules, const std::string& id, date::sys_seconds at) {
+  auto info = rules.get_info(at);
+  if (!openEnded(info)) return info;
+  const auto* closing = closingRuleOf(id);
+  return closing ? closing->get_info(at) : info;
 }
 
 date::sys_seconds secondsOf(Date d) {
@@ -81,18 +144,22 @@ std::uint64_t TimeZone::currentChangeCount() { return gChanges.load(std::memory_
 
 int TimeZone::secondsFromGMT(Date at) const {
   const auto* rules = rulesOf(identifier_);
-  return rules ? seconds(rules->get_info(secondsOf(at)).offset) : 0;
+  return rules ? seconds(infoAt(*rules, identifier_, secondsOf(at)).offset) : 0;
 }
 
 bool TimeZone::isDaylightSavingTime(Date at) const {
   const auto* rules = rulesOf(identifier_);
-  return rules && rules->get_info(secondsOf(at)).save != std::chrono::minutes{0};
+  return rules && infoAt(*rules, identifier_, secondsOf(at)).save != std::chrono::minutes{0};
 }
 
 TimeZone::WallTime TimeZone::wallTime(std::int64_t localSeconds) const {
   const auto* rules = rulesOf(identifier_);
   if (!rules) return {};
-  auto info = rules->get_info(date::local_seconds{std::chrono::seconds{localSeconds}});
+  date::local_seconds local{std::chrono::seconds{localSeconds}};
+  auto info = rules->get_info(local);
+  if (info.result == date::local_info::unique && openEnded(info.first)) {
+    if (const auto* closing = closingRuleOf(identifier_)) info = closing->get_info(local);
+  }
   WallTime out;
   out.offsetBefore = seconds(info.first.offset);
   out.offsetAfter = out.offsetBefore;

@@ -11,8 +11,7 @@ using foundation::SqliteDatabase;
 
 namespace {
 
-template <class F>
-auto withDatabase(F&& body) {
+foundation::SqliteConnectionCache& registry() {
   static foundation::SqliteConnectionCache cache("activities.sqlite",
                                                  "CREATE TABLE IF NOT EXISTS activities ("
                                                  " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -24,7 +23,12 @@ auto withDatabase(F&& body) {
                                                  " occurrenceStart REAL,"
                                                  " occurrenceEnd REAL,"
                                                  " startDelivered INTEGER NOT NULL DEFAULT 0)");
-  return cache.with(std::forward<F>(body));
+  return cache;
+}
+
+template <class F>
+auto withDatabase(F&& body) {
+  return registry().with(std::forward<F>(body));
 }
 
 }  // namespace
@@ -34,7 +38,10 @@ void DeviceActivityRegistry::transaction(const std::function<void(SqliteDatabase
 }
 
 std::vector<MonitoredActivity> DeviceActivityRegistry::all() {
-  return withDatabase([](SqliteDatabase& db) { return all(db); });
+  // A device that never monitored anything has no registry, and an extension looking for
+  // activities to stop does not make one.
+  return registry().read([](SqliteDatabase& db) { return all(db); },
+                         std::vector<MonitoredActivity>{});
 }
 
 std::vector<MonitoredActivity> DeviceActivityRegistry::all(SqliteDatabase& db) {

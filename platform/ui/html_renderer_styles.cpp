@@ -1,6 +1,7 @@
 // CSS for recorded values: numbers, colours, gradients, materials, fonts, alignment.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -11,10 +12,15 @@
 
 namespace platform::ui::html {
 
+// Six significant digits, as a stream prints a double by default, without a stream's cost
+// (this runs for nearly every length on the page) and whatever the process's locale.
 std::string num(double v) {
-  std::ostringstream s;
-  s << (std::fabs(v) < 1e-9 ? 0.0 : v);
-  return s.str();
+  if (std::fabs(v) < 1e-9) return "0";
+  if (std::fabs(v) < 1e6 && v == std::trunc(v)) return std::to_string(static_cast<long>(v));
+  char buffer[32];
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+  return std::string(buffer, error == std::errc() ? end : buffer);
 }
 
 std::string px(double v) { return num(v) + "px"; }

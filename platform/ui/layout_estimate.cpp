@@ -87,7 +87,7 @@ Size contentSize(const Node& n, Size p) {
 }
 }  // namespace
 
-Size contentProposal(const std::vector<Modifier>& modifiers, Size p) {
+Size contentProposal(const ModifierList& modifiers, Size p) {
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
     const Modifier& m = *it;
     if (m.name == "padding") {

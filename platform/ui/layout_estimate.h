@@ -11,6 +11,6 @@ namespace platform::ui {
 Size estimateSize(const Node& node, Size proposal);
 // The space a node's content is offered once its own modifiers (frames, padding) are taken
 // off `proposal`.
-Size contentProposal(const std::vector<Modifier>& modifiers, Size proposal);
+Size contentProposal(const ModifierList& modifiers, Size proposal);
 
 }  // namespace platform::ui

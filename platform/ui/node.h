@@ -15,8 +15,8 @@ namespace platform::ui {
 struct Node {
   std::string id;    // stable identity: path of kinds and positions, or explicit ids
   std::string kind;  // "Text", "Button", "Component", "Sheet", ...
-  Json props = Json::object();
-  std::vector<Modifier> modifiers;  // in the order applied (innermost first)
+  SharedJson props;  // shared with the view it was made from until the runtime changes it
+  ModifierList modifiers;  // in the order applied (innermost first)
   std::vector<Node> children;
   std::vector<Node> attachments;    // background, overlay, toolbar, swipe actions, ...
   std::vector<Node> presentations;  // sheets, covers, alerts, dialogs shown from here

@@ -37,7 +37,7 @@ struct Runtime::NavLevel {
 struct Runtime::Pass {
   struct Registration {
     std::string id;
-    std::vector<Modifier> modifiers;
+    ModifierList modifiers;
     Size proposal;
     ActionHandler onDismiss;
     EdgeInsets safeArea;
@@ -53,7 +53,7 @@ struct Runtime::LifeEntry {
     Json key;
     std::shared_ptr<std::atomic<bool>> cancelled;
   };
-  std::vector<Modifier> modifiers;
+  ModifierList modifiers;
   ActionHandler onDismiss;
   std::map<std::size_t, Json> changeValues;
   std::map<std::size_t, Task> tasks;
@@ -125,7 +125,7 @@ void addEdges(EdgeInsets& insets, const Json& edges, double length) {
 // The safe area of a node's content once its own modifiers are taken off the node's: padding
 // moves the content away from the edges, safeAreaPadding and safeAreaInset add to them.
 // `insetSizes` holds the estimated sizes of the safeAreaInset contents by modifier index.
-EdgeInsets contentSafeArea(const std::vector<Modifier>& modifiers, EdgeInsets insets,
+EdgeInsets contentSafeArea(const ModifierList& modifiers, EdgeInsets insets,
                            const std::map<std::size_t, Size>& insetSizes) {
   for (std::size_t k = modifiers.size(); k-- > 0;) {
     const Modifier& m = modifiers[k];
@@ -351,8 +351,9 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       m.environment(*env);
     }
     if (m.destination && scope.nav) scope.nav->typed.push_back(m.destination);
-    for (const char* a : {"submit", "selectDetent", "dragChanged", "dragEnded"})
-      if (auto it = m.actions.find(a); it != m.actions.end()) n.actions[a] = it->second;
+    if (!m.actions.empty())
+      for (const char* a : {"submit", "selectDetent", "dragChanged", "dragEnded"})
+        if (auto it = m.actions.find(a); it != m.actions.end()) n.actions[a] = it->second;
     lifecycle = lifecycle || isLifecycle(m.name);
   }
   if (env) scope.env = env;

@@ -24,9 +24,11 @@
 #include "platform/ui/environment.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/modifier_list.h"
 #include "platform/ui/navigation_path.h"
 #include "platform/ui/preference_key.h"
 #include "platform/ui/shape_style.h"
+#include "platform/ui/shared_json.h"
 
 namespace platform::ui {
 
@@ -98,8 +100,8 @@ Detent detentFromJson(const Json& j);
 
 struct ViewData {
   std::string kind = "EmptyView";
-  Json props = Json::object();
-  std::vector<Modifier> modifiers;
+  SharedJson props;
+  ModifierList modifiers;
   std::vector<View> children;
   std::map<std::string, ActionHandler> actions;
   std::shared_ptr<const ComponentBox> component;  // kind "Component"
@@ -114,9 +116,9 @@ class View {
   explicit View(std::string kind, Json props = Json::object(), std::vector<View> children = {});
 
   const std::string& kind() const { return data_->kind; }
-  const Json& props() const { return data_->props; }
+  const Json& props() const { return data_->props.json(); }
   const std::vector<View>& children() const { return data_->children; }
-  const std::vector<Modifier>& modifiers() const { return data_->modifiers; }
+  const ModifierList& modifiers() const { return data_->modifiers; }
   const ViewData& data() const { return *data_; }
 
   // ---- generic building blocks (the rest are written with these) ----

@@ -1,9 +1,14 @@
 // The monitor extension as the system runs it: a separate process per interval boundary,
 // started by the activity runtime on a temporary device with a frozen clock.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/enforcement/app_blocker_util.h"
 #include "core/enforcement/device_activity_center_util.h"
@@ -38,6 +43,33 @@ Date local(int year, int month, int day, int hour, int minute, int second = 0) {
   DateComponents c;
   c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
   return *Calendar::current().date(c);
+}
+
+// The file's inode, or 0 when it does not exist: a file removed and made again gets a new one.
+ino_t inode(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Runs the monitor for one boundary of `activity`, as the system does, and gives its exit status
+// (-1 when it did not end normally).
+int runMonitor(const char* callback, const platform::screentime::DeviceActivityName& activity) {
+  std::vector<std::string> args = {std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor", "--device",
+                                   platform::foundation::DeviceDirectory::current().string(),
+                                   callback, activity.rawValue};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 const ApplicationToken kChat = ApplicationToken::forIdentifier("com.example.chatterbox");
@@ -172,6 +204,38 @@ TEST_F(DeviceMonitorProcess, AScheduleStartReplacesAnotherProfilesSessionWithout
                                                               std::nullopt));
   EXPECT_FALSE(ManagedSettingsRegistry::isWebDomainFiltered("other.example"));
   EXPECT_FALSE(ManagedSettingsRegistry::isAppRemovalDenied());
+}
+
+TEST_F(DeviceMonitorProcess,
+       AScheduleStartMakesNoStoreItDoesNotNeedAndKeepsTheSideFilesOfThoseItWrites) {
+  auto p = profile("Work");
+  p.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 4, 12, 0)};
+  SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+  const auto system = platform::foundation::DeviceDirectory::system();
+  const auto name = DeviceActivityCenterUtil::scheduleActivityName(p.id);
+
+  // No interval was ever registered on this device, so it has no activity registry: the
+  // monitor looks there for temporary-access intervals to stop, finds none, and makes none.
+  Clock::set(local(2024, 3, 5, 9, 0, 30));
+  ASSERT_EQ(runMonitor("intervalDidStart", name), 0);
+  ASSERT_TRUE(SharedData::activeScheduleSession());
+  EXPECT_FALSE(std::filesystem::exists(system / "activities.sqlite"));
+
+  // Only the monitor has opened the restrictions store: its side files outlive the process, and
+  // the next wake writes through the same ones instead of removing and making them again.
+  const auto wal = system / "managed-settings.sqlite-wal";
+  const auto shm = system / "managed-settings.sqlite-shm";
+  const ino_t walBefore = inode(wal);
+  const ino_t shmBefore = inode(shm);
+  ASSERT_NE(walBefore, 0u);
+  ASSERT_NE(shmBefore, 0u);
+  Clock::set(local(2024, 3, 5, 17, 0, 10));
+  ASSERT_EQ(runMonitor("intervalDidEnd", name), 0);
+  EXPECT_EQ(inode(wal), walBefore);
+  EXPECT_EQ(inode(shm), shmBefore);
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  EXPECT_EQ(ManagedSettingsRegistry::dump(), platform::foundation::Json::object());
+  EXPECT_FALSE(std::filesystem::exists(system / "activities.sqlite"));
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#pragma once
+// A benchmark program's goals printed under its table: each goal's figure beside its baseline,
+// both measured in the same run of the program (so a loaded machine slows both alike), with the
+// ratio and whether the goal is met.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace murvi::bench {
+
+// The console table, keeping each benchmark's figures: the real time of one run in
+// milliseconds and its counters, from the median of its repetitions where it has several.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const std::string name = run.run_name.function_name;
+      // A median replaces whatever single repetition was kept before it.
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      if (!median && figures_.count(name) && figures_[name].fromMedian) continue;
+      Figures& f = figures_[name];
+      f.fromMedian = median;
+      f.milliseconds = run.GetAdjustedRealTime() * toMilliseconds(run.time_unit);
+      for (const auto& [key, counter] : run.counters) f.counters[key] = counter.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  std::optional<double> milliseconds(const std::string& benchmark) const {
+    auto it = figures_.find(benchmark);
+    if (it == figures_.end()) return std::nullopt;
+    return it->second.milliseconds;
+  }
+
+  // A counter's value; none when the benchmark did not run or the value is unknown (negative).
+  std::optional<double> counter(const std::string& benchmark, const std::string& name) const {
+    auto it = figures_.find(benchmark);
+    if (it == figures_.end()) return std::nullopt;
+    auto c = it->second.counters.find(name);
+    if (c == it->second.counters.end() || c->second < 0) return std::nullopt;
+    return c->second;
+  }
+
+ private:
+  struct Figures {
+    bool fromMedian = false;
+    double milliseconds = 0;
+    std::map<std::string, double> counters;
+  };
+
+  static double toMilliseconds(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kNanosecond:
+        return 1e-6;
+      case benchmark::kMicrosecond:
+        return 1e-3;
+      case benchmark::kMillisecond:
+        return 1;
+      case benchmark::kSecond:
+        return 1e3;
+    }
+    return 1;
+  }
+
+  std::map<std::string, Figures> figures_;
+};
+
+// "<what>: 3.10 ms, 1.52x /bin/true (2.04 ms); goal <= 2x: met"
+inline void printRatioGoal(const std::string& what, std::optional<double> figure,
+                           const std::string& baselineName, std::optional<double> baseline,
+                           const std::string& unit, double maximumRatio) {
+  if (!figure || !baseline || *baseline <= 0) return;
+  const double ratio = *figure / *baseline;
+  std::printf("GOAL %s: %.3g %s, %.2fx %s (%.3g %s); goal <= %gx: %s\n", what.c_str(), *figure,
+              unit.c_str(), ratio, baselineName.c_str(), *baseline, unit.c_str(), maximumRatio,
+              ratio <= maximumRatio ? "met" : "NOT MET");
+}
+
+// "<what>: 5800 kB (/bin/true 1072 kB, 5.41x); goal < 6144 kB: met"
+inline void printLimitGoal(const std::string& what, std::optional<double> figure,
+                           const std::string& baselineName, std::optional<double> baseline,
+                           const std::string& unit, double limit) {
+  if (!figure) return;
+  std::printf("GOAL %s: %.0f %s", what.c_str(), *figure, unit.c_str());
+  if (baseline && *baseline > 0) {
+    std::printf(" (%s %.0f %s, %.2fx)", baselineName.c_str(), *baseline, unit.c_str(),
+                *figure / *baseline);
+  }
+  std::printf("; goal < %.0f %s: %s\n", limit, unit.c_str(), *figure < limit ? "met" : "NOT MET");
+}
+
+// The benchmark program's main: runs the benchmarks the command line selects, then prints the
+// goals from their figures. The repetitions of a goal and its baseline are interleaved unless
+// the command line says otherwise, so that a change of load on the machine falls on both.
+inline int runWithGoals(int argc, char** argv,
+                        const std::function<void(const GoalReporter&)>& goals) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::fflush(stdout);
+  goals(reporter);
+  std::fflush(stdout);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace murvi::bench

@@ -1,0 +1,129 @@
+#include "platform/foundation/sqlite_database.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/sqlite_connection_cache.h"
+
+namespace platform::foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file's inode, or 0 when it does not exist: a file removed and made again gets a new one.
+ino_t inode(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+fs::path sideFile(const fs::path& store, const char* suffix) {
+  return fs::path(store.string() + suffix);
+}
+
+std::vector<std::string> values(SqliteDatabase& db) {
+  std::vector<std::string> out;
+  auto rows = db.prepare("SELECT v FROM t ORDER BY rowid");
+  while (rows.step()) out.push_back(rows.text(0));
+  return out;
+}
+
+TEST(SqliteDatabase, TheLastConnectionToCloseKeepsTheSideFilesAndTheNextOpenUsesThem) {
+  ScopedDeviceDirectory device;
+  const auto store = device.path() / "store.sqlite";
+  {
+    SqliteDatabase db(store);
+    db.exec("CREATE TABLE t(v TEXT)");
+    db.exec("INSERT INTO t VALUES('first')");
+  }
+  const ino_t wal = inode(sideFile(store, "-wal"));
+  const ino_t shm = inode(sideFile(store, "-shm"));
+  ASSERT_NE(wal, 0u) << "the log was removed on close";
+  ASSERT_NE(shm, 0u) << "the shared index was removed on close";
+
+  // A later program (here: a later connection, alone on the file) finds what the first left in
+  // the log, writes, and leaves the same side files behind.
+  {
+    SqliteDatabase db(store);
+    EXPECT_EQ(values(db), std::vector<std::string>{"first"});
+    db.exec("INSERT INTO t VALUES('second')");
+  }
+  EXPECT_EQ(inode(sideFile(store, "-wal")), wal);
+  EXPECT_EQ(inode(sideFile(store, "-shm")), shm);
+  EXPECT_FALSE(fs::exists(sideFile(store, "-journal")));
+
+  // A reader that may not write sees both rows too.
+  SqliteDatabase reader(store, SqliteDatabase::Mode::readOnly);
+  EXPECT_EQ(values(reader), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(SqliteDatabase, RowsLeftInTheLogByOtherProcessesAreReadAfterTheyEnd) {
+  ScopedDeviceDirectory device;
+  const auto store = device.path() / "store.sqlite";
+  // A one-shot program that closes its store as it exits, and one that ends without closing it.
+  for (bool closes : {true, false}) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        auto db = std::make_unique<SqliteDatabase>(store);
+        db->exec("CREATE TABLE IF NOT EXISTS t(v TEXT)");
+        db->prepare("INSERT INTO t VALUES(?)").bind(1, closes ? "closed" : "ended").run();
+        if (closes) db.reset();
+        _exit(0);
+      } catch (...) {
+        _exit(1);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  SqliteDatabase db(store);
+  EXPECT_EQ(values(db), (std::vector<std::string>{"closed", "ended"}));
+  auto check = db.prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
+}
+
+TEST(SqliteDatabase, ADatabaseInRollbackModeIsSwitchedToTheLogWhenOpened) {
+  ScopedDeviceDirectory device;
+  const auto store = device.path() / "old.sqlite";
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(
+          raw, "PRAGMA journal_mode=DELETE; CREATE TABLE t(v TEXT); INSERT INTO t VALUES('kept')",
+          nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(raw);
+
+  SqliteDatabase db(store);
+  auto mode = db.prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.step());
+  EXPECT_EQ(mode.text(0), "wal");
+  EXPECT_EQ(values(db), std::vector<std::string>{"kept"});
+}
+
+TEST(SqliteConnectionCache, AReadOfAStoreNoProgramHasWrittenCreatesNoFile) {
+  ScopedDeviceDirectory device;
+  SqliteConnectionCache cache("probe.sqlite", "CREATE TABLE IF NOT EXISTS t(v TEXT)");
+  auto count = [](SqliteDatabase& db) {
+    auto rows = db.prepare("SELECT count(*) FROM t");
+    return rows.step() ? rows.int64(0) : std::int64_t{-2};
+  };
+  EXPECT_EQ(cache.read(count, std::int64_t{-1}), -1);
+  EXPECT_FALSE(fs::exists(DeviceDirectory::system() / "probe.sqlite"));
+
+  cache.with([](SqliteDatabase& db) { db.exec("INSERT INTO t VALUES('x')"); });
+  EXPECT_EQ(cache.read(count, std::int64_t{-1}), 1);
+}
+
+}  // namespace
+}  // namespace platform::foundation

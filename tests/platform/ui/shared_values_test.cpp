@@ -1,0 +1,74 @@
+// Views, nodes and the renderer share properties and modifiers instead of copying them: a view
+// made from another, or a node changed by the runtime, must never change what it shares.
+#include <gtest/gtest.h>
+
+#include "platform/ui/html_writer.h"
+#include "platform/ui/inspector.h"
+#include "platform/ui/ui.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace platform::ui {
+namespace {
+
+using SharedValuesTest = UiFixture;
+
+TEST_F(SharedValuesTest, aViewMadeFromAnotherLeavesTheOtherAsItWas) {
+  const View base = Text("Profile").padding(4);
+  const View bold = base.fontWeight(Weight::bold);
+  const View marked = base.prop("badge", 3);
+
+  ASSERT_EQ(base.modifiers().size(), 1u);
+  EXPECT_EQ(base.modifiers()[0].name, "padding");
+  EXPECT_FALSE(base.props().contains("badge"));
+  ASSERT_EQ(bold.modifiers().size(), 2u);
+  EXPECT_EQ(bold.modifiers().back().name, "fontWeight");
+  EXPECT_FALSE(bold.props().contains("badge"));
+  EXPECT_EQ(marked.props()["badge"], 3);
+  EXPECT_EQ(marked.modifiers().size(), 1u);
+}
+
+TEST_F(SharedValuesTest, aChangedCopyOfPropertiesDetachesFromTheOthers) {
+  SharedJson original(Json{{"text", "Profile"}});
+  SharedJson copy = original;
+  copy["chosen"] = 1;
+  EXPECT_EQ(original.json(), (Json{{"text", "Profile"}}));
+  EXPECT_EQ(copy.json(), (Json{{"text", "Profile"}, {"chosen", 1}}));
+
+  SharedJson empty;
+  EXPECT_TRUE(empty.json().is_object());
+  empty["a"] = true;
+  EXPECT_EQ(empty.json(), (Json{{"a", true}}));
+}
+
+// A view kept by a screen is resolved on every frame; what the runtime writes into its node
+// (here: that it takes no taps) must not leak into the view, nor into another node made from it.
+TEST_F(SharedValuesTest, theRuntimeWritesIntoTheNodeNotIntoTheViewItCameFrom) {
+  const View kept = Text("Tap me").identifier("kept");
+  Runtime runtime(VStack({kept.allowsHitTesting(false), kept.identifier("second")}));
+  Inspector ui(runtime);
+  EXPECT_TRUE(ui.findIdentifier("kept").props().value("hitTestingDisabled", false));
+  EXPECT_FALSE(ui.findIdentifier("second").props().contains("hitTestingDisabled"));
+  EXPECT_FALSE(kept.props().contains("hitTestingDisabled"));
+}
+
+// Lengths print as a stream prints a double: six significant digits, no negative zero.
+TEST(HtmlNumbers, printSixSignificantDigits) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1e-10, "0"},
+      {12, "12"},
+      {-40, "-40"},
+      {0.5, "0.5"},
+      {1.0 / 3, "0.333333"},
+      {123.456789, "123.457"},
+      {999999, "999999"},
+      {1e6, "1e+06"},
+      {1234567, "1.23457e+06"},
+      {2.5e-5, "2.5e-05"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(html::num(value), text) << value;
+}
+
+}  // namespace
+}  // namespace platform::ui
