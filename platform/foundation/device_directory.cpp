@@ -34,9 +34,11 @@ fs::path ensure(const fs::path& dir) {
 }
 }  // namespace
 
-fs::path DeviceDirectory::current() {
+fs::path DeviceDirectory::current() { return ensure(location()); }
+
+fs::path DeviceDirectory::location() {
   std::lock_guard lock(gMutex);
-  return ensure(gExplicit ? *gExplicit : defaultLocation());
+  return gExplicit ? *gExplicit : defaultLocation();
 }
 
 void DeviceDirectory::use(const fs::path& dir) {

@@ -14,16 +14,19 @@ class DeviceDirectory {
   // The directory in use: the one set by `use`, else $MURVI_DEVICE_DIR, else
   // $XDG_DATA_HOME/murvi/device (~/.local/share/murvi/device). Created on first use.
   static std::filesystem::path current();
+  // The same directory without creating it: for callers that look it up on every frame and
+  // create what they need once per directory.
+  static std::filesystem::path location();
   static void use(const std::filesystem::path& dir);
 
   // Takes `--device DIR` (or `--device=DIR`) out of the arguments and uses it. Returns the
   // remaining arguments, program name first.
   static std::vector<std::string> takeDeviceArgument(int argc, char** argv);
 
-  static std::filesystem::path groupContainer();  // containers/group
-  static std::filesystem::path appContainer();    // containers/app
-  static std::filesystem::path system();          // system
-  static std::filesystem::path tags();            // tags
+  static std::filesystem::path groupContainer();                   // containers/group
+  static std::filesystem::path appContainer();                     // containers/app
+  static std::filesystem::path system();                           // system
+  static std::filesystem::path tags();                             // tags
   static std::filesystem::path file(const std::string& relative);  // any path below it
 };
 

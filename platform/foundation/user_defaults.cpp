@@ -27,14 +27,35 @@ std::optional<DefaultsValue> readRow(const SqliteStatement& stmt) {
     return std::nullopt;  // Ignored: a value this build cannot read is treated as absent.
   }
 }
+
+// standard() and group() are asked for on every frame: the store of the device directory in
+// use is remembered, so only a change of directory looks the store up (and creates its
+// container) again.
+struct CurrentStores {
+  std::mutex mutex;
+  std::string device;
+  UserDefaults* store = nullptr;
+};
+
+UserDefaults& currentStore(CurrentStores& current, fs::path (*container)()) {
+  fs::path device = DeviceDirectory::location();
+  std::lock_guard lock(current.mutex);
+  if (!current.store || current.device != device.native()) {
+    current.store = &storeAt(container() / "defaults.sqlite");
+    current.device = device.native();
+  }
+  return *current.store;
+}
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
-  return storeAt(DeviceDirectory::appContainer() / "defaults.sqlite");
+  static CurrentStores current;
+  return currentStore(current, &DeviceDirectory::appContainer);
 }
 
 UserDefaults& UserDefaults::group() {
-  return storeAt(DeviceDirectory::groupContainer() / "defaults.sqlite");
+  static CurrentStores current;
+  return currentStore(current, &DeviceDirectory::groupContainer);
 }
 
 UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
@@ -132,9 +153,15 @@ std::uint64_t UserDefaults::changeCount() {
   std::lock_guard lock(mutex_);
   // SQLite's data version moves only for commits made through other connections; this
   // connection's own writes are counted here.
-  auto stmt = db().prepare("PRAGMA data_version");
-  stmt.step();
-  return (static_cast<std::uint64_t>(stmt.int64(0)) << 32) + writes_;
+  if (!dataVersion_) dataVersion_.emplace(db().prepare("PRAGMA data_version"));
+  // Reset on every way out: a statement left stepped would keep its read snapshot, and the
+  // next call would not see the other connections' commits.
+  struct Reset {
+    SqliteStatement& stmt;
+    ~Reset() { stmt.reset(); }
+  } reset{*dataVersion_};
+  dataVersion_->step();
+  return (static_cast<std::uint64_t>(dataVersion_->int64(0)) << 32) + writes_;
 }
 
 std::optional<std::string> UserDefaults::string(const std::string& key) {

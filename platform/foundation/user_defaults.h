@@ -79,6 +79,9 @@ class UserDefaults {
   std::recursive_mutex mutex_;
   bool inTransaction_ = false;
   std::unique_ptr<SqliteDatabase> db_;
+  // Screens ask for the change count on every frame: prepared once. Declared after db_ so it is
+  // finalized before the connection closes.
+  std::optional<SqliteStatement> dataVersion_;
   std::uint64_t writes_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/foundation/user_defaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 #include "platform/foundation/device_directory.h"
 
 namespace platform::foundation {
+namespace fs = std::filesystem;
 namespace {
 
 class UserDefaultsTest : public ::testing::Test {
@@ -134,6 +137,71 @@ TEST_F(UserDefaultsTest, NonFiniteNumbersAreRefusedAndLeaveTheOldValue) {
   d.set("x", 1.5);
   EXPECT_THROW(d.set("x", std::numeric_limits<double>::infinity()), EncodingError);
   EXPECT_DOUBLE_EQ(d.doubleValue("x"), 1.5);
+}
+
+TEST_F(UserDefaultsTest, TheChangeCountMovesForEveryWriteFromAnyHandleOrProcessAndOnlyThen) {
+  UserDefaults& screen = UserDefaults::group();
+  UserDefaults other(screen.file());
+  screen.set("seed", 1);
+
+  auto count = screen.changeCount();
+  auto expectMoved = [&](const char* what) {
+    auto now = screen.changeCount();
+    EXPECT_NE(now, count) << what;
+    EXPECT_EQ(screen.changeCount(), now) << "asked again after " << what;
+    count = now;
+  };
+
+  screen.integer("seed");
+  other.integer("seed");
+  EXPECT_EQ(screen.changeCount(), count) << "reads";
+
+  screen.set("a", 1);
+  expectMoved("own set");
+  screen.removeObject("a");
+  expectMoved("own remove");
+  other.set("b", 2);
+  expectMoved("another handle's set");
+  other.set("b", 3);
+  expectMoved("a second set by the other handle");
+  screen.transaction([&] {
+    screen.set("c", 1);
+    screen.changeCount();
+    screen.set("c", 2);
+  });
+  expectMoved("own transaction");
+  other.removeObject("b");
+  expectMoved("another handle's remove");
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UserDefaults(screen.file()).set("from.child", true);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  expectMoved("another process's set");
+  EXPECT_TRUE(screen.boolValue("from.child"));
+}
+
+TEST_F(UserDefaultsTest, TheSharedStoresFollowTheDeviceDirectoryInUse) {
+  fs::path outer = device.path();
+  UserDefaults::group().set("where", "outer");
+  UserDefaults::standard().set("where", "outer app");
+  {
+    ScopedDeviceDirectory inner;
+    EXPECT_EQ(UserDefaults::group().file(), inner.path() / "containers/group/defaults.sqlite");
+    EXPECT_EQ(UserDefaults::standard().file(), inner.path() / "containers/app/defaults.sqlite");
+    EXPECT_FALSE(UserDefaults::group().object("where").has_value());
+    EXPECT_FALSE(UserDefaults::standard().object("where").has_value());
+    UserDefaults::group().set("where", "inner");
+    EXPECT_TRUE(fs::is_regular_file(inner.path() / "containers/group/defaults.sqlite"));
+  }
+  EXPECT_EQ(UserDefaults::group().file(), outer / "containers/group/defaults.sqlite");
+  EXPECT_EQ(UserDefaults::group().string("where"), "outer");
+  EXPECT_EQ(UserDefaults::standard().string("where"), "outer app");
 }
 
 }  // namespace
