@@ -75,7 +75,8 @@ std::optional<ProfileSnapshotCache> profileCache;
 
 // `"key":{...}`, exactly as the whole map's JSON text writes that entry.
 std::string encodedMember(const std::string& key, const SharedData::ProfileSnapshot& snapshot) {
-  return Json(key).dump() + ':' + coding::encodeValue(snapshot).dump();
+  return foundation::jsonText(Json(key)) + ':' +
+         foundation::jsonText(coding::encodeValue(snapshot));
 }
 
 // The whole map's JSON text (members in key order, no spaces), from its members' texts.

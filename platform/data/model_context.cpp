@@ -6,6 +6,7 @@
 #include "platform/data/model_container.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/utf8_text.h"
 
 namespace platform::data {
 
@@ -53,7 +54,10 @@ StoredValue readColumn(foundation::SqliteStatement& row, int column, AttributeTy
     case AttributeType::data:
       return row.blob(column);
     default:
-      return row.text(column);
+      // A text property is a string, and a string is always UTF-8: bytes a damaged store left
+      // in the column are replaced here, so that no save of this or another record stops at the
+      // JSON encoder, which refuses them.
+      return foundation::replacingInvalidUtf8(row.text(column));
   }
 }
 

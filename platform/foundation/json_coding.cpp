@@ -23,6 +23,12 @@ double requireFinite(double value) {
   return value;
 }
 
+// Valid text is written byte for byte as a plain dump would; a string from a damaged source
+// costs only its bad bytes, not the whole record.
+std::string jsonText(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 namespace coding {
 
 Json enumCase(std::string_view name) { return Json{{std::string(name), Json::object()}}; }

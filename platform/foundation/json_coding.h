@@ -39,6 +39,8 @@ struct EncodingError : std::runtime_error {
 
 std::string typeName(const Json& j);
 double requireFinite(double value);  // throws EncodingError for NaN and infinities
+// The compact text of a value; bytes of a string that are not UTF-8 are written as U+FFFD.
+std::string jsonText(const Json& j);
 
 namespace coding {
 
@@ -247,7 +249,7 @@ std::string encodeToString(const T& value) {
   } catch (const nlohmann::json::exception& e) {
     throw EncodingError(e.what());
   }
-  return j.dump();
+  return jsonText(j);
 }
 
 // A top-level absent optional is written as the JSON literal null.

@@ -5,7 +5,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, setAppearance, artifacts } from "./phone.mjs";
 
 export const bound = { timeout: 30000 };
 
@@ -18,6 +18,8 @@ export async function openApp(state, colorScheme, phones) {
   phones.push(phone);
   await phone.page.goto(phone.address);
   await phone.page.locator('#screen [data-identifier="home-settings"]').waitFor(bound);
+  // The window's scheme only dresses the page; the phone itself turns dark in its Settings.
+  if (colorScheme === "dark") await setAppearance(phone.page, "dark");
   return phone;
 }
 

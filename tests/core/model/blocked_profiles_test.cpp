@@ -376,5 +376,32 @@ TEST_F(BlockedProfilesTest, snapshotsLeaveOutLegacyAndLockFieldsAndKeepOtherEntr
   EXPECT_EQ(left.at(b->id().uuidString()), b->snapshot());
 }
 
+// A damaged store may hand back a name whose bytes are not UTF-8. Saving another profile
+// rewrites every entry of the shared map, so that one name must not cost the save.
+TEST_F(BlockedProfilesTest, aNameThatIsNotUtf8InTheStoreDoesNotCostTheSnapshotOfAnother) {
+  auto damaged = addProfile("Damaged");
+  auto healthy = addProfile("Healthy");
+  context().save();
+  container->database().exec(
+      "UPDATE \"BlockedProfiles\" SET \"name\" = CAST(X'4461FF6D' AS TEXT) WHERE \"name\" = "
+      "'Damaged'");
+  auto reopened = openModelContainer();
+  auto& fresh = reopened->mainContext();
+  auto damagedAgain = BlockedProfiles::findProfile(damaged->id(), fresh);
+  auto healthyAgain = BlockedProfiles::findProfile(healthy->id(), fresh);
+  ASSERT_TRUE(damagedAgain && healthyAgain);
+  // The bad byte reads as the replacement character, the rest of the name as it was.
+  EXPECT_EQ(damagedAgain->name(), "Da\xEF\xBF\xBDm");
+
+  BlockedProfiles::updateSnapshot(*damagedAgain);
+  healthyAgain->setName("Healthy again");
+  BlockedProfiles::updateSnapshot(*healthyAgain);
+  auto stored = SharedData::profileSnapshots();
+  ASSERT_EQ(stored.count(healthy->id().uuidString()), 1u);
+  EXPECT_EQ(stored.at(healthy->id().uuidString()).name, "Healthy again");
+  ASSERT_EQ(stored.count(damaged->id().uuidString()), 1u);
+  EXPECT_EQ(stored.at(damaged->id().uuidString()).name, "Da\xEF\xBF\xBDm");
+}
+
 }  // namespace
 }  // namespace murvi::testing

@@ -86,6 +86,25 @@ TEST(JsonCoding, RoundTripsARecordThroughDataAndText) {
   EXPECT_EQ(decodeFromString<Sample>(encodeToString(s)), s);
 }
 
+// Valid text, escapes and all, is written exactly as before; bytes that are not UTF-8 cost
+// only themselves instead of the whole record.
+TEST(JsonCoding, WritesTextThatIsNotUtf8WithReplacementCharacters) {
+  Sample s = sample();
+  s.name = "Caf\xC3\xA9 \"\xE2\x98\x95\"\n";
+  EXPECT_EQ(encodeToString(s), R"({"blob":"AAEC+g==","counts":[1,2],"createdAt":700000000.5,)"
+                               R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","name":"Caf)"
+                               "\xC3\xA9"
+                               R"( \")"
+                               "\xE2\x98\x95"
+                               R"(\"\n"})");
+
+  s.name = "Da\xFFm";
+  auto text = encodeToString(s);
+  auto back = decodeFromString<Sample>(text);
+  ASSERT_TRUE(back) << text;
+  EXPECT_EQ(back->name, "Da\xEF\xBF\xBDm");
+}
+
 TEST(JsonCoding, DecodesRecordsByThePlatformRules) {
   const std::string base =
       R"("id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","name":"Work","createdAt":700000000.5,"blob":"AAEC+g==")";

@@ -1,0 +1,15 @@
+#pragma once
+// Text whose bytes came from outside (a damaged store, another program) made safe to hand to
+// code that needs UTF-8, such as the JSON encoder.
+
+#include <string>
+#include <string_view>
+
+namespace platform::foundation {
+
+// The text unchanged when it is valid UTF-8; otherwise each maximal ill-formed subpart (an
+// invalid byte, a truncated sequence, an overlong form, a surrogate or a value past U+10FFFF)
+// becomes one U+FFFD, the way the platform decodes such bytes into a String.
+std::string replacingInvalidUtf8(std::string_view bytes);
+
+}  // namespace platform::foundation
