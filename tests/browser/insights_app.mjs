@@ -33,12 +33,12 @@ export function shot(page, name) {
 export const tap = (screen, selector) =>
   screen.locator(selector).first().evaluate((e) => (e.querySelector("[data-action]") || e.closest("[data-action]")).click());
 
-// A frame may replace the node between finding and tapping it: tap again until `result` shows,
-// within the usual bound.
-export async function tapUntil(screen, selector, result) {
+// A frame may replace the node between finding and acting on it: act again until `result`
+// shows, within the usual bound.
+export async function actUntil(act, result) {
   const deadline = Date.now() + bound.timeout;
   for (;;) {
-    await tap(screen, selector).catch(() => {});
+    await act().catch(() => {});
     try {
       await result.waitFor({ state: "attached", timeout: 3000 });
       return;
@@ -48,3 +48,4 @@ export async function tapUntil(screen, selector, result) {
   }
 }
 
+export const tapUntil = (screen, selector, result) => actUntil(() => tap(screen, selector), result);

@@ -8,7 +8,7 @@ import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, openApp, shot, tap, tapUntil } from "./insights_app.mjs";
+import { actUntil, bound, openApp, shot, tap, tapUntil } from "./insights_app.mjs";
 
 const phones = [];
 after(async () => {
@@ -44,11 +44,15 @@ for (const scheme of ["light", "dark"]) {
     if (scheme === "light") {
       await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
       await tapUntil(screen, '[data-identifier="filter-All Sessions"]', screen.getByText("All Sessions").first());
-      const first = screen.locator('[data-identifier^="session-"]').first();
-      const id = await first.getAttribute("data-identifier");
-      const withActions = first.locator("xpath=..");
-      await withActions.hover();
-      await withActions.locator(".swipe-actions [data-action]").first().evaluate((b) => b.click());
+      // The list is redrawn as the filter changes: find the first row again on each try.
+      let id;
+      await actUntil(async () => {
+        const first = screen.locator('[data-identifier^="session-"]').first();
+        id = await first.getAttribute("data-identifier", { timeout: 3000 });
+        const withActions = first.locator("xpath=..");
+        await withActions.hover({ timeout: 3000 });
+        await withActions.locator(".swipe-actions [data-action]").first().evaluate((b) => b.click(), null, { timeout: 3000 });
+      }, screen.getByText("Delete Session"));
       await screen.getByText("Delete Session").waitFor(bound);
       await shot(page, "insights-delete-confirm-light.png");
       await screen.locator(".alert").getByRole("button", { name: "Delete", exact: true }).click();
