@@ -178,6 +178,31 @@ void changeProfileSnapshot(const std::string& profileId,
   reloadControls();
 }
 
+// Called inside the suite's transaction. The whole list is read and written only when the
+// newest pass their size, so most ends change a page or two of the store instead of all of
+// the list's.
+void appendCompletedSession(const SharedData::SessionSnapshot& session) {
+  using Sessions = std::vector<SharedData::SessionSnapshot>;
+  auto recent =
+      read<Sessions>(SharedData::kRecentCompletedScheduleSessionsKey).value_or(Sessions{});
+  recent.push_back(session);
+  std::optional<Data> data;
+  try {
+    data = foundation::encodeToData(recent);
+  } catch (const foundation::EncodingError&) {
+    // As for every value that cannot be encoded: the key goes.
+    suite().removeObject(SharedData::kRecentCompletedScheduleSessionsKey);
+    return;
+  }
+  if (data->size() <= SharedData::kRecentCompletedSessionsBytes) {
+    suite().set(SharedData::kRecentCompletedScheduleSessionsKey, *data);
+    return;
+  }
+  auto sessions = read<Sessions>(SharedData::kCompletedScheduleSessionsKey).value_or(Sessions{});
+  sessions.insert(sessions.end(), recent.begin(), recent.end());
+  SharedData::setCompletedScheduleSessions(sessions);
+}
+
 }  // namespace
 
 SharedData::ProfileSnapshotMap SharedData::profileSnapshots() {
@@ -213,12 +238,23 @@ void SharedData::setActiveScheduleSession(const std::optional<SessionSnapshot>& 
 }
 
 std::vector<SharedData::SessionSnapshot> SharedData::completedScheduleSessions() {
-  return read<std::vector<SessionSnapshot>>(kCompletedScheduleSessionsKey)
-      .value_or(std::vector<SessionSnapshot>{});
+  // In one step: an end moving the newest onto the whole list between the two reads would
+  // otherwise hide them from this reader.
+  return suite().transaction([] {
+    auto sessions = read<std::vector<SessionSnapshot>>(kCompletedScheduleSessionsKey)
+                        .value_or(std::vector<SessionSnapshot>{});
+    auto recent = read<std::vector<SessionSnapshot>>(kRecentCompletedScheduleSessionsKey);
+    if (recent) sessions.insert(sessions.end(), recent->begin(), recent->end());
+    return sessions;
+  });
 }
 
 void SharedData::setCompletedScheduleSessions(const std::vector<SessionSnapshot>& sessions) {
-  write(kCompletedScheduleSessionsKey, sessions);
+  suite().transaction([&] {
+    write(kCompletedScheduleSessionsKey, sessions);
+    if (suite().object(kRecentCompletedScheduleSessionsKey))
+      suite().removeObject(kRecentCompletedScheduleSessionsKey);
+  });
 }
 
 SharedData::UpdateResult SharedData::updateActiveScheduleSession(
@@ -267,9 +303,7 @@ void SharedData::endActiveSession(const std::string& sessionId) {
     auto session = activeScheduleSession();
     if (!session || session->id != sessionId) return;
     session->endTime = foundation::Clock::now();
-    auto completed = completedScheduleSessions();
-    completed.push_back(*session);
-    setCompletedScheduleSessions(completed);
+    appendCompletedSession(*session);
     setActiveScheduleSession(std::nullopt);
   });
 }

@@ -6,6 +6,7 @@
 // it (the store stamps every write), and a change of one profile's entry is one transaction, so
 // programs writing at the same moment lose none of each other's entries.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,6 +82,13 @@ class SharedData {
   static constexpr const char* kProfileSnapshotsKey = "profileSnapshots";
   static constexpr const char* kActiveScheduleSessionKey = "activeScheduleSession";
   static constexpr const char* kCompletedScheduleSessionsKey = "completedScheduleSessions";
+  // The newest completed sessions, after those of the key above. An interval's end adds its
+  // session here, a short value, instead of rewriting the whole list; once this value passes
+  // kRecentCompletedSessionsBytes it is moved onto the end of the whole list in one step. A
+  // stored list without this key reads as before.
+  static constexpr const char* kRecentCompletedScheduleSessionsKey =
+      "recentCompletedScheduleSessions";
+  static constexpr std::size_t kRecentCompletedSessionsBytes = 2048;
 
   // Whole keys. The profile map and the running session reload both controls after every
   // write (also when an unencodable value removed the key); the completed list does not.
@@ -93,7 +101,9 @@ class SharedData {
   static std::optional<SessionSnapshot> activeScheduleSession();
   // No session is stored as the JSON literal null.
   static void setActiveScheduleSession(const std::optional<SessionSnapshot>& session);
+  // Both keys above, read in one step: the whole list, then the newest.
   static std::vector<SessionSnapshot> completedScheduleSessions();
+  // Stores the whole list under the first key and removes the newest.
   static void setCompletedScheduleSessions(const std::vector<SessionSnapshot>& sessions);
 
   // The running-session changes. Each names the session it means: a running session with

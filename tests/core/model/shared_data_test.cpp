@@ -507,6 +507,50 @@ TEST_F(SharedDataTest, EndActiveSessionMovesTheSessionToTheCompletedListOnce) {
   EXPECT_EQ(reloads(), bothControls);
 }
 
+// A list stored as one array (as every earlier version stored it) keeps reading; ends add to
+// it in order, and the whole array is rewritten only when the newest are moved onto it.
+TEST_F(SharedDataTest, EndsAddToAStoredListWithoutRewritingItEachTime) {
+  auto& group = UserDefaults::group();
+  std::vector<Session> expected;
+  auto stored = Json::array();
+  for (int i = 0; i < 40; ++i) {
+    auto s = running("00000000-0000-4000-8000-0000000001" + std::to_string(10 + i));
+    s.endTime = Date(789000000 + i);
+    expected.push_back(s);
+    stored.push_back(foundation::coding::encodeValue(s));
+  }
+  store(SharedData::kCompletedScheduleSessionsKey, stored);
+  ASSERT_EQ(SharedData::completedScheduleSessions(), expected);
+
+  int wholeListWrites = 0;
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    auto before = group.version(SharedData::kCompletedScheduleSessionsKey);
+    auto s = running("A1B2C3D4-0000-4000-8000-0000000002" + std::to_string(10 + i));
+    s.startTime = Date(790000000 + i);
+    SharedData::setActiveScheduleSession(s);
+    SharedData::endActiveSession(s.id);
+    s.endTime = foundation::Clock::now();
+    expected.push_back(s);
+    EXPECT_EQ(SharedData::completedScheduleSessions(), expected);
+
+    if (group.version(SharedData::kCompletedScheduleSessionsKey) == before) continue;
+    // Moved: the whole key holds every session as one array again, and the newest are gone.
+    ++wholeListWrites;
+    EXPECT_EQ(foundation::decodeFromData<std::vector<Session>>(
+                  *group.data(SharedData::kCompletedScheduleSessionsKey)),
+              expected);
+    EXPECT_EQ(group.object(SharedData::kRecentCompletedScheduleSessionsKey), std::nullopt);
+  }
+  EXPECT_GE(wholeListWrites, 1);
+  EXPECT_LE(wholeListWrites, 10);
+
+  // Taking the list away (as the main program does after importing) clears both keys.
+  SharedData::setCompletedScheduleSessions({});
+  EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+  EXPECT_EQ(group.object(SharedData::kRecentCompletedScheduleSessionsKey), std::nullopt);
+}
+
 TEST_F(SharedDataTest, EndActiveSessionReplacesAnUnreadableCompletedList) {
   store(SharedData::kCompletedScheduleSessionsKey, std::string("[{\"id\":1}]"));
   SharedData::setActiveScheduleSession(running());
