@@ -124,6 +124,8 @@ constexpr CommandHelp kCommandHelp[] = {
 };
 
 constexpr double kAnswerSeconds = 10;
+constexpr const char* kNoAnswer = "Murvi did not answer.";
+constexpr const char* kEndedBeforeAnswer = "Murvi ended before it answered.";
 
 std::string pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -197,8 +199,9 @@ bool launchAndSettle(Context& c, DeviceHost& host) {
     c.err << "Murvi could not be started.\n";
     return false;
   }
-  if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds)) {
-    c.err << "Murvi did not answer.\n";
+  bool ended = false;
+  if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds, &ended)) {
+    c.err << (ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
     return false;
   }
   return true;
@@ -268,7 +271,24 @@ int tickCommand(Context& c) {
   return report.notes.empty() ? 0 : 1;
 }
 
+// A damaged apps.json is not replaced: the phone goes on with its default apps and says so.
+// The warning, when there is one.
+std::optional<std::string> catalogueWarning() {
+  auto problem = screentime::InstalledApps::fileProblem();
+  if (!problem) return std::nullopt;
+  return platform::foundation::DeviceDirectory::file("apps.json").string() + " cannot be read (" +
+         *problem + "): the phone shows its default apps instead and leaves the file as it is.";
+}
+
+bool warnAboutCatalogue(Context& c) {
+  auto warning = catalogueWarning();
+  if (warning) c.err << "murvi-device: " << *warning << "\n";
+  return warning.has_value();
+}
+
 int appsCommand(Context& c) {
+  // The list below is then not the device's: a script must not take it for that.
+  bool damaged = warnAboutCatalogue(c);
   auto catalogue = screentime::InstalledApps::load();
   for (const auto& app : catalogue.apps) {
     auto category = catalogue.categoryOf(app.token());
@@ -278,7 +298,7 @@ int appsCommand(Context& c) {
     c.out << app.name << "  " << app.bundleIdentifier << "  " << (cat ? cat->name : app.category)
           << (shielded ? "  shielded" : "") << "\n";
   }
-  return 0;
+  return damaged ? 1 : 0;
 }
 
 int shieldCommand(Context& c, const ShieldOutcome& outcome) {
@@ -331,14 +351,19 @@ int intentCommand(Context& c, const std::vector<std::string>& a) {
       c.err << "Murvi could not be started.\n";
       return 1;
     }
+    bool ended = false;
     auto reply = host.waitForMessage(
         protocol::IntentResult::type,
         [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; },
-        kAnswerSeconds);
+        kAnswerSeconds, &ended);
+    if (ended) {
+      c.err << kEndedBeforeAnswer << "\n";
+      return 1;
+    }
     if (reply) result = reply->as<protocol::IntentResult>();
   }
   if (!result) {
-    c.err << "Murvi did not answer.\n";
+    c.err << kNoAnswer << "\n";
     return 1;
   }
   if (result->dialog) c.out << *result->dialog << "\n";
@@ -366,11 +391,16 @@ int shortcutsCommand(Context& c) {
       c.err << "Murvi could not be started.\n";
       return 1;
     }
-    auto reply = host.waitForMessage(protocol::Shortcuts::type, nullptr, kAnswerSeconds);
+    bool ended = false;
+    auto reply = host.waitForMessage(protocol::Shortcuts::type, nullptr, kAnswerSeconds, &ended);
+    if (ended) {
+      c.err << kEndedBeforeAnswer << "\n";
+      return 1;
+    }
     if (reply) shortcuts = reply->as<protocol::Shortcuts>();
   }
   if (!shortcuts) {
-    c.err << "Murvi did not answer.\n";
+    c.err << kNoAnswer << "\n";
     return 1;
   }
   c.out << shortcuts->shortcuts.dump(2) << "\n";
@@ -438,7 +468,13 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
   }
   // The app's answer (its reader's or scanner's result) is on its next screen.
   if (answersOnScreen) {
-    host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds);
+    bool ended = false;
+    host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds,
+                      &ended);
+    if (ended) {
+      c.err << kEndedBeforeAnswer << "\n";
+      return 1;
+    }
   }
   c.out << reply.message << "\n";
   return 0;
@@ -452,10 +488,12 @@ std::string storeSummary(const Json& state) {
   }
   for (const auto& t : state["transactions"]) {
     std::string status = t["state"] == "pending" ? "waiting for approval" : "bought";
-    if (t.contains("revocationDate")) status = "refunded";
-    else if (!t["verified"].get<bool>()) status = "bought, not verified";
-    out += "  #" + std::to_string(t["id"].get<std::uint64_t>()) + " " + t["productID"].get<std::string>() + ": " +
-           status + "\n";
+    if (t.contains("revocationDate"))
+      status = "refunded";
+    else if (!t["verified"].get<bool>())
+      status = "bought, not verified";
+    out += "  #" + std::to_string(t["id"].get<std::uint64_t>()) + " " +
+           t["productID"].get<std::string>() + ": " + status + "\n";
   }
   return out;
 }
@@ -584,6 +622,10 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
   if (!c.verbose) {
     c.out << "Murvi's console lines: murvi-device log (or run with --verbose)." << std::endl;
   }
+  if (auto warning = catalogueWarning()) {
+    c.err << "murvi-device: " << *warning << std::endl;
+    host.notice(*warning);
+  }
   if (!host.appInstalled()) {
     c.err << "Murvi is not installed yet: the phone's screen says so until build/bin has murvi."
           << std::endl;
@@ -681,6 +723,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
     if (command == "tick" && a.size() == 1) return tickCommand(c);
     if (command == "apps" && a.size() == 1) return appsCommand(c);
     if (command == "open-app" && a.size() == 2) {
+      warnAboutCatalogue(c);
       return shieldCommand(c, ShieldPresenter(binDir).openApp(a[1]));
     }
     if (command == "open-domain" && a.size() == 2) {

@@ -8,16 +8,17 @@
 #include <set>
 
 #include "device/frame_renderer.h"
-#include "platform/app/appearance.h"
 #include "device/image_code_reader.h"
 #include "device/shortcut_item_store.h"
 #include "device/tag_shelf.h"
+#include "platform/app/appearance.h"
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/uuid.h"
 
 namespace murvi::device {
 
@@ -439,19 +440,41 @@ void DeviceHost::supervise() {
 }
 
 std::optional<FrameSnapshot> DeviceHost::waitForFrame(
-    const std::function<bool(const FrameSnapshot&)>& accept, double timeoutSeconds) {
+    const std::function<bool(const FrameSnapshot&)>& accept, double timeoutSeconds,
+    bool* appEnded) {
   std::unique_lock lock(mutex_);
-  bool ok = changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                              [&] { return frame_.sequence > 0 && accept(frame_); });
-  if (!ok) return std::nullopt;
+  auto run = appEnded ? currentRunLocked() : std::nullopt;
+  bool ended = false;
+  bool ok = changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
+    if (frame_.sequence > 0 && accept(frame_)) return true;
+    ended = endedLocked(run);
+    return ended;
+  });
+  if (appEnded) *appEnded = ended;
+  if (!ok || ended) return std::nullopt;
   return frame_;
 }
 
 std::optional<HostMessage> DeviceHost::waitForMessage(
     const std::string& type, const std::function<bool(const HostMessage&)>& accept,
-    double timeoutSeconds) {
+    double timeoutSeconds, bool* appEnded) {
+  std::optional<std::uint64_t> run;
+  if (appEnded) {
+    std::lock_guard lock(mutex_);
+    run = currentRunLocked();
+  }
+  bool ended = false;
+  auto found = waitForMessageOf(run, type, accept, timeoutSeconds, ended);
+  if (appEnded) *appEnded = ended;
+  return found;
+}
+
+std::optional<HostMessage> DeviceHost::waitForMessageOf(
+    std::optional<std::uint64_t> run, const std::string& type,
+    const std::function<bool(const HostMessage&)>& accept, double timeoutSeconds, bool& ended) {
   std::unique_lock lock(mutex_);
   std::optional<HostMessage> found;
+  ended = false;
   changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
     for (auto it = inbox_.begin(); it != inbox_.end(); ++it) {
       if (it->type == type && (!accept || accept(*it))) {
@@ -460,7 +483,8 @@ std::optional<HostMessage> DeviceHost::waitForMessage(
         return true;
       }
     }
-    return false;
+    ended = endedLocked(run);
+    return ended;
   });
   return found;
 }
@@ -542,13 +566,30 @@ PanelReply DeviceHost::openURL(const std::string& url) {
   // the one before, so that a link that changes nothing is told apart.
   waitForFrame([](const FrameSnapshot& f) { return f.sequence > 0; }, kLinkAnswerSeconds);
   auto before = frame().sequence;
-  if (!deliver(protocol::OpenURL{url})) {
+  // The link and a ping go to the same run of the app: its pong says it handled the link, its
+  // end before the pong that the link ended it.
+  std::shared_ptr<AppProcess> process;
+  std::optional<std::uint64_t> run;
+  {
+    std::lock_guard lock(mutex_);
+    process = process_;
+    run = currentRunLocked();
+  }
+  const std::string ping = platform::foundation::UUID().uuidString();
+  if (!process || !process->send(HostMessage::from(protocol::OpenURL{url})) ||
+      !process->send(HostMessage::from(protocol::Ping{ping}))) {
     return {false, options_.appProgram + " ended before it took the link."};
   }
   notice("Link opened in " + options_.appProgram + ": " + url);
-  bool changed =
-      waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kLinkAnswerSeconds)
-          .has_value();
+  bool ended = false;
+  waitForMessageOf(
+      run, protocol::Pong::type,
+      [&](const HostMessage& m) { return m.body.value("id", "") == ping; }, kLinkAnswerSeconds,
+      ended);
+  bool changed = !ended && waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; },
+                                        kLinkAnswerSeconds, &ended)
+                               .has_value();
+  if (ended) return {false, options_.appProgram + " ended while it handled the link."};
   return {true, changed ? "Murvi opened the link and shows what it did."
                         : "Murvi took the link; its screen did not change."};
 }

@@ -7,11 +7,11 @@
 // and tells listeners (the web page) what changed.
 // The command line, the web page and the test driver all go through it.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,13 +120,16 @@ class DeviceHost {
 
   FrameSnapshot frame() const;
   // Waits (real time) for a frame that satisfies `accept`; the current one counts.
+  // With `appEnded` given, both waits end early, with nothing and `appEnded` set, when the app
+  // that runs at the call ends first (it crashed or was killed): what it was asked can no
+  // longer be answered. Without it they wait on across a relaunch.
   std::optional<FrameSnapshot> waitForFrame(const std::function<bool(const FrameSnapshot&)>& accept,
-                                            double timeoutSeconds);
+                                            double timeoutSeconds, bool* appEnded = nullptr);
   // Waits for a message of `type` from the app (other than frames) that `accept` takes, and
-  // removes it from the inbox.
+  // removes it from the inbox. One the app sent before it ended still counts.
   std::optional<platform::app::HostMessage> waitForMessage(
       const std::string& type, const std::function<bool(const platform::app::HostMessage&)>& accept,
-      double timeoutSeconds);
+      double timeoutSeconds, bool* appEnded = nullptr);
 
   // ---- the phone's panels ----
   // Holds a virtual tag (TagShelf) to the phone. It reaches the app's reader session when one
@@ -176,6 +179,18 @@ class DeviceHost {
   bool launchLocked(std::unique_lock<std::mutex>& lock, bool foreground = true);
   bool send(const platform::app::HostMessage& message, bool foreground);
   void forgetSheetsLocked();
+  // The run of the app (its generation) that a wait watches; none when no app runs.
+  std::optional<std::uint64_t> currentRunLocked() const {
+    return process_ ? std::optional(generation_) : std::nullopt;
+  }
+  // Whether the app's `run` has ended (never, for none).
+  bool endedLocked(std::optional<std::uint64_t> run) const {
+    return run && (generation_ != *run || closedPending_);
+  }
+  std::optional<platform::app::HostMessage> waitForMessageOf(
+      std::optional<std::uint64_t> run, const std::string& type,
+      const std::function<bool(const platform::app::HostMessage&)>& accept, double timeoutSeconds,
+      bool& ended);
   void deliverBackgroundTasks(TickReport& report);
   void onMessage(std::uint64_t generation, platform::app::HostMessage message);
   void onClosed(std::uint64_t generation);

@@ -116,6 +116,12 @@ Json reply(const PanelReply& r, int& status) {
   return {{"ok", true}, {"message", r.message}};
 }
 
+// Why the app's answer did not come: it ended first (a crash, a kill), or it kept silent.
+Json noAnswer(bool ended, int& status) {
+  status = ended ? 502 : 504;
+  return {{"error", ended ? "Murvi ended before it answered." : "Murvi did not answer."}};
+}
+
 // The notification centre as the page lists it: the latest delivered first, then what is still
 // to come.
 Json notificationsJson() {
@@ -507,13 +513,12 @@ void WebServer::routes() {
       status = 409;
       return {{"error", "Murvi is not installed yet."}};
     }
+    bool ended = false;
     auto reply = host_.waitForMessage(
         protocol::IntentResult::type,
-        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == id; }, 10);
-    if (!reply) {
-      status = 504;
-      return {{"error", "Murvi did not answer."}};
-    }
+        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == id; }, 10,
+        &ended);
+    if (!reply) return noAnswer(ended, status);
     return reply->body;
   });
 
@@ -522,11 +527,9 @@ void WebServer::routes() {
       status = 409;
       return {{"error", "Murvi is not installed yet."}};
     }
-    auto reply = host_.waitForMessage(protocol::Shortcuts::type, nullptr, 10);
-    if (!reply) {
-      status = 504;
-      return {{"error", "Murvi did not answer."}};
-    }
+    bool ended = false;
+    auto reply = host_.waitForMessage(protocol::Shortcuts::type, nullptr, 10, &ended);
+    if (!reply) return noAnswer(ended, status);
     return reply->body;
   });
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -585,6 +586,52 @@ TEST(CommandLineTest, programCommandsGoToTheProgramOfThePhoneServedForTheDevice)
   }
   EXPECT_TRUE(noticed) << "the served phone's program took the link: " << notices.dump();
   EXPECT_EQ(phone.host().launchCount(), 1) << "no second program was started";
+}
+
+// A program that ends while it handles a link or an intent (here the fixture aborts on
+// counter://crash and on the intent Crash) is reported as ended as soon as it ends, never as
+// having opened the link, nor after waiting out the answer's time as a silent one.
+TEST(CommandLineTest, aProgramThatEndsWhileItHandlesALinkOrAnIntentIsReportedSo) {
+  // On the phone served for the device.
+  {
+    ServedPhone served("device_test_counter_app_fixture");
+    auto& phone = served.phone;
+    ASSERT_TRUE(phone.launchApp());
+    ASSERT_TRUE(phone.waitForText("Count: 0"));
+    auto link = murviDevice(phone.directory(), "open-url counter://crash");
+    EXPECT_EQ(link.status, 1);
+    EXPECT_EQ(link.out, "");
+    EXPECT_EQ(link.err, "device_test_counter_app_fixture ended while it handled the link.\n");
+    EXPECT_TRUE(phone.waitForText("Count: 0")) << "relaunched after the crash";
+    auto intent = murviDevice(phone.directory(), "intent Crash");
+    EXPECT_EQ(intent.status, 1);
+    EXPECT_EQ(intent.err, "Murvi ended before it answered.\n");
+  }
+  // With no phone served, on the command's own: its bin folder's murvi is the fixture.
+  platform::foundation::ScopedDeviceDirectory device;
+  platform::foundation::ScopedFrozenClock clock(Date(757846800));
+  auto bin = device.path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(
+      std::filesystem::path(MURVI_BIN_DIR) / "device_test_counter_app_fixture", bin / "murvi");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"open-url", "counter://crash"}, "murvi ended while it handled the link.\n"},
+      {{"intent", "Crash"}, "Murvi ended before it answered.\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommandLine(c.arguments, bin, out, err), 1) << c.arguments[0];
+    EXPECT_EQ(out.str(), "") << c.arguments[0];
+    EXPECT_EQ(err.str(), c.err) << c.arguments[0];
+  }
+  // The same program answers what it can handle.
+  std::ostringstream out, err;
+  EXPECT_EQ(runCommandLine({"intent", "Ping"}, bin, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "Ran Ping\n{}\n");
 }
 
 // The program's console lines go to the device's console file, not into a command's answer.
