@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "device/device_host.h"
 #include "device/running_host.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/utf8_text.h"
 #include "platform/foundation/uuid.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_registry.h"
@@ -193,18 +195,33 @@ bool requireApp(Context& c, DeviceHost& host) {
 }
 
 // Launches the app and waits for its first screen, so that what it opens at launch is open.
-bool launchAndSettle(Context& c, DeviceHost& host) {
-  if (!requireApp(c, host)) return false;
-  if (!host.launchApp()) {
+// The run it waited on, when it drew.
+std::optional<DeviceHost::AppRun> launchAndSettle(Context& c, DeviceHost& host) {
+  if (!requireApp(c, host)) return std::nullopt;
+  auto run = host.launchRun();
+  if (!run) {
     c.err << "Murvi could not be started.\n";
-    return false;
+    return std::nullopt;
   }
-  bool ended = false;
-  if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds, &ended)) {
-    c.err << (ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
-    return false;
+  if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds, &*run)) {
+    c.err << (run->ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
+    return std::nullopt;
   }
-  return true;
+  return run;
+}
+
+// The app's answer to a request of the command's own host, or why there is none.
+std::optional<platform::app::HostMessage> askApp(
+    Context& c, DeviceHost& host, const platform::app::HostMessage& request,
+    const std::string& type, const std::function<bool(const platform::app::HostMessage&)>& accept) {
+  if (!requireApp(c, host)) return std::nullopt;
+  auto answer = host.ask(request, type, accept, kAnswerSeconds);
+  if (!answer.started) {
+    c.err << "Murvi could not be started.\n";
+  } else if (!answer.message) {
+    c.err << (answer.ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
+  }
+  return answer.message;
 }
 
 int clockCommand(Context& c, const std::vector<std::string>& a) {
@@ -346,21 +363,11 @@ int intentCommand(Context& c, const std::vector<std::string>& a) {
     result = answer->get<protocol::IntentResult>();
   } else {
     DeviceHost host(c.hostOptions());
-    if (!requireApp(c, host)) return 1;
-    if (!host.deliver(intent)) {
-      c.err << "Murvi could not be started.\n";
-      return 1;
-    }
-    bool ended = false;
-    auto reply = host.waitForMessage(
-        protocol::IntentResult::type,
-        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; },
-        kAnswerSeconds, &ended);
-    if (ended) {
-      c.err << kEndedBeforeAnswer << "\n";
-      return 1;
-    }
-    if (reply) result = reply->as<protocol::IntentResult>();
+    auto reply = askApp(
+        c, host, platform::app::HostMessage::from(intent), protocol::IntentResult::type,
+        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; });
+    if (!reply) return 1;
+    result = reply->as<protocol::IntentResult>();
   }
   if (!result) {
     c.err << kNoAnswer << "\n";
@@ -386,18 +393,10 @@ int shortcutsCommand(Context& c) {
     shortcuts = answer->get<protocol::Shortcuts>();
   } else {
     DeviceHost host(c.hostOptions());
-    if (!requireApp(c, host)) return 1;
-    if (!host.deliver(protocol::ShortcutsQuery{})) {
-      c.err << "Murvi could not be started.\n";
-      return 1;
-    }
-    bool ended = false;
-    auto reply = host.waitForMessage(protocol::Shortcuts::type, nullptr, kAnswerSeconds, &ended);
-    if (ended) {
-      c.err << kEndedBeforeAnswer << "\n";
-      return 1;
-    }
-    if (reply) shortcuts = reply->as<protocol::Shortcuts>();
+    auto reply = askApp(c, host, platform::app::HostMessage::from(protocol::ShortcutsQuery{}),
+                        protocol::Shortcuts::type, nullptr);
+    if (!reply) return 1;
+    shortcuts = reply->as<protocol::Shortcuts>();
   }
   if (!shortcuts) {
     c.err << kNoAnswer << "\n";
@@ -459,7 +458,8 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
     }
   }
   DeviceHost host(c.hostOptions());
-  if (!launchAndSettle(c, host)) return 1;
+  auto run = launchAndSettle(c, host);
+  if (!run) return 1;
   auto before = host.frame().sequence;
   auto reply = act(host);
   if (!reply.ok) {
@@ -468,10 +468,9 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
   }
   // The app's answer (its reader's or scanner's result) is on its next screen.
   if (answersOnScreen) {
-    bool ended = false;
     host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds,
-                      &ended);
-    if (ended) {
+                      &*run);
+    if (run->ended) {
       c.err << kEndedBeforeAnswer << "\n";
       return 1;
     }
@@ -717,6 +716,19 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
   if (command == "--help" || command == "-h") return helpCommand(c, {"help"});
   if (command == "help" && a.size() <= 2) return helpCommand(c, a);
   if (a.size() == 2 && (a[1] == "--help" || a[1] == "-h")) return helpCommand(c, {"help", command});
+  // The phone reads text as UTF-8: other bytes would reach it altered, or stop the command
+  // in the middle with an encoder's error.
+  static const std::set<std::string> kTextCommands = {"open-domain", "open-url", "scan", "nfc",
+                                                      "intent"};
+  if (kTextCommands.count(command)) {
+    for (std::size_t i = 1; i < a.size(); ++i) {
+      auto text = platform::foundation::replacingInvalidUtf8(a[i]);
+      if (text != a[i]) {
+        c.err << "Not UTF-8 text: \"" << text << "\" (the phone reads only UTF-8).\n";
+        return 2;
+      }
+    }
+  }
   try {
     if (command == "run") return runCommand(c, a);
     if (command == "clock") return clockCommand(c, a);

@@ -116,10 +116,16 @@ Json reply(const PanelReply& r, int& status) {
   return {{"ok", true}, {"message", r.message}};
 }
 
-// Why the app's answer did not come: it ended first (a crash, a kill), or it kept silent.
-Json noAnswer(bool ended, int& status) {
-  status = ended ? 502 : 504;
-  return {{"error", ended ? "Murvi ended before it answered." : "Murvi did not answer."}};
+// The app's answer as the page gets it, or why it did not come: it could not be started, it
+// ended first (a crash, a kill), or it kept silent.
+Json answerOf(const DeviceHost::Answer& answer, int& status) {
+  if (answer.message) return answer.message->body;
+  if (!answer.started) {
+    status = 409;
+    return {{"error", "Murvi is not installed yet."}};
+  }
+  status = answer.ended ? 502 : 504;
+  return {{"error", answer.ended ? "Murvi ended before it answered." : "Murvi did not answer."}};
 }
 
 // The notification centre as the page lists it: the latest delivered first, then what is still
@@ -509,28 +515,18 @@ void WebServer::routes() {
       return {{"error", "Which intent?"}};
     }
     std::string id = platform::foundation::UUID().uuidString();
-    if (!host_.deliver(protocol::Intent{id, name, parameters})) {
-      status = 409;
-      return {{"error", "Murvi is not installed yet."}};
-    }
-    bool ended = false;
-    auto reply = host_.waitForMessage(
-        protocol::IntentResult::type,
-        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == id; }, 10,
-        &ended);
-    if (!reply) return noAnswer(ended, status);
-    return reply->body;
+    return answerOf(
+        host_.ask(
+            platform::app::HostMessage::from(protocol::Intent{id, name, parameters}),
+            protocol::IntentResult::type,
+            [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == id; }, 10),
+        status);
   });
 
   api("/api/shortcuts", [this](const Json&, int& status) -> Json {
-    if (!host_.deliver(protocol::ShortcutsQuery{})) {
-      status = 409;
-      return {{"error", "Murvi is not installed yet."}};
-    }
-    bool ended = false;
-    auto reply = host_.waitForMessage(protocol::Shortcuts::type, nullptr, 10, &ended);
-    if (!reply) return noAnswer(ended, status);
-    return reply->body;
+    return answerOf(host_.ask(platform::app::HostMessage::from(protocol::ShortcutsQuery{}),
+                              protocol::Shortcuts::type, nullptr, 10),
+                    status);
   });
 
   // The phone's App Store account: how purchases end, approvals, refunds, the storefront.

@@ -454,6 +454,14 @@ TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
       {"open-domain ''", 2, "", "Not a domain: \"\" (type one such as example.com).\n"},
       {"open-domain ../../etc/passwd", 2, "",
        "Not a domain: \"../../etc/passwd\" (type one such as example.com).\n"},
+      // Bytes that are not UTF-8 are refused, shown with the replacement character.
+      {"open-domain '\xff.com'", 2, "",
+       "Not UTF-8 text: \"\xEF\xBF\xBD.com\" (the phone reads only UTF-8).\n"},
+      {"scan 'code \xc3'", 2, "",
+       "Not UTF-8 text: \"code \xEF\xBF\xBD\" (the phone reads only UTF-8).\n"},
+      {"intent Ping 'who=\xed\xa0\x80'", 2, "",
+       "Not UTF-8 text: \"who=\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\" (the phone reads only "
+       "UTF-8).\n"},
   };
   for (const auto& c : cases) {
     auto run = murviDevice(device.path(), c.arguments);
@@ -500,6 +508,10 @@ TEST(CommandLineTest, panelCommandsGoToThePhoneServedForTheDevice) {
   auto refused = murviDevice(phone.directory(), "scan hello");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "No scanner is open: nothing read the code.\n");
+  // Bytes that are not UTF-8 never reach the phone's page as a request.
+  auto notText = murviDevice(phone.directory(), "scan '\xff'");
+  EXPECT_EQ(notText.status, 2);
+  EXPECT_EQ(notText.err, "Not UTF-8 text: \"\xEF\xBF\xBD\" (the phone reads only UTF-8).\n");
 
   ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "read-tag")));
   for (int i = 0; i < 3000 && !phone.host().nfcReader().open; ++i) ::usleep(10000);
@@ -598,11 +610,13 @@ TEST(CommandLineTest, aProgramThatEndsWhileItHandlesALinkOrAnIntentIsReportedSo)
     auto& phone = served.phone;
     ASSERT_TRUE(phone.launchApp());
     ASSERT_TRUE(phone.waitForText("Count: 0"));
+    auto pid = phone.host().appPid();
+    ASSERT_TRUE(pid);
     auto link = murviDevice(phone.directory(), "open-url counter://crash");
     EXPECT_EQ(link.status, 1);
     EXPECT_EQ(link.out, "");
     EXPECT_EQ(link.err, "device_test_counter_app_fixture ended while it handled the link.\n");
-    EXPECT_TRUE(phone.waitForText("Count: 0")) << "relaunched after the crash";
+    ASSERT_TRUE(phone.waitForRelaunch(*pid)) << "relaunched after the crash";
     auto intent = murviDevice(phone.directory(), "intent Crash");
     EXPECT_EQ(intent.status, 1);
     EXPECT_EQ(intent.err, "Murvi ended before it answered.\n");
