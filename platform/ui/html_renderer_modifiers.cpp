@@ -14,22 +14,31 @@
 namespace platform::ui::html {
 
 std::string Writer::node(const Node& n, Inherited in, Fill* fill) {
+  HtmlBuffer out;
+  node(out, n, std::move(in), fill);
+  return out.take();
+}
+
+void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   for (const auto& m : n.modifiers) {
-    if (m.name == "buttonStyle") in.buttonStyle = m.args.value("style", "automatic");
-    if (m.name == "pickerStyle") in.pickerStyle = m.args.as<args::Name>().value;
-    if (m.name == "progressViewStyle") in.progressStyle = m.args.as<args::Name>().value;
-    if (m.name == "toggleStyle") in.toggleStyle = m.args.as<args::Name>().value;
-    if (m.name == "datePickerStyle") {
+    const std::string_view name = m.name;
+    if (name == "buttonStyle") in.buttonStyle = m.args.value("style", "automatic");
+    if (name == "pickerStyle") in.pickerStyle = m.args.as<args::Name>().value;
+    if (name == "progressViewStyle") in.progressStyle = m.args.as<args::Name>().value;
+    if (name == "toggleStyle") in.toggleStyle = m.args.as<args::Name>().value;
+    if (name == "datePickerStyle") {
       in.datePickerStyle = m.args.as<args::Name>().value;
       if (in.datePickerStyle == "automatic") in.datePickerStyle = "compact";
     }
-    if (m.name == "labelsHidden") in.labelsHidden = true;
+    if (name == "labelsHidden") in.labelsHidden = true;
   }
   Fill f;
-  std::string html = content(n, in, f);
-  html = wrap(n, std::move(html), in, f);
+  const std::size_t start = out.mark();
+  draw(out, n, in, f);
+  const Around around = wrap(n, in, f);
+  out.insert(start, around.before);
+  out.append(around.after);
   if (fill) *fill = f;
-  return html;
 }
 
 std::string Writer::attachment(const Node& n, int index, const Inherited& in) {
@@ -39,10 +48,44 @@ std::string Writer::attachment(const Node& n, int index, const Inherited& in) {
   return out;
 }
 
-std::string Writer::box(const std::string& cls, const std::string& style, const std::string& inner,
-                        const std::string& attrs) {
-  return "<div class=\"" + cls + "\"" + (style.empty() ? "" : " style=\"" + style + "\"") + attrs +
-         ">" + inner + "</div>";
+// One allocation per box: every view's HTML passes through a few of these.
+std::string Writer::box(std::string_view cls, std::string_view style, std::string_view inner,
+                        std::string_view attrs) {
+  constexpr std::string_view open = "<div class=\"", styleOpen = "\" style=\"", close = "</div>";
+  std::string out;
+  out.reserve(open.size() + cls.size() + styleOpen.size() + style.size() + 2 + attrs.size() +
+              inner.size() + close.size());
+  out += open;
+  out += cls;
+  if (!style.empty()) {
+    out += styleOpen;
+    out += style;
+  }
+  out += '"';
+  out += attrs;
+  out += '>';
+  out += inner;
+  out += close;
+  return out;
+}
+
+Around Writer::box(std::string_view cls, std::string_view style, Around inner,
+                   std::string_view attrs) {
+  std::string open = box(cls, style, std::string_view(), attrs);
+  open.resize(open.size() - std::string_view("</div>").size());
+  inner.before.insert(0, open);
+  inner.after += "</div>";
+  return inner;
+}
+
+Around operator+(std::string_view text, Around around) {
+  around.before.insert(0, text);
+  return around;
+}
+
+Around operator+(Around around, std::string_view text) {
+  around.after += text;
+  return around;
 }
 
 std::string Writer::transformOrigin(const Json& anchor) {
@@ -51,12 +94,13 @@ std::string Writer::transformOrigin(const Json& anchor) {
          ";";
 }
 
-std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, Fill& fill) {
+Around Writer::wrap(const Node& n, const Inherited& in, Fill& fill) {
+  Around html;
   auto m_ = [&](const std::string& cls) { return cls + fillClasses(fill); };
   for (std::size_t i = 0; i < n.modifiers.size(); ++i) {
     const Modifier& m = n.modifiers[i];
     const ModifierArguments& a = m.args;  // JSON only for the modifiers the table keeps untyped
-    const std::string& name = m.name;
+    const std::string_view name = m.name;
     if (name == "searchable") {
       std::string field;
       for (const auto& a : n.attachments)

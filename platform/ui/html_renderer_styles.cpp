@@ -224,7 +224,7 @@ Inherited outsideStacks(Inherited in) {
   return in;
 }
 
-bool isTransparent(const std::string& k) {
+bool isTransparent(std::string_view k) {
   return k == "Component" || k == "Group" || k == "ForEach" || k == "TimelineView" ||
          k == "Canvas" || k == "ViewThatFits" || k == "NavigationDestination" || k == "ToolbarItem";
 }
