@@ -164,8 +164,8 @@ std::string Writer::navigation(const Node& n, const Inherited& in) {
   std::function<void(const Node&)> scan = [&](const Node& x) {
     if (x.kind == "NavigationStack") return;
     if (auto t = x.modifier("navigationTitle"); t && title.empty())
-      title = t->args.value("title", "");
-    if (auto h = x.modifier("navigationBarHidden"); h && h->args.value("on", true)) hidden = true;
+      title = t->args.as<args::Name>().value;
+    if (auto h = x.modifier("navigationBarHidden"); h && h->args.as<args::Flag>().on) hidden = true;
     for (const auto& a : x.attachments)
       if (a.slot == "toolbar") (isLeading(a) ? leading : toolbar) += node(a, outsideStacks(in));
     for (const auto& c : x.children) scan(c);

@@ -136,6 +136,7 @@ std::string designCss(const std::string& design);
 // A font. A weight set around it with fontWeight() (--fw) overrides the weight its text style
 // implies, whichever of the two modifiers is inside, as on the phone.
 std::string fontCss(const Json& f);
+std::string fontCss(const Font& f);
 std::string flexAlign(const std::string& a);
 std::pair<std::string, std::string> alignParts(const std::string& a);
 
