@@ -77,48 +77,54 @@ struct WriteNone {
   Json operator()(const None&, std::string_view) const { return Json::object(); }
 };
 
+// The one-value shapes: the value under the table's first argument name.
+template <class T, auto Member, class V>
+T readOne(const Json& json, std::string_view key, V fallback,
+          bool (Json::*accepts)() const noexcept, std::string_view what) {
+  const Json* v = field(json, key);
+  if (v && !(v->*accepts)()) refuse(what, json);
+  T out{};
+  out.*Member = v ? v->get<V>() : std::move(fallback);
+  return out;
+}
+
+template <class T, auto Member>
+Json writeOne(const T& value, std::string_view key) {
+  Json j = Json::object();
+  j[std::string(key)] = value.*Member;
+  return j;
+}
+
 struct ReadFlag {
   Flag operator()(const Json& json, std::string_view key) const {
-    const Json* on = field(json, key);
-    if (on && !on->is_boolean()) refuse("a switch", json);
-    return Flag{on ? on->get<bool>() : true};
+    return readOne<Flag, &Flag::on>(json, key, true, &Json::is_boolean, "a switch");
   }
 };
 struct WriteFlag {
   Json operator()(const Flag& f, std::string_view key) const {
-    Json j = Json::object();
-    j[std::string(key)] = f.on;
-    return j;
+    return writeOne<Flag, &Flag::on>(f, key);
   }
 };
 
 struct ReadNumber {
   Number operator()(const Json& json, std::string_view key) const {
-    const Json* v = field(json, key);
-    if (v && !v->is_number()) refuse("a number", json);
-    return Number{v ? v->get<double>() : 0.0};
+    return readOne<Number, &Number::value>(json, key, 0.0, &Json::is_number, "a number");
   }
 };
 struct WriteNumber {
   Json operator()(const Number& n, std::string_view key) const {
-    Json j = Json::object();
-    j[std::string(key)] = n.value;
-    return j;
+    return writeOne<Number, &Number::value>(n, key);
   }
 };
 
 struct ReadName {
   Name operator()(const Json& json, std::string_view key) const {
-    const Json* v = field(json, key);
-    if (v && !v->is_string()) refuse("a name", json);
-    return Name{v ? v->get<std::string>() : std::string()};
+    return readOne<Name, &Name::value>(json, key, std::string(), &Json::is_string, "a name");
   }
 };
 struct WriteName {
   Json operator()(const Name& n, std::string_view key) const {
-    Json j = Json::object();
-    j[std::string(key)] = n.value;
-    return j;
+    return writeOne<Name, &Name::value>(n, key);
   }
 };
 
