@@ -6,8 +6,8 @@
 
 #include <ctime>
 
+#include "app/insights/profile_usage_mini_bar_chart.h"
 #include "app/ui/profile_summary_row.h"
-#include "app/ui/profile_usage_mini_bar_chart.h"
 #include "app/ui/theme_manager.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"

@@ -224,13 +224,17 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
     Json event;
     {
       std::lock_guard lock(mutex_);
+      // A frame that draws what the screen already shows (the app redrew for a tick of a
+      // clock that stands still) still answers those waiting for the app's next frame, but
+      // the pages have nothing to redraw and get nothing.
+      const bool unchanged = frame_.sequence > 0 && html == frame_.html;
       frame_.sequence += 1;
       frame_.tree = std::move(frame->tree);
       frame_.html = std::move(html);
-      event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
+      if (!unchanged) event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
     }
     changed_.notify_all();
-    publish({"frame", std::move(event)});
+    if (!event.is_null()) publish({"frame", std::move(event)});
     return;
   }
   if (message.type == protocol::ServiceRequest::type) {

@@ -1,7 +1,7 @@
 #include "app/home/home_profiles_list_view.h"
 
+#include "app/insights/profile_usage_mini_bar_chart.h"
 #include "app/ui/profile_summary_row.h"
-#include "app/ui/profile_usage_mini_bar_chart.h"
 #include "app/ui/section_title.h"
 #include "app/ui/theme_manager.h"
 #include "core/strategies/strategy_manager.h"

@@ -1,15 +1,12 @@
 #include "core/model/profile_lock_util.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
-#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "core/model/profile_edit_authorization.h"
 #include "platform/crypto/key_derivation.h"
 #include "platform/crypto/secure_random.h"
 #include "platform/foundation/string_trimming.h"
+#include "platform/foundation/unicode_text.h"
 
 namespace murvi {
 
@@ -18,25 +15,12 @@ namespace {
 using platform::foundation::Data;
 using Kind = ProfileLockError::Kind;
 
-// Extended grapheme clusters, as a user counts characters (a flag is one).
-std::size_t userPerceivedLength(std::string_view text) {
-  const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> clusters(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status)) return static_cast<std::size_t>(unicode.countChar32());
-  clusters->setText(unicode);
-  std::size_t count = 0;
-  clusters->first();
-  while (clusters->next() != icu::BreakIterator::DONE) ++count;
-  return count;
-}
-
 }  // namespace
 
 bool ProfileLockUtil::isValidPassword(std::string_view password) {
   if (platform::foundation::trimmingWhitespaceAndNewlines(password).empty()) return false;
-  return userPerceivedLength(password) <= kMaximumPasswordLength;
+  // Characters as the user counts them (a flag is one).
+  return platform::foundation::unicode::graphemeClusterCount(password) <= kMaximumPasswordLength;
 }
 
 Data ProfileLockUtil::makeCredential(std::string_view password) {

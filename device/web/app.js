@@ -60,6 +60,7 @@ function showFrame(frame) {
   const before = screenKey();
   const positions = scrollPositions();
   morphChildren(screen, incoming.content);
+  fitTexts(screen);
   screen.dataset.frame = String(frame.sequence);
   reportSafeAreaInsets();
   document.querySelector(".phone").classList.toggle("dark-screen",
@@ -68,6 +69,28 @@ function showFrame(frame) {
   if (after !== before) {
     scrollsByScreen.set(before, positions);
     restoreScrollPositions(scrollsByScreen.get(after) || []);
+  }
+}
+
+// A text allowed to shrink does so, down to its minimum scale, before it is cut: while it is
+// wider than its box or has more lines than its limit. The page's fonts are wider than the
+// phone's, so a title that fits there may need this here. The marker sits on a box that only
+// carries styles, so the boxes under it are the ones scaled.
+function fitTexts(root) {
+  const boxesOf = (el) =>
+    getComputedStyle(el).display === "contents" ? [...el.children].flatMap(boxesOf) : [el];
+  const overflows = (el) => el.scrollWidth > el.clientWidth + 0.5 ||
+    (el.classList.contains("clamp") && el.scrollHeight > el.clientHeight + 0.5);
+  for (const marked of root.querySelectorAll("[data-minimum-scale]")) {
+    const min = Number(marked.dataset.minimumScale) || 1;
+    for (const box of boxesOf(marked)) {
+      box.style.zoom = "";
+      const cut = () => [box, ...box.querySelectorAll("*")].some(overflows);
+      for (let scale = 1; scale > min && cut();) {
+        scale = Math.max(min, scale - 0.02);
+        box.style.zoom = String(scale);
+      }
+    }
   }
 }
 

@@ -30,19 +30,6 @@
     box.innerHTML = html;
     return box;
   };
-  // A text allowed to shrink does so, down to its minimum scale, before it is cut.
-  function fitTexts(root) {
-    for (const el of root.querySelectorAll("[data-minimum-scale]")) {
-      const min = Number(el.dataset.minimumScale) || 1;
-      el.style.zoom = "";
-      const overflows = () => [el, ...el.querySelectorAll("*")].some((e) => e.scrollWidth > e.clientWidth + 0.5);
-      for (let scale = 1; overflows() && scale > min;) {
-        scale = Math.max(min, scale - 0.05);
-        el.style.zoom = String(scale);
-      }
-    }
-  }
-
   const settings = { profile: "", period: "week", quickLaunch: false, dark: false, icon: "hourglass" };
   const familyNames = {
     systemSmall: "Small", systemMedium: "Medium", accessoryCircular: "Circular",

@@ -1,6 +1,8 @@
 #include "platform/foundation/time_zone.h"
 
-#include <date/date.h>
+// Only the zone-rule reader's types come from the date library; its database (which reads
+// the whole zoneinfo tree at first use) is not linked: a program reads the one file of each
+// zone it asks for.
 #include <date/tz.h>
 
 // The zone-rule reader names hh_mm_ss unqualified under both its own namespace and
@@ -12,15 +14,22 @@ using date::hh_mm_ss;
 #include <date/ptz.h>
 // clang-format on
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace platform::foundation {
 
@@ -29,78 +38,255 @@ std::mutex gMutex;
 std::optional<TimeZone> gOverride;
 std::atomic<std::uint64_t> gChanges{0};
 
-// nullptr for a name the database does not hold (or no database at all).
-const date::time_zone* rulesOf(const std::string& id) {
-  // Calendar arithmetic asks for the same zone many times in a row.
-  thread_local std::string lastId;
-  thread_local const date::time_zone* last = nullptr;
-  if (last && id == lastId) return last;
-  try {
-    last = date::locate_zone(id);
-  } catch (const std::exception&) {
-    // Ignored: an unknown name and a missing database both mean "no such zone" to callers.
-    return nullptr;
+constexpr const char* kZoneFolder = "/usr/share/zoneinfo/";
+constexpr std::int64_t kBeginningOfTime = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kEndOfTime = std::numeric_limits<std::int64_t>::max();
+
+// One stretch of time with one offset, [begin, end) in seconds since 1970.
+struct Period {
+  std::int64_t begin = kBeginningOfTime;
+  std::int64_t end = kEndOfTime;
+  int offset = 0;
+  bool daylight = false;
+};
+
+// A zone as its file describes it: the listed changes, then the rule in the TZ-variable form
+// that holds after the last of them (the list stops at a final year, 2037 in fat files).
+class ZoneRules {
+ public:
+  struct Type {
+    int offset = 0;
+    bool daylight = false;
+  };
+  std::vector<std::int64_t> transitions;
+  std::vector<std::uint8_t> typeAfter;  // per transition: the index into `types`
+  std::vector<Type> types;
+  std::optional<Posix::time_zone> closing;
+
+  Period at(std::int64_t t) const {
+    auto next = std::upper_bound(transitions.begin(), transitions.end(), t);
+    auto index = static_cast<std::size_t>(next - transitions.begin());
+    if (index == transitions.size() && closing) return closingPeriod(t);
+    Period p;
+    // Before the first change the zone's first type holds.
+    const Type& type = index == 0 ? types.front() : types[typeAfter[index - 1]];
+    p.offset = type.offset;
+    p.daylight = type.daylight;
+    if (index > 0) p.begin = transitions[index - 1];
+    if (index < transitions.size()) p.end = transitions[index];
+    return p;
   }
-  lastId = id;
-  return last;
+
+ private:
+  Period closingPeriod(std::int64_t t) const {
+    auto info = closing->get_info(date::sys_seconds{std::chrono::seconds{t}});
+    Period p;
+    p.offset = static_cast<int>(info.offset.count());
+    // A rule without daylight saving answers with a record whose saving is left unset.
+    bool constant = info.begin == date::sys_days{date::year::min() / date::January / 1};
+    p.daylight = !constant && info.save != std::chrono::minutes{0};
+    p.begin = info.begin.time_since_epoch().count();
+    p.end = info.end.time_since_epoch().count();
+    // The rule's first stretch starts no earlier than the list's last change.
+    if (!transitions.empty()) p.begin = std::max(p.begin, transitions.back());
+    return p;
+  }
+};
+
+// Names come from callers (stored settings, TZ): only plain names inside the zone folder are
+// looked up, so a name cannot lead the reader to another file.
+bool isZoneName(const std::string& id) {
+  if (id.empty() || id.size() > 200 || id.front() == '/' || id.back() == '/') return false;
+  bool componentStart = true;
+  for (char c : id) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '_' || c == '-' || c == '+' || c == '.';
+    if (c == '/') {
+      if (componentStart) return false;
+      componentStart = true;
+      continue;
+    }
+    if (!plain || (componentStart && c == '.')) return false;
+    componentStart = false;
+  }
+  return true;
 }
 
-// The zone files list transitions only up to a final year (2037 here) and close with a rule
-// in the TZ-variable form that holds from then on; the date library stops at the list, so
-// without this every summer after it would read as standard time.
-const Posix::time_zone* closingRuleOf(const std::string& id) {
-  static std::mutex mutex;
-  static std::map<std::string, std::optional<Posix::time_zone>> rules;
-  std::lock_guard lock(mutex);
-  auto found = rules.find(id);
-  if (found != rules.end()) return found->second ? &*found->second : nullptr;
-  std::optional<Posix::time_zone> rule;
-  // `id` was found by the zone lookup, which only knows names inside the database folder.
-  std::string bytes;
-  try {
-    std::ifstream file("/usr/share/zoneinfo/" + id, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    // Ignored: an unreadable file leaves the listed offsets in force.
-    bytes.clear();
+std::optional<std::string> readZoneFile(const std::string& id) {
+  constexpr off_t kLargest = 1 << 20;
+  int fd = ::open((kZoneFolder + id).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> out;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargest) {
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done == bytes.size()) out = std::move(bytes);
   }
-  // The rule is the file's last line, between two newlines; version 1 files have none.
-  if (bytes.size() > 2 && bytes.back() == '\n') {
-    auto start = bytes.rfind('\n', bytes.size() - 2);
-    std::string text = start == std::string::npos
-                           ? std::string()
-                           : bytes.substr(start + 1, bytes.size() - start - 2);
-    if (!text.empty()) {
+  ::close(fd);
+  return out;
+}
+
+// Reads the big-endian fields of a zone file, refusing to run past its end.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool has(std::size_t n) const { return bytes_.size() - at_ >= n; }
+  std::int64_t number(int size) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < size; ++i) v = v << 8 | static_cast<unsigned char>(bytes_[at_ + i]);
+    at_ += size;
+    // Sign-extended from the field's width.
+    int shift = 64 - 8 * size;
+    return static_cast<std::int64_t>(v << shift) >> shift;
+  }
+  void skip(std::size_t n) { at_ += n; }
+  std::size_t position() const { return at_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+struct Header {
+  char version = 0;
+  std::int64_t isUtCount, isStdCount, leapCount, transitionCount, typeCount, charCount;
+  std::size_t bodySize(int timeSize) const {
+    return static_cast<std::size_t>(transitionCount * (timeSize + 1) + typeCount * 6 + charCount +
+                                    leapCount * (timeSize + 4) + isStdCount + isUtCount);
+  }
+};
+
+std::optional<Header> readHeader(std::string_view bytes, Reader& in) {
+  if (!in.has(44) || bytes.substr(in.position(), 4) != "TZif") return std::nullopt;
+  Header h;
+  h.version = bytes[in.position() + 4];
+  in.skip(20);
+  h.isUtCount = in.number(4);
+  h.isStdCount = in.number(4);
+  h.leapCount = in.number(4);
+  h.transitionCount = in.number(4);
+  h.typeCount = in.number(4);
+  h.charCount = in.number(4);
+  for (auto count : {h.isUtCount, h.isStdCount, h.leapCount, h.transitionCount, h.charCount}) {
+    if (count < 0 || count > 100000) return std::nullopt;
+  }
+  if (h.typeCount < 1 || h.typeCount > 256) return std::nullopt;
+  return h;
+}
+
+// nullopt for bytes that are not a zone file this reader understands.
+std::optional<ZoneRules> parseZoneFile(std::string_view bytes) {
+  Reader in(bytes);
+  auto header = readHeader(bytes, in);
+  if (!header) return std::nullopt;
+  int timeSize = 4;
+  // Version 2 and later repeat the data with 64-bit times after the 32-bit block.
+  if (header->version >= '2') {
+    if (!in.has(header->bodySize(4))) return std::nullopt;
+    in.skip(header->bodySize(4));
+    header = readHeader(bytes, in);
+    if (!header) return std::nullopt;
+    timeSize = 8;
+  }
+  if (!in.has(header->bodySize(timeSize))) return std::nullopt;
+  ZoneRules rules;
+  for (std::int64_t i = 0; i < header->transitionCount; ++i) {
+    rules.transitions.push_back(in.number(timeSize));
+  }
+  for (std::int64_t i = 0; i < header->transitionCount; ++i) {
+    auto type = in.number(1) & 0xff;
+    if (type >= header->typeCount) return std::nullopt;
+    rules.typeAfter.push_back(static_cast<std::uint8_t>(type));
+  }
+  for (std::int64_t i = 0; i < header->typeCount; ++i) {
+    ZoneRules::Type type;
+    type.offset = static_cast<int>(in.number(4));
+    type.daylight = in.number(1) != 0;
+    in.skip(1);
+    rules.types.push_back(type);
+  }
+  if (!std::is_sorted(rules.transitions.begin(), rules.transitions.end())) return std::nullopt;
+  in.skip(
+      header->bodySize(timeSize) -
+      static_cast<std::size_t>(header->transitionCount * (timeSize + 1) + header->typeCount * 6));
+  // The closing rule sits between two newlines at the end; version 1 files have none.
+  if (timeSize == 8 && in.has(2) && bytes[in.position()] == '\n') {
+    auto end = bytes.find('\n', in.position() + 1);
+    if (end != std::string_view::npos && end > in.position() + 1) {
+      std::string text(bytes.substr(in.position() + 1, end - in.position() - 1));
       try {
-        rule.emplace(text);
+        rules.closing.emplace(text);
       } catch (const std::exception&) {
         // Ignored: a rule this reader cannot parse leaves the listed offsets in force.
       }
     }
   }
-  auto& slot = rules[id] = std::move(rule);
-  return slot ? &*slot : nullptr;
+  return rules;
 }
 
-// The date library ends the last listed period at the end of its calendar range.
-bool openEnded(const date::sys_info& info) {
-  return info.end >= date::sys_days{date::year::max() / date::January / 1};
+// nullptr for a name the zone folder does not hold as a zone file. Each zone is read once per
+// process; the rules never change while it runs.
+std::shared_ptr<const ZoneRules> rulesOf(const std::string& id) {
+  // Calendar arithmetic asks for the same zone many times in a row.
+  thread_local std::string lastId;
+  thread_local std::shared_ptr<const ZoneRules> last;
+  if (last && id == lastId) return last;
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const ZoneRules>, std::less<>> loaded;
+  std::shared_ptr<const ZoneRules> found;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = loaded.find(id); it != loaded.end()) found = it->second;
+  }
+  if (!found) {
+    if (!isZoneName(id)) return nullptr;
+    auto bytes = readZoneFile(id);
+    auto rules = bytes ? parseZoneFile(*bytes) : std::nullopt;
+    // Unknown names are not remembered: a caller trying many cannot grow the table.
+    if (!rules) return nullptr;
+    std::lock_guard lock(mutex);
+    auto& slot = loaded[id];
+    if (!slot) slot = std::make_shared<const ZoneRules>(std::move(*rules));
+    found = slot;
+  }
+  lastId = id;
+  last = found;
+  return found;
 }
 
-// The zone's offsets at a moment: from the list while it lasts, from the closing rule after.
-date::sys_info infoAt(const date::time_zone& rules, const std::string& id, date::sys_seconds at) {
-  auto info = rules.get_info(at);
-  if (!openEnded(info)) return info;
-  const auto* closing = closingRuleOf(id);
-  return closing ? closing->get_info(at) : info;
+// The host's zone, as its /etc/localtime link or /etc/timezone names it; empty when neither
+// does. It does not change while a program runs.
+const std::string& hostZoneName() {
+  static const std::string name = [] {
+    char target[PATH_MAX];
+    ssize_t n = ::readlink("/etc/localtime", target, sizeof target - 1);
+    if (n > 0) {
+      std::string path(target, static_cast<std::size_t>(n));
+      if (auto pos = path.find("zoneinfo/"); pos != std::string::npos) return path.substr(pos + 9);
+    }
+    std::string text;
+    if (int fd = ::open("/etc/timezone", O_RDONLY | O_CLOEXEC); fd >= 0) {
+      char buffer[256];
+      ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got > 0) text.assign(buffer, static_cast<std::size_t>(got));
+      ::close(fd);
+    }
+    auto end = text.find_first_of(" \t\r\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+  }();
+  return name;
 }
 
-date::sys_seconds secondsOf(Date d) {
-  return date::sys_seconds{
-      std::chrono::seconds{static_cast<std::int64_t>(std::floor(d.timeIntervalSince1970()))}};
+std::int64_t secondsOf(Date d) {
+  return static_cast<std::int64_t>(std::floor(d.timeIntervalSince1970()));
 }
 
-int seconds(std::chrono::seconds s) { return static_cast<int>(s.count()); }
 }  // namespace
 
 std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
@@ -126,11 +312,8 @@ TimeZone TimeZone::current() {
     if (auto zone = named(id)) return *zone;
     return gmt();
   }
-  try {
-    if (const auto* host = date::current_zone()) return TimeZone(std::string(host->name()));
-  } catch (const std::exception&) {
-    // Ignored: a host without a configured zone runs in GMT, as the C library does.
-  }
+  // As the C library does, a host without a configured zone runs in GMT.
+  if (auto zone = named(hostZoneName())) return *zone;
   return gmt();
 }
 
@@ -143,31 +326,39 @@ void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
 std::uint64_t TimeZone::currentChangeCount() { return gChanges.load(std::memory_order_relaxed); }
 
 int TimeZone::secondsFromGMT(Date at) const {
-  const auto* rules = rulesOf(identifier_);
-  return rules ? seconds(infoAt(*rules, identifier_, secondsOf(at)).offset) : 0;
+  auto rules = rulesOf(identifier_);
+  return rules ? rules->at(secondsOf(at)).offset : 0;
 }
 
 bool TimeZone::isDaylightSavingTime(Date at) const {
-  const auto* rules = rulesOf(identifier_);
-  return rules && infoAt(*rules, identifier_, secondsOf(at)).save != std::chrono::minutes{0};
+  auto rules = rulesOf(identifier_);
+  return rules && rules->at(secondsOf(at)).daylight;
 }
 
 TimeZone::WallTime TimeZone::wallTime(std::int64_t localSeconds) const {
-  const auto* rules = rulesOf(identifier_);
+  auto rules = rulesOf(identifier_);
   if (!rules) return {};
-  date::local_seconds local{std::chrono::seconds{localSeconds}};
-  auto info = rules->get_info(local);
-  if (info.result == date::local_info::unique && openEnded(info.first)) {
-    if (const auto* closing = closingRuleOf(identifier_)) info = closing->get_info(local);
-  }
+  // A wall time belongs to the offsets in force around it; no zone is more than a day from
+  // GMT, so the offsets a little over a day either side are the ones it could be read in.
+  constexpr std::int64_t kReach = 30 * 3600;
+  int before = rules->at(localSeconds - kReach).offset;
+  int after = rules->at(localSeconds + kReach).offset;
   WallTime out;
-  out.offsetBefore = seconds(info.first.offset);
-  out.offsetAfter = out.offsetBefore;
-  if (info.result == date::local_info::unique) return out;
-  out.kind = info.result == date::local_info::nonexistent ? WallTime::Kind::skipped
-                                                          : WallTime::Kind::repeated;
-  out.offsetAfter = seconds(info.second.offset);
-  out.transition = info.second.begin.time_since_epoch().count();
+  out.offsetBefore = before;
+  out.offsetAfter = before;
+  if (before == after) return out;
+  std::int64_t early = localSeconds - before;
+  std::int64_t late = localSeconds - after;
+  bool readsEarly = rules->at(early).offset == before;
+  bool readsLate = rules->at(late).offset == after;
+  if (readsEarly != readsLate) {
+    out.offsetBefore = out.offsetAfter = readsEarly ? before : after;
+    return out;
+  }
+  out.kind = readsEarly ? WallTime::Kind::repeated : WallTime::Kind::skipped;
+  out.offsetAfter = after;
+  // The later of the two readings falls in the stretch that the change begins.
+  out.transition = rules->at(std::max(early, late)).begin;
   return out;
 }
 

@@ -10,6 +10,10 @@ struct PaletteEntry {
   const char* name;
   const char* light;
   const char* dark;
+  // In dark appearance, what a sheet draws it in: presented content sits on an elevated
+  // level, a lighter grey than the window under it, so that its edge shows. None when the
+  // colour stays the same.
+  const char* elevatedDark = nullptr;
 };
 
 // The platform's named colours in light and dark appearance.
@@ -34,12 +38,12 @@ constexpr PaletteEntry kPalette[] = {
     {"purple", "#af52de", "#bf5af2"},
     {"pink", "#ff2d55", "#ff375f"},
     {"brown", "#a2845e", "#ac8e68"},
-    {"systemBackground", "#ffffff", "#000000"},
-    {"secondarySystemBackground", "#f2f2f7", "#1c1c1e"},
-    {"tertiarySystemBackground", "#ffffff", "#2c2c2e"},
-    {"systemGroupedBackground", "#f2f2f7", "#000000"},
-    {"secondarySystemGroupedBackground", "#ffffff", "#1c1c1e"},
-    {"tertiarySystemGroupedBackground", "#f2f2f7", "#2c2c2e"},
+    {"systemBackground", "#ffffff", "#000000", "#1c1c1e"},
+    {"secondarySystemBackground", "#f2f2f7", "#1c1c1e", "#2c2c2e"},
+    {"tertiarySystemBackground", "#ffffff", "#2c2c2e", "#3a3a3c"},
+    {"systemGroupedBackground", "#f2f2f7", "#000000", "#1c1c1e"},
+    {"secondarySystemGroupedBackground", "#ffffff", "#1c1c1e", "#2c2c2e"},
+    {"tertiarySystemGroupedBackground", "#f2f2f7", "#2c2c2e", "#3a3a3c"},
     {"systemFill", "rgba(120,120,128,0.2)", "rgba(120,120,128,0.36)"},
     {"secondarySystemFill", "rgba(120,120,128,0.16)", "rgba(120,120,128,0.32)"},
     {"tertiarySystemFill", "rgba(118,118,128,0.12)", "rgba(118,118,128,0.24)"},
@@ -57,12 +61,14 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
   std::string dark =
       ".murvi-ui.dark{--material:rgba(40,40,44,0.55);--glass:rgba(255,255,255,0.08);"
       "--glass-edge:rgba(255,255,255,0.12);--glass-shadow:0 2px 10px rgba(0,0,0,.5);";
+  std::string elevated = ".murvi-ui.dark .sheet{";
   for (const auto& p : kPalette) {
     light += std::string("--c-") + p.name + ":" + p.light + ";";
     dark += std::string("--c-") + p.name + ":" + p.dark + ";";
+    if (p.elevatedDark) elevated += std::string("--c-") + p.name + ":" + p.elevatedDark + ";";
   }
   light += "}";
-  dark += "}";
+  dark += "}" + elevated + "}";
   return "@font-face{font-family:'ForkAwesome';src:url('" + options.iconFontUrl +
          "') format('woff2');}" + light + dark +
          // Layout. A node that takes all the space offered along an axis carries fx
@@ -102,7 +108,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .asset{display:inline-block;width:18px;height:18px;background:center/contain no-repeat}
 .murvi-ui .asset.fit{width:auto;height:auto;min-width:0;min-height:0;border-radius:22%}
 .murvi-ui .bitmap.fx{width:100%;height:100%}
-.murvi-ui .btn{font:inherit;color:var(--tint);background:none;border:none;padding:0;cursor:pointer}
+.murvi-ui .btn{font:inherit;text-align:inherit;color:var(--tint);background:none;border:none;padding:0;cursor:pointer}
 .murvi-ui .btn.style-plain,.murvi-ui .btn.style-custom{color:inherit}
 .murvi-ui .btn.style-bordered{background:color-mix(in srgb,var(--tint) 15%,transparent);padding:7px 12px;border-radius:8px}
 .murvi-ui .btn.style-borderedProminent{background:var(--tint);color:#fff;padding:7px 12px;border-radius:8px}

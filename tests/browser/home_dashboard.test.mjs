@@ -19,6 +19,18 @@ async function open(scheme) {
   return opened;
 }
 
+// In dark appearance a sheet is drawn on a lighter grey than the window under it, so that its
+// edge shows.
+async function sheetStandsOut(page, scheme) {
+  if (scheme !== "dark") return;
+  const [sheet, window] = await page.evaluate(() => {
+    for (const ui of document.querySelectorAll("#screen .murvi-ui.light")) ui.classList.replace("light", "dark");
+    const background = (el) => getComputedStyle(el).backgroundColor;
+    return [background(document.querySelector("#screen .sheet")), background(document.querySelector("#screen .murvi-ui"))];
+  });
+  assert.notEqual(sheet, window, "the sheet has the window's colour");
+}
+
 for (const scheme of ["light", "dark"]) {
   test(`the dashboard starts and stops profiles from the launcher, the list, the camera and a sheet (${scheme})`,
     async () => {
@@ -26,6 +38,15 @@ for (const scheme of ["light", "dark"]) {
       await screen.getByText("Schedule needs repair").waitFor(wait);
       await screen.getByText("Activity").waitFor(wait);
       await shot(page, `home-dashboard-${scheme}.png`);
+      // The alert's title shrinks until it fits its two lines, rather than being cut.
+      const title = screen.getByText("Schedule needs repair");
+      const fit = await title.evaluate((text) => {
+        const lines = text.closest(".clamp");
+        return { cut: lines.scrollHeight > lines.clientHeight + 0.5 || lines.scrollWidth > lines.clientWidth + 0.5,
+          zoom: Number(lines.style.zoom || 1) };
+      });
+      assert.equal(fit.cut, false, "the title is cut");
+      assert.ok(fit.zoom >= 0.82, `shrunk below its minimum: ${fit.zoom}`);
 
       // The launcher: pick a profile, Go, and the running card counts.
       await byId(screen, "home-launcher-start").click();
@@ -57,6 +78,7 @@ for (const scheme of ["light", "dark"]) {
       // A timer profile asks for its length first.
       await openMenuItem(screen, "Workout", "Start", byId(screen, "timerAction"));
       await shot(page, `home-timer-sheet-${scheme}.png`);
+      await sheetStandsOut(page, scheme);
       await byId(screen, "timerAction").click();
       await screen.getByLabel("Active Profile Workout").waitFor(wait);
       await openMenuItem(screen, "Workout", "Stop", byId(screen, "home-launcher-start"));

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -246,6 +248,45 @@ TEST_F(WebServerTest, aTapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_TRUE(phone.waitForText("Count: 1", first->sequence));
+}
+
+TEST_F(WebServerTest, aFrameThatChangesNothingOnTheScreenIsNotPushedToThePage) {
+  platform::foundation::ScopedFrozenClock frozen(Date(757846800));
+  ASSERT_TRUE(phone.launchApp());
+  ASSERT_TRUE(phone.waitForText("Clock: 757846800"));
+  // Every message of the launch has been handled once a tick's frame is back.
+  auto settled = phone.host().frame().sequence;
+  phone.tick();
+  ASSERT_TRUE(phone.waitForNewFrame(settled));
+
+  std::mutex mutex;
+  std::condition_variable pushedOne;
+  std::vector<std::uint64_t> pushed;
+  auto listener = phone.host().subscribe([&](const HostEvent& e) {
+    if (e.name != "frame") return;
+    std::lock_guard lock(mutex);
+    pushed.push_back(e.data.value("sequence", std::uint64_t(0)));
+    pushedOne.notify_all();
+  });
+  // A tick while the clock stands still: the app draws the same screen again.
+  auto before = phone.host().frame().sequence;
+  phone.tick();
+  auto same = phone.waitForNewFrame(before);
+  ASSERT_TRUE(same);
+  EXPECT_TRUE(treeContainsText(same->tree, "Clock: 757846800"));
+  // The clock moves on: the screen shows the new time, and that frame reaches the page.
+  auto unchangedUpTo = phone.host().frame().sequence;
+  phone.advance(5);
+  ASSERT_TRUE(phone.waitForText("Clock: 757846805", unchangedUpTo));
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(pushedOne.wait_for(lock, std::chrono::seconds(30), [&] {
+      return !pushed.empty() && pushed.back() > unchangedUpTo;
+    }));
+    for (auto sequence : pushed)
+      EXPECT_GT(sequence, unchangedUpTo) << "an unchanged screen went to the page";
+  }
+  phone.host().unsubscribe(listener);
 }
 
 TEST_F(WebServerTest, theDarkAppearanceRedrawsTheScreenAndReachesTheAppAndItsNextLaunch) {

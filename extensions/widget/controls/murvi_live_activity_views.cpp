@@ -4,7 +4,7 @@
 #include "app/ui/theme_manager.h"
 #include "extensions/widget/controls/live_activity_state_values.h"
 #include "extensions/widget/home_widget/session_timer_text.h"
-#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/date_texts.h"
 #include "platform/ui/evaluation_clock.h"
 #include "platform/widgets/widget_snapshot.h"
 #include "platform/widgets/widget_view.h"
@@ -23,10 +23,7 @@ ui::Color theme(const MurviWidgetAttributes::ContentState& state) {
   return ThemeManager::colorNamed(state.themeColorName);
 }
 
-std::string shortTime(foundation::Date date) {
-  return foundation::DateFormatter::localizedString(date, foundation::DateFormatter::Style::none,
-                                                    foundation::DateFormatter::Style::shortStyle);
-}
+std::string shortTime(foundation::Date date) { return foundation::DateTexts().shortTime(date); }
 
 View countdown(const SessionTimer::Range& range) {
   return ui::TimerText(range.lower, range.upper, true);

@@ -2,7 +2,7 @@
 
 #include "extensions/widget/home_widget/profile_widget_entry_view.h"
 #include "extensions/widget/home_widget/session_timer_text.h"
-#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/date_texts.h"
 #include "platform/widgets/widget_view.h"
 
 namespace murvi {
@@ -15,10 +15,7 @@ using ui::View;
 
 namespace {
 
-std::string shortTime(Date date) {
-  return foundation::DateFormatter::localizedString(date, foundation::DateFormatter::Style::none,
-                                                    foundation::DateFormatter::Style::shortStyle);
-}
+std::string shortTime(Date date) { return foundation::DateTexts().shortTime(date); }
 
 ui::Font valueFont() {
   auto font = ui::Font::system(ui::TextStyle::callout);

@@ -9,8 +9,8 @@
 #include "platform/data/predicate.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/localized_standard_order.h"
 #include "platform/foundation/uuid.h"
-#include "platform/intents/string_comparator.h"
 
 namespace murvi {
 
@@ -232,9 +232,8 @@ std::vector<WidgetProfileEntity> ProfileControlProvider::fetchProfileEntities() 
   ModelContext context(*container);
   context.setAutosaveEnabled(false);
   auto profiles = context.fetch<BlockedProfiles>();
-  platform::intents::StringComparator comparator;
-  std::stable_sort(profiles.begin(), profiles.end(), [&](const auto& a, const auto& b) {
-    return comparator.localizedStandardCompare(a->name(), b->name()) < 0;
+  std::stable_sort(profiles.begin(), profiles.end(), [](const auto& a, const auto& b) {
+    return platform::foundation::localizedStandardCompare(a->name(), b->name()) < 0;
   });
   std::vector<WidgetProfileEntity> entities;
   for (const auto& p : profiles) entities.push_back({p->id().uuidString(), p->name()});

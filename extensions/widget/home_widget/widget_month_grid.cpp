@@ -5,7 +5,7 @@
 
 #include "app/ui/theme_manager.h"
 #include "platform/foundation/calendar.h"
-#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/date_texts.h"
 #include "platform/widgets/widget_view.h"
 
 namespace murvi {
@@ -32,8 +32,7 @@ double WidgetMonthGrid::focusOpacity(double duration, bool dark) {
 
 View WidgetMonthGrid::weekdayRow() const {
   auto calendar = foundation::Calendar::current();
-  foundation::DateFormatter symbol;
-  symbol.dateFormat = "ccccc";
+  foundation::DateTexts texts(calendar);
   std::vector<View> labels;
   for (int i = 0; i < 7; ++i) {
     // 4 January 2026 is a Sunday; the weekday at index k is k days after it.
@@ -43,7 +42,7 @@ View WidgetMonthGrid::weekdayRow() const {
     parts.day = 4 + (i + calendar.firstWeekday() - 1) % 7;
     parts.hour = 12;
     auto date = calendar.date(parts);
-    labels.push_back(ui::Text(date ? symbol.string(*date) : "")
+    labels.push_back(ui::Text(date ? texts.narrowWeekday(*date) : "")
                          .font(ui::Font::system(8, ui::Weight::medium))
                          .foreground(ui::Color::secondary())
                          .frame(ui::Frame{.maxWidth = ui::infinity}));
@@ -67,10 +66,9 @@ View WidgetMonthGrid::dayCell(const WidgetActivityDay& day, const Metrics& m, bo
             .foreground(ui::Color::primary().opacity(future ? 0.25 : 0.9)));
   }
   cell = cell.overlay(shape().strokeBorder(today ? theme : ui::Color::clear(), 1.5));
-  foundation::DateFormatter label;
-  label.dateFormat = "MMM d";
   cell = platform::widgets::widgetAccentable(cell).accessibilityLabel(
-      label.string(day.date) + ", " + formatWidgetDuration(day.duration));
+      foundation::DateTexts(calendar).monthAndDay(day.date) + ", " +
+      formatWidgetDuration(day.duration));
   if (usesCircles) {
     return cell.frame(m.circleSize, m.circleSize)
         .frame(ui::Frame{.maxWidth = ui::infinity, .maxHeight = ui::infinity});

@@ -4,7 +4,7 @@
 
 #include "app/ui/theme_manager.h"
 #include "platform/foundation/calendar.h"
-#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/date_texts.h"
 #include "platform/widgets/widget_view.h"
 
 namespace murvi {
@@ -36,18 +36,15 @@ View WidgetWeekChart::column(const WidgetActivityDay& day, double areaHeight, do
             .frame(ui::Frame{.maxWidth = ui::infinity})
             .frame(std::nullopt, barHeight(day.duration, scale, areaHeight))));
   }
-  foundation::DateFormatter letter;
-  letter.dateFormat = "EEEEE";
-  foundation::DateFormatter weekday;
-  weekday.dateFormat = "EEEE";
+  const foundation::DateTexts texts;
   return ui::VStack({ui::ZStack(well, ui::Alignment::bottom).frame(std::nullopt, areaHeight),
-                     ui::Text(letter.string(day.date))
+                     ui::Text(texts.narrowWeekday(day.date))
                          .font(ui::Font::system(9, today ? ui::Weight::bold : ui::Weight::medium))
                          .foreground(today ? ui::Color::primary() : ui::Color::secondary())},
                     ui::HorizontalAlignment::center, 5)
       .frame(ui::Frame{.maxWidth = ui::infinity})
       .accessibilityElement("ignore")
-      .accessibilityLabel(weekday.string(day.date) + ", " + formatWidgetDuration(day.duration));
+      .accessibilityLabel(texts.weekdayName(day.date) + ", " + formatWidgetDuration(day.duration));
 }
 
 View WidgetWeekChart::body(ui::Context&) const {

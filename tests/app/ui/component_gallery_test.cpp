@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/insights/profile_usage_mini_bar_chart.h"
 #include "app/ui/action_button.h"
 #include "app/ui/active_session_petal_view.h"
 #include "app/ui/app_title.h"
@@ -15,7 +16,6 @@
 #include "app/ui/fade_in_slide_animation.h"
 #include "app/ui/glass_availability.h"
 #include "app/ui/profile_summary_row.h"
-#include "app/ui/profile_usage_mini_bar_chart.h"
 #include "app/ui/rounded_button.h"
 #include "app/ui/section_title.h"
 #include "app/ui/shimmer_launcher_button.h"

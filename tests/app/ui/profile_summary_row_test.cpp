@@ -1,7 +1,6 @@
-// The profile summary row: icon, name and badge, metadata, status line, layouts and the chart.
+// The profile summary row: icon, name and badge, metadata, status line and layouts.
 #include "app/ui/profile_summary_row.h"
 
-#include "app/ui/profile_usage_mini_bar_chart.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "tests/app/ui/component_fixture.h"
@@ -18,7 +17,8 @@ using platform::screentime::WebDomainToken;
 
 // Thursday 5 March 2026 in New York, at a wall time.
 Date march(int day, int hour, int minute = 0) {
-  return Date::fromTimeIntervalSince1970(1772686800.0 + (day - 5) * 86400.0 + hour * 3600.0 + minute * 60.0);
+  return Date::fromTimeIntervalSince1970(1772686800.0 + (day - 5) * 86400.0 + hour * 3600.0 +
+                                         minute * 60.0);
 }
 
 struct ProfileSummaryRowTest : ComponentFixture {
@@ -37,7 +37,9 @@ struct ProfileSummaryRowTest : ComponentFixture {
   void showContent(BlockedProfiles::Ptr p, bool active = false,
                    ProfileSummaryStatusMode mode = ProfileSummaryStatusMode::scheduleOrIndicators,
                    ProfileSummaryLayout layout = ProfileSummaryLayout::dashboard) {
-    show(ProfileSummaryContent{std::move(p), active, ProfileSummaryMetadata::appsAndDomains(), true, layout, mode}.view());
+    show(ProfileSummaryContent{std::move(p), active, ProfileSummaryMetadata::appsAndDomains(), true,
+                               layout, mode}
+             .view());
   }
   std::string sticker() {
     return ui->findAll([](const Node& n) { return n.props.contains("asset"); })[0].props()["asset"];
@@ -105,11 +107,14 @@ TEST_F(ProfileSummaryRowTest, MetadataCountsSelectedItemsAndListedDomains) {
     SCOPED_TRACE(c.text);
     BlockedProfiles::Parameters params;
     for (int i = 0; i < c.categories; ++i)
-      params.selectedActivity.categoryTokens.insert(ActivityCategoryToken::forIdentifier("cat" + std::to_string(i)));
+      params.selectedActivity.categoryTokens.insert(
+          ActivityCategoryToken::forIdentifier("cat" + std::to_string(i)));
     for (int i = 0; i < c.apps; ++i)
-      params.selectedActivity.applicationTokens.insert(ApplicationToken::forIdentifier("app" + std::to_string(i)));
+      params.selectedActivity.applicationTokens.insert(
+          ApplicationToken::forIdentifier("app" + std::to_string(i)));
     for (int i = 0; i < c.webDomains; ++i)
-      params.selectedActivity.webDomainTokens.insert(WebDomainToken::forIdentifier("web" + std::to_string(i)));
+      params.selectedActivity.webDomainTokens.insert(
+          WebDomainToken::forIdentifier("web" + std::to_string(i)));
     params.domains = c.domains;
     showContent(profile(params));
     EXPECT_EQ(ui->findIdentifier("profileSummary.metadata").text(), c.text);
@@ -118,8 +123,9 @@ TEST_F(ProfileSummaryRowTest, MetadataCountsSelectedItemsAndListedDomains) {
 
 TEST_F(ProfileSummaryRowTest, MetadataOfTheOtherCases) {
   auto p = profile();
-  EXPECT_EQ(profileSummaryMetadataText(*p, ProfileSummaryMetadata::updatedAt(Clock::now().addingTimeInterval(-300)),
-                                       Clock::now()),
+  EXPECT_EQ(profileSummaryMetadataText(
+                *p, ProfileSummaryMetadata::updatedAt(Clock::now().addingTimeInterval(-300)),
+                Clock::now()),
             "Updated 5 min. ago");
   show(ProfileSummaryContent{p, false, ProfileSummaryMetadata::none(), true}.view());
   EXPECT_FALSE(ui->hasIdentifier("profileSummary.metadata"));
@@ -164,14 +170,16 @@ TEST_F(ProfileSummaryRowTest, ScheduleDecidesTheStatusLineWheneverItHasDays) {
   Clock::set(march(5, 8, 50));
   showContent(profile(params));
   EXPECT_EQ(ui->findIdentifier("profileSummary.nextStart").text(), "Tomorrow at 9:00 AM");
-  EXPECT_EQ(ui->findIdentifier("profileSummary.nextStart").modifier("minimumScaleFactor")["factor"], 0.82);
+  EXPECT_EQ(ui->findIdentifier("profileSummary.nextStart").modifier("minimumScaleFactor")["factor"],
+            0.82);
   EXPECT_TRUE(indicators().empty());
 
   // Only today, already past: whatever start the schedule finds, never the indicators.
   params.schedule->days = {Weekday::thursday};
   Clock::set(march(5, 10, 0));
   showContent(profile(params));
-  auto expected = params.schedule->nextStartText(Clock::now(), platform::foundation::Calendar::current(), false);
+  auto expected = params.schedule->nextStartText(Clock::now(),
+                                                 platform::foundation::Calendar::current(), false);
   EXPECT_EQ(ui->hasIdentifier("profileSummary.nextStart"), expected.has_value());
   if (expected) {
     EXPECT_EQ(ui->findIdentifier("profileSummary.nextStart").text(), *expected);
@@ -189,10 +197,11 @@ TEST_F(ProfileSummaryRowTest, LayoutsChooseTheirMetrics) {
                        Case{ProfileSummaryLayout::compact, 10, 26, 15, 4, "subheadline"}}) {
     SCOPED_TRACE(c.nameFont);
     auto p = profile();
-    show(ProfileSummaryRow{p, false, ProfileSummaryMetadata::appsAndDomains(), false, c.layout,
-                           ProfileSummaryStatusMode::scheduleOrIndicators,
-                           [] { return Text("Accessory").identifier("accessory"); }}
-             .view());
+    show(ProfileSummaryRow{
+        p, false, ProfileSummaryMetadata::appsAndDomains(), false, c.layout,
+        ProfileSummaryStatusMode::scheduleOrIndicators, [] {
+          return Text("Accessory").identifier("accessory");
+        }}.view());
     auto row = ui->findKind("ProfileSummaryRow").children()[0];
     EXPECT_EQ(row.props()["spacing"], c.spacing);
     EXPECT_EQ(row.children()[1].findIdentifier("accessory").text(), "Accessory");
@@ -207,63 +216,6 @@ TEST_F(ProfileSummaryRowTest, LayoutsChooseTheirMetrics) {
     EXPECT_EQ(ui->findText("Deep Work").modifier("font")["style"], c.nameFont);
     EXPECT_EQ(column.children().size(), 2u);  // header and metadata, no status line
   }
-}
-
-struct MiniBarChartTest : ProfileSummaryRowTest {
-  platform::foundation::Calendar calendar = platform::foundation::Calendar::current();
-};
-
-TEST_F(MiniBarChartTest, EmptyWeekShowsSevenThinFaintBarsWithDayLetters) {
-  auto bars = ProfileUsageMiniBarChart::bars({}, Clock::now(), calendar);
-  ASSERT_EQ(bars.size(), 7u);
-  std::string letters;
-  for (const auto& b : bars) {
-    EXPECT_EQ(b.height, 3);
-    EXPECT_EQ(b.opacity, 0.14);
-    letters += b.letter;
-  }
-  EXPECT_EQ(letters, "SMTWTFS");
-}
-
-TEST_F(MiniBarChartTest, BarsScaleToTheLargestDayAndSplitAtMidnight) {
-  // Sunday 23:00 to Monday 01:00, and two hours on Wednesday.
-  auto bars = ProfileUsageMiniBarChart::bars(
-      {{march(1, 23), march(2, 1)}, {march(4, 9), march(4, 11)}}, Clock::now(), calendar);
-  EXPECT_EQ(bars[0].total, 3600);
-  EXPECT_EQ(bars[1].total, 3600);
-  EXPECT_DOUBLE_EQ(bars[3].height, 25);
-  EXPECT_DOUBLE_EQ(bars[3].opacity, 1.0);
-  EXPECT_DOUBLE_EQ(bars[0].height, 12.5);
-  EXPECT_DOUBLE_EQ(bars[0].opacity, 0.36 + 0.64 * 0.5);
-  EXPECT_EQ(bars[2].height, 3);
-
-  // A largest day of a second or less is divided by 1; tiny days still get 5 points.
-  auto tiny = ProfileUsageMiniBarChart::bars({{march(2, 9), march(2, 9).addingTimeInterval(0.5)}}, Clock::now(), calendar);
-  EXPECT_DOUBLE_EQ(tiny[1].height, 12.5);
-  auto small = ProfileUsageMiniBarChart::bars(
-      {{march(2, 9), march(2, 9).addingTimeInterval(100)}, {march(3, 9), march(3, 9).addingTimeInterval(10000)}},
-      Clock::now(), calendar);
-  EXPECT_DOUBLE_EQ(small[1].height, 5);
-}
-
-TEST_F(MiniBarChartTest, RunningSessionsAreNotCountedAndTheChartIsHiddenFromAccessibility) {
-  auto p = profile();
-  auto done = BlockedProfileSession::create("tag", p, false);
-  done->setStartTime(march(3, 9));
-  done->setEndTime(march(3, 10));
-  auto running = BlockedProfileSession::create("tag", p, false);
-  running->setStartTime(march(5, 8));
-  EXPECT_EQ(ProfileUsageMiniBarChart::completedSessions(*p).size(), 1u);
-
-  ThemeManager::shared().setSelectedColorName("Golden Hour");
-  show(ProfileUsageMiniBarChart{p}.view().frame(120, 60));
-  auto chart = ui->findKind("ProfileUsageMiniBarChart").children()[0];
-  EXPECT_EQ(chart.modifier("accessibilityHidden")["on"], true);
-  auto bars = chart.children()[0].children();
-  ASSERT_EQ(bars.size(), 7u);
-  EXPECT_EQ(bars[2].modifier("fill")["style"]["color"], colorJson(ThemeManager::colorNamed("Golden Hour")));
-  EXPECT_EQ(bars[2].modifier("opacity")["value"], 1.0);
-  EXPECT_EQ(bars[4].modifier("opacity")["value"], 0.14);  // Thursday's running session adds nothing
 }
 
 }  // namespace

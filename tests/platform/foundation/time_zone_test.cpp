@@ -111,5 +111,97 @@ TEST(TimeZone, PlacesWallTimesAroundChangesAfterTheListedYears) {
   EXPECT_EQ(summer.offsetBefore, -4 * 3600);
 }
 
+TEST(TimeZone, AgreesWithTheCLibraryThroughTheListedYears) {
+  // Whole-hour, half-hour and quarter-hour zones, southern summers, a half-hour daylight
+  // saving, a zone that skipped a whole day and one that saves in winter.
+  const char* zones[] = {"America/New_York",  "Europe/London",
+                         "Asia/Kolkata",      "Australia/Lord_Howe",
+                         "America/Santiago",  "Pacific/Apia",
+                         "Asia/Kathmandu",    "Europe/Dublin",
+                         "Africa/Casablanca", "UTC"};
+  for (const char* id : zones) {
+    auto zone = TimeZone::named(id);
+    ASSERT_TRUE(zone) << id;
+    for (int year = 1971; year <= 2037; year += 3) {
+      for (int month = 1; month <= 12; ++month) {
+        for (int day : {1, 15}) {
+          for (int hour : {1, 13}) {
+            auto at = utc(year, month, day, hour);
+            auto expected = cLibraryAnswer(id, at);
+            auto date = Date::fromTimeIntervalSince1970(static_cast<double>(at));
+            SCOPED_TRACE(std::string(id) + " " + std::to_string(year) + "-" +
+                         std::to_string(month) + "-" + std::to_string(day) + " " +
+                         std::to_string(hour) + ":00Z");
+            EXPECT_EQ(zone->secondsFromGMT(date), expected.offset);
+            EXPECT_EQ(zone->isDaylightSavingTime(date), expected.daylight);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(TimeZone, PlacesWallTimesAroundListedChanges) {
+  using Kind = TimeZone::WallTime::Kind;
+  struct Case {
+    const char* zone;
+    std::int64_t wall;
+    Kind kind;
+    int before;
+    int after;
+    std::int64_t transition;
+  };
+  const Case cases[] = {
+      {"America/New_York", utc(2021, 3, 14, 2, 30), Kind::skipped, -5 * 3600, -4 * 3600,
+       utc(2021, 3, 14, 7)},
+      {"America/New_York", utc(2021, 11, 7, 1, 30), Kind::repeated, -4 * 3600, -5 * 3600,
+       utc(2021, 11, 7, 6)},
+      {"America/New_York", utc(2021, 11, 7, 2, 30), Kind::unique, -5 * 3600, -5 * 3600, 0},
+      {"America/New_York", utc(2021, 3, 14, 1, 59), Kind::unique, -5 * 3600, -5 * 3600, 0},
+      // Half an hour forward at 02:00 local.
+      {"Australia/Lord_Howe", utc(2021, 10, 3, 2, 15), Kind::skipped, 10 * 3600 + 1800, 11 * 3600,
+       utc(2021, 10, 2, 15, 30)},
+      // Samoa moved across the date line: all of 30 December 2011 never happened there.
+      {"Pacific/Apia", utc(2011, 12, 30, 12), Kind::skipped, -10 * 3600, 14 * 3600,
+       utc(2011, 12, 30, 10)},
+      {"Pacific/Apia", utc(2011, 12, 31, 0, 30), Kind::unique, 14 * 3600, 14 * 3600, 0},
+      {"UTC", utc(2021, 3, 14, 2, 30), Kind::unique, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.wall));
+    auto got = TimeZone::named(c.zone)->wallTime(c.wall);
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.offsetBefore, c.before);
+    EXPECT_EQ(got.offsetAfter, c.after);
+    if (c.kind != Kind::unique) {
+      EXPECT_EQ(got.transition, c.transition);
+    }
+  }
+}
+
+TEST(TimeZone, KnowsOnlyZoneFilesByPlainName) {
+  for (const char* name : {"", "/etc/localtime", "../../../etc/passwd", "America/../../etc/passwd",
+                           "./UTC", "America//New_York", "America/", "America", "zone.tab",
+                           "Mars/Olympus_Mons", "America/New York"}) {
+    EXPECT_FALSE(TimeZone::named(name)) << name;
+  }
+  for (const char* name : {"Etc/GMT+5", "US/Eastern", "America/Argentina/Buenos_Aires", "GMT"}) {
+    auto zone = TimeZone::named(name);
+    ASSERT_TRUE(zone) << name;
+    EXPECT_EQ(zone->identifier(), name);
+  }
+  // A link reads as the zone it points at.
+  auto at = Date::fromTimeIntervalSince1970(static_cast<double>(utc(2021, 7, 1)));
+  EXPECT_EQ(TimeZone::named("US/Eastern")->secondsFromGMT(at), -4 * 3600);
+  EXPECT_EQ(TimeZone::named("Etc/GMT+5")->secondsFromGMT(at), -5 * 3600);
+}
+
+TEST(TimeZone, AnUnknownEnvironmentZoneMeansGMT) {
+  ScopedEnvironmentTimeZone tz("../../etc/passwd");
+  EXPECT_EQ(TimeZone::current(), TimeZone::gmt());
+  ScopedEnvironmentTimeZone named(":Asia/Tokyo");
+  EXPECT_EQ(TimeZone::current().identifier(), "Asia/Tokyo");
+}
+
 }  // namespace
 }  // namespace platform::foundation

@@ -1,4 +1,4 @@
-#include "app/ui/profile_usage_mini_bar_chart.h"
+#include "app/insights/profile_usage_mini_bar_chart.h"
 
 #include <algorithm>
 

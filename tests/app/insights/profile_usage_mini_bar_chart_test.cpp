@@ -1,0 +1,86 @@
+// The small weekly chart of a profile row: its bars, their scale and what it counts.
+#include "app/insights/profile_usage_mini_bar_chart.h"
+
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
+#include "tests/app/ui/component_fixture.h"
+
+namespace murvi {
+namespace {
+
+using namespace platform::ui;
+using platform::foundation::Clock;
+using platform::foundation::Date;
+
+// Thursday 5 March 2026 in New York, at a wall time.
+Date march(int day, int hour, int minute = 0) {
+  return Date::fromTimeIntervalSince1970(1772686800.0 + (day - 5) * 86400.0 + hour * 3600.0 +
+                                         minute * 60.0);
+}
+
+struct MiniBarChartTest : ComponentFixture {
+  platform::foundation::Calendar calendar = platform::foundation::Calendar::current();
+};
+
+TEST_F(MiniBarChartTest, EmptyWeekShowsSevenThinFaintBarsWithDayLetters) {
+  auto bars = ProfileUsageMiniBarChart::bars({}, Clock::now(), calendar);
+  ASSERT_EQ(bars.size(), 7u);
+  std::string letters;
+  for (const auto& b : bars) {
+    EXPECT_EQ(b.height, 3);
+    EXPECT_EQ(b.opacity, 0.14);
+    letters += b.letter;
+  }
+  EXPECT_EQ(letters, "SMTWTFS");
+}
+
+TEST_F(MiniBarChartTest, BarsScaleToTheLargestDayAndSplitAtMidnight) {
+  // Sunday 23:00 to Monday 01:00, and two hours on Wednesday.
+  auto bars = ProfileUsageMiniBarChart::bars(
+      {{march(1, 23), march(2, 1)}, {march(4, 9), march(4, 11)}}, Clock::now(), calendar);
+  EXPECT_EQ(bars[0].total, 3600);
+  EXPECT_EQ(bars[1].total, 3600);
+  EXPECT_DOUBLE_EQ(bars[3].height, 25);
+  EXPECT_DOUBLE_EQ(bars[3].opacity, 1.0);
+  EXPECT_DOUBLE_EQ(bars[0].height, 12.5);
+  EXPECT_DOUBLE_EQ(bars[0].opacity, 0.36 + 0.64 * 0.5);
+  EXPECT_EQ(bars[2].height, 3);
+
+  // A largest day of a second or less is divided by 1; tiny days still get 5 points.
+  auto tiny = ProfileUsageMiniBarChart::bars({{march(2, 9), march(2, 9).addingTimeInterval(0.5)}},
+                                             Clock::now(), calendar);
+  EXPECT_DOUBLE_EQ(tiny[1].height, 12.5);
+  auto small =
+      ProfileUsageMiniBarChart::bars({{march(2, 9), march(2, 9).addingTimeInterval(100)},
+                                      {march(3, 9), march(3, 9).addingTimeInterval(10000)}},
+                                     Clock::now(), calendar);
+  EXPECT_DOUBLE_EQ(small[1].height, 5);
+}
+
+TEST_F(MiniBarChartTest, RunningSessionsAreNotCountedAndTheChartIsHiddenFromAccessibility) {
+  BlockedProfiles::Parameters parameters;
+  parameters.name = "Deep Work";
+  parameters.blockingStrategyId = "NFCBlockingStrategy";
+  auto p = BlockedProfiles::create(parameters);
+  auto done = BlockedProfileSession::create("tag", p, false);
+  done->setStartTime(march(3, 9));
+  done->setEndTime(march(3, 10));
+  auto running = BlockedProfileSession::create("tag", p, false);
+  running->setStartTime(march(5, 8));
+  EXPECT_EQ(ProfileUsageMiniBarChart::completedSessions(*p).size(), 1u);
+
+  ThemeManager::shared().setSelectedColorName("Golden Hour");
+  auto runtime = run(ProfileUsageMiniBarChart{p}.view().frame(120, 60));
+  Inspector ui(*runtime);
+  auto chart = ui.findKind("ProfileUsageMiniBarChart").children()[0];
+  EXPECT_EQ(chart.modifier("accessibilityHidden")["on"], true);
+  auto bars = chart.children()[0].children();
+  ASSERT_EQ(bars.size(), 7u);
+  EXPECT_EQ(bars[2].modifier("fill")["style"]["color"],
+            colorJson(ThemeManager::colorNamed("Golden Hour")));
+  EXPECT_EQ(bars[2].modifier("opacity")["value"], 1.0);
+  EXPECT_EQ(bars[4].modifier("opacity")["value"], 0.14);  // Thursday's running session adds nothing
+}
+
+}  // namespace
+}  // namespace murvi
