@@ -170,7 +170,9 @@ export async function passIntroduction(page) {
   const screen = page.locator("#screen");
   for (const heading of ["Welcome to Murvi", "Powerful Features", "One Last Step"]) {
     await screen.getByText(heading).first().waitFor(bound);
-    await byId(screen, "intro-continue").click(bound);
+    // The page's buttons move as the app animates them in (Back grows in beside Continue on
+    // the second page), so the tap goes to the node rather than to where it was last seen.
+    await tapNode(byId(screen, "intro-continue"));
   }
   await page.locator("#system-prompt").getByRole("button", { name: "Continue" }).click(bound);
   await screen.getByText("One Last Step").waitFor({ state: "detached", ...bound });

@@ -115,10 +115,21 @@ for (const scheme of ["light", "dark"]) {
       const pane = byId(screen, "breakGlass.pane").locator("[data-gesture]").first();
       await raiseSheet(page, phone, screen, pane);
       await shot(page, `session-emergency-raised-${scheme}.png`);
-      for (let i = 0; i < 3; i++) await pane.click({ position: { x: 40 + 60 * i, y: 20 } });
+      // Three taps crack the glass, each where it lands. A press the sheet moved away from the
+      // pane as it settled cracks nothing and is made again.
+      const glass = byId(screen, "breakGlass.pane");
+      const cracks = () => glass.locator("path").count();
+      for (let i = 0; i < 3; i++) {
+        const before = await cracks();
+        const tapped = Date.now() + wait.timeout;
+        while ((await cracks()) === before) {
+          if (Date.now() > tapped) throw new Error(`tap ${i + 1} never cracked the glass`);
+          await pane.click({ position: { x: 40 + 60 * i, y: 20 }, timeout: 5000 }).catch(() => {});
+          for (let poll = 0; poll < 25 && (await cracks()) === before; poll++) await page.waitForTimeout(200);
+        }
+      }
       // The pane falls apart over a moment of the phone's (frozen) clock, which is moved on
       // until it has.
-      const glass = byId(screen, "breakGlass.pane");
       const until = Date.now() + wait.timeout;
       while (await glass.count() > 0) {
         if (Date.now() > until) throw new Error("the glass never shattered");
