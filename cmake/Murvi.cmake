@@ -6,7 +6,7 @@ macro(murvi_find_dependencies)
   find_package(nlohmann_json 3 REQUIRED)
   find_package(SQLite3 REQUIRED)
   find_package(ICU REQUIRED COMPONENTS uc i18n)
-  # Calendar arithmetic on the system's time-zone database (Debian builds it with USE_OS_TZDB).
+  # Calendar arithmetic and the reader of a zone file's closing rule (headers only).
   find_package(date REQUIRED)
   find_package(OpenSSL REQUIRED)
   find_package(GTest REQUIRED)
@@ -43,6 +43,24 @@ function(murvi_executable name)
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# murvi_short_lived_program(<name>): an extension the system starts for one callback and that
+# exits at once, where the loader's work and the pages it touches are much of its cost. Only
+# the shared libraries it calls are loaded (no ICU), and SQLite and the C++ runtime are linked
+# in, not position independent: fewer objects to map and nothing to relocate. The SQLite
+# archive comes first, so the shared copy further down the line is left unused and dropped.
+function(murvi_short_lived_program name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
+  find_library(MURVI_SQLITE_STATIC NAMES libsqlite3.a)
+  # The sanitizers' runtimes need the shared C++ runtime.
+  if(MURVI_SQLITE_STATIC AND NOT MURVI_SANITIZE AND NOT MURVI_FUZZ)
+    target_link_libraries(${name} PRIVATE ${MURVI_SQLITE_STATIC} ${CMAKE_DL_LIBS} Threads::Threads)
+    target_link_options(${name} PRIVATE -no-pie -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # murvi_tests([DEPS <targets>...] [NEEDS <executables>...])

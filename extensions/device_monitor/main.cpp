@@ -5,11 +5,14 @@
 #include "core/enforcement/device_activity_monitor_extension.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/sqlite_footprint.h"
 #include "platform/screentime/device_activity_monitor.h"
 
 int main(int argc, char** argv) {
   // A damaged file or an unusable device ends the program with the reason, not an abort.
   return platform::foundation::runReportingErrors("MurviDeviceMonitor", [&] {
+    // One wake: a few statements, then exit.
+    platform::foundation::useSmallSqliteFootprint();
     // The device this process belongs to.
     auto arguments = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
 

@@ -8,6 +8,7 @@
 #include "extensions/shield_action/shield_action_extension.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/sqlite_footprint.h"
 
 namespace screentime = platform::screentime;
 using platform::foundation::Json;
@@ -30,6 +31,8 @@ bool dispatch(murvi::ShieldActionExtension& extension, screentime::ShieldAction 
 int main(int argc, char** argv) {
   // A damaged file or an unusable device ends the program with the reason, not an abort.
   return platform::foundation::runReportingErrors("MurviShieldAction", [&] {
+    // One wake: a few statements, then exit.
+    platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
     if (args.size() != 4) {
       return fail(

@@ -7,6 +7,7 @@
 #include "extensions/shield_config/shield_configuration_extension.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/sqlite_footprint.h"
 #include "platform/screentime/installed_apps.h"
 
 namespace screentime = platform::screentime;
@@ -26,6 +27,8 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
   // A damaged file or an unusable device ends the program with the reason, not an abort.
   return platform::foundation::runReportingErrors("MurviShieldConfig", [&] {
+    // One wake: a few statements, then exit.
+    platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
     if (args.size() < 3 || args.size() > 4) {
       return fail(

@@ -4,9 +4,11 @@
 // spaces, then punctuation and symbols, then numbers by value, then letters; case and
 // accents only decide between names that are otherwise equal (lower case and plain letters
 // first), and different texts never compare equal.
-// Letters are told apart exactly for Latin (accented letters sort with their base letter,
-// "ß" as "ss", "æ" as "ae"); other scripts follow after Latin in code point order, and symbols
-// beyond ASCII after the ASCII ones. The main program's StringComparator stays on ICU.
+// Latin, Greek and Cyrillic letters take their places from the root collation (accented letters
+// sort with their base letter, "ß" as "ss", "æ" as "ae"); the other scripts follow in code point
+// order (Hangul before the kana, Han last). Punctuation, symbols and currencies keep the root
+// order for the common ones; other symbols (emoji) sort between symbols and currencies.
+// The main program's StringComparator stays on ICU.
 
 #include <string_view>
 

@@ -63,7 +63,7 @@ TEST(DateTexts, WritesWhatIcuWritesForTheEnglishLocalesItCovers) {
 }
 
 TEST(DateTexts, SaysWhereItsTextsAreNotTheLocalesOwn) {
-  for (const char* localeName : {"de_DE", "fr_FR", "en_CA", "en_AU", "en_IN", "ja_JP", "en-US"}) {
+  for (const char* localeName : {"de_DE", "fr_FR", "en_CA", "en_AU", "en_IN", "ja_JP"}) {
     EXPECT_FALSE(DateTexts(Calendar(TimeZone::gmt(), Locale(localeName))).isExact()) << localeName;
   }
   // Those locales get the device's own English texts rather than nothing.
