@@ -3,7 +3,7 @@
 // session started and stopped with a tag held to the phone through the "Ready to Scan" prompt.
 
 import { test, after } from "node:test";
-import { openHome, shot, byId, openMenuItem, wait } from "./home_phone.mjs";
+import { openHome, shot, byId, openMenuItem, startFromLauncher, wait } from "./home_phone.mjs";
 import { nextGuidedStep } from "./phone.mjs";
 
 const phones = [];
@@ -39,8 +39,7 @@ for (const scheme of ["light", "dark"]) {
     await screen.getByText("Focus Time").first().waitFor(wait);
     await byId(screen, "home-launcher-start").waitFor(wait);
 
-    await byId(screen, "home-launcher-start").click();
-    await screen.getByLabel("Start selected profile").click(wait);
+    await startFromLauncher(screen, page.locator("#nfc-sheet"));
     await holdTag(page, "https://murvi.example/desk");
     await screen.getByLabel("Active Profile Focus Time").waitFor(wait);
     await shot(page, `home-first-session-${scheme}.png`);

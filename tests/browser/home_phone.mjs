@@ -4,9 +4,9 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, bound, byId, passIntroduction, setAppearance, tapNode } from "./phone.mjs";
+import { startPhone, artifacts, bound, byId, passIntroduction, setAppearance, tapNode, tapUntil } from "./phone.mjs";
 
-export { byId, tapNode };
+export { byId, tapNode, tapUntil };
 export const wait = bound;
 
 // The real program on a fresh phone, past its introduction; `seeded` fills the store first.
@@ -61,6 +61,13 @@ export async function openMenuItem(screen, profileName, item, effect) {
     }
     await effect.waitFor({ state: "visible", timeout: 5000 }).catch(() => {});
   }
+}
+
+// Starts the profile the launcher's picker has chosen, from the home screen, until `started`
+// shows. The picker slides in as the launcher is tapped, and its Go is tapped on its node.
+export async function startFromLauncher(screen, started) {
+  await tapUntil(byId(screen, "home-launcher-start"), screen.getByLabel("Start selected profile"), "visible");
+  await tapUntil(screen.getByLabel("Start selected profile").first(), started, "visible");
 }
 
 export function advanceClock(phone, seconds) {

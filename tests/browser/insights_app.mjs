@@ -5,7 +5,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, setAppearance, artifacts, actUntil, bound, tapNode } from "./phone.mjs";
+import { startPhone, setAppearance, artifacts, actUntil, bound, tapNode, tapUntil as tapNodeUntil } from "./phone.mjs";
 
 export { actUntil, bound };
 
@@ -31,4 +31,4 @@ export function shot(page, name) {
 // Taps the control of the first node the selector finds.
 export const tap = (screen, selector) => tapNode(screen.locator(selector).first());
 
-export const tapUntil = (screen, selector, result) => actUntil(() => tap(screen, selector), result);
+export const tapUntil = (screen, selector, result) => tapNodeUntil(screen.locator(selector).first(), result);

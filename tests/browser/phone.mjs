@@ -152,6 +152,11 @@ export async function actUntil(act, result, state = "attached") {
   }
 }
 
+// Taps the control of `target` on its node until `result` shows: the tap may go to a node a
+// frame replaced, or to a sheet still sliding in.
+export const tapUntil = (target, result, state) =>
+  actUntil(() => tapNode(target, { timeout: 5000 }), result, state);
+
 // Opens a menu of the screen (a <details> the app keeps open across redraws) until `entry`
 // shows in it: a redraw may close the menu again as it opens.
 export async function openMenu(menu, entry) {

@@ -4,7 +4,7 @@
 // then with the session. Light and dark.
 
 import { test, after } from "node:test";
-import { openHome, shot, byId, openMenuItem, advanceClock, wait } from "./home_phone.mjs";
+import { openHome, shot, byId, openMenuItem, advanceClock, startFromLauncher, tapUntil, wait } from "./home_phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -88,10 +88,8 @@ for (const scheme of ["light", "dark"]) {
     async () => {
       const { phone, page, screen } = await openHome(scheme);
       phones.push(phone);
-      await byId(screen, "home-launcher-start").click();
-      await screen.getByLabel("Start selected profile").click();
-      await screen.getByLabel("Active Profile Deep Work").click(wait);
-      await byId(screen, "active-session").waitFor(wait);
+      await startFromLauncher(screen, screen.getByLabel("Active Profile Deep Work"));
+      await tapUntil(screen.getByLabel("Active Profile Deep Work").first(), byId(screen, "active-session"));
       advanceClock(phone, 65);
       await byId(screen, "session-time").getByText("00:01:05").waitFor(wait);
       await shot(page, `session-running-${scheme}.png`);
@@ -177,8 +175,7 @@ for (const scheme of ["light", "dark"]) {
       const { phone, page, screen } = await openHome(scheme);
       phones.push(phone);
       await openMenuItem(screen, "Focus Pause", "Start", screen.getByLabel("Active Profile Focus Pause"));
-      await screen.getByLabel("Active Profile Focus Pause").click(wait);
-      await byId(screen, "active-session").waitFor(wait);
+      await tapUntil(screen.getByLabel("Active Profile Focus Pause").first(), byId(screen, "active-session"));
       const stop = byId(screen, "session-stop");
       await stop.getByText("Pause", { exact: true }).waitFor(wait);
 
