@@ -110,11 +110,14 @@ export async function shootLightAndDark(page, name) {
 }
 
 // Switches the phone's appearance in its Settings, as a user would, and waits until the
-// screen is drawn in it.
+// screen is drawn in it. The switch waits for the app's first frame, and is made again should
+// the page's next state put the box back before the host took it.
 export async function setAppearance(page, scheme) {
   const toggle = page.locator("#settings-dark");
-  if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click();
-  await page.locator(`#screen .murvi-ui.${scheme}`).first().waitFor({ timeout: 30000 });
+  await page.locator("#screen .murvi-ui").first().waitFor(bound);
+  await actUntil(async () => {
+    if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click({ timeout: 5000 });
+  }, page.locator(`#screen .murvi-ui.${scheme}`).first(), "visible");
   // The app draws its own next frame in the new appearance just after the host's redraw.
   await page.waitForTimeout(300);
 }
