@@ -77,17 +77,23 @@ void BM_ProfileListEvaluateAndRender(benchmark::State& state) {
   runtime.environmentObject(murvi::ThemeManager::shared());
   HtmlRenderer renderer;
   std::size_t bytes = 0;
-  double cpuMilliseconds = 0;
+  double evaluateMilliseconds = 0, renderMilliseconds = 0;
   for (auto _ : state) {
     const double start = threadCpuMilliseconds();
     runtime.invalidate();
     runtime.update();
+    const double evaluated = threadCpuMilliseconds();
     std::string html = renderer.render(runtime.tree());
     bytes = html.size();
     benchmark::DoNotOptimize(html);
-    cpuMilliseconds += threadCpuMilliseconds() - start;
+    renderMilliseconds += threadCpuMilliseconds() - evaluated;
+    evaluateMilliseconds += evaluated - start;
   }
-  const double frame = cpuMilliseconds / static_cast<double>(state.iterations());
+  const double iterations = static_cast<double>(state.iterations());
+  const double frame = (evaluateMilliseconds + renderMilliseconds) / iterations;
+  // The two halves apart, to show where a frame's time goes.
+  state.counters["evaluate_ms"] = evaluateMilliseconds / iterations;
+  state.counters["render_ms"] = renderMilliseconds / iterations;
   state.counters["htmlBytes"] = static_cast<double>(bytes);
   state.counters["frame_ms"] = frame;
   state.counters["goal_ms"] = kFrameBudgetMs;

@@ -1,10 +1,12 @@
 // Evaluating and rendering to HTML a screen with a list of 50 rows of mixed content (symbols,
 // styled texts, a timer text, a progress ring, a toggle and swipe actions per row). A frame of
-// it should take no more than 2 ms; the counters give each run's time per frame beside that
-// goal and beside the time before node properties and modifiers were shared.
+// it should take no more than 2 ms. "frame_ms" is the frame's thread CPU time (other work on a
+// shared machine counts less in it), printed beside the goal and beside a reference run in the
+// same process: the same rows written as one JSON document and dumped, a workload our code does
+// not change, so "x_reference" compares runs made under different loads.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -17,19 +19,23 @@ using namespace platform::ui;
 using platform::foundation::Date;
 
 constexpr double kGoalMs = 2.0;
-// Evaluating and rendering one frame before properties and modifiers were shared (median of
-// five runs on the eight-core development machine under the usual shared load).
-constexpr double kBaselineMs = 9.1;
+double referenceMs = 0;  // set by BM_ReferenceJsonOfFiftyRows, which runs first
 
-// Time per frame, against the goal and against the baseline.
-void reportFrameTime(benchmark::State& state, std::chrono::steady_clock::duration elapsed) {
-  const double ms = std::chrono::duration<double, std::milli>(elapsed).count() /
-                    static_cast<double>(state.iterations());
+double threadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void reportFrameTime(benchmark::State& state, double cpuMilliseconds) {
+  const double ms = cpuMilliseconds / static_cast<double>(state.iterations());
   state.counters["frame_ms"] = ms;
   state.counters["goal_ms"] = kGoalMs;
   state.counters["x_goal"] = ms / kGoalMs;
-  state.counters["baseline_ms"] = kBaselineMs;
-  state.counters["x_baseline"] = ms / kBaselineMs;
+  if (referenceMs > 0) {
+    state.counters["reference_ms"] = referenceMs;
+    state.counters["x_reference"] = ms / referenceMs;
+  }
 }
 
 struct Row {
@@ -73,20 +79,47 @@ struct Screen {
   }
 };
 
+// The reference: what a row shows, as JSON values, fifty times, dumped.
+void BM_ReferenceJsonOfFiftyRows(benchmark::State& state) {
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = threadCpuMilliseconds();
+    Json rows = Json::array();
+    for (int i = 0; i < 50; ++i)
+      rows.push_back(
+          Json{{"id", "row-" + std::to_string(i)},
+               {"symbol", i % 3 ? "lock.fill" : "hourglass"},
+               {"title", "Profile " + std::to_string(i)},
+               {"detail", {"Blocks 12 apps · ", "Details", "https://example.org"}},
+               {"font", {{"style", "headline"}}},
+               {"start", 700000000 - i * 60},
+               {"padding", {{"edges", {"top", "leading", "bottom", "trailing"}}, {"length", 12}}},
+               {"on", i % 2 == 0}});
+    std::string text = rows.dump();
+    benchmark::DoNotOptimize(text);
+    cpu += threadCpuMilliseconds() - start;
+  }
+  referenceMs = cpu / static_cast<double>(state.iterations());
+  state.counters["reference_ms"] = referenceMs;
+}
+BENCHMARK(BM_ReferenceJsonOfFiftyRows)->Unit(benchmark::kMillisecond);
+
 void BM_EvaluateAndRenderFiftyRows(benchmark::State& state) {
   platform::foundation::ScopedDeviceDirectory device;
   platform::foundation::ScopedFrozenClock clock(Date(700000000));
   Runtime runtime(embed(Screen{}));
   HtmlRenderer renderer;
   std::size_t bytes = 0;
-  const auto start = std::chrono::steady_clock::now();
+  double cpu = 0;
   for (auto _ : state) {
+    const double start = threadCpuMilliseconds();
     runtime.update();
     std::string html = renderer.render(runtime.tree());
     bytes = html.size();
     benchmark::DoNotOptimize(html);
+    cpu += threadCpuMilliseconds() - start;
   }
-  reportFrameTime(state, std::chrono::steady_clock::now() - start);
+  reportFrameTime(state, cpu);
   state.counters["html_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_EvaluateAndRenderFiftyRows)->Unit(benchmark::kMillisecond);
@@ -95,10 +128,14 @@ void BM_EvaluateOnlyFiftyRows(benchmark::State& state) {
   platform::foundation::ScopedDeviceDirectory device;
   platform::foundation::ScopedFrozenClock clock(Date(700000000));
   Runtime runtime(embed(Screen{}));
+  double cpu = 0;
   for (auto _ : state) {
+    const double start = threadCpuMilliseconds();
     runtime.update();
     benchmark::DoNotOptimize(runtime.tree());
+    cpu += threadCpuMilliseconds() - start;
   }
+  reportFrameTime(state, cpu);
 }
 BENCHMARK(BM_EvaluateOnlyFiftyRows)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
 #include "platform/app/frame_tree.h"
 
+#include "platform/ui/modifier_table.h"
+
 namespace platform::app {
 
 using foundation::DecodingError;
@@ -32,9 +34,16 @@ ui::Node readNode(const Json& j, int depth) {
     if (!ms->is_array()) throw DecodingError("modifiers must be an array");
     for (const auto& m : *ms) {
       auto args = m.find("args");
-      ui::Modifier modifier(coding::required<std::string>(m, "name"),
-                            args == m.end() ? Json::object() : *args);
-      if (!modifier.args.is_object()) throw DecodingError("modifier args must be an object");
+      if (args != m.end() && !args->is_object())
+        throw DecodingError("modifier args must be an object");
+      ui::Modifier modifier = [&] {
+        try {
+          return ui::Modifier(coding::required<std::string>(m, "name"),
+                              args == m.end() ? Json::object() : *args);
+        } catch (const ui::WrongModifierArguments& e) {
+          throw DecodingError(e.what());
+        }
+      }();
       // The renderer only asks whether a modifier carries views; they arrive as attachments.
       modifier.content.resize(coding::value<std::size_t>(m, "content", 0) > 0 ? 1 : 0);
       n.modifiers.push_back(std::move(modifier));

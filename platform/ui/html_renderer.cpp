@@ -1,6 +1,7 @@
 #include "platform/ui/html_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ui/html_writer.h"
 
@@ -44,6 +45,52 @@ bool isAssetName(const std::string& name) {
 }
 
 namespace html {
+
+void HtmlBuffer::insert(std::size_t mark, std::string_view text) {
+  if (text.empty()) return;
+  // Nothing written since the mark: the text simply comes next.
+  if (mark == text_.size()) {
+    text_ += text;
+    return;
+  }
+  insertions_.push_back({mark, insertions_.size(), inserted_.size(), text.size()});
+  inserted_ += text;
+}
+
+HtmlBuffer::HtmlBuffer(Spare& spare)
+    : inserted_(std::move(spare.inserted)),
+      insertions_(std::move(spare.insertions)),
+      spare_(&spare) {
+  inserted_.clear();
+  insertions_.clear();
+  text_.reserve(spare.length);
+}
+
+std::string HtmlBuffer::take() {
+  // At one place, the text put there last is the outermost and comes first.
+  std::sort(insertions_.begin(), insertions_.end(), [](const Insertion& a, const Insertion& b) {
+    return a.at != b.at ? a.at < b.at : a.order > b.order;
+  });
+  // Joined in place from the end: each stretch of text moves up by the length of what is
+  // put before it.
+  std::size_t end = text_.size();
+  text_.resize(text_.size() + inserted_.size());
+  std::size_t to = text_.size();
+  for (auto i = insertions_.rbegin(); i != insertions_.rend(); ++i) {
+    to -= end - i->at;
+    std::memmove(text_.data() + to, text_.data() + i->at, end - i->at);
+    to -= i->length;
+    std::memcpy(text_.data() + to, inserted_.data() + i->from, i->length);
+    end = i->at;
+  }
+  if (spare_) {
+    spare_->inserted = std::move(inserted_);
+    spare_->insertions = std::move(insertions_);
+    spare_->length = text_.size();
+  }
+  return std::move(text_);
+}
+
 namespace {
 
 double detentHeight(const Json& detent, double windowHeight) {
@@ -148,14 +195,19 @@ using html::Writer;
 
 std::string HtmlRenderer::render(const Node& root) const {
   Writer w(options_);
-  std::string body = w.node(root, Inherited{});
+  // Kept by each thread that renders: frames follow one another on the thread that draws them.
+  thread_local html::HtmlBuffer::Spare spare;
+  html::HtmlBuffer out(spare);
+  out.append("<div class=\"murvi-ui " + toString(options_.scheme) +
+             "\" style=\"width:" + px(options_.window.width) +
+             ";height:" + px(options_.window.height) + "\"><div class=\"window\">");
+  w.node(out, root, Inherited{});
+  out.append("</div>");
   std::vector<const Node*> presented;
   w.collectPresentations(root, presented);
-  std::string layers;
-  for (const Node* p : presented) layers += w.presentation(*p);
-  return "<div class=\"murvi-ui " + toString(options_.scheme) +
-         "\" style=\"width:" + px(options_.window.width) + ";height:" + px(options_.window.height) +
-         "\"><div class=\"window\">" + body + "</div>" + layers + "</div>";
+  for (const Node* p : presented) out.append(w.presentation(*p));
+  out.append("</div>");
+  return out.take();
 }
 
 std::string HtmlRenderer::document(const Node& root, const std::string& title) const {

@@ -62,15 +62,17 @@ std::string Writer::chart(const Node& n) {
   for (const auto& m : n.children) {
     const Json& p = m.props;
     std::string color = "var(--c-accentColor)";
-    if (auto f = m.modifier("foregroundStyle")) color = cssPaint(f->args["style"]);
-    double opacity = m.modifier("opacity") ? m.modifier("opacity")->args.value("value", 1.0) : 1.0;
+    if (auto f = m.modifier("foregroundStyle")) color = cssPaint(f->args.as<args::Style>().style);
+    double opacity =
+        m.modifier("opacity") ? m.modifier("opacity")->args.as<args::Number>().value : 1.0;
     std::string mark = p.value("mark", "");
     std::string common = " fill=\"" + color + "\" opacity=\"" + num(opacity) + "\"";
     if (mark == "bar" && p.contains("x")) {
       double y0 = p.contains("yStart") ? yPos(p["yStart"]["value"]) : yPos(0.0);
       double y1 = p.contains("yEnd") ? yPos(p["yEnd"]["value"]) : yPos(p["y"]["value"]);
-      double r =
-          m.modifier("cornerRadius") ? m.modifier("cornerRadius")->args.value("radius", 0.0) : 0;
+      double r = m.modifier("cornerRadius")
+                     ? m.modifier("cornerRadius")->args.as<args::Number>().value
+                     : 0;
       out += "<rect x=\"" + num(xPos(p["x"]["value"]) - band * 0.3) + "\" width=\"" +
              num(band * 0.6) + "\" y=\"" + num(std::min(y0, y1)) + "\" height=\"" +
              num(std::fabs(y0 - y1)) + "\" rx=\"" + num(r) + "\"" + common + "/>";

@@ -20,22 +20,26 @@ std::string Writer::inputAttrs(const Node& n, const std::string& action) {
 }
 
 std::string Writer::children(const Node& n, Inherited in, Fill* fill) {
-  const std::string& k = n.kind;
+  HtmlBuffer out;
+  children(out, n, std::move(in), fill);
+  return out.take();
+}
+
+void Writer::children(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
+  const std::string_view k = n.kind;
   if (k == "VStack" || k == "LazyVStack")
     in.axis = StackAxis::vertical;
   else if (k == "HStack" || k == "LazyHStack" || k == "Label")
     in.axis = StackAxis::horizontal;
   else if (!isTransparent(k))
     in.axis = StackAxis::none;
-  std::string out;
   Fill all;
   for (const auto& c : n.children) {
     Fill f;
-    out += node(c, in, &f);
+    node(out, c, in, &f);
     all = all | f;
   }
   if (fill) *fill = all;
-  return out;
 }
 
 std::string Writer::rows(const Node& n, const Inherited& outer, bool editing) {
@@ -160,8 +164,8 @@ std::string Writer::navigation(const Node& n, const Inherited& in) {
   std::function<void(const Node&)> scan = [&](const Node& x) {
     if (x.kind == "NavigationStack") return;
     if (auto t = x.modifier("navigationTitle"); t && title.empty())
-      title = t->args.value("title", "");
-    if (auto h = x.modifier("navigationBarHidden"); h && h->args.value("on", true)) hidden = true;
+      title = t->args.as<args::Name>().value;
+    if (auto h = x.modifier("navigationBarHidden"); h && h->args.as<args::Flag>().on) hidden = true;
     for (const auto& a : x.attachments)
       if (a.slot == "toolbar") (isLeading(a) ? leading : toolbar) += node(a, outsideStacks(in));
     for (const auto& c : x.children) scan(c);
@@ -261,34 +265,72 @@ std::string Writer::datePicker(const Node& n, const Inherited& in) {
          fields + "</label>";
 }
 
-std::string Writer::content(const Node& n, const Inherited& in, Fill& fill) {
-  const std::string& k = n.kind;
+namespace {
+
+double stackSpacing(const Json& p) {
+  return p.contains("spacing") && p["spacing"].is_number() ? p["spacing"].get<double>() : 8.0;
+}
+
+}  // namespace
+
+void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill) {
+  const std::string_view k = n.kind;
   const Json& p = n.props;
-  auto spacing = [&] {
-    return p.contains("spacing") && p["spacing"].is_number() ? p["spacing"].get<double>() : 8.0;
-  };
+  const std::size_t start = out.mark();
+  // Stacks are as flexible as their children.
+  if (k == "VStack" || k == "LazyVStack") {
+    children(out, n, in, &fill);
+    out.insert(start, "<div class=\"v" + fillClasses(fill) +
+                          "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
+                          ";gap:" + px(stackSpacing(p)) + "\">");
+  } else if (k == "HStack" || k == "LazyHStack" || k == "Label") {
+    children(out, n, in, &fill);
+    out.insert(start, "<div class=\"h" + fillClasses(fill) +
+                          "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
+                          ";gap:" + px(k == "Label" ? 6 : stackSpacing(p)) + "\">");
+  } else if (k == "ZStack") {
+    children(out, n, in, &fill);
+    out.insert(start, "<div class=\"z" + fillClasses(fill) + "\" style=\"" +
+                          layerAlign(p.value("alignment", "center")) + "\">");
+  } else if (k == "ScrollView") {
+    fill = kFillBoth;
+    // A scroll view that asks for its safe-area insets gets them from the page.
+    const std::string insets =
+        n.hasAction("safeAreaInsets") ? " data-insets-node=\"" + escapeHtml(n.id) + "\"" : "";
+    out.append("<div class=\"scroll " +
+               std::string(p.value("axis", "vertical") == "horizontal" ? "h" : "v") +
+               fillClasses(fill) + "\"" + insets + ">");
+    children(out, n, in);
+  } else if (k == "Button") {
+    children(out, n, in, &fill);
+    std::string cls = "btn style-" + in.buttonStyle + " role-" + p.value("role", "none");
+    if (p.value("customStyle", false)) cls = "btn style-custom";
+    std::string glass = in.buttonStyle == "glass" || in.buttonStyle == "glassProminent"
+                            ? " data-material=\"glass\""
+                            : "";
+    out.insert(start, "<button class=\"" + cls + fillClasses(fill) + "\"" + glass +
+                          inputAttrs(n, "tap") + ">");
+    out.append("</button>");
+    return;
+  } else if (auto html = content(n, in, fill)) {
+    out.append(*html);
+    return;
+  } else {
+    children(out, n, in, &fill);
+    out.insert(start, "<div class=\"c\" data-kind=\"" +
+                          escapeHtml(k == "Component" ? n.componentType() : n.kind) + "\">");
+  }
+  out.append("</div>");
+}
+
+std::optional<std::string> Writer::content(const Node& n, const Inherited& in, Fill& fill) {
+  const std::string_view k = n.kind;
+  const Json& p = n.props;
+  auto spacing = [&] { return stackSpacing(p); };
   auto minLength = [&] {
     return p.contains("minLength") && p["minLength"].is_number() ? p["minLength"].get<double>()
                                                                  : 0.0;
   };
-  // Stacks are as flexible as their children.
-  if (k == "VStack" || k == "LazyVStack") {
-    std::string inner = children(n, in, &fill);
-    return "<div class=\"v" + fillClasses(fill) +
-           "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-           ";gap:" + px(spacing()) + "\">" + inner + "</div>";
-  }
-  if (k == "HStack" || k == "LazyHStack" || k == "Label") {
-    std::string inner = children(n, in, &fill);
-    return "<div class=\"h" + fillClasses(fill) +
-           "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-           ";gap:" + px(k == "Label" ? 6 : spacing()) + "\">" + inner + "</div>";
-  }
-  if (k == "ZStack") {
-    std::string inner = children(n, in, &fill);
-    return "<div class=\"z" + fillClasses(fill) + "\" style=\"" +
-           layerAlign(p.value("alignment", "center")) + "\">" + inner + "</div>";
-  }
   // A spacer grows along its stack's axis, or both ways outside a stack.
   if (k == "Spacer") {
     fill = in.axis == StackAxis::vertical     ? Fill{false, true}
@@ -317,15 +359,6 @@ std::string Writer::content(const Node& n, const Inherited& in, Fill& fill) {
     return "<div class=\"fill" + fillClasses(fill) +
            "\" style=\"background:" + cssColor(p["color"]) + "\"></div>";
   }
-  if (k == "ScrollView") {
-    fill = kFillBoth;
-    // A scroll view that asks for its safe-area insets gets them from the page.
-    const std::string insets =
-        n.hasAction("safeAreaInsets") ? " data-insets-node=\"" + escapeHtml(n.id) + "\"" : "";
-    return "<div class=\"scroll " +
-           std::string(p.value("axis", "vertical") == "horizontal" ? "h" : "v") +
-           fillClasses(fill) + "\"" + insets + ">" + children(n, in) + "</div>";
-  }
   // A geometry reader takes all the space and puts its content at the top leading corner.
   if (k == "GeometryReader") {
     fill = kFillBoth;
@@ -347,16 +380,6 @@ std::string Writer::content(const Node& n, const Inherited& in, Fill& fill) {
     return "<div class=\"grid" + fillClasses(fill) + "\" style=\"grid-template-" +
            std::string(vertical ? "columns" : "rows") + ":" + cols + ";gap:" + px(spacing()) +
            "\">" + inner + "</div>";
-  }
-  if (k == "Button") {
-    std::string inner = children(n, in, &fill);
-    std::string cls = "btn style-" + in.buttonStyle + " role-" + p.value("role", "none");
-    if (p.value("customStyle", false)) cls = "btn style-custom";
-    std::string glass = in.buttonStyle == "glass" || in.buttonStyle == "glassProminent"
-                            ? " data-material=\"glass\""
-                            : "";
-    return "<button class=\"" + cls + fillClasses(fill) + "\"" + glass + inputAttrs(n, "tap") +
-           ">" + inner + "</button>";
   }
   if (k == "Toggle") {
     fill = kFillWidth;
@@ -437,8 +460,9 @@ std::string Writer::content(const Node& n, const Inherited& in, Fill& fill) {
   if (k == "Link" || k == "ShareLink" || k == "NavigationLink") {
     std::string inner = children(n, in, &fill);
     if (k == "NavigationLink") fill.x = true;
-    return "<a class=\"link " + k + fillClasses(fill) + "\"" + inputAttrs(n, "tap") + ">" + inner +
-           (k == "NavigationLink" ? "<span class=\"chevron\">&#x203A;</span>" : "") + "</a>";
+    return "<a class=\"link " + n.kind + fillClasses(fill) + "\"" + inputAttrs(n, "tap") + ">" +
+           inner + (k == "NavigationLink" ? "<span class=\"chevron\">&#x203A;</span>" : "") +
+           "</a>";
   }
   if (k == "NavigationStack") {
     fill = kFillBoth;
@@ -492,9 +516,7 @@ std::string Writer::content(const Node& n, const Inherited& in, Fill& fill) {
     fill = kFillWidth;
     return chart(n);
   }
-  std::string inner = children(n, in, &fill);
-  return "<div class=\"c\" data-kind=\"" + escapeHtml(k == "Component" ? n.componentType() : k) +
-         "\">" + inner + "</div>";
+  return std::nullopt;
 }
 
 }  // namespace platform::ui::html

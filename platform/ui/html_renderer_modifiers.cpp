@@ -14,22 +14,31 @@
 namespace platform::ui::html {
 
 std::string Writer::node(const Node& n, Inherited in, Fill* fill) {
+  HtmlBuffer out;
+  node(out, n, std::move(in), fill);
+  return out.take();
+}
+
+void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   for (const auto& m : n.modifiers) {
-    if (m.name == "buttonStyle") in.buttonStyle = m.args.value("style", "automatic");
-    if (m.name == "pickerStyle") in.pickerStyle = m.args.value("style", "menu");
-    if (m.name == "progressViewStyle") in.progressStyle = m.args.value("style", "automatic");
-    if (m.name == "toggleStyle") in.toggleStyle = m.args.value("style", "switch");
-    if (m.name == "datePickerStyle") {
-      in.datePickerStyle = m.args.value("style", "compact");
+    const std::string_view name = m.name;
+    if (name == "buttonStyle") in.buttonStyle = m.args.value("style", "automatic");
+    if (name == "pickerStyle") in.pickerStyle = m.args.as<args::Name>().value;
+    if (name == "progressViewStyle") in.progressStyle = m.args.as<args::Name>().value;
+    if (name == "toggleStyle") in.toggleStyle = m.args.as<args::Name>().value;
+    if (name == "datePickerStyle") {
+      in.datePickerStyle = m.args.as<args::Name>().value;
       if (in.datePickerStyle == "automatic") in.datePickerStyle = "compact";
     }
-    if (m.name == "labelsHidden") in.labelsHidden = true;
+    if (name == "labelsHidden") in.labelsHidden = true;
   }
   Fill f;
-  std::string html = content(n, in, f);
-  html = wrap(n, std::move(html), in, f);
+  const std::size_t start = out.mark();
+  draw(out, n, in, f);
+  const Around around = wrap(n, in, f);
+  out.insert(start, around.before);
+  out.append(around.after);
   if (fill) *fill = f;
-  return html;
 }
 
 std::string Writer::attachment(const Node& n, int index, const Inherited& in) {
@@ -39,10 +48,44 @@ std::string Writer::attachment(const Node& n, int index, const Inherited& in) {
   return out;
 }
 
-std::string Writer::box(const std::string& cls, const std::string& style, const std::string& inner,
-                        const std::string& attrs) {
-  return "<div class=\"" + cls + "\"" + (style.empty() ? "" : " style=\"" + style + "\"") + attrs +
-         ">" + inner + "</div>";
+// One allocation per box: every view's HTML passes through a few of these.
+std::string Writer::box(std::string_view cls, std::string_view style, std::string_view inner,
+                        std::string_view attrs) {
+  constexpr std::string_view open = "<div class=\"", styleOpen = "\" style=\"", close = "</div>";
+  std::string out;
+  out.reserve(open.size() + cls.size() + styleOpen.size() + style.size() + 2 + attrs.size() +
+              inner.size() + close.size());
+  out += open;
+  out += cls;
+  if (!style.empty()) {
+    out += styleOpen;
+    out += style;
+  }
+  out += '"';
+  out += attrs;
+  out += '>';
+  out += inner;
+  out += close;
+  return out;
+}
+
+Around Writer::box(std::string_view cls, std::string_view style, Around inner,
+                   std::string_view attrs) {
+  std::string open = box(cls, style, std::string_view(), attrs);
+  open.resize(open.size() - std::string_view("</div>").size());
+  inner.before.insert(0, open);
+  inner.after += "</div>";
+  return inner;
+}
+
+Around operator+(std::string_view text, Around around) {
+  around.before.insert(0, text);
+  return around;
+}
+
+Around operator+(Around around, std::string_view text) {
+  around.after += text;
+  return around;
 }
 
 std::string Writer::transformOrigin(const Json& anchor) {
@@ -51,48 +94,50 @@ std::string Writer::transformOrigin(const Json& anchor) {
          ";";
 }
 
-std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, Fill& fill) {
+Around Writer::wrap(const Node& n, const Inherited& in, Fill& fill) {
+  Around html;
   auto m_ = [&](const std::string& cls) { return cls + fillClasses(fill); };
   for (std::size_t i = 0; i < n.modifiers.size(); ++i) {
     const Modifier& m = n.modifiers[i];
-    const Json& a = m.args;
-    const std::string& name = m.name;
+    const ModifierArguments& a = m.args;  // JSON only for the modifiers the table keeps untyped
+    const std::string_view name = m.name;
     if (name == "searchable") {
       std::string field;
       for (const auto& a : n.attachments)
         if (a.modifierIndex == static_cast<int>(i)) field += node(a, outsideStacks(in));
       html = "<div class=\"v searchable" + fillClasses(fill) + "\">" + field + html + "</div>";
     } else if (name == "padding") {
+      const auto& padding = a.as<args::EdgeLength>();
       std::string css;
-      for (const auto& e : a["edges"])
-        css += "padding-" +
-               std::string(e == "leading"    ? "left"
-                           : e == "trailing" ? "right"
-                                             : e.get<std::string>()) +
-               ":" + px(a["length"]) + ";";
+      const std::string length = px(padding.length);
+      for (const char* e : edgeNames(padding.edges))
+        css += std::string("padding-") +
+               (e[0] == 'l'                  ? "left"
+                : e[0] == 't' && e[1] == 'r' ? "right"
+                                             : e) +
+               ":" + length + ";";
       html = box(m_("m"), css, html);
     } else if (name == "frame") {
       // A fixed length ends the flexibility along its axis; an unbounded maximum starts it.
-      std::string css = boxAlign(a.value("alignment", "center"));
-      auto axis = [&](const char* fixed, const char* minKey, const char* maxKey, const char* prop,
-                      bool& flexible) {
-        if (a.contains(fixed)) {
+      const auto& f = a.as<args::Frame>();
+      std::string css = boxAlign(toString(f.alignment));
+      auto axis = [&](const std::optional<double>& fixed, const std::optional<double>& min,
+                      const std::optional<double>& max, const char* prop, bool& flexible) {
+        if (fixed) {
           flexible = false;
-          css += std::string(prop) + ":" + px(lengthFromJson(a[fixed])) + ";";
+          css += std::string(prop) + ":" + px(*fixed) + ";";
         }
-        if (a.contains(minKey) && std::isfinite(lengthFromJson(a[minKey])))
-          css += std::string("min-") + prop + ":" + px(lengthFromJson(a[minKey])) + ";";
-        if (a.contains(maxKey)) {
-          const double mx = lengthFromJson(a[maxKey]);
-          if (std::isinf(mx))
+        if (min && std::isfinite(*min)) css += std::string("min-") + prop + ":" + px(*min) + ";";
+        if (max) {
+          if (std::isinf(*max))
             flexible = true;
           else
-            css += std::string("max-") + prop + ":" + px(mx) + ";";
+            css += std::string("max-") + prop + ":" + px(*max) + ";";
         }
       };
-      axis("width", "minWidth", "maxWidth", "width", fill.x);
-      axis("height", "minHeight", "maxHeight", "height", fill.y);
-      if (a.contains("width") || a.contains("height")) css += "flex-shrink:0;";
+      axis(f.width, f.minWidth, f.maxWidth, "width", fill.x);
+      axis(f.height, f.minHeight, f.maxHeight, "height", fill.y);
+      if (f.width || f.height) css += "flex-shrink:0;";
       html = box(m_("m frame"), css, html);
     } else if (name == "fixedSize") {
       const bool horizontal = a.value("horizontal", true), vertical = a.value("vertical", true);
@@ -106,30 +151,30 @@ std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, F
       html = box(m_("m pos"), "",
                  box("pos-at", "left:" + px(a["x"]) + ";top:" + px(a["y"]) + ";", html));
     } else if (name == "font")
-      html = box("s", fontCss(a), html);
+      html = box("s", fontCss(a.as<Font>()), html);
     else if (name == "fontWeight") {
-      const std::string w = weightCss(a["weight"]);
+      const std::string w = weightCss(a.as<args::Name>().value);
       html = box("s", "--fw:" + w + ";font-weight:" + w + ";", html);
     } else if (name == "fontDesign")
-      html = box("s", designCss(a["design"]), html);
+      html = box("s", designCss(a.as<args::Name>().value), html);
     else if (name == "bold")
-      html = box("s", a.value("on", true) ? "--fw:700;font-weight:700;" : "", html);
+      html = box("s", a.as<args::Flag>().on ? "--fw:700;font-weight:700;" : "", html);
     else if (name == "italic")
-      html = box("s", a.value("on", true) ? "font-style:italic;" : "", html);
+      html = box("s", a.as<args::Flag>().on ? "font-style:italic;" : "", html);
     else if (name == "monospacedDigit")
       html = box("s", "font-variant-numeric:tabular-nums;", html);
     else if (name == "underline" && a.value("on", true))
       html = box("s", "text-decoration:underline;", html);
-    else if (name == "strikethrough" && a.value("on", true))
+    else if (name == "strikethrough" && a.as<args::Flag>().on)
       html = box("s", "text-decoration:line-through;", html);
     else if (name == "kerning")
-      html = box("s", "letter-spacing:" + px(a["kerning"]) + ";", html);
+      html = box("s", "letter-spacing:" + px(a.as<args::Number>().value) + ";", html);
     else if (name == "textCase" && a["case"].is_string())
       html = box(
           "s", a["case"] == "uppercase" ? "text-transform:uppercase;" : "text-transform:lowercase;",
           html);
     else if (name == "foregroundStyle") {
-      const Json& st = a["style"];
+      const Json& st = a.as<args::Style>().style;
       html = st.contains("color")
                  ? box("s", "color:" + cssColor(st["color"]) + ";", html)
                  : box(m_("m gradient-text"),
@@ -143,35 +188,34 @@ std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, F
                  html);
     else if (name == "lineLimit" && a["lines"].is_number())
       html = box(m_("m clamp"), "-webkit-line-clamp:" + a["lines"].dump() + ";", html);
-    else if (name == "multilineTextAlignment")
+    else if (name == "multilineTextAlignment") {
+      const std::string& alignment = a.as<args::Name>().value;
       html = box("s",
                  "text-align:" +
-                     std::string(a["alignment"] == "leading"    ? "left"
-                                 : a["alignment"] == "trailing" ? "right"
-                                                                : "center") +
+                     std::string(alignment == "leading"    ? "left"
+                                 : alignment == "trailing" ? "right"
+                                                           : "center") +
                      ";",
                  html);
-    else if (name == "minimumScaleFactor")
-      html = box("s", "", html, " data-minimum-scale=\"" + num(a["factor"]) + "\"");
+    } else if (name == "minimumScaleFactor")
+      html = box("s", "", html, " data-minimum-scale=\"" + num(a.as<args::Number>().value) + "\"");
     else if (name == "layoutPriority") {
       // A view of lower priority gives way first.
-      const double priority = a.value("priority", 0.0);
+      const double priority = a.as<args::Number>().value;
       html = box(m_("m"), priority < 0 ? "flex-shrink:4;" : "", html,
                  " data-layout-priority=\"" + num(priority) + "\"");
     } else if (name == "background") {
+      const auto& b = a.as<args::Background>();
       if (!m.content.empty())
-        html =
-            box(m_("z"), "",
-                box("layer", boxAlign(a.value("alignment", "center")), attachment(n, int(i), in)) +
-                    box("layer", "", html));
+        html = box(m_("z"), "",
+                   box("layer", boxAlign(toString(b.alignment)), attachment(n, int(i), in)) +
+                       box("layer", "", html));
       else {
-        std::string css = a.contains("shape") ? radiusCss(a["shape"]) : "";
-        css += isMaterial(a["style"]) ? materialCss(a["style"])
-                                      : "background:" + cssPaint(a["style"]) + ";";
+        std::string css = b.shape.is_null() ? "" : radiusCss(b.shape);
+        const bool material = isMaterial(b.style);
+        css += material ? materialCss(b.style) : "background:" + cssPaint(b.style) + ";";
         html = box(m_("m"), css, html,
-                   isMaterial(a["style"])
-                       ? " data-material=\"" + a["style"].value("material", "") + "\""
-                       : "");
+                   material ? " data-material=\"" + b.style.value("material", "") + "\"" : "");
       }
     } else if (name == "overlay")
       html = box(m_("z"), "",
@@ -184,7 +228,8 @@ std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, F
     } else if (name == "clipShape")
       html = box(m_("m"), "overflow:hidden;" + radiusCss(a["shape"]), html);
     else if (name == "cornerRadius")
-      html = box(m_("m"), "overflow:hidden;border-radius:" + px(a["radius"]) + ";", html);
+      html = box(m_("m"), "overflow:hidden;border-radius:" + px(a.as<args::Number>().value) + ";",
+                 html);
     else if (name == "glassEffect") {
       std::string tint = a.contains("tint") ? "background:color-mix(in srgb, " +
                                                   cssColor(a["tint"]) + " 35%, var(--glass));"
@@ -203,9 +248,10 @@ std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, F
     }
     // Effects at their identity draw nothing: in CSS they would still make the box a stacking
     // context, which would keep the materials inside from blurring what lies behind it.
-    else if (name == "opacity")
-      html = box(m_("m"), a["value"] == 1 ? "" : "opacity:" + num(a["value"]) + ";", html);
-    else if (name == "scaleEffect")
+    else if (name == "opacity") {
+      const double opacity = a.as<args::Number>().value;
+      html = box(m_("m"), opacity == 1 ? "" : "opacity:" + num(opacity) + ";", html);
+    } else if (name == "scaleEffect")
       html = box(m_("m"),
                  a["x"] == 1 && a["y"] == 1 ? ""
                                             : "transform:scale(" + num(a["x"]) + "," + num(a["y"]) +
@@ -224,35 +270,38 @@ std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, F
                      : "transform:translate(" + px(a["x"]) + "," + px(a["y"]) + ");",
                  html);
     else if (name == "blur")
-      html = box(m_("m"), "filter:blur(" + px(a["radius"]) + ");", html);
+      html = box(m_("m"), "filter:blur(" + px(a.as<args::Number>().value) + ");", html);
     else if (name == "brightness")
-      html = box(m_("m"), "filter:brightness(" + num(1 + a["amount"].get<double>()) + ");", html);
+      html = box(m_("m"), "filter:brightness(" + num(1 + a.as<args::Number>().value) + ");", html);
     else if (name == "saturation")
-      html = box(m_("m"), "filter:saturate(" + num(a["amount"]) + ");", html);
+      html = box(m_("m"), "filter:saturate(" + num(a.as<args::Number>().value) + ");", html);
     else if (name == "grayscale")
-      html = box(m_("m"), "filter:grayscale(" + num(a["amount"]) + ");", html);
-    else if (name == "blendMode")
+      html = box(m_("m"), "filter:grayscale(" + num(a.as<args::Number>().value) + ");", html);
+    else if (name == "blendMode") {
+      const std::string& mode = a.as<args::Name>().value;
       html = box(m_("m"),
                  "mix-blend-mode:" +
-                     std::string(a["mode"] == "plusLighter" ? "plus-lighter"
-                                 : a["mode"] == "softLight" ? "soft-light"
-                                                            : a["mode"].get<std::string>()) +
+                     std::string(mode == "plusLighter" ? "plus-lighter"
+                                 : mode == "softLight" ? "soft-light"
+                                                       : mode) +
                      ";",
                  html);
-    else if (name == "zIndex")  // CSS orders layers by whole numbers; the platform by any number
-      html = box(m_("m"),
-                 "position:relative;z-index:" + num(std::round(a["z"].get<double>() * 1000)) + ";",
-                 html);
+    } else if (name == "zIndex")  // CSS orders layers by whole numbers; the platform by any number
+      html = box(
+          m_("m"),
+          "position:relative;z-index:" + num(std::round(a.as<args::Number>().value * 1000)) + ";",
+          html);
     else if (name == "mask")
       html = box(m_("m"), maskCss(n, int(i)), html, " data-mask=\"true\"");
-    else if (name == "hidden" && a.value("on", true))
+    else if (name == "hidden" && a.as<args::Flag>().on)
       html = box(m_("m"), "visibility:hidden;", html);
     else if (name == "accessibilityLabel")
-      html = box("s", "", html, " aria-label=\"" + escapeHtml(a["label"]) + "\"");
-    else if (name == "accessibilityHidden" && a.value("on", true))
+      html = box("s", "", html, " aria-label=\"" + escapeHtml(a.as<args::Name>().value) + "\"");
+    else if (name == "accessibilityHidden" && a.as<args::Flag>().on)
       html = box("s", "", html, " aria-hidden=\"true\"");
     else if (name == "accessibilityIdentifier")
-      html = box("s", "", html, " data-identifier=\"" + escapeHtml(a["identifier"]) + "\"");
+      html =
+          box("s", "", html, " data-identifier=\"" + escapeHtml(a.as<args::Name>().value) + "\"");
     else if (name == "sensoryFeedback")
       html = box("s", "", html, " data-haptic=\"" + escapeHtml(a["feedback"]) + "\"");
     else if (name == "animation" && a["animation"].is_object())
@@ -265,7 +314,7 @@ std::string Writer::wrap(const Node& n, std::string html, const Inherited& in, F
       html =
           box("s", "", html,
               " data-content-transition=\"" + escapeHtml(a["transition"].value("kind", "")) + "\"");
-    else if (name == "disabled" && a.value("on", true))
+    else if (name == "disabled" && a.as<args::Flag>().on)
       html = box("s disabled", "", html);
     else if (name == "swipeActions" || name == "contextMenu")
       html = box(m_("m with-actions"), "",

@@ -161,6 +161,25 @@ std::string fontCss(const Json& f) {
   return css;
 }
 
+std::string fontCss(const Font& f) {
+  std::string css;
+  int weight = 400;
+  if (f.style) {
+    css += "font-size:" + px(pointSize(*f.style)) + ";";
+    if (*f.style == TextStyle::headline) weight = 600;
+  } else {
+    css += "font-size:" + px(f.size) + ";";
+  }
+  if (f.weight && *f.weight != Weight::regular)
+    css += "font-weight:" + weightCss(toString(*f.weight)) + ";";
+  else
+    css += "font-weight:var(--fw," + std::to_string(weight) + ");";
+  css += designCss(toString(f.design));
+  if (f.monospacedDigit) css += "font-variant-numeric:tabular-nums;";
+  if (f.italic) css += "font-style:italic;";
+  return css;
+}
+
 std::string flexAlign(const std::string& a) {
   if (a == "leading" || a == "top") return "flex-start";
   if (a == "trailing" || a == "bottom") return "flex-end";
@@ -205,7 +224,7 @@ Inherited outsideStacks(Inherited in) {
   return in;
 }
 
-bool isTransparent(const std::string& k) {
+bool isTransparent(std::string_view k) {
   return k == "Component" || k == "Group" || k == "ForEach" || k == "TimelineView" ||
          k == "Canvas" || k == "ViewThatFits" || k == "NavigationDestination" || k == "ToolbarItem";
 }

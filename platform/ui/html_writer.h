@@ -5,7 +5,9 @@
 // html_renderer_charts.cpp (charts) and html_renderer_modifiers.cpp (what modifiers draw).
 // Not for use outside the renderer.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,57 @@ constexpr Fill kFillNone{false, false};
 constexpr Fill kFillBoth{true, true};
 
 constexpr Fill kFillWidth{true, false};
+
+// The HTML as it is written: text appended in order, and a box's opening tag put in front of
+// what was written since a mark once its classes are known (after its children), without
+// moving what was written. Joined once at the end, so a view's HTML is not copied again by
+// each box around it.
+class HtmlBuffer {
+  struct Insertion {
+    std::size_t at = 0;
+    std::size_t order = 0;
+    std::size_t from = 0;
+    std::size_t length = 0;
+  };
+
+ public:
+  // What one page keeps for the next: its working space and its length. A large allocation
+  // costs more than its size after a frame has freed many small blocks (the allocator first
+  // merges them all), so a page written every frame allocates only its result.
+  struct Spare {
+    std::string inserted;
+    std::vector<Insertion> insertions;
+    std::size_t length = 0;
+  };
+
+  HtmlBuffer() = default;
+  explicit HtmlBuffer(Spare& spare);
+  HtmlBuffer(const HtmlBuffer&) = delete;
+  HtmlBuffer& operator=(const HtmlBuffer&) = delete;
+
+  std::size_t mark() const { return text_.size(); }
+  void append(std::string_view text) { text_ += text; }
+  // Puts `text` before everything written since `mark`, the text put there before included.
+  void insert(std::size_t mark, std::string_view text);
+  std::string take();
+
+ private:
+  std::string text_;
+  std::string inserted_;
+  std::vector<Insertion> insertions_;
+  Spare* spare_ = nullptr;
+};
+
+// What a view's modifiers draw around its own HTML: the text before it and after it. Built
+// from the inside out and joined with the view's HTML once, so a view with many modifiers is
+// not copied once for each of them.
+struct Around {
+  std::string before;
+  std::string after;
+};
+
+Around operator+(std::string_view text, Around around);
+Around operator+(Around around, std::string_view text);
 
 // The axis of the stack a node sits in, for spacers and dividers.
 enum class StackAxis { none, horizontal, vertical };
@@ -69,6 +122,7 @@ std::string designCss(const std::string& design);
 // A font. A weight set around it with fontWeight() (--fw) overrides the weight its text style
 // implies, whichever of the two modifiers is inside, as on the phone.
 std::string fontCss(const Json& f);
+std::string fontCss(const Font& f);
 std::string flexAlign(const std::string& a);
 std::pair<std::string, std::string> alignParts(const std::string& a);
 
@@ -84,7 +138,7 @@ std::string fillClasses(Fill f);
 Inherited outsideStacks(Inherited in);
 
 // Kinds drawn as their children alone (display: contents).
-bool isTransparent(const std::string& k);
+bool isTransparent(std::string_view k);
 
 class Writer {
  public:
@@ -92,6 +146,7 @@ class Writer {
 
   // A node's HTML; `fill` receives how it fills its parent's space.
   std::string node(const Node& n, Inherited in, Fill* fill = nullptr);
+  void node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill = nullptr);
   void collectPresentations(const Node& n, std::vector<const Node*>& out);
   std::string presentation(const Node& p);
 
@@ -100,6 +155,7 @@ class Writer {
 
   // The children of `n`, laid out by n's box; `fill` gathers how they fill it.
   std::string children(const Node& n, Inherited in, Fill* fill = nullptr);
+  void children(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill = nullptr);
 
   // Rows of a list or section: ForEach and Group contribute their children.
   // A row's content is offered the row's width and sits at its leading edge.
@@ -137,15 +193,21 @@ class Writer {
   // Compact: the browser's date and time fields. Wheel: one column per part. Graphical: the
   // month's days as buttons, with the time field below when the time is shown.
   std::string datePicker(const Node& n, const Inherited& in);
-  std::string content(const Node& n, const Inherited& in, Fill& fill);
+  // What a node draws itself, inside its modifiers: boxes of children written straight into
+  // the page's HTML, other kinds through content().
+  void draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill);
+  // Nothing for the kinds draw() writes.
+  std::optional<std::string> content(const Node& n, const Inherited& in, Fill& fill);
   std::string attachment(const Node& n, int index, const Inherited& in);
-  static std::string box(const std::string& cls, const std::string& style, const std::string& inner,
-                         const std::string& attrs = "");
+  static std::string box(std::string_view cls, std::string_view style, std::string_view inner,
+                         std::string_view attrs = {});
+  static Around box(std::string_view cls, std::string_view style, Around inner,
+                    std::string_view attrs = {});
   static std::string transformOrigin(const Json& anchor);
 
   // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
   // paints behind the padding. Boxes that lay out carry the fill of what they hold.
-  std::string wrap(const Node& n, std::string html, const Inherited& in, Fill& fill);
+  Around wrap(const Node& n, const Inherited& in, Fill& fill);
   const HtmlOptions& options_;
 };
 

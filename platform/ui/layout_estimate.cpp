@@ -7,30 +7,14 @@ namespace platform::ui {
 
 namespace {
 double fontSize(const Node& n) {
-  if (auto f = n.modifier("font")) {
-    if (f->args.contains("size")) return f->args["size"];
-    if (f->args.contains("style")) {
-      static const std::pair<const char*, TextStyle> styles[] = {
-          {"largeTitle", TextStyle::largeTitle}, {"title", TextStyle::title},
-          {"title2", TextStyle::title2},         {"title3", TextStyle::title3},
-          {"headline", TextStyle::headline},     {"subheadline", TextStyle::subheadline},
-          {"callout", TextStyle::callout},       {"footnote", TextStyle::footnote},
-          {"caption", TextStyle::caption},       {"caption2", TextStyle::caption2}};
-      for (auto& [name, s] : styles)
-        if (f->args["style"] == name) return pointSize(s);
-    }
-  }
+  if (auto f = n.modifier("font")) return f->args.as<Font>().resolvedSize();
   return 17;
 }
 
 double insetsOf(const Modifier& m, Edge a, Edge b) {
-  double total = 0;
-  for (const auto& e : m.args["edges"]) {
-    if ((a == Edge::top && e == "top") || (b == Edge::bottom && e == "bottom") ||
-        (a == Edge::leading && e == "leading") || (b == Edge::trailing && e == "trailing"))
-      total += m.args.value("length", 0.0);
-  }
-  return total;
+  const auto& padding = m.args.as<args::EdgeLength>();
+  return (contains(padding.edges, a) ? padding.length : 0) +
+         (contains(padding.edges, b) ? padding.length : 0);
 }
 
 Size contentSize(const Node& n, Size p) {
@@ -94,12 +78,11 @@ Size contentProposal(const ModifierList& modifiers, Size p) {
       p.width = std::max(0.0, p.width - insetsOf(m, Edge::leading, Edge::trailing));
       p.height = std::max(0.0, p.height - insetsOf(m, Edge::top, Edge::bottom));
     } else if (m.name == "frame") {
-      if (m.args.contains("width")) p.width = lengthFromJson(m.args["width"], p.width);
-      if (m.args.contains("height")) p.height = lengthFromJson(m.args["height"], p.height);
-      if (m.args.contains("maxWidth") && !std::isinf(lengthFromJson(m.args["maxWidth"])))
-        p.width = std::min(p.width, lengthFromJson(m.args["maxWidth"]));
-      if (m.args.contains("maxHeight") && !std::isinf(lengthFromJson(m.args["maxHeight"])))
-        p.height = std::min(p.height, lengthFromJson(m.args["maxHeight"]));
+      const auto& f = m.args.as<args::Frame>();
+      if (f.width) p.width = *f.width;
+      if (f.height) p.height = *f.height;
+      if (f.maxWidth && !std::isinf(*f.maxWidth)) p.width = std::min(p.width, *f.maxWidth);
+      if (f.maxHeight && !std::isinf(*f.maxHeight)) p.height = std::min(p.height, *f.maxHeight);
     }
   }
   return p;
@@ -112,21 +95,17 @@ Size estimateSize(const Node& n, Size proposal) {
       s.width += insetsOf(m, Edge::leading, Edge::trailing);
       s.height += insetsOf(m, Edge::top, Edge::bottom);
     } else if (m.name == "frame") {
-      auto fix = [&](const char* key, double& v, double bound) {
-        if (m.args.contains(key)) v = std::min(lengthFromJson(m.args[key]), bound);
-      };
-      fix("width", s.width, infinity);
-      fix("height", s.height, infinity);
-      if (m.args.contains("minWidth")) s.width = std::max(s.width, lengthFromJson(m.args["minWidth"]));
-      if (m.args.contains("minHeight")) s.height = std::max(s.height, lengthFromJson(m.args["minHeight"]));
-      if (m.args.contains("maxWidth")) {
-        double mw = lengthFromJson(m.args["maxWidth"]);
-        s.width = std::isinf(mw) ? std::max(s.width, proposal.width) : std::min(s.width, mw);
-      }
-      if (m.args.contains("maxHeight")) {
-        double mh = lengthFromJson(m.args["maxHeight"]);
-        s.height = std::isinf(mh) ? std::max(s.height, proposal.height) : std::min(s.height, mh);
-      }
+      const auto& f = m.args.as<args::Frame>();
+      if (f.width) s.width = std::min(*f.width, infinity);
+      if (f.height) s.height = std::min(*f.height, infinity);
+      if (f.minWidth) s.width = std::max(s.width, *f.minWidth);
+      if (f.minHeight) s.height = std::max(s.height, *f.minHeight);
+      if (f.maxWidth)
+        s.width = std::isinf(*f.maxWidth) ? std::max(s.width, proposal.width)
+                                          : std::min(s.width, *f.maxWidth);
+      if (f.maxHeight)
+        s.height = std::isinf(*f.maxHeight) ? std::max(s.height, proposal.height)
+                                            : std::min(s.height, *f.maxHeight);
     }
   }
   return s;

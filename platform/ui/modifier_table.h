@@ -33,11 +33,20 @@ enum class ModifierDrawing {
   state,      // changes how the node takes input (disabled, hidden, hit testing)
 };
 
+struct ModifierArgumentType;
+
 struct ModifierDeclaration {
   std::string_view name;
   std::string_view arguments;  // the recorded arguments: "key: type, ..."
   ModifierLayout layout = ModifierLayout::none;
   ModifierDrawing drawing = ModifierDrawing::recorded;
+  // The typed arguments it takes (modifier_args.h); none: a JSON object, for the modifiers that
+  // carry values of any type or that no reader addresses by field.
+  const ModifierArgumentType* type = nullptr;
+};
+
+struct WrongModifierArguments : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
 };
 
 const std::vector<ModifierDeclaration>& modifierTable();

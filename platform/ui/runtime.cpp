@@ -22,7 +22,7 @@ struct Runtime::Scope {
   Size proposal;
   EdgeInsets safeArea;
   NavLevel* nav = nullptr;  // the navigation level being resolved, if inside a stack
-  std::string navStack;
+  std::shared_ptr<const std::string> navStack;  // shared: scopes are copied for every node
   std::size_t navLevel = 0;
   std::size_t navTyped = 0;  // levels pushed by the stack's typed path
   std::optional<Binding<NavigationPath>> navPath;
@@ -80,7 +80,7 @@ bool isLifecycle(const std::string& name) {
 std::string idText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 bool anyModifier(const Node& n, const char* name, bool inPresentations = false) {
-  if (auto m = n.modifier(name); m && m->args.value("on", true)) return true;
+  if (auto m = n.modifier(name); m && m->args.as<args::Flag>().on) return true;
   for (const auto& c : n.children)
     if (anyModifier(c, name, inPresentations)) return true;
   return false;
@@ -113,13 +113,11 @@ void collectPreferences(const Node& n, const Json& key, std::size_t before, Json
   }
 }
 
-void addEdges(EdgeInsets& insets, const Json& edges, double length) {
-  for (const auto& e : edges) {
-    if (e == "top") insets.top = std::max(0.0, insets.top + length);
-    if (e == "bottom") insets.bottom = std::max(0.0, insets.bottom + length);
-    if (e == "leading") insets.leading = std::max(0.0, insets.leading + length);
-    if (e == "trailing") insets.trailing = std::max(0.0, insets.trailing + length);
-  }
+void addEdges(EdgeInsets& insets, Edge edges, double length) {
+  if (contains(edges, Edge::top)) insets.top = std::max(0.0, insets.top + length);
+  if (contains(edges, Edge::bottom)) insets.bottom = std::max(0.0, insets.bottom + length);
+  if (contains(edges, Edge::leading)) insets.leading = std::max(0.0, insets.leading + length);
+  if (contains(edges, Edge::trailing)) insets.trailing = std::max(0.0, insets.trailing + length);
 }
 
 // The safe area of a node's content once its own modifiers are taken off the node's: padding
@@ -130,9 +128,11 @@ EdgeInsets contentSafeArea(const ModifierList& modifiers, EdgeInsets insets,
   for (std::size_t k = modifiers.size(); k-- > 0;) {
     const Modifier& m = modifiers[k];
     if (m.name == "padding") {
-      addEdges(insets, m.args["edges"], -m.args.value("length", 0.0));
+      const auto& a = m.args.as<args::EdgeLength>();
+      addEdges(insets, a.edges, -a.length);
     } else if (m.name == "safeAreaPadding") {
-      addEdges(insets, m.args["edges"], m.args.value("length", 0.0));
+      const auto& a = m.args.as<args::EdgeLength>();
+      addEdges(insets, a.edges, a.length);
     } else if (m.name == "safeAreaInset") {
       auto size = insetSizes.find(k);
       const std::string edge = m.args.value("edge", "bottom");
@@ -140,7 +140,11 @@ EdgeInsets contentSafeArea(const ModifierList& modifiers, EdgeInsets insets,
       double length = size == insetSizes.end() ? 0
                       : vertical               ? size->second.height
                                                : size->second.width;
-      addEdges(insets, Json::array({edge}), length + m.args.value("spacing", kDefaultSpacing));
+      const Edge side = edge == "top"        ? Edge::top
+                        : edge == "leading"  ? Edge::leading
+                        : edge == "trailing" ? Edge::trailing
+                                             : Edge::bottom;
+      addEdges(insets, side, length + m.args.value("spacing", kDefaultSpacing));
     }
   }
   return insets;
@@ -332,19 +336,33 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   n.actions = d.actions;
 
   const std::string& name = d.component ? d.component->typeName() : d.kind;
-  std::string segment = name + "[" + std::to_string(position) + "]";
+  // The identity is built in one string: parent, then this view's segment.
+  std::string& id = n.id;
+  id.reserve(parentId.size() + name.size() + 8);
+  if (!parentId.empty()) {
+    id += parentId;
+    id += '/';
+  }
+  const std::size_t segmentStart = id.size();
+  id += name;
+  id += '[';
+  id += std::to_string(position);
+  id += ']';
   std::shared_ptr<EnvironmentValues> env;  // copied only when a modifier writes to it
   bool lifecycle = false;
   for (const auto& m : d.modifiers) {
-    if (m.name == "id")
-      segment = name + "#" + idText(m.args["value"]);
-    else if (m.name == "accessibilityIdentifier")
-      n.identifier = m.args["identifier"];
-    else if (m.name == "disabled" && m.args.value("on", true))
+    if (m.name == "id") {
+      id.resize(segmentStart);
+      id += name;
+      id += '#';
+      id += idText(m.args["value"]);
+    } else if (m.name == "accessibilityIdentifier")
+      n.identifier = m.args.as<args::Name>().value;
+    else if (m.name == "disabled" && m.args.as<args::Flag>().on)
       scope.disabled = true;
-    else if (m.name == "hidden" && m.args.value("on", true))
+    else if (m.name == "hidden" && m.args.as<args::Flag>().on)
       scope.hidden = true;
-    else if (m.name == "allowsHitTesting" && !m.args.value("on", true))
+    else if (m.name == "allowsHitTesting" && !m.args.as<args::Flag>().on)
       n.props["hitTestingDisabled"] = true;
     if (m.environment) {
       if (!env) env = std::make_shared<EnvironmentValues>(*scope.env);
@@ -358,7 +376,6 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   }
   if (env) scope.env = env;
   if (!scope.env->get(env::isEnabled)) scope.disabled = true;
-  n.id = parentId.empty() ? segment : parentId + "/" + segment;
   n.disabled = scope.disabled;
   n.hidden = scope.hidden;
   if (n.props.contains("refreshInterval"))
@@ -425,7 +442,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
         if (column && !last) child.safeArea.bottom = 0;
         if (row && !first) child.safeArea.leading = 0;
         if (row && !last) child.safeArea.trailing = 0;
-        n.children.push_back(resolve(d.children[i], n.id, i, child, pass));
+        n.children.push_back(resolve(d.children[i], n.id, i, std::move(child), pass));
       }
     }
   }
@@ -436,7 +453,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     scope.nav->links[n.id] = d.deferred[0];
     // Links that push views come after the typed path's levels.
     const std::size_t level = scope.navLevel > scope.navTyped ? scope.navLevel - scope.navTyped : 0;
-    n.actions["tap"] = [this, alive, stack = scope.navStack, level, link = n.id](const Json&) {
+    n.actions["tap"] = [this, alive, stack = *scope.navStack, level, link = n.id](const Json&) {
       if (alive.expired()) return;
       auto& path = navPaths_[stack];
       path.resize(std::min(path.size(), level));
@@ -548,7 +565,7 @@ void Runtime::resolveNavigation(Node& n, const ViewData& d, Scope scope, Pass& p
   const auto* typedPath = std::any_cast<Binding<NavigationPath>>(&d.value);
   const NavigationPath pushed = typedPath ? typedPath->get() : NavigationPath();
   scope.nav = level.get();
-  scope.navStack = n.id;
+  scope.navStack = std::make_shared<const std::string>(n.id);
   scope.navLevel = 0;
   scope.navTyped = pushed.count();
   if (typedPath) scope.navPath = *typedPath;
@@ -664,7 +681,7 @@ void Runtime::commit(Pass& pass) {
           body([flag] { return flag->load(); });
         });
       } else if (m.name == "onTimer") {
-        double interval = m.args["interval"];
+        double interval = m.args.as<args::Number>().value;
         auto t = e.timers.find(i);
         if (t != e.timers.end() && t->second.first == interval) continue;
         if (t != e.timers.end()) RunLoop::main().cancel(t->second.second);

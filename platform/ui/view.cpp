@@ -75,6 +75,19 @@ ViewData& View::mut() {
   return *data_;
 }
 
+Modifier::Modifier(std::string n, Json a)
+    : name(std::move(n)),
+      args(ModifierArguments::read(std::move(a), findModifierDeclaration(name))) {}
+
+Modifier::Modifier(std::string n, ModifierArguments a) : name(std::move(n)), args(std::move(a)) {
+  if (const ModifierDeclaration* declaration = findModifierDeclaration(name)) {
+    if (args.type() != declaration->type)
+      throw WrongModifierArguments("modifier \"" + name + "\" takes other arguments (" +
+                                   std::string(declaration->arguments) + ")");
+    args.bind(*declaration);
+  }
+}
+
 View View::modifier(Modifier m) const {
   modifierDeclaration(m.name);  // a name the table does not declare is a mistake: say so at once
   View v = *this;
@@ -83,7 +96,11 @@ View View::modifier(Modifier m) const {
 }
 
 View View::modifier(std::string name, Json args) const {
-  return modifier(Modifier{std::move(name), args.is_null() ? Json::object() : std::move(args)});
+  return modifier(Modifier{std::move(name), std::move(args)});
+}
+
+View View::modifier(std::string name, ModifierArguments args) const {
+  return modifier(Modifier{std::move(name), std::move(args)});
 }
 
 View View::prop(const std::string& key, Json value) const {
@@ -133,7 +150,7 @@ View View::withValue(std::any value) const {
 View View::id(const Json& value) const { return modifier("id", Json{{"value", value}}); }
 
 View View::identifier(const std::string& name) const {
-  return modifier("accessibilityIdentifier", Json{{"identifier", name}});
+  return modifier("accessibilityIdentifier", args::Name{name});
 }
 
 // ---- layout ----
@@ -141,29 +158,28 @@ View View::identifier(const std::string& name) const {
 View View::padding(double length) const { return padding(Edge::all, length); }
 
 View View::padding(Edge edges, double length) const {
-  return modifier("padding", Json{{"edges", edgesJson(edges)}, {"length", length}});
+  return modifier("padding", args::EdgeLength{edges, length});
 }
 
 View View::frame(std::optional<double> width, std::optional<double> height,
                  Alignment alignment) const {
-  Json args{{"alignment", toString(alignment)}};
-  if (width) args["width"] = lengthJson(*width);
-  if (height) args["height"] = lengthJson(*height);
-  return modifier("frame", args);
+  args::Frame a;
+  a.width = width;
+  a.height = height;
+  a.alignment = alignment;
+  return modifier("frame", std::move(a));
 }
 
 View View::frame(const Frame& f) const {
-  Json args{{"alignment", toString(f.alignment)}};
-  auto put = [&](const char* key, const std::optional<double>& v) {
-    if (v) args[key] = lengthJson(*v);
-  };
-  put("minWidth", f.minWidth);
-  put("idealWidth", f.idealWidth);
-  put("maxWidth", f.maxWidth);
-  put("minHeight", f.minHeight);
-  put("idealHeight", f.idealHeight);
-  put("maxHeight", f.maxHeight);
-  return modifier("frame", args);
+  args::Frame a;
+  a.minWidth = f.minWidth;
+  a.idealWidth = f.idealWidth;
+  a.maxWidth = f.maxWidth;
+  a.minHeight = f.minHeight;
+  a.idealHeight = f.idealHeight;
+  a.maxHeight = f.maxHeight;
+  a.alignment = f.alignment;
+  return modifier("frame", std::move(a));
 }
 
 View View::fixedSize(bool horizontal, bool vertical) const {
@@ -175,22 +191,22 @@ View View::lineLimit(std::optional<int> lines) const {
 }
 
 View View::minimumScaleFactor(double factor) const {
-  return modifier("minimumScaleFactor", Json{{"factor", factor}});
+  return modifier("minimumScaleFactor", args::Number{factor});
 }
 
 View View::multilineTextAlignment(TextAlignment alignment) const {
-  return modifier("multilineTextAlignment", Json{{"alignment", toString(alignment)}});
+  return modifier("multilineTextAlignment", args::Name{toString(alignment)});
 }
 
 View View::truncationMode(const std::string& mode) const {
-  return modifier("truncationMode", Json{{"mode", mode}});
+  return modifier("truncationMode", args::Name{mode});
 }
 
 View View::layoutPriority(double priority) const {
-  return modifier("layoutPriority", Json{{"priority", priority}});
+  return modifier("layoutPriority", args::Number{priority});
 }
 
-View View::zIndex(double z) const { return modifier("zIndex", Json{{"z", z}}); }
+View View::zIndex(double z) const { return modifier("zIndex", args::Number{z}); }
 
 View View::offset(double x, double y) const { return modifier("offset", Json{{"x", x}, {"y", y}}); }
 
@@ -210,23 +226,23 @@ View View::ignoresSafeArea(Edge edges) const {
 View View::safeAreaInset(Edge edge, View content, std::optional<double> spacing,
                          Alignment alignment) const {
   Modifier m{"safeAreaInset", Json{{"edge", edgesJson(edge)[0]}, {"alignment", toString(alignment)}}};
-  if (spacing) m.args["spacing"] = *spacing;
+  if (spacing) m.args.set("spacing", *spacing);
   m.content.push_back(std::move(content));
   return modifier(std::move(m));
 }
 
 View View::safeAreaPadding(Edge edges, double length) const {
-  return modifier("safeAreaPadding", Json{{"edges", edgesJson(edges)}, {"length", length}});
+  return modifier("safeAreaPadding", args::EdgeLength{edges, length});
 }
 
 // ---- style ----
 
-View View::font(const Font& f) const { return modifier("font", Json(f)); }
-View View::fontWeight(Weight w) const { return modifier("fontWeight", Json{{"weight", toString(w)}}); }
-View View::fontDesign(Design d) const { return modifier("fontDesign", Json{{"design", toString(d)}}); }
-View View::bold(bool on) const { return modifier("bold", Json{{"on", on}}); }
-View View::italic(bool on) const { return modifier("italic", Json{{"on", on}}); }
-View View::monospacedDigit() const { return modifier("monospacedDigit"); }
+View View::font(const Font& f) const { return modifier("font", ModifierArguments(f)); }
+View View::fontWeight(Weight w) const { return modifier("fontWeight", args::Name{toString(w)}); }
+View View::fontDesign(Design d) const { return modifier("fontDesign", args::Name{toString(d)}); }
+View View::bold(bool on) const { return modifier("bold", args::Flag{on}); }
+View View::italic(bool on) const { return modifier("italic", args::Flag{on}); }
+View View::monospacedDigit() const { return modifier("monospacedDigit", args::None{}); }
 
 View View::underline(bool on, std::optional<Color> color) const {
   Json args{{"on", on}};
@@ -234,28 +250,28 @@ View View::underline(bool on, std::optional<Color> color) const {
   return modifier("underline", args);
 }
 
-View View::strikethrough(bool on) const { return modifier("strikethrough", Json{{"on", on}}); }
-View View::kerning(double k) const { return modifier("kerning", Json{{"kerning", k}}); }
+View View::strikethrough(bool on) const { return modifier("strikethrough", args::Flag{on}); }
+View View::kerning(double k) const { return modifier("kerning", args::Number{k}); }
 View View::textCase(std::optional<std::string> c) const {
   return modifier("textCase", Json{{"case", c ? Json(*c) : Json()}});
 }
 
 View View::foreground(const ShapeStyle& style) const {
-  return modifier("foregroundStyle", Json{{"style", style}});
+  return modifier("foregroundStyle", args::Style{style.json()});
 }
 
 View View::tint(const Color& color) const { return modifier("tint", Json{{"color", color}}); }
 
 View View::background(const ShapeStyle& style) const {
-  return modifier("background", Json{{"style", style}});
+  return modifier("background", args::Background{style.json(), Json(), Alignment::center});
 }
 
 View View::background(const ShapeStyle& style, const View& shape) const {
-  return modifier("background", Json{{"style", style}, {"shape", shape.props()}});
+  return modifier("background", args::Background{style.json(), shape.props(), Alignment::center});
 }
 
 View View::background(View content, Alignment alignment) const {
-  Modifier m{"background", Json{{"alignment", toString(alignment)}}};
+  Modifier m{"background", args::Background{Json(), Json(), alignment}};
   m.content.push_back(std::move(content));
   return modifier(std::move(m));
 }
@@ -271,14 +287,14 @@ View View::clipShape(const View& shape) const {
 }
 
 View View::cornerRadius(double radius) const {
-  return modifier("cornerRadius", Json{{"radius", radius}});
+  return modifier("cornerRadius", args::Number{radius});
 }
 
 View View::shadow(const Color& color, double radius, double x, double y) const {
   return modifier("shadow", Json{{"color", color}, {"radius", radius}, {"x", x}, {"y", y}});
 }
 
-View View::opacity(double value) const { return modifier("opacity", Json{{"value", value}}); }
+View View::opacity(double value) const { return modifier("opacity", args::Number{value}); }
 
 View View::scaleEffect(double scale, UnitPoint anchor) const {
   return scaleEffect(scale, scale, anchor);
@@ -292,23 +308,23 @@ View View::rotationEffect(double degrees, UnitPoint anchor) const {
   return modifier("rotationEffect", Json{{"degrees", degrees}, {"anchor", anchor}});
 }
 
-View View::blur(double radius) const { return modifier("blur", Json{{"radius", radius}}); }
+View View::blur(double radius) const { return modifier("blur", args::Number{radius}); }
 
 View View::blendMode(BlendMode mode) const {
   static const char* names[] = {"normal",      "multiply",  "screen",     "overlay",
                                 "plusLighter", "softLight", "destinationOut"};
-  return modifier("blendMode", Json{{"mode", names[static_cast<int>(mode)]}});
+  return modifier("blendMode", args::Name{names[static_cast<int>(mode)]});
 }
 
 View View::mask(View mask) const {
-  Modifier m{"mask"};
+  Modifier m{"mask", args::None{}};
   m.content.push_back(std::move(mask));
   return modifier(std::move(m));
 }
 
-View View::brightness(double amount) const { return modifier("brightness", Json{{"amount", amount}}); }
-View View::saturation(double amount) const { return modifier("saturation", Json{{"amount", amount}}); }
-View View::grayscale(double amount) const { return modifier("grayscale", Json{{"amount", amount}}); }
+View View::brightness(double amount) const { return modifier("brightness", args::Number{amount}); }
+View View::saturation(double amount) const { return modifier("saturation", args::Number{amount}); }
+View View::grayscale(double amount) const { return modifier("grayscale", args::Number{amount}); }
 
 View View::glassEffect(const View& shape, std::optional<Color> tint, bool interactive) const {
   Json args{{"shape", shape.props()}, {"interactive", interactive}};
@@ -326,12 +342,14 @@ View View::preferredColorScheme(std::optional<ColorScheme> scheme) const {
   return modifier(std::move(m));
 }
 
-View View::drawingGroup() const { return modifier("drawingGroup"); }
-View View::compositingGroup() const { return modifier("compositingGroup"); }
+View View::drawingGroup() const { return modifier("drawingGroup", args::None{}); }
+View View::compositingGroup() const { return modifier("compositingGroup", args::None{}); }
 
 // ---- shapes ----
 
-View View::fill(const ShapeStyle& style) const { return modifier("fill", Json{{"style", style}}); }
+View View::fill(const ShapeStyle& style) const {
+  return modifier("fill", args::Style{style.json()});
+}
 
 View View::stroke(const ShapeStyle& style, double lineWidth, const std::string& lineCap) const {
   return modifier("stroke", Json{{"style", style}, {"lineWidth", lineWidth}, {"lineCap", lineCap}});
@@ -347,15 +365,15 @@ View View::trim(double from, double to) const {
 
 // ---- images ----
 
-View View::resizable() const { return modifier("resizable"); }
+View View::resizable() const { return modifier("resizable", args::None{}); }
 View View::renderingMode(const std::string& mode) const {
-  return modifier("renderingMode", Json{{"mode", mode}});
+  return modifier("renderingMode", args::Name{mode});
 }
 View View::symbolRenderingMode(const std::string& mode) const {
-  return modifier("symbolRenderingMode", Json{{"mode", mode}});
+  return modifier("symbolRenderingMode", args::Name{mode});
 }
 View View::imageScale(const std::string& scale) const {
-  return modifier("imageScale", Json{{"scale", scale}});
+  return modifier("imageScale", args::Name{scale});
 }
 
 }  // namespace platform::ui

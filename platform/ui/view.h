@@ -24,6 +24,7 @@
 #include "platform/ui/environment.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/modifier_args.h"
 #include "platform/ui/modifier_list.h"
 #include "platform/ui/navigation_path.h"
 #include "platform/ui/preference_key.h"
@@ -45,11 +46,66 @@ inline constexpr double infinity = std::numeric_limits<double>::infinity();
 Json lengthJson(double value);
 double lengthFromJson(const Json& j, double fallback = 0);
 
+// A modifier's arguments: the typed value its table entry declares (modifier_args.h), or, for
+// a modifier the table keeps untyped, a JSON object. Copies share the value. The JSON form is
+// made once, when something asks for it (frames to the page, dumps, tests addressing a key).
+class ModifierArguments {
+ public:
+  ModifierArguments() = default;
+  template <ModifierArgument T>
+  ModifierArguments(T value)  // NOLINT: typed arguments convert where a modifier is made
+      : typed_(std::make_shared<const T>(std::move(value))), type_(&argumentTypeOf<T>()) {}
+  static ModifierArguments untyped(Json json);
+  // The JSON given, read as the entry of `declaration` declares (the declared type, or kept).
+  static ModifierArguments read(Json json, const ModifierDeclaration* declaration);
+  ModifierArguments(const ModifierArguments& other);
+  ModifierArguments(ModifierArguments&&) noexcept = default;
+  ModifierArguments& operator=(const ModifierArguments& other);
+  ModifierArguments& operator=(ModifierArguments&&) noexcept = default;
+
+  // The typed value when it is a T, else nullptr.
+  template <ModifierArgument T>
+  const T* get() const {
+    return type_ == &argumentTypeOf<T>() ? static_cast<const T*>(typed_.get()) : nullptr;
+  }
+  // The typed value; a modifier whose table entry declares another type is a mistake that
+  // throws WrongModifierArguments.
+  template <ModifierArgument T>
+  const T& as() const {
+    if (const T* value = get<T>()) return *value;
+    wrongType();
+  }
+  const ModifierArgumentType* type() const { return type_; }
+
+  const Json& json() const;
+  operator const Json&() const { return json(); }  // NOLINT: read where JSON is wanted
+  const Json& operator[](const std::string& key) const { return json()[key]; }
+  bool contains(const std::string& key) const { return json().contains(key); }
+  template <class Default>
+  auto value(const std::string& key, Default&& fallback) const {
+    return json().value(key, std::forward<Default>(fallback));
+  }
+  bool empty() const { return json().empty(); }
+  // Changes an untyped modifier's argument while it is being made.
+  void set(const std::string& key, Json value);
+  // Takes the names its JSON form uses from the modifier's table entry.
+  void bind(const ModifierDeclaration& declaration);
+
+ private:
+  [[noreturn]] void wrongType() const;
+  std::shared_ptr<const void> typed_;
+  const ModifierArgumentType* type_ = nullptr;
+  std::string_view key_;  // the table's first argument name, for one-value shapes
+  mutable std::shared_ptr<const Json> json_;
+};
+void to_json(Json& j, const ModifierArguments& a);
+
 struct Modifier {
   // Defined below View: its members need View complete (clang checks that here).
   Modifier(std::string n = "", Json a = Json::object());
+  Modifier(std::string n, ModifierArguments a);
   std::string name;
-  Json args = Json::object();
+  ModifierArguments args;
   std::vector<View> content;                     // views it carries: background, overlay, ...
   std::map<std::string, ActionHandler> actions;  // lifecycle and presentation handlers
   EnvironmentWriter environment;                 // environment and style modifiers
@@ -124,6 +180,7 @@ class View {
   // ---- generic building blocks (the rest are written with these) ----
   View modifier(Modifier m) const;
   View modifier(std::string name, Json args = Json::object()) const;
+  View modifier(std::string name, ModifierArguments args) const;
   View prop(const std::string& key, Json value) const;
   View action(const std::string& name, ActionHandler handler) const;
   View withChildren(std::vector<View> children) const;
@@ -351,13 +408,13 @@ class View {
   }
   template <class T>
   View environmentObject(T& object) const {
-    Modifier m{"environmentObject"};
+    Modifier m{"environmentObject", args::None{}};
     m.environment = [&object](EnvironmentValues& e) { e.setObject(object); };
     return modifier(std::move(m));
   }
   template <class T>
   View environmentObject(std::shared_ptr<T> object) const {
-    Modifier m{"environmentObject"};
+    Modifier m{"environmentObject", args::None{}};
     m.environment = [object](EnvironmentValues& e) { e.setObject(object); };
     return modifier(std::move(m));
   }
@@ -434,8 +491,6 @@ class View {
   std::shared_ptr<ViewData> data_;
 };
 
-inline Modifier::Modifier(std::string n, Json a)
-    : name(std::move(n)), args(a.is_null() ? Json::object() : std::move(a)) {}
 
 using ButtonStyleMaker = std::function<View(View label, bool pressed)>;
 namespace env {

@@ -36,20 +36,20 @@ View View::progressViewStyle(const std::string& s) const {
 }
 View View::listStyle(const std::string& s) const { return styled(*this, "listStyle", s); }
 View View::textFieldStyle(const std::string& s) const { return styled(*this, "textFieldStyle", s); }
-View View::labelsHidden() const { return modifier("labelsHidden"); }
+View View::labelsHidden() const { return modifier("labelsHidden", args::None{}); }
 View View::controlSize(const std::string& size) const {
-  return modifier("controlSize", Json{{"size", size}});
+  return modifier("controlSize", args::Name{size});
 }
 View View::scrollIndicators(Visibility v) const {
-  return modifier("scrollIndicators", Json{{"visibility", toString(v)}});
+  return modifier("scrollIndicators", args::Name{toString(v)});
 }
 View View::scrollContentBackground(Visibility v) const {
-  return modifier("scrollContentBackground", Json{{"visibility", toString(v)}});
+  return modifier("scrollContentBackground", args::Name{toString(v)});
 }
-View View::scrollDisabled(bool on) const { return modifier("scrollDisabled", Json{{"on", on}}); }
+View View::scrollDisabled(bool on) const { return modifier("scrollDisabled", args::Flag{on}); }
 
 View View::listRowBackground(View background) const {
-  Modifier m{"listRowBackground"};
+  Modifier m{"listRowBackground", args::None{}};
   m.content.push_back(std::move(background));
   return modifier(std::move(m));
 }
@@ -59,20 +59,22 @@ View View::listRowInsets(double top, double leading, double bottom, double trail
                   Json{{"top", top}, {"leading", leading}, {"bottom", bottom}, {"trailing", trailing}});
 }
 View View::listRowSeparator(Visibility v) const {
-  return modifier("listRowSeparator", Json{{"visibility", toString(v)}});
+  return modifier("listRowSeparator", args::Name{toString(v)});
 }
-View View::keyboardType(const std::string& t) const { return modifier("keyboardType", Json{{"type", t}}); }
+View View::keyboardType(const std::string& t) const {
+  return modifier("keyboardType", args::Name{t});
+}
 View View::textContentType(const std::string& t) const {
-  return modifier("textContentType", Json{{"type", t}});
+  return modifier("textContentType", args::Name{t});
 }
 View View::autocorrectionDisabled(bool on) const {
-  return modifier("autocorrectionDisabled", Json{{"on", on}});
+  return modifier("autocorrectionDisabled", args::Flag{on});
 }
 View View::textInputAutocapitalization(const std::string& mode) const {
-  return modifier("textInputAutocapitalization", Json{{"mode", mode}});
+  return modifier("textInputAutocapitalization", args::Name{mode});
 }
 View View::submitLabel(const std::string& label) const {
-  return modifier("submitLabel", Json{{"label", label}});
+  return modifier("submitLabel", args::Name{label});
 }
 
 View View::searchable(Binding<std::string> text, const std::string& prompt) const {
@@ -86,26 +88,26 @@ View View::searchable(Binding<std::string> text, const std::string& prompt) cons
 
 // ---- state and accessibility ----
 
-View View::disabled(bool on) const { return modifier("disabled", Json{{"on", on}}); }
-View View::hidden(bool on) const { return modifier("hidden", Json{{"on", on}}); }
-View View::allowsHitTesting(bool on) const { return modifier("allowsHitTesting", Json{{"on", on}}); }
+View View::disabled(bool on) const { return modifier("disabled", args::Flag{on}); }
+View View::hidden(bool on) const { return modifier("hidden", args::Flag{on}); }
+View View::allowsHitTesting(bool on) const { return modifier("allowsHitTesting", args::Flag{on}); }
 View View::accessibilityLabel(const std::string& label) const {
-  return modifier("accessibilityLabel", Json{{"label", label}});
+  return modifier("accessibilityLabel", args::Name{label});
 }
 View View::accessibilityHint(const std::string& hint) const {
-  return modifier("accessibilityHint", Json{{"hint", hint}});
+  return modifier("accessibilityHint", args::Name{hint});
 }
 View View::accessibilityValue(const std::string& value) const {
-  return modifier("accessibilityValue", Json{{"value", value}});
+  return modifier("accessibilityValue", args::Name{value});
 }
 View View::accessibilityHidden(bool on) const {
-  return modifier("accessibilityHidden", Json{{"on", on}});
+  return modifier("accessibilityHidden", args::Flag{on});
 }
 View View::accessibilityElement(const std::string& children) const {
-  return modifier("accessibilityElement", Json{{"children", children}});
+  return modifier("accessibilityElement", args::Name{children});
 }
 View View::accessibilityAddTraits(const std::string& traits) const {
-  return modifier("accessibilityAddTraits", Json{{"traits", traits}});
+  return modifier("accessibilityAddTraits", args::Name{traits});
 }
 
 // ---- interaction ----
@@ -124,7 +126,7 @@ View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const {
 }
 
 View View::contextMenu(std::vector<View> items) const {
-  Modifier m{"contextMenu"};
+  Modifier m{"contextMenu", args::None{}};
   m.content = std::move(items);
   return modifier(std::move(m));
 }
@@ -154,7 +156,7 @@ View View::refreshable(std::function<void()> action) const {
 }
 
 View View::onSubmit(std::function<void()> action) const {
-  Modifier m{"onSubmit"};
+  Modifier m{"onSubmit", args::None{}};
   m.actions["submit"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }
@@ -199,13 +201,13 @@ View View::gesture(const DragGesture& drag) const {
 // ---- lifecycle ----
 
 View View::onAppear(std::function<void()> action) const {
-  Modifier m{"onAppear"};
+  Modifier m{"onAppear", args::None{}};
   m.actions["run"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }
 
 View View::onDisappear(std::function<void()> action) const {
-  Modifier m{"onDisappear"};
+  Modifier m{"onDisappear", args::None{}};
   m.actions["run"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }
@@ -225,7 +227,7 @@ View View::task(const Json& key, TaskBody body) const {
 }
 
 View View::onTimer(double interval, std::function<void()> action) const {
-  Modifier m{"onTimer", Json{{"interval", interval}}};
+  Modifier m{"onTimer", args::Number{interval}};
   m.actions["run"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }

@@ -47,20 +47,20 @@ std::string saveExportedFile(const std::string& chosenName, const std::string& c
 }  // namespace
 
 View View::navigationTitle(const std::string& title) const {
-  return modifier("navigationTitle", Json{{"title", title}});
+  return modifier("navigationTitle", args::Name{title});
 }
 View View::navigationBarTitleDisplayMode(const std::string& mode) const {
-  return modifier("navigationBarTitleDisplayMode", Json{{"mode", mode}});
+  return modifier("navigationBarTitleDisplayMode", args::Name{mode});
 }
 View View::navigationBarHidden(bool on) const {
-  return modifier("navigationBarHidden", Json{{"on", on}});
+  return modifier("navigationBarHidden", args::Flag{on});
 }
 View View::navigationBarBackButtonHidden(bool on) const {
-  return modifier("navigationBarBackButtonHidden", Json{{"on", on}});
+  return modifier("navigationBarBackButtonHidden", args::Flag{on});
 }
 
 View View::toolbar(std::vector<View> items) const {
-  Modifier m{"toolbar"};
+  Modifier m{"toolbar", args::None{}};
   m.content = std::move(items);
   return modifier(std::move(m));
 }
@@ -164,23 +164,23 @@ View View::presentationDetents(std::vector<Detent> detents,
   for (const auto& d : detents) list.push_back(d);
   Modifier m{"presentationDetents", Json{{"detents", list}}};
   if (selection) {
-    m.args["selection"] = selection->get();
+    m.args.set("selection", selection->get());
     m.actions["selectDetent"] = [selection](const Json& v) { selection->set(detentFromJson(v)); };
   }
   return modifier(std::move(m));
 }
 
 View View::presentationDragIndicator(Visibility v) const {
-  return modifier("presentationDragIndicator", Json{{"visibility", toString(v)}});
+  return modifier("presentationDragIndicator", args::Name{toString(v)});
 }
 View View::presentationBackground(const ShapeStyle& style) const {
-  return modifier("presentationBackground", Json{{"style", style}});
+  return modifier("presentationBackground", args::Style{style.json()});
 }
 View View::presentationCornerRadius(double radius) const {
-  return modifier("presentationCornerRadius", Json{{"radius", radius}});
+  return modifier("presentationCornerRadius", args::Number{radius});
 }
 View View::interactiveDismissDisabled(bool on) const {
-  return modifier("interactiveDismissDisabled", Json{{"on", on}});
+  return modifier("interactiveDismissDisabled", args::Flag{on});
 }
 
 }  // namespace platform::ui

@@ -98,6 +98,34 @@ TEST_F(HtmlRendererTest, StacksAreFlexBoxesAndInputsCarryTheirNodeIdentity) {
       << html;
 }
 
+// A box's classes are known only after its children are written; boxes that begin where
+// others begin, or hold nothing, still nest in the order they wrap each other.
+TEST_F(HtmlRendererTest, BoxesNestAsTheyWrapEvenWhereTheyBeginTogetherOrHoldNothing) {
+  const struct {
+    const char* name;
+    View view;
+    const char* window;
+  } cases[] = {
+      {"empty stacks in empty stacks", VStack({VStack({HStack({})})}),
+       R"(<div class="v" style="align-items:center;gap:8px"><div class="v" style="align-items:center;gap:8px"><div class="h" style="align-items:center;gap:8px"></div></div></div>)"},
+      {"modifiers around an empty stack and nothing",
+       VStack({HStack({}).padding(4), EmptyView().background(Color::red()),
+               Text("a").padding(2).opacity(0.5)})
+           .padding(8),
+       R"(<div class="m" style="padding-top:8px;padding-left:8px;padding-bottom:8px;padding-right:8px;"><div class="v" style="align-items:center;gap:8px"><div class="m" style="padding-top:4px;padding-left:4px;padding-bottom:4px;padding-right:4px;"><div class="h" style="align-items:center;gap:8px"></div></div><div class="m" style="background:var(--c-red);"></div><div class="m" style="opacity:0.5;"><div class="m" style="padding-top:2px;padding-left:2px;padding-bottom:2px;padding-right:2px;"><span class="t">a</span></div></div></div></div>)"},
+      {"first children that are boxes of boxes",
+       ZStack({HStack({VStack({Text("x").padding(1)}).padding(2)}).opacity(0.5), Text("y")})
+           .frame(40, 40),
+       R"(<div class="m frame" style="align-items:center;justify-content:center;width:40px;height:40px;flex-shrink:0;"><div class="z" style="justify-items:center;align-items:center;"><div class="m" style="opacity:0.5;"><div class="h" style="align-items:center;gap:8px"><div class="m" style="padding-top:2px;padding-left:2px;padding-bottom:2px;padding-right:2px;"><div class="v" style="align-items:center;gap:8px"><div class="m" style="padding-top:1px;padding-left:1px;padding-bottom:1px;padding-right:1px;"><span class="t">x</span></div></div></div></div></div><span class="t">y</span></div></div>)"},
+  };
+  for (const auto& c : cases) {
+    const std::string html = render(c.view);
+    const std::string open = "<div class=\"window\">";
+    const auto from = html.find(open) + open.size();
+    EXPECT_EQ(html.substr(from, html.rfind("</div></div>") - from), c.window) << c.name;
+  }
+}
+
 // On the phone a view either takes all the space offered along an axis or keeps its own
 // size, and a stack is as flexible as its children. The renderer marks the first kind fx/fy.
 TEST_F(HtmlRendererTest, ViewsThatTakeTheOfferedSpaceAreMarkedToFillIt) {
