@@ -27,6 +27,8 @@ AppProcess::~AppProcess() { stop(1.0); }
 bool AppProcess::start(platform::app::HostConnection::Handler onMessage,
                        std::function<void()> onClosed) {
   if (started()) return false;
+  // A child that ends while we write to it must not end this process with SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0) return false;
   if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -78,7 +80,11 @@ bool AppProcess::start(platform::app::HostConnection::Handler onMessage,
   ::close(out[1]);
   if (console >= 0) ::close(console);
   pid_ = pid;
-  status_.reset();
+  stopping_ = false;
+  {
+    std::lock_guard lock(statusMutex_);
+    status_.reset();
+  }
   toChild_ = in[1];
   fromChild_ = out[0];
   connection_ = std::make_unique<platform::app::HostConnection>(fromChild_, toChild_);
@@ -89,22 +95,27 @@ bool AppProcess::start(platform::app::HostConnection::Handler onMessage,
 }
 
 bool AppProcess::send(const platform::app::HostMessage& message) {
+  if (stopping_) return false;
+  std::lock_guard lock(inputMutex_);
   if (!connection_ || toChild_ < 0) return false;
   return connection_->send(message);
 }
 
 std::optional<int> AppProcess::waitFor(double seconds) {
-  if (status_) return status_;
   if (pid_ <= 0) return std::nullopt;
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (true) {
-    int status = 0;
-    pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      status_ = status;
-      return status_;
+    {
+      std::lock_guard lock(statusMutex_);
+      if (status_) return status_;
+      int status = 0;
+      pid_t r = ::waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        status_ = status;
+        return status_;
+      }
+      if (r < 0 && errno != EINTR) return std::nullopt;
     }
-    if (r < 0 && errno != EINTR) return std::nullopt;
     if (std::chrono::steady_clock::now() >= until) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -113,30 +124,43 @@ std::optional<int> AppProcess::waitFor(double seconds) {
 std::optional<int> AppProcess::reap() { return waitFor(0); }
 
 void AppProcess::kill(int signal) {
+  std::lock_guard lock(statusMutex_);
   if (pid_ > 0 && !status_) ::kill(pid_, signal);
+}
+
+bool AppProcess::closeInput(double waitSeconds) {
+  std::unique_lock lock(inputMutex_, std::chrono::duration<double>(waitSeconds));
+  if (!lock.owns_lock()) return false;
+  if (toChild_ >= 0) ::close(toChild_);
+  toChild_ = -1;
+  return true;
 }
 
 std::optional<int> AppProcess::stop(double graceSeconds) {
   if (pid_ <= 0) return std::nullopt;
-  if (toChild_ >= 0) {
-    ::close(toChild_);
-    toChild_ = -1;
-  }
-  auto status = waitFor(graceSeconds);
+  // Sends that have not begun are refused; one blocked on a child that stopped reading holds
+  // the input past the grace, and the kill below ends it (the write then fails).
+  stopping_ = true;
+  bool closed = closeInput(graceSeconds);
+  auto status = closed ? waitFor(graceSeconds) : std::nullopt;
   if (!status) {
-    ::kill(pid_, SIGKILL);
+    kill(SIGKILL);
     status = waitFor(5.0);
   }
+  if (!closed) {
+    std::lock_guard lock(inputMutex_);
+    if (toChild_ >= 0) ::close(toChild_);
+    toChild_ = -1;
+  }
+  // The reader may still be handing on the child's last lines; it ends at their end.
   if (connection_) connection_->stop();
-  closeFds();
-  return status;
-}
-
-void AppProcess::closeFds() {
-  connection_.reset();
-  if (toChild_ >= 0) ::close(toChild_);
+  {
+    std::lock_guard lock(inputMutex_);
+    connection_.reset();
+  }
   if (fromChild_ >= 0) ::close(fromChild_);
-  toChild_ = fromChild_ = -1;
+  fromChild_ = -1;
+  return status;
 }
 
 std::string describeWaitStatus(int status) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "device/device_host.h"
 #include "device/running_host.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/utf8_text.h"
 #include "platform/foundation/uuid.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_registry.h"
@@ -124,6 +126,8 @@ constexpr CommandHelp kCommandHelp[] = {
 };
 
 constexpr double kAnswerSeconds = 10;
+constexpr const char* kNoAnswer = "Murvi did not answer.";
+constexpr const char* kEndedBeforeAnswer = "Murvi ended before it answered.";
 
 std::string pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -191,17 +195,33 @@ bool requireApp(Context& c, DeviceHost& host) {
 }
 
 // Launches the app and waits for its first screen, so that what it opens at launch is open.
-bool launchAndSettle(Context& c, DeviceHost& host) {
-  if (!requireApp(c, host)) return false;
-  if (!host.launchApp()) {
+// The run it waited on, when it drew.
+std::optional<DeviceHost::AppRun> launchAndSettle(Context& c, DeviceHost& host) {
+  if (!requireApp(c, host)) return std::nullopt;
+  auto run = host.launchRun();
+  if (!run) {
     c.err << "Murvi could not be started.\n";
-    return false;
+    return std::nullopt;
   }
-  if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds)) {
-    c.err << "Murvi did not answer.\n";
-    return false;
+  if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds, &*run)) {
+    c.err << (run->ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
+    return std::nullopt;
   }
-  return true;
+  return run;
+}
+
+// The app's answer to a request of the command's own host, or why there is none.
+std::optional<platform::app::HostMessage> askApp(
+    Context& c, DeviceHost& host, const platform::app::HostMessage& request,
+    const std::string& type, const std::function<bool(const platform::app::HostMessage&)>& accept) {
+  if (!requireApp(c, host)) return std::nullopt;
+  auto answer = host.ask(request, type, accept, kAnswerSeconds);
+  if (!answer.started) {
+    c.err << "Murvi could not be started.\n";
+  } else if (!answer.message) {
+    c.err << (answer.ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
+  }
+  return answer.message;
 }
 
 int clockCommand(Context& c, const std::vector<std::string>& a) {
@@ -268,7 +288,24 @@ int tickCommand(Context& c) {
   return report.notes.empty() ? 0 : 1;
 }
 
+// A damaged apps.json is not replaced: the phone goes on with its default apps and says so.
+// The warning, when there is one.
+std::optional<std::string> catalogueWarning() {
+  auto problem = screentime::InstalledApps::fileProblem();
+  if (!problem) return std::nullopt;
+  return platform::foundation::DeviceDirectory::file("apps.json").string() + " cannot be read (" +
+         *problem + "): the phone shows its default apps instead and leaves the file as it is.";
+}
+
+bool warnAboutCatalogue(Context& c) {
+  auto warning = catalogueWarning();
+  if (warning) c.err << "murvi-device: " << *warning << "\n";
+  return warning.has_value();
+}
+
 int appsCommand(Context& c) {
+  // The list below is then not the device's: a script must not take it for that.
+  bool damaged = warnAboutCatalogue(c);
   auto catalogue = screentime::InstalledApps::load();
   for (const auto& app : catalogue.apps) {
     auto category = catalogue.categoryOf(app.token());
@@ -278,7 +315,7 @@ int appsCommand(Context& c) {
     c.out << app.name << "  " << app.bundleIdentifier << "  " << (cat ? cat->name : app.category)
           << (shielded ? "  shielded" : "") << "\n";
   }
-  return 0;
+  return damaged ? 1 : 0;
 }
 
 int shieldCommand(Context& c, const ShieldOutcome& outcome) {
@@ -326,19 +363,14 @@ int intentCommand(Context& c, const std::vector<std::string>& a) {
     result = answer->get<protocol::IntentResult>();
   } else {
     DeviceHost host(c.hostOptions());
-    if (!requireApp(c, host)) return 1;
-    if (!host.deliver(intent)) {
-      c.err << "Murvi could not be started.\n";
-      return 1;
-    }
-    auto reply = host.waitForMessage(
-        protocol::IntentResult::type,
-        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; },
-        kAnswerSeconds);
-    if (reply) result = reply->as<protocol::IntentResult>();
+    auto reply = askApp(
+        c, host, platform::app::HostMessage::from(intent), protocol::IntentResult::type,
+        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; });
+    if (!reply) return 1;
+    result = reply->as<protocol::IntentResult>();
   }
   if (!result) {
-    c.err << "Murvi did not answer.\n";
+    c.err << kNoAnswer << "\n";
     return 1;
   }
   if (result->dialog) c.out << *result->dialog << "\n";
@@ -361,16 +393,13 @@ int shortcutsCommand(Context& c) {
     shortcuts = answer->get<protocol::Shortcuts>();
   } else {
     DeviceHost host(c.hostOptions());
-    if (!requireApp(c, host)) return 1;
-    if (!host.deliver(protocol::ShortcutsQuery{})) {
-      c.err << "Murvi could not be started.\n";
-      return 1;
-    }
-    auto reply = host.waitForMessage(protocol::Shortcuts::type, nullptr, kAnswerSeconds);
-    if (reply) shortcuts = reply->as<protocol::Shortcuts>();
+    auto reply = askApp(c, host, platform::app::HostMessage::from(protocol::ShortcutsQuery{}),
+                        protocol::Shortcuts::type, nullptr);
+    if (!reply) return 1;
+    shortcuts = reply->as<protocol::Shortcuts>();
   }
   if (!shortcuts) {
-    c.err << "Murvi did not answer.\n";
+    c.err << kNoAnswer << "\n";
     return 1;
   }
   c.out << shortcuts->shortcuts.dump(2) << "\n";
@@ -429,7 +458,8 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
     }
   }
   DeviceHost host(c.hostOptions());
-  if (!launchAndSettle(c, host)) return 1;
+  auto run = launchAndSettle(c, host);
+  if (!run) return 1;
   auto before = host.frame().sequence;
   auto reply = act(host);
   if (!reply.ok) {
@@ -438,7 +468,12 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
   }
   // The app's answer (its reader's or scanner's result) is on its next screen.
   if (answersOnScreen) {
-    host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds);
+    host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds,
+                      &*run);
+    if (run->ended) {
+      c.err << kEndedBeforeAnswer << "\n";
+      return 1;
+    }
   }
   c.out << reply.message << "\n";
   return 0;
@@ -452,10 +487,12 @@ std::string storeSummary(const Json& state) {
   }
   for (const auto& t : state["transactions"]) {
     std::string status = t["state"] == "pending" ? "waiting for approval" : "bought";
-    if (t.contains("revocationDate")) status = "refunded";
-    else if (!t["verified"].get<bool>()) status = "bought, not verified";
-    out += "  #" + std::to_string(t["id"].get<std::uint64_t>()) + " " + t["productID"].get<std::string>() + ": " +
-           status + "\n";
+    if (t.contains("revocationDate"))
+      status = "refunded";
+    else if (!t["verified"].get<bool>())
+      status = "bought, not verified";
+    out += "  #" + std::to_string(t["id"].get<std::uint64_t>()) + " " +
+           t["productID"].get<std::string>() + ": " + status + "\n";
   }
   return out;
 }
@@ -584,6 +621,10 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
   if (!c.verbose) {
     c.out << "Murvi's console lines: murvi-device log (or run with --verbose)." << std::endl;
   }
+  if (auto warning = catalogueWarning()) {
+    c.err << "murvi-device: " << *warning << std::endl;
+    host.notice(*warning);
+  }
   if (!host.appInstalled()) {
     c.err << "Murvi is not installed yet: the phone's screen says so until build/bin has murvi."
           << std::endl;
@@ -675,12 +716,26 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
   if (command == "--help" || command == "-h") return helpCommand(c, {"help"});
   if (command == "help" && a.size() <= 2) return helpCommand(c, a);
   if (a.size() == 2 && (a[1] == "--help" || a[1] == "-h")) return helpCommand(c, {"help", command});
+  // The phone reads text as UTF-8: other bytes would reach it altered, or stop the command
+  // in the middle with an encoder's error.
+  static const std::set<std::string> kTextCommands = {"open-domain", "open-url", "scan", "nfc",
+                                                      "intent"};
+  if (kTextCommands.count(command)) {
+    for (std::size_t i = 1; i < a.size(); ++i) {
+      auto text = platform::foundation::replacingInvalidUtf8(a[i]);
+      if (text != a[i]) {
+        c.err << "Not UTF-8 text: \"" << text << "\" (the phone reads only UTF-8).\n";
+        return 2;
+      }
+    }
+  }
   try {
     if (command == "run") return runCommand(c, a);
     if (command == "clock") return clockCommand(c, a);
     if (command == "tick" && a.size() == 1) return tickCommand(c);
     if (command == "apps" && a.size() == 1) return appsCommand(c);
     if (command == "open-app" && a.size() == 2) {
+      warnAboutCatalogue(c);
       return shieldCommand(c, ShieldPresenter(binDir).openApp(a[1]));
     }
     if (command == "open-domain" && a.size() == 2) {

@@ -8,16 +8,17 @@
 #include <set>
 
 #include "device/frame_renderer.h"
-#include "platform/app/appearance.h"
 #include "device/image_code_reader.h"
 #include "device/shortcut_item_store.h"
 #include "device/tag_shelf.h"
+#include "platform/app/appearance.h"
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/uuid.h"
 
 namespace murvi::device {
 
@@ -34,6 +35,8 @@ namespace {
 constexpr int kCrashesBeforeGivingUp = 5;
 constexpr auto kCrashWindow = std::chrono::seconds(30);
 constexpr std::size_t kInboxLimit = 64;
+// The last frame of this many recent runs is kept for the waits that watch a run.
+constexpr std::size_t kRunFramesKept = 8;
 constexpr std::size_t kNoticeLimit = 50;
 // A background task the app was launched with and did not take is offered again after this
 // long on the device clock, as the system retries a pending request later.
@@ -154,6 +157,9 @@ void DeviceHost::quitApp() {
     process = std::move(process_);
     quitting_ = true;
     ++generation_;
+    // The end of the process taken here is this call's to reap, not the supervisor's (which
+    // would take the next launch's process for it).
+    closedPending_ = false;
     forgetSheetsLocked();
   }
   if (!process) return;
@@ -232,6 +238,7 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
       frame_.tree = std::move(frame->tree);
       frame_.html = std::move(html);
       if (!unchanged) event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
+      rememberRunFrameLocked(generation);
     }
     changed_.notify_all();
     if (!event.is_null()) publish({"frame", std::move(event)});
@@ -442,18 +449,46 @@ void DeviceHost::supervise() {
   }
 }
 
-std::optional<FrameSnapshot> DeviceHost::waitForFrame(
-    const std::function<bool(const FrameSnapshot&)>& accept, double timeoutSeconds) {
+std::pair<std::shared_ptr<AppProcess>, std::optional<DeviceHost::AppRun>> DeviceHost::currentRun(
+    bool launch) {
   std::unique_lock lock(mutex_);
-  bool ok = changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                              [&] { return frame_.sequence > 0 && accept(frame_); });
-  if (!ok) return std::nullopt;
-  return frame_;
+  if (launch && !launchLocked(lock)) return {};
+  if (!process_) return {};
+  return {process_, AppRun{generation_}};
+}
+
+std::optional<DeviceHost::AppRun> DeviceHost::launchRun() { return currentRun(true).second; }
+
+void DeviceHost::rememberRunFrameLocked(std::uint64_t generation) {
+  runFrames_[generation] = frame_;
+  while (runFrames_.size() > kRunFramesKept) runFrames_.erase(runFrames_.begin());
+}
+
+std::optional<FrameSnapshot> DeviceHost::waitForFrame(
+    const std::function<bool(const FrameSnapshot&)>& accept, double timeoutSeconds, AppRun* watch) {
+  std::unique_lock lock(mutex_);
+  std::optional<FrameSnapshot> found;
+  changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
+    // A watched run answers with its own last frame, also once the next run draws.
+    const FrameSnapshot* candidate = &frame_;
+    if (watch) {
+      auto it = runFrames_.find(watch->generation);
+      candidate = it == runFrames_.end() ? nullptr : &it->second;
+    }
+    if (candidate && candidate->sequence > 0 && accept(*candidate)) {
+      found = *candidate;
+      return true;
+    }
+    // All its frames are in before its end is noted, so the check above has seen them.
+    if (endedLocked(watch)) watch->ended = true;
+    return watch && watch->ended;
+  });
+  return found;
 }
 
 std::optional<HostMessage> DeviceHost::waitForMessage(
     const std::string& type, const std::function<bool(const HostMessage&)>& accept,
-    double timeoutSeconds) {
+    double timeoutSeconds, AppRun* watch) {
   std::unique_lock lock(mutex_);
   std::optional<HostMessage> found;
   changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
@@ -464,9 +499,26 @@ std::optional<HostMessage> DeviceHost::waitForMessage(
         return true;
       }
     }
-    return false;
+    // Its messages reach the inbox before its end is noted, so one it sent counts.
+    if (endedLocked(watch)) watch->ended = true;
+    return watch && watch->ended;
   });
   return found;
+}
+
+DeviceHost::Answer DeviceHost::ask(const HostMessage& request, const std::string& type,
+                                   const std::function<bool(const HostMessage&)>& accept,
+                                   double timeoutSeconds) {
+  auto [process, run] = currentRun(true);
+  Answer answer;
+  if (!run) return answer;
+  answer.started = true;
+  // A send that fails found the run's input closed: it ended before it took the request, and
+  // the wait below sees that end.
+  process->send(request);
+  answer.message = waitForMessage(type, accept, timeoutSeconds, &*run);
+  answer.ended = run->ended;
+  return answer;
 }
 
 FrameSnapshot DeviceHost::frame() const {
@@ -541,18 +593,31 @@ PanelReply DeviceHost::performQuickAction(std::size_t index) {
 
 PanelReply DeviceHost::openURL(const std::string& url) {
   if (!appInstalled()) return {false, options_.appProgram + " is not installed yet."};
-  if (!launchApp()) return {false, options_.appProgram + " could not be started."};
-  // What the link did shows on the screen it leads to: the first screen after launch counts as
-  // the one before, so that a link that changes nothing is told apart.
-  waitForFrame([](const FrameSnapshot& f) { return f.sequence > 0; }, kLinkAnswerSeconds);
+  auto [process, run] = currentRun(true);
+  if (!run) return {false, options_.appProgram + " could not be started."};
+  // What the link did shows on the screen it leads to: the run's first screen counts as the
+  // one before, so that a link that changes nothing is told apart.
+  waitForFrame([](const FrameSnapshot&) { return true; }, kLinkAnswerSeconds, &*run);
+  if (run->ended) return {false, options_.appProgram + " ended before it took the link."};
   auto before = frame().sequence;
-  if (!deliver(protocol::OpenURL{url})) {
+  // A link the program's input took was in its hands: when the write fails it had ended first.
+  if (!process->send(HostMessage::from(protocol::OpenURL{url}))) {
     return {false, options_.appProgram + " ended before it took the link."};
   }
   notice("Link opened in " + options_.appProgram + ": " + url);
-  bool changed =
-      waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kLinkAnswerSeconds)
-          .has_value();
+  // Its connection answers the ping only after the link's turn: a pong says the link was
+  // handled, an end before it that the program ended while handling it. (A failed send here
+  // means it has ended already; the wait sees that.)
+  const std::string ping = platform::foundation::UUID().uuidString();
+  process->send(HostMessage::from(protocol::Ping{ping}));
+  waitForMessage(
+      protocol::Pong::type, [&](const HostMessage& m) { return m.body.value("id", "") == ping; },
+      kLinkAnswerSeconds, &*run);
+  if (run->ended) return {false, options_.appProgram + " ended while it handled the link."};
+  bool changed = waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; },
+                              kLinkAnswerSeconds, &*run)
+                     .has_value();
+  if (run->ended) return {false, options_.appProgram + " ended after it took the link."};
   return {true, changed ? "Murvi opened the link and shows what it did."
                         : "Murvi took the link; its screen did not change."};
 }
@@ -592,6 +657,7 @@ PanelReply DeviceHost::setDarkAppearance(bool dark) {
         frame_.html = options_.renderer(frame_.tree);
         frame_.sequence += 1;
         event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
+        if (!runFrames_.empty()) rememberRunFrameLocked(runFrames_.rbegin()->first);
       } catch (const std::exception&) {
         // Ignored: the app's next frame is drawn in the new appearance.
       }

@@ -7,11 +7,11 @@
 // and tells listeners (the web page) what changed.
 // The command line, the web page and the test driver all go through it.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,14 +119,40 @@ class DeviceHost {
   int crashCount() const;
 
   FrameSnapshot frame() const;
-  // Waits (real time) for a frame that satisfies `accept`; the current one counts.
+
+  // One run of the app: its process from launch to end. A wait that watches a run ends early,
+  // with nothing and `ended` set, once that run has ended (it crashed, was killed or quit)
+  // before what was waited for came: what was asked of it can no longer be answered. Whether
+  // it ended first is read from the order of its output (its answers, then the end of its
+  // output), so a run that answers and then ends always gives its answer.
+  struct AppRun {
+    std::uint64_t generation = 0;
+    bool ended = false;
+  };
+  // Launches the app when it does not run, as launchApp() does; the run it is then in.
+  std::optional<AppRun> launchRun();
+
+  // Waits (real time) for a frame that satisfies `accept`; the current one counts. Without a
+  // run to watch it waits on across a relaunch.
   std::optional<FrameSnapshot> waitForFrame(const std::function<bool(const FrameSnapshot&)>& accept,
-                                            double timeoutSeconds);
+                                            double timeoutSeconds, AppRun* watch = nullptr);
   // Waits for a message of `type` from the app (other than frames) that `accept` takes, and
   // removes it from the inbox.
   std::optional<platform::app::HostMessage> waitForMessage(
       const std::string& type, const std::function<bool(const platform::app::HostMessage&)>& accept,
-      double timeoutSeconds);
+      double timeoutSeconds, AppRun* watch = nullptr);
+
+  // What the app answered a request.
+  struct Answer {
+    std::optional<platform::app::HostMessage> message;
+    bool started = false;  // false: not installed, or it could not be started
+    bool ended = false;    // the run it was sent to ended before it answered
+  };
+  // Sends `request` to the app (launched first when needed) and waits for its answer of `type`
+  // that `accept` takes, from the very run the request went to.
+  Answer ask(const platform::app::HostMessage& request, const std::string& type,
+             const std::function<bool(const platform::app::HostMessage&)>& accept,
+             double timeoutSeconds);
 
   // ---- the phone's panels ----
   // Holds a virtual tag (TagShelf) to the phone. It reaches the app's reader session when one
@@ -176,6 +202,14 @@ class DeviceHost {
   bool launchLocked(std::unique_lock<std::mutex>& lock, bool foreground = true);
   bool send(const platform::app::HostMessage& message, bool foreground);
   void forgetSheetsLocked();
+  // The running app's process and run, launching it first when asked.
+  std::pair<std::shared_ptr<AppProcess>, std::optional<AppRun>> currentRun(bool launch);
+  // Keeps frame_ as the last frame of the run `generation`.
+  void rememberRunFrameLocked(std::uint64_t generation);
+  // Whether `watch`'s run has ended (never, for none).
+  bool endedLocked(const AppRun* watch) const {
+    return watch && (generation_ != watch->generation || closedPending_);
+  }
   void deliverBackgroundTasks(TickReport& report);
   void onMessage(std::uint64_t generation, platform::app::HostMessage message);
   void onClosed(std::uint64_t generation);
@@ -200,6 +234,7 @@ class DeviceHost {
   std::deque<std::chrono::steady_clock::time_point> recentCrashes_;
   bool foreground_ = false;
   FrameSnapshot frame_;
+  std::map<std::uint64_t, FrameSnapshot> runFrames_;  // the last frame of each recent run
   NfcReaderState nfc_;
   int nfcSessions_ = 0;  // begun and not yet ended
   ScannerState scanner_;

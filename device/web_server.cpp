@@ -116,6 +116,18 @@ Json reply(const PanelReply& r, int& status) {
   return {{"ok", true}, {"message", r.message}};
 }
 
+// The app's answer as the page gets it, or why it did not come: it could not be started, it
+// ended first (a crash, a kill), or it kept silent.
+Json answerOf(const DeviceHost::Answer& answer, int& status) {
+  if (answer.message) return answer.message->body;
+  if (!answer.started) {
+    status = 409;
+    return {{"error", "Murvi is not installed yet."}};
+  }
+  status = answer.ended ? 502 : 504;
+  return {{"error", answer.ended ? "Murvi ended before it answered." : "Murvi did not answer."}};
+}
+
 // The notification centre as the page lists it: the latest delivered first, then what is still
 // to come.
 Json notificationsJson() {
@@ -503,31 +515,18 @@ void WebServer::routes() {
       return {{"error", "Which intent?"}};
     }
     std::string id = platform::foundation::UUID().uuidString();
-    if (!host_.deliver(protocol::Intent{id, name, parameters})) {
-      status = 409;
-      return {{"error", "Murvi is not installed yet."}};
-    }
-    auto reply = host_.waitForMessage(
-        protocol::IntentResult::type,
-        [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == id; }, 10);
-    if (!reply) {
-      status = 504;
-      return {{"error", "Murvi did not answer."}};
-    }
-    return reply->body;
+    return answerOf(
+        host_.ask(
+            platform::app::HostMessage::from(protocol::Intent{id, name, parameters}),
+            protocol::IntentResult::type,
+            [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == id; }, 10),
+        status);
   });
 
   api("/api/shortcuts", [this](const Json&, int& status) -> Json {
-    if (!host_.deliver(protocol::ShortcutsQuery{})) {
-      status = 409;
-      return {{"error", "Murvi is not installed yet."}};
-    }
-    auto reply = host_.waitForMessage(protocol::Shortcuts::type, nullptr, 10);
-    if (!reply) {
-      status = 504;
-      return {{"error", "Murvi did not answer."}};
-    }
-    return reply->body;
+    return answerOf(host_.ask(platform::app::HostMessage::from(protocol::ShortcutsQuery{}),
+                              protocol::Shortcuts::type, nullptr, 10),
+                    status);
   });
 
   // The phone's App Store account: how purchases end, approvals, refunds, the storefront.

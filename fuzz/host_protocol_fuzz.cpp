@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decodeAll<protocol::Launch, protocol::ScenePhase, protocol::OpenURL, protocol::UserActivity,
             protocol::QuickAction, protocol::UIInput, protocol::NfcTag, protocol::Scan,
             protocol::Intent, protocol::ShortcutsQuery, protocol::BackgroundTask,
-            protocol::NotificationResponse, protocol::Storefront, protocol::Tick, protocol::Frame,
-            protocol::IntentResult, protocol::Shortcuts, protocol::ServiceRequest>(*message);
+            protocol::NotificationResponse, protocol::Storefront, protocol::Appearance,
+            protocol::Tick, protocol::Ping, protocol::Frame, protocol::IntentResult,
+            protocol::Shortcuts, protocol::Pong, protocol::ServiceRequest>(*message);
   if (auto input = message->as<protocol::UIInput>()) {
     // As the main program does: an input that does not decode is dropped with a message.
     try {

@@ -7,18 +7,37 @@
 
 #include "extensions/widget/murvi_widget_bundle.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/program_errors.h"
+
+namespace {
+
+// The error as the system reads it; the text may carry bytes of a damaged file or argument.
+void printError(const char* what) {
+  std::cout << platform::foundation::Json{{"error", what}}.dump(
+                   -1, ' ', false, platform::foundation::Json::error_handler_t::replace)
+            << std::endl;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  std::vector<std::string> request(args.begin() + (args.empty() ? 0 : 1), args.end());
-  try {
-    std::cout << murvi::MurviWidgetBundle::handle(request).dump() << std::endl;
-    return 0;
-  } catch (const std::invalid_argument& e) {
-    std::cout << platform::foundation::Json{{"error", e.what()}}.dump() << std::endl;
-    return 2;
-  } catch (const std::exception& e) {
-    std::cout << platform::foundation::Json{{"error", e.what()}}.dump() << std::endl;
-    return 1;
-  }
+  // An unusable device or a damaged file ends the program with the reason, not an abort.
+  return platform::foundation::runReportingErrors("MurviWidgetExtension", [&] {
+    auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+    std::vector<std::string> request(args.begin() + (args.empty() ? 0 : 1), args.end());
+    try {
+      std::cout << murvi::MurviWidgetBundle::handle(request).dump(
+                       -1, ' ', false, platform::foundation::Json::error_handler_t::replace)
+                << std::endl;
+      return 0;
+    } catch (const std::invalid_argument& e) {
+      // A request the extension does not serve: the answer says which.
+      printError(e.what());
+      return 2;
+    } catch (const std::exception& e) {
+      // The system reads the error line; the reason goes to standard error as well.
+      printError(e.what());
+      throw;
+    }
+  });
 }

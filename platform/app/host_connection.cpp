@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <iostream>
 
+#include "platform/app/host_protocol.h"
 #include "platform/foundation/run_loop.h"
 
 namespace platform::app {
@@ -75,6 +76,11 @@ void HostConnection::readLoop(Handler onMessage, CloseHandler onClose, Dispatch 
     auto message = HostMessage::parse(line);
     if (!message) {
       std::cerr << label_ << ": dropped a malformed message: " << preview(line) << "\n";
+      return;
+    }
+    if (auto ping = message->as<protocol::Ping>()) {
+      // Answered here, in its turn after the messages before it, for every program alike.
+      dispatch([this, id = ping->id] { send(HostMessage::from(protocol::Pong{id})); });
       return;
     }
     dispatch([onMessage, m = std::move(*message)]() mutable { onMessage(std::move(m)); });

@@ -16,6 +16,11 @@ Json objectMember(const Json& j, const char* key) {
 }
 }  // namespace
 
+void to_json(Json& j, const Ping& m) { j = {{"id", m.id}}; }
+void from_json(const Json& j, Ping& m) { m.id = coding::required<std::string>(j, "id"); }
+void to_json(Json& j, const Pong& m) { j = {{"id", m.id}}; }
+void from_json(const Json& j, Pong& m) { m.id = coding::required<std::string>(j, "id"); }
+
 void to_json(Json& j, const Launch&) { j = Json::object(); }
 void from_json(const Json&, Launch&) {}
 

@@ -125,7 +125,22 @@ struct Tick {
   bool operator==(const Tick&) const = default;
 };
 
+// Asks whether the app has handled every message sent before this one. Its connection
+// answers with Pong of the same id once those have had their turn on its main run loop; a
+// program that ends first never answers.
+struct Ping {
+  static constexpr const char* type = "ping";
+  std::string id;
+  bool operator==(const Ping&) const = default;
+};
+
 // ---- app → host ----
+
+struct Pong {
+  static constexpr const char* type = "pong";
+  std::string id;
+  bool operator==(const Pong&) const = default;
+};
 
 // The whole window as platform::ui writes a view tree, sheets and alerts included.
 struct Frame {
@@ -195,6 +210,10 @@ void to_json(Json& j, const Appearance& m);
 void from_json(const Json& j, Appearance& m);
 void to_json(Json& j, const Tick& m);
 void from_json(const Json& j, Tick& m);
+void to_json(Json& j, const Ping& m);
+void from_json(const Json& j, Ping& m);
+void to_json(Json& j, const Pong& m);
+void from_json(const Json& j, Pong& m);
 void to_json(Json& j, const Frame& m);
 void from_json(const Json& j, Frame& m);
 void to_json(Json& j, const IntentResult& m);

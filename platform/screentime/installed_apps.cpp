@@ -56,6 +56,24 @@ InstalledApps InstalledApps::load() {
   return apps;
 }
 
+std::optional<std::string> InstalledApps::fileProblem() {
+  auto text = foundation::readFile(foundation::DeviceDirectory::file("apps.json"));
+  if (!text) return std::nullopt;
+  Json j = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) return "it is not JSON";
+  try {
+    (void)coding::decodeValue<InstalledApps>(j);
+  } catch (const std::exception& e) {
+    std::string what = e.what();
+    // The JSON library's errors start with their own code: "[json.exception...] ".
+    if (auto bracket = what.find("] ");
+        what.rfind("[json.", 0) == 0 && bracket != std::string::npos)
+      what = what.substr(bracket + 2);
+    return what;
+  }
+  return std::nullopt;
+}
+
 const InstalledApp* InstalledApps::app(const ApplicationToken& token) const {
   for (const auto& a : apps) {
     if (a.token() == token) return &a;
@@ -70,7 +88,8 @@ const AppCategory* InstalledApps::category(const ActivityCategoryToken& token) c
   return nullptr;
 }
 
-std::optional<ActivityCategoryToken> InstalledApps::categoryOf(const ApplicationToken& token) const {
+std::optional<ActivityCategoryToken> InstalledApps::categoryOf(
+    const ApplicationToken& token) const {
   if (const auto* a = app(token)) return ActivityCategoryToken::forIdentifier(a->category);
   return std::nullopt;
 }
@@ -83,7 +102,9 @@ std::vector<InstalledApp> InstalledApps::appsIn(const ActivityCategoryToken& cat
   return out;
 }
 
-void to_json(Json& j, const AppCategory& c) { j = {{"identifier", c.identifier}, {"name", c.name}}; }
+void to_json(Json& j, const AppCategory& c) {
+  j = {{"identifier", c.identifier}, {"name", c.name}};
+}
 void from_json(const Json& j, AppCategory& c) {
   c.identifier = coding::required<std::string>(j, "identifier");
   c.name = coding::required<std::string>(j, "name");

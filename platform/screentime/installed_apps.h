@@ -37,6 +37,9 @@ struct InstalledApps {
   // The device's catalogue: apps.json, written with the default catalogue when missing.
   // An unreadable file gives the default catalogue and is left as it is.
   static InstalledApps load();
+  // Why the device's apps.json cannot be used, when it cannot (load() then gives the default
+  // catalogue); nullopt when it reads or is not there.
+  static std::optional<std::string> fileProblem();
   static InstalledApps defaultCatalogue();
 
   const InstalledApp* app(const ApplicationToken& token) const;

@@ -1,7 +1,8 @@
 // Test fixture, not a product: a tiny main program for the host's multi-process tests. It
 // shows a counter kept in its standard defaults (so it survives a crash), the device
-// clock's time and the phone's appearance, speaks the host protocol through platform::app's HostConnection, and crashes
-// on request.
+// clock's time and the phone's appearance, speaks the host protocol through platform::app's
+// HostConnection, and crashes on request: its "crash" button, the link counter://crash, the
+// intent Crash.
 
 #include <cstdlib>
 #include <iostream>
@@ -78,7 +79,11 @@ int main(int argc, char** argv) {
           runtime.update();
         } else if (murvi::device::fixtures::dispatchInput(runtime, m, "counter fixture")) {
           // Delivered to the window.
+        } else if (auto link = m.as<protocol::OpenURL>()) {
+          // A link it cannot handle ends it, as a faulty program's would.
+          if (link->url == "counter://crash") std::abort();
         } else if (auto intent = m.as<protocol::Intent>()) {
+          if (intent->name == "Crash") std::abort();
           host.send(protocol::IntentResult{
               intent->id, "Ran " + intent->name, Json(intent->parameters), {}});
         }

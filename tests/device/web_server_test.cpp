@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -494,6 +495,14 @@ TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
       {"open-domain ''", 2, "", "Not a domain: \"\" (type one such as example.com).\n"},
       {"open-domain ../../etc/passwd", 2, "",
        "Not a domain: \"../../etc/passwd\" (type one such as example.com).\n"},
+      // Bytes that are not UTF-8 are refused, shown with the replacement character.
+      {"open-domain '\xff.com'", 2, "",
+       "Not UTF-8 text: \"\xEF\xBF\xBD.com\" (the phone reads only UTF-8).\n"},
+      {"scan 'code \xc3'", 2, "",
+       "Not UTF-8 text: \"code \xEF\xBF\xBD\" (the phone reads only UTF-8).\n"},
+      {"intent Ping 'who=\xed\xa0\x80'", 2, "",
+       "Not UTF-8 text: \"who=\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\" (the phone reads only "
+       "UTF-8).\n"},
   };
   for (const auto& c : cases) {
     auto run = murviDevice(device.path(), c.arguments);
@@ -540,6 +549,10 @@ TEST(CommandLineTest, panelCommandsGoToThePhoneServedForTheDevice) {
   auto refused = murviDevice(phone.directory(), "scan hello");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "No scanner is open: nothing read the code.\n");
+  // Bytes that are not UTF-8 never reach the phone's page as a request.
+  auto notText = murviDevice(phone.directory(), "scan '\xff'");
+  EXPECT_EQ(notText.status, 2);
+  EXPECT_EQ(notText.err, "Not UTF-8 text: \"\xEF\xBF\xBD\" (the phone reads only UTF-8).\n");
 
   ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "read-tag")));
   for (int i = 0; i < 3000 && !phone.host().nfcReader().open; ++i) ::usleep(10000);
@@ -626,6 +639,54 @@ TEST(CommandLineTest, programCommandsGoToTheProgramOfThePhoneServedForTheDevice)
   }
   EXPECT_TRUE(noticed) << "the served phone's program took the link: " << notices.dump();
   EXPECT_EQ(phone.host().launchCount(), 1) << "no second program was started";
+}
+
+// A program that ends while it handles a link or an intent (here the fixture aborts on
+// counter://crash and on the intent Crash) is reported as ended as soon as it ends, never as
+// having opened the link, nor after waiting out the answer's time as a silent one.
+TEST(CommandLineTest, aProgramThatEndsWhileItHandlesALinkOrAnIntentIsReportedSo) {
+  // On the phone served for the device.
+  {
+    ServedPhone served("device_test_counter_app_fixture");
+    auto& phone = served.phone;
+    ASSERT_TRUE(phone.launchApp());
+    ASSERT_TRUE(phone.waitForText("Count: 0"));
+    auto pid = phone.host().appPid();
+    ASSERT_TRUE(pid);
+    auto link = murviDevice(phone.directory(), "open-url counter://crash");
+    EXPECT_EQ(link.status, 1);
+    EXPECT_EQ(link.out, "");
+    EXPECT_EQ(link.err, "device_test_counter_app_fixture ended while it handled the link.\n");
+    ASSERT_TRUE(phone.waitForRelaunch(*pid)) << "relaunched after the crash";
+    auto intent = murviDevice(phone.directory(), "intent Crash");
+    EXPECT_EQ(intent.status, 1);
+    EXPECT_EQ(intent.err, "Murvi ended before it answered.\n");
+  }
+  // With no phone served, on the command's own: its bin folder's murvi is the fixture.
+  platform::foundation::ScopedDeviceDirectory device;
+  platform::foundation::ScopedFrozenClock clock(Date(757846800));
+  auto bin = device.path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(
+      std::filesystem::path(MURVI_BIN_DIR) / "device_test_counter_app_fixture", bin / "murvi");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"open-url", "counter://crash"}, "murvi ended while it handled the link.\n"},
+      {{"intent", "Crash"}, "Murvi ended before it answered.\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommandLine(c.arguments, bin, out, err), 1) << c.arguments[0];
+    EXPECT_EQ(out.str(), "") << c.arguments[0];
+    EXPECT_EQ(err.str(), c.err) << c.arguments[0];
+  }
+  // The same program answers what it can handle.
+  std::ostringstream out, err;
+  EXPECT_EQ(runCommandLine({"intent", "Ping"}, bin, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "Ran Ping\n{}\n");
 }
 
 // The program's console lines go to the device's console file, not into a command's answer.

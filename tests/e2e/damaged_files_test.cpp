@@ -117,6 +117,8 @@ TEST_P(DamagedFiles, TheExtensionsEndWithTheReasonOrGoOnAndLeaveTheFile) {
       {"MurviShieldAction", {"primary", "application", appToken()}},
       {"MurviDeviceMonitor", {"intervalDidStart", interval}},
       {"MurviShieldConfig", {"application", appToken()}},
+      {"MurviWidgetExtension", {"timeline", "ProfileControlWidget"}},
+      {"MurviWidgetExtension", {"liveActivity"}},
   };
   for (const auto& [program, arguments] : programs) {
     auto result = run(program, on(arguments));
@@ -159,10 +161,11 @@ INSTANTIATE_TEST_SUITE_P(EveryAuxiliaryStore, DamagedFiles,
                          });
 
 TEST(DamagedArguments, AnEmptyDeviceIsRefusedWithItsReason) {
-  for (const char* program : {"murvi", "MurviDeviceMonitor", "MurviShieldAction"}) {
+  for (std::string program : {"murvi", "MurviDeviceMonitor", "MurviShieldAction",
+                              "MurviShieldConfig", "MurviWidgetExtension", "murvi-device"}) {
     auto result = run(program, {"--device", "", "intervalDidStart", "X"});
     EXPECT_EQ(result.status, 1) << program << ": " << result.output;
-    EXPECT_NE(result.output.find("The device directory is empty"), std::string::npos)
+    EXPECT_NE(result.output.find(program + ": The device directory is empty"), std::string::npos)
         << result.output;
   }
 }
@@ -184,6 +187,37 @@ TEST(DamagedClock, AClockFileOfTheWrongShapeLeavesTheDeviceOnRealTimeAndIsKept) 
                     {"--device", device.path().string(), "primary", "application", appToken()});
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(readAll(device.path() / "clock.json"), text);
+}
+
+// The phone goes on with its default apps, as it did, but no longer without a word: the list of
+// apps is then not the device's, so `apps` fails; a command that only uses it warns.
+TEST(DamagedCatalogue, AnAppsFileThatDoesNotReadIsNamedWithItsReasonAndKept) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"this is no catalogue\n", "(it is not JSON)"},
+      {R"({"categories": [], "apps": 5})", "(Expected to decode Array"},
+  };
+  for (const auto& c : cases) {
+    foundation::ScopedDeviceDirectory device;
+    std::ofstream(device.path() / "apps.json") << c.text;
+    const std::string warning =
+        "murvi-device: " + (device.path() / "apps.json").string() + " cannot be read " + c.reason;
+    auto apps = run("murvi-device", {"--device", device.path().string(), "apps"});
+    EXPECT_EQ(apps.status, 1) << apps.output;
+    EXPECT_NE(apps.output.find(warning), std::string::npos) << apps.output;
+    EXPECT_NE(apps.output.find("Ledger"), std::string::npos) << "the default apps are listed";
+    auto open = run("murvi-device", {"--device", device.path().string(), "open-app", "Ledger"});
+    EXPECT_EQ(open.status, 0) << open.output;
+    EXPECT_NE(open.output.find(warning), std::string::npos) << open.output;
+    EXPECT_EQ(readAll(device.path() / "apps.json"), c.text);
+  }
+  foundation::ScopedDeviceDirectory fresh;
+  auto apps = run("murvi-device", {"--device", fresh.path().string(), "apps"});
+  EXPECT_EQ(apps.status, 0) << apps.output;
+  EXPECT_EQ(apps.output.find("cannot be read"), std::string::npos) << apps.output;
 }
 
 }  // namespace
