@@ -17,6 +17,16 @@ async function post(path, body) {
   return reply;
 }
 
+// Inputs reach the app one at a time, in the order the user made them: a tap sent while the
+// text typed just before it is still on its way would otherwise overtake it (a form saved
+// without its last keystrokes, a password checked before it is typed).
+let inputsSent = Promise.resolve();
+function postInput(body) {
+  const sent = inputsSent.then(() => post("/api/input", body));
+  inputsSent = sent.catch(() => {});
+  return sent;
+}
+
 function text(el, value) { el.textContent = value; return el; }
 function make(tag, cls, value) {
   const el = document.createElement(tag);
@@ -105,7 +115,7 @@ function reportSafeAreaInsets() {
     const text = JSON.stringify(insets);
     if (reportedInsets.get(node) === text) continue;
     reportedInsets.set(node, text);
-    post("/api/input", { node, action: "safeAreaInsets", value: insets });
+    postInput({ node, action: "safeAreaInsets", value: insets });
   }
 }
 
@@ -223,7 +233,7 @@ function valueOf(el) {
 function sendInput(el, action, value) {
   const body = { node: el.dataset.node, action };
   if (value !== undefined) body.value = value;
-  return post("/api/input", body);
+  return postInput(body);
 }
 const fieldTags = ["INPUT", "SELECT", "TEXTAREA"];
 const textTypes = ["text", "password", "search", "email", "url", "tel", ""];
@@ -270,7 +280,7 @@ function pointInArea(el, event) {
 function deliverPress(current, action, location) {
   // The point also goes bare, for areas that read where the drag ended as a plain point.
   const value = { startLocation: current.start, location, x: location.x, y: location.y };
-  return post("/api/input", { node: current.node, action, value });
+  return postInput({ node: current.node, action, value });
 }
 function sendPress(current, action, location) {
   current.queue = current.queue.then(() => deliverPress(current, action, location));
@@ -366,7 +376,7 @@ function endSheetDrag(event) {
   }
   const shortest = heights.length ? Math.min(...heights) : drag.startHeight;
   if ("dismissable" in sheet.dataset && drag.height < shortest / 2) {
-    post("/api/input", { node: sheet.dataset.node, action: "dismiss" });
+    postInput({ node: sheet.dataset.node, action: "dismiss" });
     return;
   }
   let nearest = -1;
@@ -378,7 +388,7 @@ function endSheetDrag(event) {
     return;
   }
   sheet.style.height = heights[nearest] + "px";
-  post("/api/input", { node: sheet.dataset.node, action: "selectDetent", value: detents[nearest] });
+  postInput({ node: sheet.dataset.node, action: "selectDetent", value: detents[nearest] });
 }
 window.addEventListener("pointerup", endSheetDrag);
 window.addEventListener("pointercancel", endSheetDrag);

@@ -46,48 +46,63 @@ bool isAssetName(const std::string& name) {
 
 namespace html {
 
-void HtmlBuffer::insert(std::size_t mark, std::string_view text) {
-  if (text.empty()) return;
+void HtmlBuffer::insert(std::size_t mark, std::initializer_list<std::string_view> parts) {
   // Nothing written since the mark: the text simply comes next.
   if (mark == text_.size()) {
-    text_ += text;
+    for (std::string_view part : parts) text_ += part;
     return;
   }
-  insertions_.push_back({mark, insertions_.size(), inserted_.size(), text.size()});
-  inserted_ += text;
+  std::string& inserted = work_.inserted;
+  const std::size_t from = inserted.size();
+  for (std::string_view part : parts) inserted += part;
+  if (inserted.size() > from) work_.insertions.push_back({mark, from, inserted.size() - from, 0});
 }
 
-HtmlBuffer::HtmlBuffer(Spare& spare)
-    : inserted_(std::move(spare.inserted)),
-      insertions_(std::move(spare.insertions)),
-      spare_(&spare) {
-  inserted_.clear();
-  insertions_.clear();
-  text_.reserve(spare.length);
+HtmlBuffer::HtmlBuffer(Spare& spare) : work_(std::move(spare)), spare_(&spare) {
+  work_.inserted.clear();
+  work_.insertions.clear();
+  text_.reserve(work_.length);
 }
 
 std::string HtmlBuffer::take() {
-  // At one place, the text put there last is the outermost and comes first.
-  std::sort(insertions_.begin(), insertions_.end(), [](const Insertion& a, const Insertion& b) {
-    return a.at != b.at ? a.at < b.at : a.order > b.order;
-  });
+  // The tags come in the order their boxes closed, inner ones first; the page needs each before
+  // the tags inside its box, which are the ones put at or after its place since the box began.
+  auto& insertions = work_.insertions;
+  auto& runs = work_.runs;
+  runs.clear();
+  for (std::size_t i = 0; i < insertions.size(); ++i) {
+    Run run{i, i, insertions[i].at};
+    std::size_t inside = runs.size();
+    while (inside > 0 && runs[inside - 1].at >= run.at) --inside;
+    for (std::size_t r = inside; r < runs.size(); ++r) {
+      insertions[run.last].next = runs[r].first;
+      run.last = runs[r].last;
+    }
+    runs.resize(inside);
+    runs.push_back(run);
+  }
+  auto& order = work_.order;
+  order.clear();
+  for (const Run& run : runs)
+    for (std::size_t i = run.first;; i = insertions[i].next) {
+      order.push_back(i);
+      if (i == run.last) break;
+    }
   // Joined in place from the end: each stretch of text moves up by the length of what is
   // put before it.
   std::size_t end = text_.size();
-  text_.resize(text_.size() + inserted_.size());
+  text_.resize(text_.size() + work_.inserted.size());
   std::size_t to = text_.size();
-  for (auto i = insertions_.rbegin(); i != insertions_.rend(); ++i) {
-    to -= end - i->at;
-    std::memmove(text_.data() + to, text_.data() + i->at, end - i->at);
-    to -= i->length;
-    std::memcpy(text_.data() + to, inserted_.data() + i->from, i->length);
-    end = i->at;
+  for (auto o = order.rbegin(); o != order.rend(); ++o) {
+    const Insertion& i = insertions[*o];
+    to -= end - i.at;
+    std::memmove(text_.data() + to, text_.data() + i.at, end - i.at);
+    to -= i.length;
+    std::memcpy(text_.data() + to, work_.inserted.data() + i.from, i.length);
+    end = i.at;
   }
-  if (spare_) {
-    spare_->inserted = std::move(inserted_);
-    spare_->insertions = std::move(insertions_);
-    spare_->length = text_.size();
-  }
+  work_.length = text_.size();
+  if (spare_) *spare_ = std::move(work_);
   return std::move(text_);
 }
 

@@ -35,9 +35,7 @@ void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   Fill f;
   const std::size_t start = out.mark();
   draw(out, n, in, f);
-  const Around around = wrap(n, in, f);
-  out.insert(start, around.before);
-  out.append(around.after);
+  wrap(n, Around(out, start), in, f);
   if (fill) *fill = f;
 }
 
@@ -71,20 +69,21 @@ std::string Writer::box(std::string_view cls, std::string_view style, std::strin
 
 Around Writer::box(std::string_view cls, std::string_view style, Around inner,
                    std::string_view attrs) {
-  std::string open = box(cls, style, std::string_view(), attrs);
-  open.resize(open.size() - std::string_view("</div>").size());
-  inner.before.insert(0, open);
-  inner.after += "</div>";
+  if (style.empty())
+    inner.before({"<div class=\"", cls, "\"", attrs, ">"});
+  else
+    inner.before({"<div class=\"", cls, "\" style=\"", style, "\"", attrs, ">"});
+  inner.after("</div>");
   return inner;
 }
 
 Around operator+(std::string_view text, Around around) {
-  around.before.insert(0, text);
+  around.before({text});
   return around;
 }
 
 Around operator+(Around around, std::string_view text) {
-  around.after += text;
+  around.after(text);
   return around;
 }
 
@@ -94,8 +93,7 @@ std::string Writer::transformOrigin(const Json& anchor) {
          ";";
 }
 
-Around Writer::wrap(const Node& n, const Inherited& in, Fill& fill) {
-  Around html;
+void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
   auto m_ = [&](const std::string& cls) { return cls + fillClasses(fill); };
   for (std::size_t i = 0; i < n.modifiers.size(); ++i) {
     const Modifier& m = n.modifiers[i];
@@ -337,7 +335,6 @@ Around Writer::wrap(const Node& n, const Inherited& in, Fill& fill) {
   if (n.hasAction("refresh"))
     html =
         box(m_("m"), "", html, " data-node=\"" + escapeHtml(n.id) + "\" data-refreshable=\"true\"");
-  return html;
 }
 
 }  // namespace platform::ui::html

@@ -5,6 +5,7 @@
 // html_renderer_charts.cpp (charts) and html_renderer_modifiers.cpp (what modifiers draw).
 // Not for use outside the renderer.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +40,15 @@ constexpr Fill kFillWidth{true, false};
 class HtmlBuffer {
   struct Insertion {
     std::size_t at = 0;
-    std::size_t order = 0;
     std::size_t from = 0;
     std::size_t length = 0;
+    std::size_t next = 0;  // the one after it in the page, once joined
+  };
+  // Insertions already in page order, from `first` to `last`, all at or after `at`.
+  struct Run {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t at = 0;
   };
 
  public:
@@ -51,6 +58,8 @@ class HtmlBuffer {
   struct Spare {
     std::string inserted;
     std::vector<Insertion> insertions;
+    std::vector<Run> runs;
+    std::vector<std::size_t> order;
     std::size_t length = 0;
   };
 
@@ -62,22 +71,27 @@ class HtmlBuffer {
   std::size_t mark() const { return text_.size(); }
   void append(std::string_view text) { text_ += text; }
   // Puts `text` before everything written since `mark`, the text put there before included.
-  void insert(std::size_t mark, std::string_view text);
+  void insert(std::size_t mark, std::string_view text) { insert(mark, {text}); }
+  void insert(std::size_t mark, std::initializer_list<std::string_view> parts);
   std::string take();
 
  private:
   std::string text_;
-  std::string inserted_;
-  std::vector<Insertion> insertions_;
+  Spare work_;
   Spare* spare_ = nullptr;
 };
 
-// What a view's modifiers draw around its own HTML: the text before it and after it. Built
-// from the inside out and joined with the view's HTML once, so a view with many modifiers is
-// not copied once for each of them.
-struct Around {
-  std::string before;
-  std::string after;
+// Where a view's modifiers draw around its HTML, written into the page as they wrap it: a
+// box's opening tag goes before everything drawn since the view began, its end after it.
+class Around {
+ public:
+  Around(HtmlBuffer& out, std::size_t start) : out_(&out), start_(start) {}
+  void before(std::initializer_list<std::string_view> parts) { out_->insert(start_, parts); }
+  void after(std::string_view text) { out_->append(text); }
+
+ private:
+  HtmlBuffer* out_;
+  std::size_t start_;
 };
 
 Around operator+(std::string_view text, Around around);
@@ -207,7 +221,7 @@ class Writer {
 
   // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
   // paints behind the padding. Boxes that lay out carry the fill of what they hold.
-  Around wrap(const Node& n, const Inherited& in, Fill& fill);
+  void wrap(const Node& n, Around html, const Inherited& in, Fill& fill);
   const HtmlOptions& options_;
 };
 

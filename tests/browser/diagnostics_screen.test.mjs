@@ -7,7 +7,7 @@ import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { artifacts } from "./phone.mjs";
-import { bound, openApp, shot } from "./insights_app.mjs";
+import { bound, openApp, shot, tapUntil } from "./insights_app.mjs";
 
 const phones = [];
 after(async () => {
@@ -18,8 +18,8 @@ for (const scheme of ["light", "dark"]) {
   test(`the debug screen shows a temporary-access session (${scheme})`, async () => {
     const { page } = await openApp("temporary-access", scheme, phones);
     const screen = page.locator("#screen");
-    await screen.locator('[data-identifier="home-settings"]').click();
-    await screen.locator('[data-identifier="settings-debug-mode"]').click();
+    await tapUntil(screen, '[data-identifier="home-settings"]', screen.locator('[data-identifier="settings-debug-mode"]'));
+    await tapUntil(screen, '[data-identifier="settings-debug-mode"]', screen.getByText("Strategy Manager").first());
     await screen.getByText("Strategy Manager").first().waitFor(bound);
     await screen.getByText("Active Session").first().waitFor(bound);
     await screen.getByText("Focus Shield").first().waitFor(bound);
@@ -29,8 +29,9 @@ for (const scheme of ["light", "dark"]) {
     await shot(page, `diagnostics-debug-grants-${scheme}.png`);
 
     if (scheme === "light") {
-      await screen.locator('[data-identifier="debugCopyMarkdown"]').click();
-      await screen.getByText("Copied to Clipboard").waitFor(bound);
+      // The screen redraws as its timers count: the copy is tapped on its node until it is
+      // confirmed.
+      await tapUntil(screen, '[data-identifier="debugCopyMarkdown"]', screen.getByText("Copied to Clipboard"));
       const clipboard = page.locator("#clipboard-text");
       await clipboard.getByText("# Debug Information", { exact: false }).waitFor(bound);
       const text = await clipboard.innerText();

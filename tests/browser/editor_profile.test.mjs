@@ -9,7 +9,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, shootLightAndDark, artifacts } from "./phone.mjs";
+import { startPhone, shootLightAndDark, artifacts, openMenu, passIntroduction, tapNode } from "./phone.mjs";
 
 const wait = { timeout: 30000 };
 let phone, page, screen;
@@ -25,10 +25,9 @@ async function shots(name) {
 // Opens a menu of the page (kept open across redraws) and picks its item.
 async function pick(menuOwner, item) {
   const menu = menuOwner.locator("details.menu").first();
-  if (!(await menu.evaluate((details) => details.open))) await menu.locator("summary").click();
   const entry = menu.getByText(item, { exact: true });
-  await entry.waitFor({ state: "visible", ...wait });
-  await entry.click({ force: true });
+  await openMenu(menu, entry);
+  await tapNode(entry);
 }
 
 before(async () => {
@@ -39,19 +38,10 @@ before(async () => {
   page = phone.page;
   await page.goto(phone.address);
   screen = page.locator("#screen");
-  // Through the introduction's pages (its Continue) and the Screen Time prompt, to the home
-  // screen's welcome card.
-  const prompt = page.locator("#system-prompt").getByRole("button", { name: "Continue" });
-  const next = screen.getByText("Continue", { exact: true }).first();
+  // Through the introduction's pages and the Screen Time prompt, to the home screen's welcome
+  // card.
+  await passIntroduction(page);
   const welcome = byId("welcome-full-editor");
-  await next.waitFor(wait);
-  // The pages keep animating: their Continue is clicked without waiting for them to settle.
-  for (let step = 0; step < 10 && !(await prompt.isVisible()); ++step) {
-    await next.click({ force: true, timeout: 5000 }).catch(() => {});
-    await prompt.waitFor({ state: "visible", timeout: 2000 }).catch(() => {});
-  }
-  await prompt.click(wait);
-  await next.waitFor({ state: "hidden", ...wait });
   await welcome.waitFor(wait);
 });
 
@@ -60,8 +50,9 @@ after(async () => {
 });
 
 test("a new profile is made through the whole editor form", async () => {
-  // The welcome card keeps animating, so the click does not wait for it to settle.
-  await byId("welcome-full-editor").click({ force: true });
+  // The welcome card keeps animating, so the tap goes to the node without waiting for it to
+  // settle.
+  await tapNode(byId("welcome-full-editor"));
   await byId("profileName").locator("input").fill("Deep Work");
 
   await byId("chooseStrategy").click(wait);

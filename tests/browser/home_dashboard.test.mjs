@@ -6,7 +6,7 @@
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { openHome, shot, byId, openMenuItem, advanceClock, wait } from "./home_phone.mjs";
+import { openHome, shot, byId, openMenuItem, advanceClock, tapUntil, wait } from "./home_phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -49,11 +49,9 @@ for (const scheme of ["light", "dark"]) {
       assert.ok(fit.zoom >= 0.82, `shrunk below its minimum: ${fit.zoom}`);
 
       // The launcher: pick a profile, Go, and the running card counts.
-      await byId(screen, "home-launcher-start").click();
-      await screen.getByText("Go", { exact: true }).waitFor(wait);
+      await tapUntil(byId(screen, "home-launcher-start"), screen.getByText("Go", { exact: true }), "visible");
       await shot(page, `home-start-picker-${scheme}.png`);
-      await screen.getByLabel("Start selected profile").click();
-      await screen.getByLabel("Active Profile Deep Work").waitFor(wait);
+      await tapUntil(screen.getByLabel("Start selected profile").first(), screen.getByLabel("Active Profile Deep Work"));
       advanceClock(phone, 754);
       await screen.getByText("00:12:34").waitFor(wait);
       await shot(page, `home-launcher-running-${scheme}.png`);

@@ -3,7 +3,8 @@
 // session started and stopped with a tag held to the phone through the "Ready to Scan" prompt.
 
 import { test, after } from "node:test";
-import { openHome, shot, byId, openMenuItem, wait } from "./home_phone.mjs";
+import { openHome, shot, byId, openMenuItem, startFromLauncher, wait } from "./home_phone.mjs";
+import { nextGuidedStep } from "./phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -33,18 +34,12 @@ for (const scheme of ["light", "dark"]) {
     await screen.locator("input").first().fill("Focus Time");
     await screen.locator("input").first().press("Enter");
     const primary = byId(screen, "guided-primary");
-    const until = Date.now() + wait.timeout;
-    while (!(await primary.textContent()).includes("Create Profile")) {
-      if (Date.now() > until) throw new Error("the guided creation never reached its review");
-      await primary.locator("button").first().click();
-      await page.waitForTimeout(300);
-    }
+    while (!(await primary.textContent()).includes("Create Profile")) await nextGuidedStep(screen);
     await primary.locator("button").first().click();
     await screen.getByText("Focus Time").first().waitFor(wait);
     await byId(screen, "home-launcher-start").waitFor(wait);
 
-    await byId(screen, "home-launcher-start").click();
-    await screen.getByLabel("Start selected profile").click(wait);
+    await startFromLauncher(screen, page.locator("#nfc-sheet"));
     await holdTag(page, "https://murvi.example/desk");
     await screen.getByLabel("Active Profile Focus Time").waitFor(wait);
     await shot(page, `home-first-session-${scheme}.png`);

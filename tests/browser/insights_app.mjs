@@ -5,9 +5,9 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, setAppearance, artifacts } from "./phone.mjs";
+import { startPhone, setAppearance, artifacts, actUntil, bound, tapNode, tapUntil as tapNodeUntil } from "./phone.mjs";
 
-export const bound = { timeout: 30000 };
+export { actUntil, bound };
 
 export async function openApp(state, colorScheme, phones) {
   const seed = path.join(process.env.MURVI_BIN_DIR, "insights_test_seed_fixture");
@@ -28,24 +28,7 @@ export function shot(page, name) {
   return page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
 }
 
-// Taps the control of a node found by its identifier: the control inside it, or the tappable
-// view around it.
-export const tap = (screen, selector) =>
-  screen.locator(selector).first().evaluate((e) => (e.querySelector("[data-action]") || e.closest("[data-action]")).click());
+// Taps the control of the first node the selector finds.
+export const tap = (screen, selector) => tapNode(screen.locator(selector).first());
 
-// A frame may replace the node between finding and acting on it: act again until `result`
-// shows, within the usual bound.
-export async function actUntil(act, result) {
-  const deadline = Date.now() + bound.timeout;
-  for (;;) {
-    await act().catch(() => {});
-    try {
-      await result.waitFor({ state: "attached", timeout: 3000 });
-      return;
-    } catch (error) {
-      if (Date.now() > deadline) throw error;
-    }
-  }
-}
-
-export const tapUntil = (screen, selector, result) => actUntil(() => tap(screen, selector), result);
+export const tapUntil = (screen, selector, result) => tapNodeUntil(screen.locator(selector).first(), result);

@@ -9,7 +9,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { startPhone, artifacts, shootLightAndDark } from "./phone.mjs";
+import { startPhone, artifacts, nextGuidedStep, shootLightAndDark } from "./phone.mjs";
 
 let phone, page, screen;
 const bound = { timeout: 30000 };
@@ -108,11 +108,7 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await shoot("06-apps");
 
   // The remaining steps keep their defaults up to the review.
-  for (let i = 0; i < 12; i++) {
-    if (await screen.getByText("Review your profile").count()) break;
-    await tap("guided-primary");
-    await page.waitForTimeout(100);
-  }
+  while (!(await screen.getByText("Review your profile").count())) await nextGuidedStep(screen);
   await screen.getByText("Review your profile").waitFor(bound);
   await shoot("07-review");
   await tap("guided-primary");

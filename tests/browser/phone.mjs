@@ -10,15 +10,27 @@ import path from "node:path";
 import { chromium } from "playwright-core";
 
 export const frozenAt = 757846800; // 2025-01-06T09:00:00Z in reference seconds
+// The bound of every wait on the phone: a loaded machine may take long to draw a frame.
+export const bound = { timeout: 30000 };
 export const artifacts =
   process.env.MURVI_ARTIFACTS_DIR || path.join(os.tmpdir(), "murvi-artifacts");
+
+// Hosts still running when the test process ends (a test that failed before closing its phone)
+// end with it rather than staying behind on the machine.
+const running = new Set();
+process.on("exit", () => {
+  for (const host of running) host.kill("SIGTERM");
+});
 
 function startHost(program, device) {
   return new Promise((resolve, reject) => {
     const child = spawn(program, ["--device", device, "run", "--port", "0"],
       { stdio: ["ignore", "pipe", "pipe"] });
     let out = "";
-    const timer = setTimeout(() => reject(new Error("murvi-device printed no address: " + out)), 30000);
+    const timer = setTimeout(() => {
+      child.kill("SIGTERM");
+      reject(new Error("murvi-device printed no address: " + out));
+    }, 30000);
     child.stdout.on("data", (chunk) => {
       out += chunk;
       const match = out.match(/http:\/\/127\.0\.0\.1:\d+\//);
@@ -58,15 +70,19 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
     if (context) await context.close();
     if (host) {
       host.removeAllListeners("exit");
-      const ended = new Promise((resolve) => host.once("exit", resolve));
-      host.kill("SIGTERM");
-      await ended;
+      if (host.exitCode === null && host.signalCode === null) {
+        const ended = new Promise((resolve) => host.once("exit", resolve));
+        host.kill("SIGTERM");
+        await ended;
+      }
+      running.delete(host);
     }
     fs.rmSync(work, { recursive: true, force: true });
   };
   try {
     const started = await startHost(murviDevice, device);
     host = started.child;
+    running.add(host);
     context = await chromium.launchPersistentContext(path.join(work, "profile"), {
       executablePath: "/usr/bin/chromium",
       headless: true,
@@ -94,11 +110,88 @@ export async function shootLightAndDark(page, name) {
 }
 
 // Switches the phone's appearance in its Settings, as a user would, and waits until the
-// screen is drawn in it.
+// screen is drawn in it. The switch waits for the app's first frame, and is made again should
+// the page's next state put the box back before the host took it.
 export async function setAppearance(page, scheme) {
   const toggle = page.locator("#settings-dark");
-  if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click();
-  await page.locator(`#screen .murvi-ui.${scheme}`).first().waitFor({ timeout: 30000 });
+  await page.locator("#screen .murvi-ui").first().waitFor(bound);
+  await actUntil(async () => {
+    if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click({ timeout: 5000 });
+  }, page.locator(`#screen .murvi-ui.${scheme}`).first(), "visible");
   // The app draws its own next frame in the new appearance just after the host's redraw.
   await page.waitForTimeout(300);
+}
+
+// The element the program gave this identifier.
+export function byId(scope, identifier) {
+  return scope.locator(`[data-identifier="${identifier}"]`).first();
+}
+
+// Taps the control of a node (the node when it takes taps, else the control inside it, else the
+// tappable view around it) rather than a point of the screen. A frame may move the nodes
+// between Playwright finding the node's point and pressing it (a launcher that grows as a
+// session starts, a sheet sliding in), and the press then lands on whatever moved there.
+export function tapNode(locator, options = bound) {
+  return locator.evaluate((node) => {
+    const control = node.matches("[data-action]") ? node
+      : node.querySelector("[data-action]") || node.closest("[data-action]");
+    (control || node).click();
+  }, null, options);
+}
+
+// A frame may replace the node between finding and acting on it: act again until `result`
+// shows, within the usual bound. Each try waits a while for its result, so a slow frame is
+// not taken for a lost tap.
+export async function actUntil(act, result, state = "attached") {
+  const deadline = Date.now() + bound.timeout;
+  for (;;) {
+    await act().catch(() => {});
+    try {
+      await result.waitFor({ state, timeout: 5000 });
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+  }
+}
+
+// Taps the control of `target` on its node until `result` shows: the tap may go to a node a
+// frame replaced, or to a sheet still sliding in.
+export const tapUntil = (target, result, state) =>
+  actUntil(() => tapNode(target, { timeout: 5000 }), result, state);
+
+// Opens a menu of the screen (a <details> the app keeps open across redraws) until `entry`
+// shows in it: a redraw may close the menu again as it opens.
+export async function openMenu(menu, entry) {
+  await actUntil(async () => {
+    if (!(await menu.evaluate((details) => details.open, null, { timeout: 5000 }))) {
+      await tapNode(menu.locator("summary").first(), { timeout: 5000 });
+    }
+  }, entry, "visible");
+}
+
+// Walks the first-run introduction's three pages to the system's Screen Time prompt and allows
+// it. One tap a page, each once its page shows: the pages draw their buttons in the same
+// places, so a second tap meant for a page the app has already left goes to the next page's
+// Back.
+export async function passIntroduction(page) {
+  const screen = page.locator("#screen");
+  for (const heading of ["Welcome to Murvi", "Powerful Features", "One Last Step"]) {
+    await screen.getByText(heading).first().waitFor(bound);
+    // The page's buttons move as the app animates them in (Back grows in beside Continue on
+    // the second page), so the tap goes to the node rather than to where it was last seen.
+    await tapNode(byId(screen, "intro-continue"));
+  }
+  await page.locator("#system-prompt").getByRole("button", { name: "Continue" }).click(bound);
+  await screen.getByText("One Last Step").waitFor({ state: "detached", ...bound });
+}
+
+// Goes on one step in the guided creation of a profile: taps its main button once and waits for
+// the next step. A tap sent before the app has shown the next step would go on past that one,
+// and past the review it creates the profile.
+export async function nextGuidedStep(screen) {
+  const label = await screen.getByText(/Step \d+ of \d+/).first().textContent(bound);
+  const step = Number(label.match(/Step (\d+)/)[1]);
+  await byId(screen, "guided-primary").locator("button").first().click(bound);
+  await screen.getByText(`Step ${step + 1} of`).first().waitFor(bound);
 }

@@ -8,7 +8,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, artifacts, passIntroduction } from "./phone.mjs";
 
 let phone, page, screen;
 const bound = { timeout: 30000 };
@@ -75,18 +75,9 @@ const shot = async (name) => {
 // Through the introduction and the Screen Time prompt to the home screen.
 async function openHome() {
   await page.goto(phone.address);
-  const prompt = page.locator("#system-prompt");
-  await screen.getByText("Continue", { exact: true }).first().waitFor(bound);
-  // The introduction is a cover over the home screen until access is granted.
-  while (!(await byId("home-dashboard").count()) || (await screen.locator(".cover").count())) {
-    if (await prompt.isVisible()) {
-      await prompt.locator("button.allow").click(bound);
-    } else if (await screen.getByText("Continue", { exact: true }).count()) {
-      await screen.getByText("Continue", { exact: true }).first().click(bound);
-    }
-    await page.waitForTimeout(200);
-  }
+  await passIntroduction(page);
   await byId("home-dashboard").waitFor(bound);
+  await screen.locator(".cover").first().waitFor({ state: "detached", ...bound });
 }
 
 async function typeInto(id, text) {

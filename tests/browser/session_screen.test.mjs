@@ -4,7 +4,7 @@
 // then with the session. Light and dark.
 
 import { test, after } from "node:test";
-import { openHome, shot, byId, openMenuItem, advanceClock, wait } from "./home_phone.mjs";
+import { openHome, shot, byId, openMenuItem, advanceClock, startFromLauncher, tapUntil, wait } from "./home_phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -88,10 +88,8 @@ for (const scheme of ["light", "dark"]) {
     async () => {
       const { phone, page, screen } = await openHome(scheme);
       phones.push(phone);
-      await byId(screen, "home-launcher-start").click();
-      await screen.getByLabel("Start selected profile").click();
-      await screen.getByLabel("Active Profile Deep Work").click(wait);
-      await byId(screen, "active-session").waitFor(wait);
+      await startFromLauncher(screen, screen.getByLabel("Active Profile Deep Work"));
+      await tapUntil(screen.getByLabel("Active Profile Deep Work").first(), byId(screen, "active-session"));
       advanceClock(phone, 65);
       await byId(screen, "session-time").getByText("00:01:05").waitFor(wait);
       await shot(page, `session-running-${scheme}.png`);
@@ -115,10 +113,21 @@ for (const scheme of ["light", "dark"]) {
       const pane = byId(screen, "breakGlass.pane").locator("[data-gesture]").first();
       await raiseSheet(page, phone, screen, pane);
       await shot(page, `session-emergency-raised-${scheme}.png`);
-      for (let i = 0; i < 3; i++) await pane.click({ position: { x: 40 + 60 * i, y: 20 } });
+      // Three taps crack the glass, each where it lands. A press the sheet moved away from the
+      // pane as it settled cracks nothing and is made again.
+      const glass = byId(screen, "breakGlass.pane");
+      const cracks = () => glass.locator("path").count();
+      for (let i = 0; i < 3; i++) {
+        const before = await cracks();
+        const tapped = Date.now() + wait.timeout;
+        while ((await cracks()) === before) {
+          if (Date.now() > tapped) throw new Error(`tap ${i + 1} never cracked the glass`);
+          await pane.click({ position: { x: 40 + 60 * i, y: 20 }, timeout: 5000 }).catch(() => {});
+          for (let poll = 0; poll < 25 && (await cracks()) === before; poll++) await page.waitForTimeout(200);
+        }
+      }
       // The pane falls apart over a moment of the phone's (frozen) clock, which is moved on
       // until it has.
-      const glass = byId(screen, "breakGlass.pane");
       const until = Date.now() + wait.timeout;
       while (await glass.count() > 0) {
         if (Date.now() > until) throw new Error("the glass never shattered");
@@ -166,8 +175,7 @@ for (const scheme of ["light", "dark"]) {
       const { phone, page, screen } = await openHome(scheme);
       phones.push(phone);
       await openMenuItem(screen, "Focus Pause", "Start", screen.getByLabel("Active Profile Focus Pause"));
-      await screen.getByLabel("Active Profile Focus Pause").click(wait);
-      await byId(screen, "active-session").waitFor(wait);
+      await tapUntil(screen.getByLabel("Active Profile Focus Pause").first(), byId(screen, "active-session"));
       const stop = byId(screen, "session-stop");
       await stop.getByText("Pause", { exact: true }).waitFor(wait);
 

@@ -122,6 +122,9 @@ app::ShortcutItem quickAction(const std::string& title, const std::string& profi
 
 int main(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  // Standard output carries the host protocol, as the program's own does; console lines of the
+  // code under test go to standard error, not in between the frames.
+  std::cout.rdbuf(std::cerr.rdbuf());
 
   app::HostConnection host;
   host.setLabel("system fixture");

@@ -3,6 +3,7 @@
 // edit a profile through the whole form (the NFC field and the camera reach its reader) and
 // protect it with a password, before any product screen hosts the form.
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -164,6 +165,9 @@ struct EditorFormScreen {
 
 int main(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  // Standard output carries the host protocol, as the program's own does; console lines of the
+  // code under test go to standard error, not in between the frames.
+  std::cout.rdbuf(std::cerr.rdbuf());
   auto container = murvi::openModelContainer();
   murvi::gContext = &container->mainContext();
 

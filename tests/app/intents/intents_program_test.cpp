@@ -403,7 +403,7 @@ TEST(IntentsProgramShortcutsTest, ListsTheSevenShortcutsWithEveryProfileInTheSta
     container->mainContext().save();
   }
   ASSERT_TRUE(phone.host().deliver(protocol::ShortcutsQuery{}));
-  auto reply = phone.host().waitForMessage(protocol::Shortcuts::type, nullptr, 10);
+  auto reply = phone.host().waitForMessage(protocol::Shortcuts::type, nullptr, 30);
   ASSERT_TRUE(reply);
   auto shortcuts = reply->as<protocol::Shortcuts>();
   ASSERT_TRUE(shortcuts);

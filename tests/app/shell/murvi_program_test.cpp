@@ -59,10 +59,11 @@ std::vector<std::string> runningProfiles() {
   return names;
 }
 
-// The store as it settles: the program saves on its run loop just after it draws.
+// The store as it settles: the program saves on its run loop just after it draws, and on a
+// loaded machine it may take the link well after the host has answered for it.
 std::vector<std::string> runningProfilesOnceSaved(const std::vector<std::string>& expected) {
   auto names = runningProfiles();
-  for (int i = 0; i < 500 && names != expected; ++i) {
+  for (int i = 0; i < 3000 && names != expected; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     names = runningProfiles();
   }
@@ -121,10 +122,10 @@ class MurviProgramTest : public ::testing::Test {
   std::optional<FrameSnapshot> launchHome(const std::string& text) {
     if (!phone.launchApp()) return std::nullopt;
     return phone.host().waitForFrame(
-        [&](const FrameSnapshot& f) { return shows(f, text) && !shows(f, "intro-continue"); }, 10);
+        [&](const FrameSnapshot& f) { return shows(f, text) && !shows(f, "intro-continue"); }, 30);
   }
   std::optional<FrameSnapshot> waitFor(const std::function<bool(const FrameSnapshot&)>& accept) {
-    return phone.host().waitForFrame(accept, 10);
+    return phone.host().waitForFrame(accept, 30);
   }
   // Taps the node with this identifier once the screen shows it.
   bool tap(const std::string& identifier) {
@@ -158,7 +159,7 @@ TEST_F(MurviProgramTest, ProfileLinksFromTheCommandLineStartStopAndSwitchSession
     auto out = murviDevice(phone.directory(), {"open-url", step.url});
     EXPECT_EQ(out.status, 0) << out.text;
     EXPECT_NE(out.text.find("opened"), std::string::npos) << out.text;
-    EXPECT_EQ(runningProfiles(), step.running);
+    EXPECT_EQ(runningProfilesOnceSaved(step.running), step.running);
   }
 }
 
@@ -313,7 +314,7 @@ TEST_F(MurviProgramTest, AStoreThatCannotBeOpenedIsKeptAndItsFailureShownInstead
   ASSERT_TRUE(phone.host().deliver(intent));
   auto reply = phone.host().waitForMessage(
       protocol::IntentResult::type,
-      [](const platform::app::HostMessage& m) { return m.body.value("id", "") == "intent-1"; }, 10);
+      [](const platform::app::HostMessage& m) { return m.body.value("id", "") == "intent-1"; }, 30);
   ASSERT_TRUE(reply);
   auto result = reply->as<protocol::IntentResult>();
   ASSERT_TRUE(result && result->error);
