@@ -4,8 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/foundation/device_directory.h"
 
@@ -16,7 +18,15 @@ std::optional<ProgramLock> ProgramLock::acquire(int* holder) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return std::nullopt;
+  // A device directory that cannot be written still locks through a lock file already there
+  // (the kernel's lock needs no write access), so the program goes on to say what it cannot
+  // store instead of claiming that another Murvi runs.
+  const int cannotMake = errno;
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw std::system_error(cannotMake, std::generic_category(),
+                            "cannot take the device's lock " + path.string());
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (holder) {
       char buffer[32] = {};

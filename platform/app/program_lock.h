@@ -14,7 +14,8 @@ class ProgramLock {
   static constexpr const char* kFileName = "program.lock";
 
   // Takes the device's lock for this process. nullopt when another process holds it;
-  // `holder` then names that process for the message.
+  // `holder` then names that process for the message. Throws std::system_error when the lock
+  // file can be neither made nor opened (a read-only device directory that has none).
   static std::optional<ProgramLock> acquire(int* holder = nullptr);
 
   ProgramLock(ProgramLock&& other) noexcept;
