@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device/device_driver.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/sqlite_database.h"
@@ -77,6 +78,10 @@ std::string appToken() {
 class DamagedFiles : public ::testing::TestWithParam<const char*> {
  protected:
   foundation::ScopedDeviceDirectory device;
+  // A weekday morning: in the first minutes after midnight a temporary open is refused (its
+  // interval, from the start of the day, would be under the platform's fifteen minutes), and
+  // the first press would schedule nothing.
+  foundation::ScopedFrozenClock clock{foundation::Date(757846800)};
 
   fs::path damage(const std::string& relative) {
     auto path = device.path() / relative;
