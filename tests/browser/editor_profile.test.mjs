@@ -9,7 +9,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, shootLightAndDark, artifacts, openMenu, passIntroduction, tapNode } from "./phone.mjs";
+import { startPhone, shootLightAndDark, artifacts, openMenu, passIntroduction, tapNode, actUntil } from "./phone.mjs";
 
 const wait = { timeout: 30000 };
 let phone, page, screen;
@@ -77,10 +77,15 @@ test("a new profile is made through the whole editor form", async () => {
   await byId("domainRow.news.example").waitFor(wait);
   await byId("domainPickerDone").click();
 
-  await byId("scheduleSelector").click();
-  for (const day of ["Mo", "Tu", "We", "Th", "Fr"]) await byId(`day.${day}`).click(wait);
-  await byId("scheduleSave").click();
-  await byId("scheduleSelector.status").getByText("Mo Tu We Th Fr · 9:00 AM - 5:00 PM").waitFor(wait);
+  // The schedule sheet slides in frame by frame: a press at a screen point may land beside the
+  // day it aims at, so each day is tapped on its own node.
+  await tapNode(byId("scheduleSelector"));
+  for (const day of ["Mo", "Tu", "We", "Th", "Fr"]) await tapNode(byId(`day.${day}`));
+  // Save is enabled only by the frame that shows the days chosen: a slow program draws it
+  // after the taps, and a tap on the disabled button does nothing. Tap until the sheet saved.
+  const saved = byId("scheduleSelector.status").getByText("Mo Tu We Th Fr · 9:00 AM - 5:00 PM");
+  await actUntil(() => tapNode(byId("scheduleSave"), { timeout: 5000 }), saved);
+  await saved.waitFor(wait);
 
   const nfc = page.locator("#panel-nfc");
   await nfc.getByRole("button", { name: "New blank tag" }).click();
