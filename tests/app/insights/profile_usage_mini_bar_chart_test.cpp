@@ -12,12 +12,6 @@ using namespace platform::ui;
 using platform::foundation::Clock;
 using platform::foundation::Date;
 
-// Thursday 5 March 2026 in New York, at a wall time.
-Date march(int day, int hour, int minute = 0) {
-  return Date::fromTimeIntervalSince1970(1772686800.0 + (day - 5) * 86400.0 + hour * 3600.0 +
-                                         minute * 60.0);
-}
-
 struct MiniBarChartTest : ComponentFixture {
   platform::foundation::Calendar calendar = platform::foundation::Calendar::current();
 };

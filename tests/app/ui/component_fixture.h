@@ -15,6 +15,12 @@
 
 namespace murvi {
 
+// A wall time in New York on a day of March 2026 (the fixture's clock stands on the 5th).
+inline platform::foundation::Date march(int day, int hour, int minute = 0) {
+  return platform::foundation::Date::fromTimeIntervalSince1970(1772686800.0 + (day - 5) * 86400.0 +
+                                                               hour * 3600.0 + minute * 60.0);
+}
+
 struct ComponentFixture : ::testing::Test {
   platform::foundation::ScopedDeviceDirectory device;
   platform::foundation::ScopedTimeZone zone{"America/New_York"};

@@ -15,12 +15,6 @@ using platform::screentime::ActivityCategoryToken;
 using platform::screentime::ApplicationToken;
 using platform::screentime::WebDomainToken;
 
-// Thursday 5 March 2026 in New York, at a wall time.
-Date march(int day, int hour, int minute = 0) {
-  return Date::fromTimeIntervalSince1970(1772686800.0 + (day - 5) * 86400.0 + hour * 3600.0 +
-                                         minute * 60.0);
-}
-
 struct ProfileSummaryRowTest : ComponentFixture {
   std::unique_ptr<Runtime> runtime;
   std::unique_ptr<Inspector> ui;
