@@ -11,9 +11,12 @@
 #include "core/model/blocked_profile_schedule.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
+
+using murvi::test::utc;
 namespace foundation = platform::foundation;
 using foundation::Calendar;
 using foundation::CalendarComponent;
@@ -21,17 +24,6 @@ using foundation::Date;
 using Policy = Calendar::MatchingPolicy;
 using Repeated = Calendar::RepeatedTimePolicy;
 using enum Weekday;
-
-// A UTC wall time, computed without the calendar under test.
-Date utc(int y, int mo, int d, int h = 0, int mi = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&t)));
-}
 
 // Dates as reference seconds; durations, offsets and weekdays as plain numbers.
 using Answer = std::optional<double>;

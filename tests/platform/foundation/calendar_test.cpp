@@ -6,25 +6,16 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "tests/support/utc_date.h"
 
 namespace platform::foundation {
 namespace {
 
+using murvi::test::utc;
+
 using C = CalendarComponent;
 using Policy = Calendar::MatchingPolicy;
 using Repeated = Calendar::RepeatedTimePolicy;
-
-// A UTC wall time, computed without ICU.
-Date utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&t)));
-}
 
 Calendar in(const char* zone, const char* locale = "en_US") {
   return Calendar(*TimeZone::named(zone), Locale(locale));

@@ -9,22 +9,14 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "tests/support/utc_date.h"
 
 namespace platform::foundation {
 namespace {
 
-using Style = DateFormatter::Style;
+using murvi::test::utc;
 
-Date utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&t)));
-}
+using Style = DateFormatter::Style;
 
 class DateFormatterTest : public ::testing::Test {
  protected:

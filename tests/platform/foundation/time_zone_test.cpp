@@ -6,18 +6,12 @@
 #include <ctime>
 #include <string>
 
+#include "tests/support/utc_date.h"
+
 namespace platform::foundation {
 namespace {
 
-std::int64_t utc(int y, int mo, int d, int h = 0, int mi = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  return timegm(&t);
-}
+using murvi::test::utcSeconds;
 
 struct Expected {
   long offset;
@@ -36,6 +30,20 @@ Expected cLibraryAnswer(const char* zone, std::int64_t at) {
   return out;
 }
 
+// Checks the zone's offset and daylight saving at a UTC hour against the C library's; answers
+// whether that hour is in daylight saving.
+bool expectTheCLibrarysAnswer(const TimeZone& zone, const char* id, int year, int month, int day,
+                              int hour) {
+  auto at = utcSeconds(year, month, day, hour);
+  auto expected = cLibraryAnswer(id, at);
+  auto date = Date::fromTimeIntervalSince1970(static_cast<double>(at));
+  SCOPED_TRACE(std::string(id) + " " + std::to_string(year) + "-" + std::to_string(month) + "-" +
+               std::to_string(day) + " " + std::to_string(hour) + ":00Z");
+  EXPECT_EQ(zone.secondsFromGMT(date), expected.offset);
+  EXPECT_EQ(zone.isDaylightSavingTime(date), expected.daylight);
+  return expected.daylight;
+}
+
 TEST(TimeZone, FollowsTheZonesClosingRuleAfterItsLastListedYear) {
   const char* zones[] = {"America/New_York", "Europe/Berlin", "Australia/Lord_Howe",
                          "America/Santiago"};
@@ -48,15 +56,7 @@ TEST(TimeZone, FollowsTheZonesClosingRuleAfterItsLastListedYear) {
       for (int month = 1; month <= 12; ++month) {
         for (int day : {1, 7, 14}) {
           for (int hour : {0, 3, 7, 17}) {
-            auto at = utc(year, month, day, hour);
-            auto expected = cLibraryAnswer(id, at);
-            auto date = Date::fromTimeIntervalSince1970(static_cast<double>(at));
-            SCOPED_TRACE(std::string(id) + " " + std::to_string(year) + "-" +
-                         std::to_string(month) + "-" + std::to_string(day) + " " +
-                         std::to_string(hour) + ":00Z");
-            EXPECT_EQ(zone->secondsFromGMT(date), expected.offset);
-            EXPECT_EQ(zone->isDaylightSavingTime(date), expected.daylight);
-            daylightSeen += expected.daylight;
+            daylightSeen += expectTheCLibrarysAnswer(*zone, id, year, month, day, hour);
           }
         }
       }
@@ -74,13 +74,13 @@ TEST(TimeZone, CheckedOffsetsAfterTheListedYears) {
     bool daylight;
   };
   const Case cases[] = {
-      {"America/New_York", utc(2045, 7, 1, 12), -4 * 3600, true},
-      {"America/New_York", utc(2045, 12, 1, 12), -5 * 3600, false},
-      {"Europe/Berlin", utc(2050, 7, 1, 12), 2 * 3600, true},
-      {"Australia/Lord_Howe", utc(2050, 1, 1, 12), 11 * 3600, true},
-      {"Australia/Lord_Howe", utc(2050, 7, 1, 12), 10 * 3600 + 1800, false},
-      {"America/Santiago", utc(2055, 1, 15, 12), -3 * 3600, true},
-      {"America/Santiago", utc(2055, 7, 15, 12), -4 * 3600, false},
+      {"America/New_York", utcSeconds(2045, 7, 1, 12), -4 * 3600, true},
+      {"America/New_York", utcSeconds(2045, 12, 1, 12), -5 * 3600, false},
+      {"Europe/Berlin", utcSeconds(2050, 7, 1, 12), 2 * 3600, true},
+      {"Australia/Lord_Howe", utcSeconds(2050, 1, 1, 12), 11 * 3600, true},
+      {"Australia/Lord_Howe", utcSeconds(2050, 7, 1, 12), 10 * 3600 + 1800, false},
+      {"America/Santiago", utcSeconds(2055, 1, 15, 12), -3 * 3600, true},
+      {"America/Santiago", utcSeconds(2055, 7, 15, 12), -4 * 3600, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zone);
@@ -95,18 +95,18 @@ TEST(TimeZone, CheckedOffsetsAfterTheListedYears) {
 TEST(TimeZone, PlacesWallTimesAroundChangesAfterTheListedYears) {
   auto ny = *TimeZone::named("America/New_York");
   // 2045-03-12 is the second Sunday of March: 02:00 to 03:00 does not exist.
-  auto skipped = ny.wallTime(utc(2045, 3, 12, 2, 30));
+  auto skipped = ny.wallTime(utcSeconds(2045, 3, 12, 2, 30));
   EXPECT_EQ(skipped.kind, TimeZone::WallTime::Kind::skipped);
   EXPECT_EQ(skipped.offsetBefore, -5 * 3600);
   EXPECT_EQ(skipped.offsetAfter, -4 * 3600);
-  EXPECT_EQ(skipped.transition, utc(2045, 3, 12, 7));
+  EXPECT_EQ(skipped.transition, utcSeconds(2045, 3, 12, 7));
   // 2045-11-05 is the first Sunday of November: 01:00 to 02:00 comes twice.
-  auto repeated = ny.wallTime(utc(2045, 11, 5, 1, 30));
+  auto repeated = ny.wallTime(utcSeconds(2045, 11, 5, 1, 30));
   EXPECT_EQ(repeated.kind, TimeZone::WallTime::Kind::repeated);
   EXPECT_EQ(repeated.offsetBefore, -4 * 3600);
   EXPECT_EQ(repeated.offsetAfter, -5 * 3600);
-  EXPECT_EQ(repeated.transition, utc(2045, 11, 5, 6));
-  auto summer = ny.wallTime(utc(2045, 7, 1, 12));
+  EXPECT_EQ(repeated.transition, utcSeconds(2045, 11, 5, 6));
+  auto summer = ny.wallTime(utcSeconds(2045, 7, 1, 12));
   EXPECT_EQ(summer.kind, TimeZone::WallTime::Kind::unique);
   EXPECT_EQ(summer.offsetBefore, -4 * 3600);
 }
@@ -126,14 +126,7 @@ TEST(TimeZone, AgreesWithTheCLibraryThroughTheListedYears) {
       for (int month = 1; month <= 12; ++month) {
         for (int day : {1, 15}) {
           for (int hour : {1, 13}) {
-            auto at = utc(year, month, day, hour);
-            auto expected = cLibraryAnswer(id, at);
-            auto date = Date::fromTimeIntervalSince1970(static_cast<double>(at));
-            SCOPED_TRACE(std::string(id) + " " + std::to_string(year) + "-" +
-                         std::to_string(month) + "-" + std::to_string(day) + " " +
-                         std::to_string(hour) + ":00Z");
-            EXPECT_EQ(zone->secondsFromGMT(date), expected.offset);
-            EXPECT_EQ(zone->isDaylightSavingTime(date), expected.daylight);
+            expectTheCLibrarysAnswer(*zone, id, year, month, day, hour);
           }
         }
       }
@@ -152,20 +145,20 @@ TEST(TimeZone, PlacesWallTimesAroundListedChanges) {
     std::int64_t transition;
   };
   const Case cases[] = {
-      {"America/New_York", utc(2021, 3, 14, 2, 30), Kind::skipped, -5 * 3600, -4 * 3600,
-       utc(2021, 3, 14, 7)},
-      {"America/New_York", utc(2021, 11, 7, 1, 30), Kind::repeated, -4 * 3600, -5 * 3600,
-       utc(2021, 11, 7, 6)},
-      {"America/New_York", utc(2021, 11, 7, 2, 30), Kind::unique, -5 * 3600, -5 * 3600, 0},
-      {"America/New_York", utc(2021, 3, 14, 1, 59), Kind::unique, -5 * 3600, -5 * 3600, 0},
+      {"America/New_York", utcSeconds(2021, 3, 14, 2, 30), Kind::skipped, -5 * 3600, -4 * 3600,
+       utcSeconds(2021, 3, 14, 7)},
+      {"America/New_York", utcSeconds(2021, 11, 7, 1, 30), Kind::repeated, -4 * 3600, -5 * 3600,
+       utcSeconds(2021, 11, 7, 6)},
+      {"America/New_York", utcSeconds(2021, 11, 7, 2, 30), Kind::unique, -5 * 3600, -5 * 3600, 0},
+      {"America/New_York", utcSeconds(2021, 3, 14, 1, 59), Kind::unique, -5 * 3600, -5 * 3600, 0},
       // Half an hour forward at 02:00 local.
-      {"Australia/Lord_Howe", utc(2021, 10, 3, 2, 15), Kind::skipped, 10 * 3600 + 1800, 11 * 3600,
-       utc(2021, 10, 2, 15, 30)},
+      {"Australia/Lord_Howe", utcSeconds(2021, 10, 3, 2, 15), Kind::skipped, 10 * 3600 + 1800,
+       11 * 3600, utcSeconds(2021, 10, 2, 15, 30)},
       // Samoa moved across the date line: all of 30 December 2011 never happened there.
-      {"Pacific/Apia", utc(2011, 12, 30, 12), Kind::skipped, -10 * 3600, 14 * 3600,
-       utc(2011, 12, 30, 10)},
-      {"Pacific/Apia", utc(2011, 12, 31, 0, 30), Kind::unique, 14 * 3600, 14 * 3600, 0},
-      {"UTC", utc(2021, 3, 14, 2, 30), Kind::unique, 0, 0, 0},
+      {"Pacific/Apia", utcSeconds(2011, 12, 30, 12), Kind::skipped, -10 * 3600, 14 * 3600,
+       utcSeconds(2011, 12, 30, 10)},
+      {"Pacific/Apia", utcSeconds(2011, 12, 31, 0, 30), Kind::unique, 14 * 3600, 14 * 3600, 0},
+      {"UTC", utcSeconds(2021, 3, 14, 2, 30), Kind::unique, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.wall));
@@ -191,7 +184,7 @@ TEST(TimeZone, KnowsOnlyZoneFilesByPlainName) {
     EXPECT_EQ(zone->identifier(), name);
   }
   // A link reads as the zone it points at.
-  auto at = Date::fromTimeIntervalSince1970(static_cast<double>(utc(2021, 7, 1)));
+  auto at = Date::fromTimeIntervalSince1970(static_cast<double>(utcSeconds(2021, 7, 1)));
   EXPECT_EQ(TimeZone::named("US/Eastern")->secondsFromGMT(at), -4 * 3600);
   EXPECT_EQ(TimeZone::named("Etc/GMT+5")->secondsFromGMT(at), -5 * 3600);
 }
