@@ -719,7 +719,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
   // The phone reads text as UTF-8: other bytes would reach it altered, or stop the command
   // in the middle with an encoder's error.
   static const std::set<std::string> kTextCommands = {"open-domain", "open-url", "scan", "nfc",
-                                                      "intent"};
+                                                      "intent",      "defaults", "store"};
   if (kTextCommands.count(command)) {
     for (std::size_t i = 1; i < a.size(); ++i) {
       auto text = platform::foundation::replacingInvalidUtf8(a[i]);

@@ -22,8 +22,9 @@ struct RunningHost {
   static void publish(int port);
   static void withdraw();
 
-  // Posts a page request to the host's API. None when the host cannot be reached; otherwise
-  // its JSON answer, with `status` set to the HTTP status.
+  // Posts a page request to the host's API. None when nothing listens on its port (the record
+  // outlived the host); otherwise its JSON answer, with `status` set to the HTTP status, or,
+  // when the host took the request but did not answer, status 504 and the reason as "error".
   std::optional<platform::foundation::Json> post(const std::string& path,
                                                  const platform::foundation::Json& body,
                                                  int& status) const;
