@@ -605,6 +605,13 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
       return usage(c);
     }
   }
+  // One phone per device: a second one would start a Murvi that the first one's lock stops,
+  // and take the device's record from the first, whose commands would then miss it.
+  if (auto serving = RunningHost::find(); serving && serving->listens()) {
+    c.err << "A phone already serves this device at http://127.0.0.1:" << serving->port
+          << "/ (process " << serving->pid << ").\n";
+    return 1;
+  }
   auto options = c.hostOptions();
   options.tickIntervalSeconds = 1;
   options.asksUser = true;

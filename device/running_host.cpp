@@ -67,6 +67,8 @@ std::optional<RunningHost> RunningHost::find() {
   return host;
 }
 
+bool RunningHost::listens() const { return !refusesConnections(port); }
+
 void RunningHost::publish(int port) {
   foundation::writeFileAtomically(file(), Json{{"pid", ::getpid()}, {"port", port}}.dump());
 }

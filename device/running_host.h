@@ -17,6 +17,9 @@ struct RunningHost {
 
   // The host recorded for the device in use, when its process still runs.
   static std::optional<RunningHost> find();
+  // Whether something listens on the host's port: a record whose process number was taken by
+  // another process after the host ended has none.
+  bool listens() const;
   // Records this process as the device's host on `port`; withdraw() removes the record when it
   // is still this process's.
   static void publish(int port);

@@ -454,12 +454,14 @@ struct Run {
   std::string err;
 };
 
-// murvi-device itself, on the device of the test.
-Run murviDevice(const std::filesystem::path& device, const std::string& arguments) {
+// murvi-device itself, on the device of the test; `wrapper` runs it (such as a time bound).
+Run murviDevice(const std::filesystem::path& device, const std::string& arguments,
+                const std::string& wrapper = "") {
   auto out = device / "cli.out";
   auto err = device / "cli.err";
-  std::string command = std::string(MURVI_BIN_DIR) + "/murvi-device --device '" + device.string() +
-                        "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+  std::string command = wrapper + std::string(MURVI_BIN_DIR) + "/murvi-device --device '" +
+                        device.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                        err.string() + "'";
   int status = std::system(command.c_str());
   return {WEXITSTATUS(status), platform::foundation::readFile(out).value_or(""),
           platform::foundation::readFile(err).value_or("")};
@@ -712,6 +714,16 @@ TEST(CommandLineTest, aServedPhoneThatDoesNotAnswerIsNotReplacedByTheCommandsOwn
     EXPECT_EQ(outcome(), before) << "the store was changed beside the phone";
     EXPECT_FALSE(std::filesystem::exists(device.path() / "system" / "program.lock"))
         << "a program was started beside the phone";
+  }
+  {
+    // Nor does a second phone start for the device.
+    SilentPort silent;
+    RunningHost::publish(silent.port());
+    auto second = murviDevice(device.path(), "run --port 0", "timeout 30 ");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "A phone already serves this device at http://127.0.0.1:" +
+                              std::to_string(silent.port()) + "/ (process " +
+                              std::to_string(::getpid()) + ").\n");
   }
   // The same record, with the port closed now.
   auto stale = murviDevice(device.path(), "store outcome pending");
