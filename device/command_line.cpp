@@ -662,8 +662,11 @@ std::optional<Date> parseTime(const std::string& text) {
     if (std::sscanf(p, ":%lf%n", &s, &n) != 1 || s < 0 || s >= 61) return std::nullopt;
     p += n;
   }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || h < 0 || mi < 0)
-    return std::nullopt;
+  // A day the month does not have would roll over into the next month unnoticed.
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mo < 1 || mo > 12 || h > 23 || mi > 59 || h < 0 || mi < 0) return std::nullopt;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d < 1 || d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0)) return std::nullopt;
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
   tm.tm_mday = d;
