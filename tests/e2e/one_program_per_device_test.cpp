@@ -127,9 +127,13 @@ TEST_F(OneProgramPerDevice, theCommandLineThePageAndLinksActOnTheOneProgramOfThe
 TEST_F(OneProgramPerDevice, aLinkIsToldByWhatItChangedOnTheScreen) {
   ASSERT_TRUE(phone_.launchApp());
   ASSERT_TRUE(homeShows(false));
-  // The first one also waits out what the launch left to draw.
-  murviDevice({"open-url", "murvi://nowhere"});
-  auto nowhere = murviDevice({"open-url", "murvi://nowhere"});
+  // What the launch left to draw (the answers to its permission requests) may still change
+  // the screen while a link is handled: the link is opened again until a screen stays.
+  device::ExtensionRun nowhere;
+  for (int i = 0; i < 20; ++i) {
+    nowhere = murviDevice({"open-url", "murvi://nowhere"});
+    if (nowhere.output != "Murvi opened the link and shows what it did.\n") break;
+  }
   EXPECT_EQ(nowhere.exitStatus, 0);
   EXPECT_EQ(nowhere.output, "Murvi took the link; its screen did not change.\n");
   auto start = murviDevice({"open-url", "https://murvi.example/profile/" + profileId_});
