@@ -314,6 +314,19 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
               " data-content-transition=\"" + escapeHtml(a["transition"].value("kind", "")) + "\"");
     else if (name == "disabled" && a.as<args::Flag>().on)
       html = box("s disabled", "", html);
+    else if (name == "allowsHitTesting" && !a.as<args::Flag>().on)
+      html = box("s", "pointer-events:none;", html);
+    else if (name == "aspectRatio" && a["ratio"].is_number()) {
+      // The box takes the width it is offered and its height follows from the ratio; fitting
+      // also keeps it inside the height offered, filling lets it reach past.
+      const double ratio = a["ratio"].get<double>();
+      fill = {fill.x || fill.y, false};
+      html = box(m_("m aspect"),
+                 "aspect-ratio:" + num(ratio) + ";" +
+                     (a.value("contentMode", "fit") == "fit" ? "max-height:100%;"
+                                                             : "overflow:visible;"),
+                 html, " data-aspect-ratio=\"" + num(ratio) + "\"");
+    }
     else if (name == "swipeActions" || name == "contextMenu")
       html = box(m_("m with-actions"), "",
                  html + box(name == "swipeActions" ? "swipe-actions" : "context-menu", "",
