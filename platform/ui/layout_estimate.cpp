@@ -29,8 +29,8 @@ Size contentSize(const Node& n, Size p) {
     std::string text = k == "Text" ? n.props.value("text", "") : n.props.value("placeholder", "");
     double width = double(text.size()) * fs * 0.55;
     double lines = p.width > 0 ? std::max(1.0, std::ceil(width / p.width)) : 1;
-    if (auto l = n.modifier("lineLimit"); l && l->args["lines"].is_number())
-      lines = std::min(lines, l->args["lines"].get<double>());
+    if (auto l = n.modifier("lineLimit"); l && l->args.as<args::LineLimit>().lines)
+      lines = std::min(lines, double(*l->args.as<args::LineLimit>().lines));
     return {std::min(width, p.width), lines * std::ceil(fs * 1.2)};
   }
   if (k == "Image" || k == "Label") return {fontSize(n) * 1.2, fontSize(n) * 1.2};
@@ -109,13 +109,12 @@ Size contentProposal(const ModifierList& modifiers, Size p) {
       if (f.maxHeight && !std::isinf(*f.maxHeight)) p.height = std::min(p.height, *f.maxHeight);
     } else if (m.name == "aspectRatio") {
       // The largest size of that ratio inside the proposal (fit), or the smallest around it.
-      const Json& ratio = m.args["ratio"];
-      if (ratio.is_number() && ratio.get<double>() > 0) {
-        const double r = ratio.get<double>();
-        const double width = m.args.value("contentMode", "fit") == "fit"
-                                 ? std::min(p.width, p.height * r)
-                                 : std::max(p.width, p.height * r);
-        p = {width, width / r};
+      const auto& r = m.args.as<args::AspectRatio>();
+      if (r.ratio && *r.ratio > 0) {
+        const double width = r.contentMode == ContentMode::fit
+                                 ? std::min(p.width, p.height * *r.ratio)
+                                 : std::max(p.width, p.height * *r.ratio);
+        p = {width, width / *r.ratio};
       }
     }
   }
