@@ -182,7 +182,9 @@ TEST_F(HtmlRendererTest, HitTestingAndAspectRatiosAreDrawn) {
     const std::string html = render(c.view);
     const bool drawn = has(html, "pointer-events:none") || has(html, "aspect-ratio:");
     EXPECT_EQ(drawn, *c.css != 0) << c.what;
-    if (*c.css) EXPECT_TRUE(has(html, std::string("style=\"") + c.css + "\"")) << c.what;
+    if (*c.css) {
+      EXPECT_TRUE(has(html, std::string("style=\"") + c.css + "\"")) << c.what;
+    }
     EXPECT_EQ(fillOf(outermostBox(html)), c.fill) << c.what;
   }
 }

@@ -113,8 +113,9 @@ TEST_F(LayoutEstimateTest, AReaderInAColumnIsOfferedWhatItsSiblingsLeave) {
     }
     // The column's estimate counts the reader at its share, not at the whole height.
     const Size column = estimateSize(tree, {400, 800});
-    if (c.expected.height > 0 && std::string(c.what) != "a row offers its height")
+    if (c.expected.height > 0 && std::string(c.what) != "a row offers its height") {
       EXPECT_EQ(column.height, 800) << c.what;
+    }
   }
 }
 
