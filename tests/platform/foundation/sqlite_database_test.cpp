@@ -30,6 +30,12 @@ fs::path sideFile(const fs::path& store, const char* suffix) {
   return fs::path(store.string() + suffix);
 }
 
+void expectIntact(SqliteDatabase& db) {
+  auto check = db.prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
+}
+
 std::vector<std::string> values(SqliteDatabase& db) {
   std::vector<std::string> out;
   auto rows = db.prepare("SELECT v FROM t ORDER BY rowid");
@@ -90,9 +96,7 @@ TEST(SqliteDatabase, RowsLeftInTheLogByOtherProcessesAreReadAfterTheyEnd) {
   }
   SqliteDatabase db(store);
   EXPECT_EQ(values(db), (std::vector<std::string>{"closed", "ended"}));
-  auto check = db.prepare("PRAGMA integrity_check");
-  ASSERT_TRUE(check.step());
-  EXPECT_EQ(check.text(0), "ok");
+  expectIntact(db);
 }
 
 TEST(SqliteDatabase, TheLogStaysShortWhenEveryWriteIsAFreshProgramsOnlyWrite) {
@@ -120,9 +124,7 @@ TEST(SqliteDatabase, TheLogStaysShortWhenEveryWriteIsAFreshProgramsOnlyWrite) {
   ASSERT_TRUE(count.step());
   EXPECT_EQ(count.int64(0), kWakes);
   EXPECT_EQ(count.int64(1), 26);
-  auto check = db.prepare("PRAGMA integrity_check");
-  ASSERT_TRUE(check.step());
-  EXPECT_EQ(check.text(0), "ok");
+  expectIntact(db);
 }
 
 TEST(SqliteDatabase, AReaderHoldsTheLogLongAndACommitStillWaitsForAnotherWriter) {
