@@ -162,70 +162,6 @@ std::set<Runtime*>& liveRuntimes() {
 }
 }  // namespace
 
-namespace {
-bool sameModifiers(const ModifierList& a, const ModifierList& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const Modifier &x = a[i], &y = b[i];
-    if (&x == &y) continue;
-    if (x.name != y.name || x.content.size() != y.content.size() || x.args.json() != y.args.json())
-      return false;
-  }
-  return true;
-}
-
-bool sameActionNames(const std::map<std::string, ActionHandler>& a,
-                     const std::map<std::string, ActionHandler>& b) {
-  if (a.size() != b.size()) return false;
-  for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
-    if (x->first != y->first) return false;
-  return true;
-}
-
-bool drawsSame(const Node& a, const Node& b);
-
-bool sameNodes(const std::vector<Node>& a, const std::vector<Node>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (!drawsSame(a[i], b[i])) return false;
-  return true;
-}
-
-// Whether two trees draw the same screen: the same nodes with the same properties, modifier
-// arguments, action names and states, which is all a frame carries (handlers are not compared).
-bool drawsSame(const Node& a, const Node& b) {
-  return a.id == b.id && a.kind == b.kind && a.disabled == b.disabled && a.hidden == b.hidden &&
-         a.identifier == b.identifier && a.slot == b.slot && a.modifierIndex == b.modifierIndex &&
-         (&a.props.json() == &b.props.json() || a.props.json() == b.props.json()) &&
-         sameModifiers(a.modifiers, b.modifiers) && sameActionNames(a.actions, b.actions) &&
-         sameNodes(a.children, b.children) && sameNodes(a.attachments, b.attachments) &&
-         sameNodes(a.presentations, b.presentations);
-}
-
-// An update a timer asked for (a refresh, an onTimer hook, a store check): the listener hears
-// of it only when the screen changed, so a once-a-second redraw that draws the same screen
-// sends no frame. The shown tree is set aside, not copied, while the new one is made, unless
-// there is none yet or an update is running (which takes this one in).
-void updateIfChanged(bool idle, Node& tree, std::function<void(const Node&)>& listener,
-                     const std::function<void()>& update) {
-  if (!idle || !listener) {
-    update();
-    return;
-  }
-  auto heard = std::move(listener);
-  Node shown = std::move(tree);
-  try {
-    update();
-  } catch (...) {
-    if (tree.id.empty()) tree = std::move(shown);  // failed before a new tree was made
-    listener = std::move(heard);
-    throw;
-  }
-  listener = std::move(heard);
-  if (listener && !drawsSame(shown, tree)) listener(tree);
-}
-}  // namespace
-
 void storesDidChange() {
   for (Runtime* runtime : liveRuntimes()) {
     // Checked once the writer's action has finished, not in the middle of it.
@@ -378,11 +314,7 @@ bool Runtime::checkForChanges() {
   for (const auto& [key, watch] : watched_) {
     if (watch.first() != watch.second) {
       dirty_ = true;
-      updateIfChanged(!updating_ && evaluated_, tree_, listener_, [this] {
-        index_.clear();  // it points into the tree set aside
-        parents_.clear();
-        update();
-      });
+      update();
       return true;
     }
   }
@@ -505,15 +437,44 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       // In a stack only the first and the last child reach the stack's edges.
       const bool column = d.kind == "VStack"sv || d.kind == "LazyVStack"sv;
       const bool row = d.kind == "HStack"sv || d.kind == "LazyHStack"sv;
-      n.children.reserve(d.children.size());
-      for (std::size_t i = 0; i < d.children.size(); ++i) {
+      // A reader in a column is offered what its siblings leave, so it is resolved after them.
+      auto isReader = [&](std::size_t i) {
+        return column && d.children[i].kind() == "GeometryReader"sv;
+      };
+      std::size_t readers = 0;
+      for (std::size_t i = 0; i < d.children.size(); ++i) readers += isReader(i);
+      if (readers)
+        n.children.resize(d.children.size());
+      else
+        n.children.reserve(d.children.size());
+      double taken = 0;
+      auto resolveChild = [&](std::size_t i, Size proposal) {
         Scope child = inner;
+        child.proposal = proposal;
         const bool first = i == 0, last = i + 1 == d.children.size();
         if (column && !first) child.safeArea.top = 0;
         if (column && !last) child.safeArea.bottom = 0;
         if (row && !first) child.safeArea.leading = 0;
         if (row && !last) child.safeArea.trailing = 0;
-        n.children.push_back(resolve(d.children[i], n.id, i, std::move(child), pass));
+        Node resolved = resolve(d.children[i], n.id, i, std::move(child), pass);
+        if (readers)
+          n.children[i] = std::move(resolved);
+        else
+          n.children.push_back(std::move(resolved));
+      };
+      for (std::size_t i = 0; i < d.children.size(); ++i) {
+        if (isReader(i)) continue;
+        resolveChild(i, inner.proposal);
+        if (readers) taken += estimateSize(n.children[i], inner.proposal).height;
+      }
+      if (readers) {
+        const Json& props = n.props.json();
+        const double spacing = props.contains("spacing") && props["spacing"].is_number()
+                                   ? props["spacing"].get<double>()
+                                   : 8.0;
+        const Size share = readerShare(inner.proposal, taken, spacing, d.children.size(), readers);
+        for (std::size_t i = 0; i < d.children.size(); ++i)
+          if (isReader(i)) resolveChild(i, share);
       }
     }
   }
@@ -818,11 +779,7 @@ void Runtime::fireTimer(const std::string& id, std::size_t modifierIndex) {
   auto handler = it->second->modifiers[modifierIndex].actions.at("run");
   handler(Json());
   dirty_ = true;
-  updateIfChanged(!updating_ && evaluated_, tree_, listener_, [this] {
-    index_.clear();  // it points into the tree set aside
-    parents_.clear();
-    update();
-  });
+  update();
 }
 
 void Runtime::scheduleRefresh(double interval) {
@@ -834,11 +791,7 @@ void Runtime::scheduleRefresh(double interval) {
   refreshTimer_ = RunLoop::main().every(interval, [this, alive] {
     if (alive.expired()) return;
     dirty_ = true;
-    updateIfChanged(!updating_ && evaluated_, tree_, listener_, [this] {
-      index_.clear();  // it points into the tree set aside
-      parents_.clear();
-      update();
-    });
+    update();
   });
 }
 

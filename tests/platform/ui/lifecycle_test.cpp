@@ -25,12 +25,9 @@ struct Watched {
     return Text("v" + std::to_string(value))
         .onAppear([log] { log->lines.push_back("appear"); })
         .onDisappear([log] { log->lines.push_back("disappear"); })
-        .onChange<int>(
-            value,
-            [log](const int& o, const int& n) {
-              log->lines.push_back("change " + std::to_string(o) + "->" + std::to_string(n));
-            },
-            initial);
+        .onChange<int>(value, [log](const int& o, const int& n) {
+          log->lines.push_back("change " + std::to_string(o) + "->" + std::to_string(n));
+        }, initial);
   }
 };
 
@@ -71,14 +68,13 @@ struct Loader {
     auto loaded = ctx.state<std::string>("loaded", "none");
     auto log = this->log;
     std::string key = this->key;
-    return Text("loaded " + loaded.get())
-        .task(key, [log, key, loaded](const std::function<bool()>& cancelled) {
-          log->lines.push_back("start " + key);
-          RunLoop::main().after(5, [log, key, loaded, cancelled] {
-            if (cancelled()) return log->lines.push_back("cancelled " + key);
-            loaded.set(key);
-          });
-        });
+    return Text("loaded " + loaded.get()).task(key, [log, key, loaded](const std::function<bool()>& cancelled) {
+      log->lines.push_back("start " + key);
+      RunLoop::main().after(5, [log, key, loaded, cancelled] {
+        if (cancelled()) return log->lines.push_back("cancelled " + key);
+        loaded.set(key);
+      });
+    });
   }
 };
 
@@ -176,63 +172,10 @@ TEST_F(LifecycleTest, TimerTextsAreComputedAtRenderTimeAndRefreshEverySecond) {
   EXPECT_TRUE(ui.hasText("1:00:00"));
 }
 
-// Counts up to a limit on a one-second timer, then keeps setting the same value.
-struct CappedTicker {
-  int limit = 0;
-  View body(Context& ctx) const {
-    auto n = ctx.state<int>("n", 0);
-    const int cap = limit;
-    return Text("n=" + std::to_string(n.get())).onTimer(1, [n, cap] {
-      n.set(std::min(n.get() + 1, cap));
-    });
-  }
-};
-
-struct Elapsed {
-  platform::foundation::Date start, end;
-  View body(Context&) const { return TimerText(start, end); }
-};
-
-TEST_F(LifecycleTest, TimerRedrawsThatDrawTheSameScreenSendNoFrame) {
-  const platform::foundation::Date start(700000000);
-  struct Case {
-    const char* what;
-    View root;
-    int framesInFiveSeconds;
-  };
-  const std::vector<Case> cases = {
-      {"a running timer text", embed(Elapsed{start, start.addingTimeInterval(3600)}), 5},
-      {"a timer text past its end", embed(Elapsed{start.addingTimeInterval(-7200), start}), 0},
-      {"a timer hook changing its state twice", embed(CappedTicker{2}), 2},
-      {"a timer hook setting the same state", embed(CappedTicker{0}), 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunLoop::main().reset();
-    Runtime runtime(VStack({c.root, Text("still")}));
-    Inspector ui(runtime);
-    int frames = 0;
-    runtime.onUpdate([&frames](const Node&) { ++frames; });
-    ui.settle();
-    frames = 0;
-    for (int second = 0; second < 5; ++second) {
-      Clock::advance(1);
-      ui.settle();
-    }
-    EXPECT_EQ(frames, c.framesInFiveSeconds);
-    // Other updates (inputs, state changes) still tell the listener, changed or not: the host
-    // waits for their frame.
-    frames = 0;
-    runtime.update();
-    EXPECT_EQ(frames, 1);
-  }
-}
-
 TEST_F(LifecycleTest, SensoryFeedbackPlaysWhenItsTriggerChanges) {
   auto value = Binding<int>::variable(0);
-  Runtime runtime(Button("x", [value] {
-                    value.set(value.get() + 1);
-                  }).sensoryFeedback(HapticFeedback::impactLight, value.get()));
+  Runtime runtime(Button("x", [value] { value.set(value.get() + 1); })
+                      .sensoryFeedback(HapticFeedback::impactLight, value.get()));
   Inspector ui(runtime);
   ui.dump();
   EXPECT_TRUE(runtime.haptics().empty());
