@@ -49,7 +49,7 @@ for (const scheme of ["light", "dark"]) {
     await screen.getByText("Force Started").waitFor(bound);
     await shot(page, `insights-session-details-${scheme}.png`);
     await tap(screen, '[data-identifier="sessionDetailsClose"]');
-    await screen.getByText("Session Details").first().waitFor({ state: "detached", timeout: 30000 });
+    await screen.getByText("Session Details").first().waitFor({ state: "detached", ...bound });
 
     if (scheme === "light") {
       await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
@@ -66,7 +66,7 @@ for (const scheme of ["light", "dark"]) {
       await screen.getByText("Delete Session").waitFor(bound);
       await shot(page, "insights-delete-confirm-light.png");
       await screen.locator(".alert").getByRole("button", { name: "Delete", exact: true }).click();
-      await screen.locator(`[data-identifier="${id}"]`).waitFor({ state: "detached", timeout: 30000 });
+      await screen.locator(`[data-identifier="${id}"]`).waitFor({ state: "detached", ...bound });
       await shot(page, "insights-after-delete-light.png");
     }
   });
