@@ -28,9 +28,8 @@ namespace {
 UserDefaults& suite() { return UserDefaults::group(); }
 
 void reloadControls() {
-  auto& center = platform::widgets::ControlCenter::shared();
-  center.reloadControls(std::string(kMurviProfileSessionControl));
-  center.reloadControls(std::string(kMurviBreakSessionControl));
+  platform::widgets::ControlCenter::shared().reloadControlsOfKinds(
+      {std::string(kMurviProfileSessionControl), std::string(kMurviBreakSessionControl)});
 }
 
 template <class T>
