@@ -88,8 +88,14 @@ test("in the dark the page's own panels stay readable", async () => {
   await openChatterbox();
   await page.screenshot({ path: path.join(artifacts, "blocking-screen-dark.png"), fullPage: true });
   const icon = page.locator("#panel-home").getByRole("button", { name: "Ledger", exact: true });
-  const [color, background] = await icon.evaluate((el) =>
-    [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]);
+  // The panel is drawn anew on each state event: a button taken out of the page just as it is
+  // read has no computed style, so it is read again from the panel as it stands.
+  let color = "", background = "";
+  for (const end = Date.now() + bound.timeout; !color && Date.now() < end;) {
+    [color, background] = await icon.evaluate((el) =>
+      [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]);
+    if (!color) await page.waitForTimeout(100);
+  }
   assert.notEqual(color, background);
   assert.equal(color, "rgb(242, 242, 242)", "light labels on dark icons");
   await page.emulateMedia({ colorScheme: "light" });
