@@ -51,8 +51,10 @@ View Slider(Binding<double> value, double minimum, double maximum, std::optional
       });
 }
 
-View Stepper(const std::string& title, Binding<double> value, double minimum, double maximum,
-             double step) {
+namespace {
+// Whole or fractional, a stepper moves its value by its step within its bounds.
+template <typename T>
+View stepper(const std::string& title, Binding<T> value, T minimum, T maximum, T step) {
   return View("Stepper",
               Json{{"label", title},
                    {"value", value.get()},
@@ -63,17 +65,15 @@ View Stepper(const std::string& title, Binding<double> value, double minimum, do
       .action("increment", [=](const Json&) { value.set(std::min(maximum, value.get() + step)); })
       .action("decrement", [=](const Json&) { value.set(std::max(minimum, value.get() - step)); });
 }
+}  // namespace
+
+View Stepper(const std::string& title, Binding<double> value, double minimum, double maximum,
+             double step) {
+  return stepper(title, value, minimum, maximum, step);
+}
 
 View Stepper(const std::string& title, Binding<int> value, int minimum, int maximum, int step) {
-  return View("Stepper",
-              Json{{"label", title},
-                   {"value", value.get()},
-                   {"minimum", minimum},
-                   {"maximum", maximum},
-                   {"step", step}},
-              {Text(title)})
-      .action("increment", [=](const Json&) { value.set(std::min(maximum, value.get() + step)); })
-      .action("decrement", [=](const Json&) { value.set(std::max(minimum, value.get() - step)); });
+  return stepper(title, value, minimum, maximum, step);
 }
 
 namespace {
