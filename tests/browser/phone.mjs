@@ -91,6 +91,8 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
       args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
     });
+    // Waits and taps that name no bound of their own get the shared one too.
+    context.setDefaultTimeout(bound.timeout);
     const page = context.pages()[0] || await context.newPage();
     return { address: started.address, page, context, device, murviDevice, binDir, close };
   } catch (error) {
