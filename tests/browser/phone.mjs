@@ -61,8 +61,10 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
     fs.symlinkSync(path.join(binDir, program), path.join(bin, program));
   }
   const murviDevice = path.join(bin, "murvi-device");
-  execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
+  // Frozen first, then set: a frozen clock takes the time exactly, where freezing a set clock
+  // would keep however many seconds passed between the two commands.
   execFileSync(murviDevice, ["--device", device, "clock", "freeze"]);
+  execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
   if (prepare) prepare(device);
 
   let host, context;
