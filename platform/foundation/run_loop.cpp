@@ -45,34 +45,52 @@ bool RunLoop::isScheduled(TimerId id) const {
   return timers_.count(id) > 0;
 }
 
-// Runs the next ready job, else the earliest due timer. The lock is never held while user code
-// runs, so jobs may post, schedule and cancel freely.
+// Takes the earliest due timer's job, and moves a repeating timer on to its next date.
+bool RunLoop::takeDueTimerLocked(Job& job) {
+  Date now = Clock::now();
+  auto due = timers_.end();
+  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    if (it->second.fireDate <= now &&
+        (due == timers_.end() || it->second.fireDate < due->second.fireDate)) {
+      due = it;
+    }
+  }
+  if (due == timers_.end()) return false;
+  if (due->second.interval > 0) {
+    job = due->second.job;
+    Date next = due->second.fireDate.addingTimeInterval(due->second.interval);
+    if (next <= now) next = now.addingTimeInterval(due->second.interval);
+    due->second.fireDate = next;
+  } else {
+    job = std::move(due->second.job);
+    timers_.erase(due);
+  }
+  return true;
+}
+
+// Runs the next job of the round, else a due timer, else begins the next round with the jobs
+// waiting now. A round takes only the jobs waiting when it begins: a steady stream of jobs (a
+// host that sends a message every second to a program slower than that) would otherwise hold
+// every timer back for good. The lock is never held while user code runs, so jobs may post,
+// schedule and cancel freely.
 bool RunLoop::runOne() {
   Job job;
   {
     std::lock_guard lock(mutex_);
-    if (!jobs_.empty()) {
+    bool timer = false;
+    if (roundJobs_ == 0 && (timersTurn_ || jobs_.empty())) {
+      timer = takeDueTimerLocked(job);
+      timersTurn_ = timer;
+    }
+    if (!timer) {
+      if (roundJobs_ == 0) {
+        roundJobs_ = jobs_.size();
+        if (roundJobs_ == 0) return false;
+        timersTurn_ = true;
+      }
       job = std::move(jobs_.front());
       jobs_.pop_front();
-    } else {
-      Date now = Clock::now();
-      auto due = timers_.end();
-      for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if (it->second.fireDate <= now &&
-            (due == timers_.end() || it->second.fireDate < due->second.fireDate)) {
-          due = it;
-        }
-      }
-      if (due == timers_.end()) return false;
-      if (due->second.interval > 0) {
-        job = due->second.job;
-        Date next = due->second.fireDate.addingTimeInterval(due->second.interval);
-        if (next <= now) next = now.addingTimeInterval(due->second.interval);
-        due->second.fireDate = next;
-      } else {
-        job = std::move(due->second.job);
-        timers_.erase(due);
-      }
+      --roundJobs_;
     }
   }
   job();
@@ -132,6 +150,8 @@ void RunLoop::reset() {
     std::lock_guard lock(mutex_);
     jobs.swap(jobs_);
     timers.swap(timers_);
+    roundJobs_ = 0;
+    timersTurn_ = false;
   }
 }
 

@@ -33,6 +33,8 @@ class RunLoop {
 
   // Runs posted jobs and the timers due at the device clock's now until nothing more is
   // ready. Returns how many jobs and timer fires ran.
+  // Here and in run(), jobs and timers take turns: the jobs waiting when a round begins, then
+  // every timer due, so jobs that keep coming never hold back a due timer.
   std::size_t runUntilIdle();
   std::optional<Date> nextFireDate() const;
 
@@ -51,12 +53,15 @@ class RunLoop {
     Job job;
   };
   bool runOne();
+  bool takeDueTimerLocked(Job& job);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
   std::map<TimerId, Timer> timers_;
   TimerId nextId_ = 1;
+  std::size_t roundJobs_ = 0;  // jobs of the current round still to run before the timers
+  bool timersTurn_ = false;    // the timers due run before the next round's jobs
   bool stopped_ = false;
 };
 

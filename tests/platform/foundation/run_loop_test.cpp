@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -90,6 +93,46 @@ TEST_F(RunLoopTest, ACancelInsideAJobStopsTheOtherTimerAndItself) {
   EXPECT_FALSE(loop.isScheduled(repeating));
   Clock::advance(10);
   EXPECT_EQ(loop.runUntilIdle(), 0u);
+}
+
+// A program slower than the messages it is sent always has a job waiting; a due timer still
+// runs, after the jobs that were waiting when it fell due and before those posted since.
+TEST_F(RunLoopTest, JobsThatKeepComingDoNotHoldBackADueTimer) {
+  int runs = 0;
+  std::function<void()> message = [&] {
+    trace += "m";
+    if (++runs < 50) loop.post(message);
+  };
+  loop.post(message);
+  loop.post([&] { trace += "w"; });
+  loop.after(1, [&] { trace += "t"; });
+  Clock::advance(1);
+  loop.runUntilIdle();
+  EXPECT_EQ(trace.substr(0, 4), "mwtm") << trace;
+  EXPECT_EQ(runs, 50);
+
+  // The same in the running loop, with messages coming from another thread faster than the
+  // loop runs them, for at most 60 s.
+  std::atomic<bool> fired{false};
+  std::atomic<bool> sending{true};
+  bool firedWhileSending = false;
+  loop.after(1, [&] {
+    firedWhileSending = sending;
+    fired = true;
+    loop.stop();
+  });
+  std::thread host([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fired && std::chrono::steady_clock::now() < until) {
+      loop.post([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sending = false;
+  });
+  loop.post([] { Clock::advance(1); });
+  loop.run(0.01);
+  host.join();
+  EXPECT_TRUE(firedWhileSending);
 }
 
 TEST_F(RunLoopTest, RunReturnsWhenAJobStopsIt) {
