@@ -92,6 +92,10 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
     // The store's transaction updates: approvals and refunds that happened elsewhere.
     platform::store::Store::shared().checkForUpdates();
     runtime_->invalidate();
+    // A tick only asks for a redraw, so the ticks that queue up while the program is busy (a
+    // frame can take longer than the second between them) become one redraw instead of
+    // holding every tap back behind a redraw each.
+    if (message.type == protocol::Tick::type) return true;
   } else if (auto appearance = message.as<protocol::Appearance>()) {
     runtime_->environment().set(ui::env::colorScheme,
                                 appearance->colorScheme == "dark" ? ui::ColorScheme::dark : ui::ColorScheme::light);

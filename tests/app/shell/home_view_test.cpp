@@ -315,6 +315,23 @@ TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
             "Sunset Coral");
 }
 
+// The host ticks every second; ticks that wait on the run loop while the program is busy are
+// drawn once, not once each, so the taps behind them do not wait for a frame per tick.
+TEST_F(HomeViewTest, TicksWaitingTogetherAreDrawnOnce) {
+  addProfile("Work", 0);
+  show();
+  int frames = 0;
+  app->runtime().onUpdate([&](const platform::ui::Node&) { ++frames; });
+  for (int i = 0; i < 5; ++i)
+    foundation::RunLoop::main().post([this] {
+      app->handle(platform::app::HostMessage::from(
+          platform::app::protocol::Tick{foundation::Clock::now()}));
+    });
+  foundation::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(frames, 1);
+  EXPECT_TRUE(ui->findText("Work").exists()) << ui->dump();
+}
+
 TEST_F(HomeViewTest, ABackgroundTaskLaunchRunsTheDueNotificationBookkeeping) {
   show();
   TimersUtil::addBackgroundTask("due", foundation::Clock::now().addingTimeInterval(-60),
