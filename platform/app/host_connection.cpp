@@ -14,7 +14,12 @@ namespace platform::app {
 
 namespace {
 std::string preview(const std::string& line) {
-  return line.size() <= 120 ? line : line.substr(0, 120) + "...";
+  if (line.size() <= 120) return line;
+  // Appended in place: GCC 12 reads the moved temporary of string + literal as out of bounds
+  // (-Warray-bounds) once this is inlined.
+  std::string shown = line.substr(0, 120);
+  shown += "...";
+  return shown;
 }
 }  // namespace
 
