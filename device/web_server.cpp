@@ -3,12 +3,10 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <iostream>
 
 #include "device/deadline_server.h"
-#include "device/frame_patch.h"
+#include "device/event_queue.h"
 #include "device/frame_renderer.h"
 #include "device/image_code_reader.h"
 #include "device/store_panel.h"
@@ -44,67 +42,6 @@ constexpr const char* kSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data:; connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; "
     "form-action 'none'";
-
-// One event stream's queue. Frames replace an unsent frame, so a slow page catches up with
-// the latest screen instead of every one in between; each goes out as a patch of the screen
-// this stream sent last, or whole when there is none or the patch would not be smaller.
-struct EventQueue {
-  struct Event {
-    std::string name;
-    std::string data;  // a frame's HTML for frames
-    std::uint64_t sequence = 0;
-  };
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<Event> events;
-  std::string sentHtml;
-  std::uint64_t sentSequence = 0;
-  static constexpr std::size_t kLimit = 200;
-
-  void push(const std::string& name, std::string data) { push(Event{name, std::move(data)}); }
-  void pushFrame(std::uint64_t sequence, std::string html) {
-    push(Event{"frame", std::move(html), sequence});
-  }
-
-  // The next event's data as the page reads it; called with the mutex held.
-  std::string take(Event& e) {
-    if (e.name != "frame") return std::move(e.data);
-    Json out = {{"sequence", e.sequence}};
-    Json patch = sentSequence > 0 ? framePatch(sentHtml, e.data) : Json();
-    if (patch.is_null()) {
-      out["html"] = e.data;
-    } else {
-      out["base"] = sentSequence;
-      out["patch"] = std::move(patch);
-    }
-    sentHtml = std::move(e.data);
-    sentSequence = e.sequence;
-    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
-  }
-
- private:
-  void push(Event event) {
-    {
-      std::lock_guard lock(mutex);
-      if (event.name == "frame") {
-        for (auto& e : events) {
-          if (e.name == "frame") {
-            e = std::move(event);
-            ready.notify_all();
-            return;
-          }
-        }
-      }
-      events.push_back(std::move(event));
-      while (events.size() > kLimit) events.pop_front();
-    }
-    ready.notify_all();
-  }
-};
-
-std::string sse(const std::string& name, const std::string& data) {
-  return "event: " + name + "\ndata: " + data + "\n\n";
-}
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -287,9 +224,8 @@ void WebServer::routes() {
       return;
     }
     auto queue = std::make_shared<EventQueue>();
-    auto frame = host_.frame();
-    if (frame.sequence > 0) queue->pushFrame(frame.sequence, std::move(frame.html));
-    queue->push("state", dump(pageState()));
+    // Subscribed before the current frame is read: a frame the app draws in between then
+    // reaches this page by one way or the other, and the queue keeps whichever is newer.
     auto id = host_.subscribe([this, queue](const HostEvent& e) {
       if (e.name == "frame") {
         queue->pushFrame(e.data.value("sequence", std::uint64_t(0)), e.data.value("html", ""));
@@ -298,6 +234,9 @@ void WebServer::routes() {
         queue->push(e.name, dump(e.name == "state" ? pageState() : e.data));
       }
     });
+    auto frame = host_.frame();
+    if (frame.sequence > 0) queue->pushFrame(frame.sequence, std::move(frame.html));
+    queue->push("state", dump(pageState()));
     auto stopping = stopping_;
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
@@ -305,17 +244,8 @@ void WebServer::routes() {
         [queue, stopping, idle = 0](std::size_t, httplib::DataSink& sink) mutable {
           // Short waits so that stopping the server is quick; a comment line now and then
           // finds out when the page has gone.
-          std::unique_lock lock(queue->mutex);
-          queue->ready.wait_for(lock, std::chrono::seconds(1),
-                                [&] { return !queue->events.empty() || stopping->load(); });
+          std::string out = queue->take(std::chrono::seconds(1), *stopping);
           if (stopping->load()) return false;
-          std::string out;
-          while (!queue->events.empty()) {
-            auto& e = queue->events.front();
-            out += sse(e.name, queue->take(e));
-            queue->events.pop_front();
-          }
-          lock.unlock();
           if (out.empty()) {
             if (++idle < 10) return true;
             out = ": still here\n\n";

@@ -10,7 +10,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, shootLightAndDark, artifacts } from "./phone.mjs";
+import { startPhone, shootLightAndDark, artifacts, tapNode, tapUntil, actUntil } from "./phone.mjs";
 
 const wait = { timeout: 30000 };
 let phone, page, screen;
@@ -18,6 +18,10 @@ let phone, page, screen;
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
 const toggle = (title) => screen.getByRole("switch", { name: title }).first();
 const status = () => byId("fixture-status");
+// Taps go to a node's control rather than to a point of the screen, where a sheet sliding in
+// or a redraw may have moved something else. Taps that only open, close or save are made
+// again until their effect shows; a choice that toggles is tapped once.
+const tap = (id) => tapNode(byId(id));
 
 async function shots(name) {
   fs.mkdirSync(artifacts, { recursive: true });
@@ -39,42 +43,47 @@ after(async () => {
 test("a profile is created through the whole form", async () => {
   await byId("profileName").locator("input").fill("Deep Work");
 
-  await byId("chooseStrategy").click();
-  await byId("strategyCard.NFCTimerBlockingStrategy").click(wait);
+  const card = byId("strategyCard.NFCTimerBlockingStrategy");
+  await tapUntil(byId("chooseStrategy"), card);
+  await tap("strategyCard.NFCTimerBlockingStrategy");
   await shots("strategy-details");
-  await byId("useStrategy").locator("button").click(wait);
-  await byId("strategyCard.NFCTimerBlockingStrategy").waitFor({ state: "detached", ...wait });
+  // A card chosen again stays chosen: both taps are made again until the picker has closed.
+  await actUntil(async () => {
+    await tapNode(card, { timeout: 5000 });
+    await tapNode(byId("useStrategy"), { timeout: 5000 });
+  }, card, "detached");
   await screen.getByText("NFC + Timer").first().waitFor(wait);
 
-  await byId("updateStartSettings").click();
-  await screen.getByText("Save Settings").click(wait);
-  await toggle("Ask Me Every Time").click();
+  const saveSettings = screen.getByText("Save Settings").first();
+  await tapUntil(byId("updateStartSettings"), saveSettings);
+  await tapUntil(saveSettings, saveSettings, "detached");
+  const askedBefore = await toggle("Ask Me Every Time").isChecked(wait);
+  await tapNode(toggle("Ask Me Every Time"));
+  await screen.getByRole("switch", { name: "Ask Me Every Time", checked: !askedBefore }).first().waitFor(wait);
 
-  await byId("appSelector").click();
-  await byId("activityPicker.category.social").click(wait);
+  await tapUntil(byId("appSelector"), byId("activityPicker.category.social"));
+  await tap("activityPicker.category.social");
   await byId("activityPicker.search").locator("input").fill("ledger");
-  await byId("activityPicker.app.com.example.ledger").click(wait);
+  await tap("activityPicker.app.com.example.ledger");
   await byId("appPickerCounter").getByText("2", { exact: true }).waitFor(wait);
   await shots("app-picker");
-  await byId("appPickerDone").click();
-  await byId("appSelector.status").getByText("2 items selected").waitFor(wait);
+  await tapUntil(byId("appPickerDone"), byId("appSelector.status").getByText("2 items selected"));
 
-  await byId("domainSelector").click();
+  await tapUntil(byId("domainSelector"), byId("domainEntry"));
   await byId("domainEntry").locator("input").fill("  News.Example ");
   // The add button is enabled once the app has the typed text.
   await byId("addDomain").locator("button:not([disabled])").waitFor(wait);
-  await byId("addDomain").click();
-  await byId("domainRow.news.example").waitFor(wait);
-  await byId("domainPickerDone").click();
-  await byId("domainSelector.status").getByText("1 domain selected").waitFor(wait);
+  await tapUntil(byId("addDomain"), byId("domainRow.news.example"));
+  await tapUntil(byId("domainPickerDone"), byId("domainSelector.status").getByText("1 domain selected"));
 
-  await byId("scheduleSelector").click();
-  await byId("day.We").click(wait);
-  await byId("day.Mo").click();
+  await tapUntil(byId("scheduleSelector"), byId("day.We"));
+  await tap("day.We");
+  await tap("day.Mo");
   await byId("nextStart").waitFor(wait);
   await shots("schedule");
-  await byId("scheduleSave").click();
-  await byId("scheduleSelector.status").getByText("Mo We · 9:00 AM - 5:00 PM").waitFor(wait);
+  // Save is enabled by the frame that shows the days chosen, which a slow program draws after
+  // the taps: a tap on the disabled button does nothing.
+  await tapUntil(byId("scheduleSave"), byId("scheduleSelector.status").getByText("Mo We · 9:00 AM - 5:00 PM"));
 
   // A tag written on the page's NFC panel, read by the unlock selector's reader.
   const nfc = page.locator("#panel-nfc");
@@ -83,26 +92,26 @@ test("a profile is created through the whole form", async () => {
   const tag = nfc.locator("#nfc-tags li", { hasText: "https://elsewhere.example/tag" });
   await tag.waitFor(wait);
   const identifier = (await tag.textContent()).split(" ")[0];
-  await byId("nfcColumn.add").click();
+  // Once: each tap opens a reader session of its own.
+  await tap("nfcColumn.add");
   await page.locator("#nfc-sheet").waitFor({ state: "visible", ...wait });
   await tag.getByRole("button", { name: "Hold to phone" }).click();
   await byId("nfcColumn").getByText("NFC Tag 1").waitFor(wait);
   await byId("nfcColumn").getByText(identifier).waitFor(wait);
 
   // A code shown to the page's camera.
-  await byId("qrColumn.add").click();
+  await tap("qrColumn.add");
   await page.locator("#camera-status").getByText("Murvi's scanner is open").waitFor(wait);
   await page.fill("#scan-text", " https://Shop.Example/ ");
   await page.locator("#panel-camera").getByRole("button", { name: "Show to camera" }).click();
   await byId("qrColumn").getByText("QR Code 1").waitFor(wait);
 
-  await toggle("Allow Timed Breaks").click();
+  await tapNode(toggle("Allow Timed Breaks"));
   await byId("breakDuration").waitFor(wait);
   await shots("filled");
 
-  await byId("fixture-save").click();
   const saved = status();
-  await saved.getByText(/^Saved Deep Work/).waitFor(wait);
+  await tapUntil(byId("fixture-save"), saved.getByText(/^Saved Deep Work/));
   const text = await saved.textContent();
   for (const part of ["NFCTimerBlockingStrategy", "2 items", "domains: news.example", "Mo We · 9:00 AM - 5:00 PM",
     '"durationInMinutes":60', `[NFC Tag 1: ${identifier}]`, "[QR Code 1: https://shop.example]", "locked: no"]) {
@@ -111,35 +120,30 @@ test("a profile is created through the whole form", async () => {
 });
 
 test("the saved profile is protected with a password", async () => {
-  await byId("fixture-password").click();
+  await tapUntil(byId("fixture-password"), byId("profilePassword"));
   await byId("profilePassword").locator("input").fill("trusted friend");
   await byId("profilePasswordConfirmation").locator("input").fill("trusted friend");
   await shots("password");
-  await byId("profilePasswordSubmit").locator("button").click();
-  await status().getByText(/locked: yes/).waitFor(wait);
+  await tapUntil(byId("profilePasswordSubmit"), status().getByText(/locked: yes/));
   await byId("profilePassword").waitFor({ state: "detached", ...wait });
 });
 
 test("the locked profile opens again in the form and an edit is saved once unlocked", async () => {
-  await byId("fixture-edit").click();
-  await status().getByText("Editing Deep Work").waitFor(wait);
+  await tapUntil(byId("fixture-edit"), status().getByText("Editing Deep Work"));
   assert.equal(await byId("profileName").locator("input").inputValue(), "Deep Work");
   await byId("nfcColumn").getByText("NFC Tag 1").waitFor(wait);
   await byId("profileName").locator("input").fill("Deep Work Mornings");
-  await byId("scheduleSelector").click();
-  await byId("day.Fr").click(wait);
-  await byId("scheduleSave").click();
+  await tapUntil(byId("scheduleSelector"), byId("day.Fr"));
+  await tap("day.Fr");
+  await tapUntil(byId("scheduleSave"), byId("scheduleSelector.status").getByText("Mo We Fr · 9:00 AM - 5:00 PM"));
   // Locked: the save is refused until the password is given.
-  await byId("fixture-save").click();
-  await status().getByText("Error: Unlock this profile before making changes.").waitFor(wait);
-  await byId("fixture-unlock").click();
+  await tapUntil(byId("fixture-save"), status().getByText("Error: Unlock this profile before making changes."));
+  await tapUntil(byId("fixture-unlock"), byId("profilePassword"));
   await byId("profilePassword").locator("input").fill("trusted friend");
-  await byId("profilePasswordSubmit").locator("button").click();
-  await status().getByText("Unlocked").waitFor(wait);
+  await tapUntil(byId("profilePasswordSubmit"), status().getByText("Unlocked"));
   await byId("profilePassword").waitFor({ state: "detached", ...wait });
-  await byId("fixture-save").click();
   const saved = status();
-  await saved.getByText(/^Saved Deep Work Mornings/).waitFor(wait);
+  await tapUntil(byId("fixture-save"), saved.getByText(/^Saved Deep Work Mornings/));
   assert.ok((await saved.textContent()).includes("Mo We Fr · 9:00 AM - 5:00 PM"));
   await shots("edited");
 });

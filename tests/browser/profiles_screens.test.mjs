@@ -8,7 +8,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, passIntroduction } from "./phone.mjs";
+import { startPhone, artifacts, passIntroduction, tapNode, tapUntil, actUntil } from "./phone.mjs";
 
 let phone, page, screen;
 const bound = { timeout: 30000 };
@@ -17,11 +17,11 @@ const bound = { timeout: 30000 };
 const top = () => screen.locator(".sheet").last();
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`);
 const inTop = (id) => top().locator(`[data-identifier="${id}"]`);
-const tapTop = async (id) => {
-  const target = inTop(id);
-  const button = target.locator("button, [data-action=tap]").first();
-  await ((await button.count()) ? button : target).click(bound);
-};
+// Taps go to the node's control, not to a point of the screen: a sheet sliding in or a redraw
+// may move what lies under a point between finding it and pressing it.
+const tapTop = (id) => tapNode(inTop(id).first());
+// Taps the control of the topmost screen until it is gone (the sheet or dialog it closes).
+const tapTopAway = (id) => tapUntil(inTop(id).first(), inTop(id).first(), "detached");
 // A menu of the topmost screen: open it, then pick the entry.
 // The page redraws in place, which may close an open menu: open it until the entry shows.
 const pickFromMenu = async (menu, entry) => {
@@ -49,11 +49,7 @@ const expectNames = async (expected) => {
   }
   assert.deepEqual(names, expected);
 };
-const tap = async (id) => {
-  const target = byId(id);
-  const button = target.locator("button, [data-action=tap]").first();
-  await ((await button.count()) ? button : target).click(bound);
-};
+const tap = (id) => tapNode(byId(id).first());
 // Light as drawn, then dark: the host has no appearance switch for the app's screen yet, so the
 // frame's palette is switched to the renderer's dark one on the page for the second picture.
 const shot = async (name) => {
@@ -87,11 +83,14 @@ async function typeInto(id, text) {
 }
 
 async function chooseStrategy(identifier) {
-  await tap("chooseStrategy");
-  await byId(`strategyCard.${identifier}`).click(bound);
-  await tap("useStrategy");
-  // Choosing closes the picker.
-  await byId("strategyPickerDone").waitFor({ state: "detached", ...bound });
+  const card = byId(`strategyCard.${identifier}`).first();
+  await tapUntil(byId("chooseStrategy").first(), card);
+  // Choosing closes the picker; a card chosen again stays chosen, so both taps are made again
+  // until it has closed.
+  await actUntil(async () => {
+    await tapNode(card, { timeout: 5000 });
+    await tapNode(byId("useStrategy").first(), { timeout: 5000 });
+  }, byId("strategyPickerDone").first(), "detached");
 }
 
 before(async () => {
@@ -106,8 +105,7 @@ after(async () => {
 });
 
 test("a new user creates a profile with the guided steps and reviews it", async () => {
-  await tap("welcome-create-profile");
-  await screen.getByText("Step 1 of 11").waitFor(bound);
+  await tapUntil(byId("welcome-create-profile").first(), screen.getByText("Step 1 of 11"));
   await shot("guided-name-light");
   await typeInto("profileName", "Deep Work");
   await tap("guided-primary");
@@ -130,8 +128,7 @@ test("a new user creates a profile with the guided steps and reviews it", async 
 async function typePassword(password, confirm) {
   await inTop("profilePassword").locator("input").first().fill(password, bound);
   if (confirm) await inTop("profilePasswordConfirmation").locator("input").first().fill(password, bound);
-  await tapTop("profilePasswordSubmit");
-  await inTop("profilePasswordSubmit").waitFor({ state: "detached", ...bound });
+  await tapTopAway("profilePasswordSubmit");
 }
 
 async function profileNamesInList() {
@@ -140,30 +137,31 @@ async function profileNamesInList() {
 }
 
 test("more profiles come from the list's full editor", async () => {
-  await tap("home-profiles-manage");
-  await top().getByText("Profiles").first().waitFor(bound);
+  await tapUntil(byId("home-profiles-manage").first(), top().getByText("Profiles").first());
   for (const name of ["Reading", "Scratch"]) {
     await pickFromMenu("profiles-new-menu", "profiles-new-advanced");
     await inTop("profileName").waitFor(bound);
     await inTop("profileName").locator("input").first().fill(name, bound);
     await chooseStrategy("ManualBlockingStrategy");
-    await tapTop("profile-save");
+    await tapTopAway("profile-save");
     await top().getByText(name).first().waitFor(bound);
   }
   await expectNames(["Deep Work", "Reading", "Scratch"]);
   await shot("list-light");
 });
 
+// Opens a profile of the list in its editor.
+const openProfile = (name) =>
+  tapUntil(top().locator('[data-identifier^="profile-row-"]').filter({ hasText: name }).first(),
+    inTop("profile-actions-menu").first());
+
 test("a protected profile is edited only after it is unlocked", async () => {
-  await top().locator("[data-kind=ProfileRow]").filter({ hasText: "Deep Work" }).click(bound);
-  await inTop("profile-actions-menu").waitFor(bound);
+  await openProfile("Deep Work");
   await pickFromMenu("profile-actions-menu", "profile-action-protect");
   await typePassword("open sesame", true);
-  await tapTop("profile-cancel");
-  await inTop("profile-actions-menu").waitFor({ state: "detached", ...bound });
+  await tapTopAway("profile-cancel");
 
-  await top().locator("[data-kind=ProfileRow]").filter({ hasText: "Deep Work" }).click(bound);
-  await inTop("profile-actions-menu").waitFor(bound);
+  await openProfile("Deep Work");
   assert.ok(await inTop("profileName").locator("input").first().isDisabled(), "locked");
   await shot("editor-locked-light");
 
@@ -173,45 +171,41 @@ test("a protected profile is edited only after it is unlocked", async () => {
   assert.ok(await name.isEnabled(), "unlocked");
   await name.fill("Deep Work Daily", bound);
   await shot("editor-unlocked-light");
-  await tapTop("profile-save");
+  await tapTopAway("profile-save");
   await top().getByText("Deep Work Daily").first().waitFor(bound);
 });
 
 test("the list reorders, and deletes only what is neither running nor protected", async () => {
   await pickFromMenu("profiles-more-menu", "profiles-edit-move");
   const reading = top().locator(".row").filter({ hasText: "Reading" });
-  await reading.getByRole("button", { name: "Move up" }).click(bound);
+  // One tap: a second would move it again.
+  await tapNode(reading.getByRole("button", { name: "Move up" }));
   await expectNames(["Reading", "Deep Work Daily", "Scratch"]);
   await shot("list-editing-light");
-  await tapTop("profiles-done-editing");
-  await tapTop("profiles-close");
-  await top().waitFor({ state: "detached", ...bound });
+  await tapTopAway("profiles-done-editing");
+  await tapUntil(inTop("profiles-close").first(), top(), "detached");
 
-  // The first profile starts from the home screen.
-  await byId("home-launcher-start").locator("button").first().click(bound);
-  await top().getByText("Go", { exact: true }).click(bound);
-  await screen.getByText("Active", { exact: true }).first().waitFor(bound);
+  // The first profile starts from the home screen; the picker slides in under the press.
+  const go = top().getByText("Go", { exact: true });
+  await tapUntil(byId("home-launcher-start").first(), go, "visible");
+  await tapUntil(go, screen.getByText("Active", { exact: true }).first(), "visible");
 
-  await tap("home-profiles-manage");
-  await top().getByText("Profiles").first().waitFor(bound);
+  await tapUntil(byId("home-profiles-manage").first(), top().getByText("Profiles").first());
   assert.equal(await inTop("profiles-new-menu").count(), 0, "no creation while a session runs");
   await pickFromMenu("profiles-more-menu", "profiles-edit-move");
   const dialog = screen.locator(".dialog");
-  const deleteRow = (name) =>
-    top().locator(".row").filter({ hasText: name }).locator("button.row-delete").click(bound);
+  const row = (name) => top().locator(".row").filter({ hasText: name });
+  // A refused delete only shows its dialog again, so each is tapped until its answer shows.
+  const deleteRow = (name, answer) => tapUntil(row(name).locator("button.row-delete").first(), answer);
 
-  await deleteRow("Reading");
-  await dialog.getByText("Cannot Delete Active Profile").waitFor(bound);
+  await deleteRow("Reading", dialog.getByText("Cannot Delete Active Profile"));
   await shot("list-running-refused-light");
-  await dialog.getByRole("button", { name: "OK" }).click(bound);
-  await dialog.waitFor({ state: "detached", ...bound });
+  await tapUntil(dialog.getByRole("button", { name: "OK" }), dialog, "detached");
 
-  await deleteRow("Deep Work Daily");
-  await dialog.getByText("Unlock to Delete").waitFor(bound);
-  await dialog.getByRole("button", { name: "Cancel" }).click(bound);
-  await dialog.waitFor({ state: "detached", ...bound });
+  await deleteRow("Deep Work Daily", dialog.getByText("Unlock to Delete"));
+  await tapUntil(dialog.getByRole("button", { name: "Cancel" }), dialog, "detached");
 
-  await deleteRow("Scratch");
+  await tapUntil(row("Scratch").locator("button.row-delete").first(), row("Scratch"), "detached");
   await expectNames(["Reading", "Deep Work Daily"]);
   await tapTop("profiles-done-editing");
 });
@@ -226,16 +220,16 @@ test("the sessions of a chosen profile are exported to a file", async () => {
     await exportView().first().waitFor({ timeout: 5000 }).catch(() => {});
   }
   await top().getByText("Export Data").first().waitFor(bound);
-  await top().locator("[data-kind=BlockedProfileDataExportView] button").filter({ hasText: "Reading" })
-    .click(bound);
+  // One tap: the row's choice toggles. It shows its checkmark once chosen.
+  const reading = top().locator("[data-kind=BlockedProfileDataExportView] button").filter({ hasText: "Reading" });
+  await tapNode(reading);
+  await reading.locator('[data-symbol="checkmark.circle.fill"]').waitFor(bound);
   await shot("export-light");
-  await tapTop("export-csv");
   const exporter = screen.locator(".exporter");
-  await exporter.waitFor(bound);
+  await tapUntil(inTop("export-csv").first(), exporter);
   const name = (await exporter.locator(".dialog-title").innerText()).match(/"(.*)"/)[1];
   assert.match(name, /^murvi_sessions_\d+$/);
-  await exporter.getByRole("button", { name: "Save" }).click(bound);
-  await exporter.waitFor({ state: "detached", ...bound });
+  await tapUntil(exporter.getByRole("button", { name: "Save" }), exporter, "detached");
 
   const file = path.join(phone.device, "Files", `${name}.csv`);
   const lines = fs.readFileSync(file, "utf8").split("\n");

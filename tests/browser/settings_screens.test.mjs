@@ -10,11 +10,11 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, shootLightAndDark } from "./phone.mjs";
+import { startPhone, artifacts, shootLightAndDark, tapNode, tapUntil } from "./phone.mjs";
 
 let phone, page, screen;
 const bound = { timeout: 30000 };
-const byId = (id) => screen.locator(`[data-identifier="${id}"]`);
+const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
 
 before(async () => {
   phone = await startPhone("murvi", { programs: ["MurviWidgetExtension", "MurviShieldConfig"] });
@@ -51,24 +51,26 @@ async function eventually(read, accept) {
 }
 
 test("a new user walks the introduction and grants Screen Time access through the phone's prompt", async () => {
+  // The steps are tapped on their nodes, once each and only once the step shows: the pages
+  // draw their buttons in the same places and animate them in, so a press at a screen point
+  // may land on a button that moved, and a second tap goes on past the next step.
   await screen.getByText("Welcome to Murvi").waitFor(bound);
   await shoot("intro-welcome");
-  await byId("intro-continue").click();
+  await tapNode(byId("intro-continue"));
   await screen.getByText("Powerful Features").waitFor(bound);
-  await byId("feature-1").click();
-  await screen.getByText("QR Codes", { exact: true }).waitFor(bound);
+  await tapUntil(byId("feature-1"), screen.getByText("QR Codes", { exact: true }));
   await shoot("intro-features");
-  await byId("intro-continue").click();
+  await tapNode(byId("intro-continue"));
   await screen.getByText("One Last Step").waitFor(bound);
   await shoot("intro-permissions");
 
   // Back, then forward again: the welcome comes back and the steps follow.
-  await byId("intro-back").click();
+  await tapNode(byId("intro-back"));
   await screen.getByText("Powerful Features").waitFor(bound);
-  await byId("intro-continue").click();
+  await tapNode(byId("intro-continue"));
   await screen.getByText("One Last Step").waitFor(bound);
 
-  await byId("intro-continue").click();
+  await tapNode(byId("intro-continue"));
   const prompt = page.locator("#system-prompt");
   await prompt.getByText("\u201cMurvi\u201d Would Like to Access Screen Time").waitFor(bound);
   await prompt.getByRole("button", { name: "Continue" }).click();
@@ -77,8 +79,7 @@ test("a new user walks the introduction and grants Screen Time access through th
 });
 
 test("settings change the theme colour for the app group and the app icon the system keeps", async () => {
-  await byId("home-settings").click();
-  await screen.getByText("Theme Color").waitFor(bound);
+  await tapUntil(byId("home-settings"), screen.getByText("Theme Color"));
   await screen.getByText("Authorized").waitFor(bound);
   await shoot("settings");
 
@@ -87,27 +88,26 @@ test("settings change the theme colour for the app group and the app icon the sy
     (v) => v !== "" && !v.includes("Grimace Purple"));
   assert.ok(stored !== "" && !stored.includes("Grimace Purple"), "the colour reached the app group: " + stored);
 
-  await byId("app-icon-cat").click();
+  // Chosen, the icon's tile carries the checkmark (and takes no more taps).
+  await tapUntil(byId("app-icon-cat"), byId("app-icon-cat").locator('[data-symbol="checkmark.circle.fill"]'));
   const iconFile = path.join(phone.device, "system", "app-icon.json");
   const icon = await eventually(() => (fs.existsSync(iconFile) ? fs.readFileSync(iconFile, "utf8") : ""),
     (v) => v.includes("murvi-icon-cat"));
   assert.match(icon, /murvi-icon-cat/);
   await shoot("settings-icon-cat");
-  await byId("settings-close").click();
-  await byId("home-support").waitFor(bound);
+  await tapUntil(byId("settings-close"), byId("home-support"));
 });
 
 test("a tip that waits for approval is celebrated once the App Store panel approves it", async () => {
   const store = page.locator("#panel-store");
   await store.locator("#store-outcome").selectOption("pending");
-  await byId("home-support").click();
-  await screen.getByText("Thank you for being here \u2665").waitFor(bound);
+  await tapUntil(byId("home-support"), screen.getByText("Thank you for being here \u2665"));
   await screen.getByText("Tip $0.99 \u2764\uFE0F").waitFor(bound);
   await shoot("support");
 
-  await byId("tip-tip_developer_support_5").click();
-  await screen.getByText("Tip $4.99 \u{1F911}").waitFor(bound);
-  await byId("tip-button").locator("button").first().click();
+  await tapUntil(byId("tip-tip_developer_support_5"), screen.getByText("Tip $4.99 \u{1F911}"));
+  // One tap: a second would buy a second tip.
+  await tapNode(byId("tip-button"));
   await screen.getByText("Your tip is awaiting approval. Thank you for your support!").waitFor(bound);
 
   const pending = store.locator("#store-purchases li", { hasText: "waiting for approval" });

@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, artifacts, actUntil } from "./phone.mjs";
 
 const seed = (device, state) =>
   execFileSync(path.join(process.env.MURVI_BIN_DIR, "widget_test_seed_fixture"), ["--device", device, state]);
@@ -89,9 +89,13 @@ test("the widget shows each family idle, running, on a break and paused", async 
   await widgetsShow("Open profile");
 });
 
+// The panels are drawn afresh every second, so a press at a point may go down on one drawing
+// of a widget or control and come up on the next, which is no click: taps go to the element.
+const tap = (element) => element.dispatchEvent("click", null, { timeout: 5000 });
+
 test("a tap on the widget opens the app on the profile's link", async () => {
   const opened = page.waitForRequest((r) => r.url().endsWith("/api/open-url"), bound);
-  await page.locator(".widget-cell.systemSmall .widget-face").click();
+  await tap(page.locator(".widget-cell.systemSmall .widget-face").first());
   const { url } = JSON.parse((await opened).postData());
   assert.match(url, /^https:\/\/murvi\.example\/navigate\/[0-9A-F-]{36}$/);
 });
@@ -106,8 +110,10 @@ test("Control Center starts a session and a break; the session shows on the lock
   await profileTile.getByText("Start", { exact: true }).waitFor(bound);
   await shoot("#panel-control-center", "control-center-idle");
 
-  await profileTile.click();
-  await profileTile.getByText("Active", { exact: true }).waitFor(bound);
+  // A control sets the state it showed when tapped, so a tap on a drawing that still shows
+  // Start may be made again.
+  const showing = (tile, text) => tile.filter({ has: page.getByText(text, { exact: true }) }).first();
+  await actUntil(() => tap(showing(profileTile, "Start")), profileTile.getByText("Active", { exact: true }));
   const lock = page.locator("#live-activity-views");
   await lock.locator(".activity-card").first().waitFor(bound);
   await lock.getByText("Deep work").first().waitFor(bound);
@@ -120,8 +126,7 @@ test("Control Center starts a session and a break; the session shows on the lock
 
   const breakTile = center.locator('.control-tile[data-kind="MurviBreakSessionControl"]');
   await breakTile.getByText("Start Break", { exact: true }).waitFor(bound);
-  await breakTile.click();
-  await breakTile.getByText("On Break").waitFor(bound);
+  await actUntil(() => tap(showing(breakTile, "Start Break")), breakTile.getByText("On Break"));
   await breakTile.getByText("End break").waitFor(bound);
   await shoot("#panel-control-center", "control-center-break");
 });
