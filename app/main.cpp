@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "app/shell/murvi_app.h"
 #include "app/shell/store_failure_view.h"
@@ -58,12 +61,20 @@ int run(int argc, char** argv) {
   // Standard output carries the host protocol; console lines go to standard error.
   std::cout.rdbuf(std::cerr.rdbuf());
 
-  // One program per device: a second one would act on the same store beside this one.
+  // One program per device: a second one would act on the same store beside this one. A lock
+  // that cannot be taken at all (a read-only device that never ran Murvi) would fail at every
+  // launch: the window says why, below.
   int holder = 0;
-  auto deviceLock = app::ProgramLock::acquire(&holder);
-  if (!deviceLock) {
-    std::cerr << "murvi: " << app::ProgramLock::refusal(holder) << std::endl;
-    return 3;
+  std::optional<app::ProgramLock> deviceLock;
+  std::optional<std::string> failure;
+  try {
+    deviceLock = app::ProgramLock::acquire(&holder);
+    if (!deviceLock) {
+      std::cerr << "murvi: " << app::ProgramLock::refusal(holder) << std::endl;
+      return 3;
+    }
+  } catch (const std::system_error& error) {
+    failure = error.what();
   }
 
   murvi::MurviApp::connectModelHooks();
@@ -82,19 +93,22 @@ int run(int argc, char** argv) {
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
 
   // A store that cannot be opened (the model store, or one of the device's defaults, key-value,
-  // activity, widget, notification or settings stores) is left as it is, and the window says
-  // why, instead of the program stopping at every launch.
-  auto* container = murvi::SharedModelContainer::load();
-  auto damaged = container ? platform::foundation::damagedStore()
-                           : murvi::SharedModelContainer::failureMessage();
-  if (!container || damaged) {
-    auto failure = damaged.value_or("");
-    std::cerr << failure << std::endl;
-    ui::Runtime window(ui::embed(murvi::StoreFailureView{failure}));
+  // activity, widget, notification or settings stores), or that cannot be written (a device
+  // mounted read-only), is left as it is, and the window says why, instead of the program
+  // stopping at every launch: its first steps (the import of ended sessions) write.
+  auto* container = failure ? nullptr : murvi::SharedModelContainer::load();
+  if (!failure && !container) failure = murvi::SharedModelContainer::failureMessage();
+  if (!failure) failure = platform::foundation::damagedStore();
+  if (!failure) {
+    failure = platform::foundation::unwritableStore({container->configuration().resolvedURL()});
+  }
+  if (failure) {
+    std::cerr << *failure << std::endl;
+    ui::Runtime window(ui::embed(murvi::StoreFailureView{*failure}));
     return serve(host, window, [&](const app::HostMessage& message) {
       // An App Intent cannot act without the store: it fails with the reason, not in silence.
       if (auto intent = message.as<protocol::Intent>()) {
-        host.send(protocol::IntentResult{intent->id, std::nullopt, nullptr, failure});
+        host.send(protocol::IntentResult{intent->id, std::nullopt, nullptr, *failure});
       }
       window.invalidate();
     });

@@ -605,6 +605,13 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
       return usage(c);
     }
   }
+  // One phone per device: a second one would start a Murvi that the first one's lock stops,
+  // and take the device's record from the first, whose commands would then miss it.
+  if (auto serving = RunningHost::find(); serving && serving->listens()) {
+    c.err << "A phone already serves this device at http://127.0.0.1:" << serving->port
+          << "/ (process " << serving->pid << ").\n";
+    return 1;
+  }
   auto options = c.hostOptions();
   options.tickIntervalSeconds = 1;
   options.asksUser = true;
@@ -655,8 +662,11 @@ std::optional<Date> parseTime(const std::string& text) {
     if (std::sscanf(p, ":%lf%n", &s, &n) != 1 || s < 0 || s >= 61) return std::nullopt;
     p += n;
   }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || h < 0 || mi < 0)
-    return std::nullopt;
+  // A day the month does not have would roll over into the next month unnoticed.
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mo < 1 || mo > 12 || h > 23 || mi > 59 || h < 0 || mi < 0) return std::nullopt;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d < 1 || d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0)) return std::nullopt;
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
   tm.tm_mday = d;
@@ -719,7 +729,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
   // The phone reads text as UTF-8: other bytes would reach it altered, or stop the command
   // in the middle with an encoder's error.
   static const std::set<std::string> kTextCommands = {"open-domain", "open-url", "scan", "nfc",
-                                                      "intent"};
+                                                      "intent",      "defaults", "store"};
   if (kTextCommands.count(command)) {
     for (std::size_t i = 1; i < a.size(); ++i) {
       auto text = platform::foundation::replacingInvalidUtf8(a[i]);

@@ -597,27 +597,38 @@ PanelReply DeviceHost::openURL(const std::string& url) {
   if (!run) return {false, options_.appProgram + " could not be started."};
   // What the link did shows on the screen it leads to: the run's first screen counts as the
   // one before, so that a link that changes nothing is told apart.
-  waitForFrame([](const FrameSnapshot&) { return true; }, kLinkAnswerSeconds, &*run);
+  auto before = waitForFrame([](const FrameSnapshot&) { return true; }, kLinkAnswerSeconds, &*run);
   if (run->ended) return {false, options_.appProgram + " ended before it took the link."};
-  auto before = frame().sequence;
   // A link the program's input took was in its hands: when the write fails it had ended first.
   if (!process->send(HostMessage::from(protocol::OpenURL{url}))) {
     return {false, options_.appProgram + " ended before it took the link."};
   }
   notice("Link opened in " + options_.appProgram + ": " + url);
-  // Its connection answers the ping only after the link's turn: a pong says the link was
-  // handled, an end before it that the program ended while handling it. (A failed send here
-  // means it has ended already; the wait sees that.)
-  const std::string ping = platform::foundation::UUID().uuidString();
-  process->send(HostMessage::from(protocol::Ping{ping}));
-  waitForMessage(
-      protocol::Pong::type, [&](const HostMessage& m) { return m.body.value("id", "") == ping; },
-      kLinkAnswerSeconds, &*run);
-  if (run->ended) return {false, options_.appProgram + " ended while it handled the link."};
-  bool changed = waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; },
-                              kLinkAnswerSeconds, &*run)
-                     .has_value();
+  // Its connection answers a ping only after the messages before it: a pong says the link was
+  // handled, an end before it that the program ended while handling it. A second ping, sent
+  // once the first is answered, is answered after the work the link's turn left on the
+  // program's run loop (the redraw it asked for), so its screen is then the link's. (A failed
+  // send here means it has ended already; the wait sees that.)
+  bool settled = true;
+  for (int round = 0; round < 2 && settled; ++round) {
+    const std::string ping = platform::foundation::UUID().uuidString();
+    process->send(HostMessage::from(protocol::Ping{ping}));
+    settled = waitForMessage(
+                  protocol::Pong::type,
+                  [&](const HostMessage& m) { return m.body.value("id", "") == ping; },
+                  kLinkAnswerSeconds, &*run)
+                  .has_value();
+    if (run->ended) return {false, options_.appProgram + " ended while it handled the link."};
+  }
+  auto after =
+      settled
+          ? waitForFrame([](const FrameSnapshot&) { return true; }, 0, &*run)
+          : waitForFrame(
+                [&](const FrameSnapshot& f) { return !before || f.sequence > before->sequence; },
+                kLinkAnswerSeconds, &*run);
   if (run->ended) return {false, options_.appProgram + " ended after it took the link."};
+  // A redraw of the same screen is no change.
+  bool changed = after && (!before || after->html != before->html);
   return {true, changed ? "Murvi opened the link and shows what it did."
                         : "Murvi took the link; its screen did not change."};
 }

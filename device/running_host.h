@@ -17,13 +17,17 @@ struct RunningHost {
 
   // The host recorded for the device in use, when its process still runs.
   static std::optional<RunningHost> find();
+  // Whether something listens on the host's port: a record whose process number was taken by
+  // another process after the host ended has none.
+  bool listens() const;
   // Records this process as the device's host on `port`; withdraw() removes the record when it
   // is still this process's.
   static void publish(int port);
   static void withdraw();
 
-  // Posts a page request to the host's API. None when the host cannot be reached; otherwise
-  // its JSON answer, with `status` set to the HTTP status.
+  // Posts a page request to the host's API. None when nothing listens on its port (the record
+  // outlived the host); otherwise its JSON answer, with `status` set to the HTTP status, or,
+  // when the host took the request but did not answer, status 504 and the reason as "error".
   std::optional<platform::foundation::Json> post(const std::string& path,
                                                  const platform::foundation::Json& body,
                                                  int& status) const;

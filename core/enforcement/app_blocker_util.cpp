@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/screentime/managed_settings_batch.h"
+
 namespace murvi {
 
 using platform::screentime::ActivityCategoryPolicy;
@@ -39,50 +41,55 @@ void AppBlockerUtil::activateRestrictions(const SharedData::ProfileSnapshot& pro
                                           const std::set<ActivityCategoryToken>& categoryTokens,
                                           const std::set<ApplicationToken>& exceptApplicationTokens) {
   std::cout << "Starting restrictions..." << std::endl;
-  const auto& selection = profile.selectedActivity;
-  auto& shield = store_.shield;
+  // The host never sees half of one profile's restrictions beside half of another's.
+  platform::screentime::writeManagedSettingsTogether([&] {
+    const auto& selection = profile.selectedActivity;
+    auto& shield = store_.shield;
 
-  if (profile.enableAllowMode) {
-    // In allow mode the given apps are what stays open; categories and exceptions do not apply.
-    shield.applicationCategories = ActivityCategoryPolicy<ApplicationToken>::all(applicationTokens);
-    shield.applications = std::nullopt;
-    if (profile.enableSafariBlocking) {
-      shield.webDomainCategories = ActivityCategoryPolicy<WebDomainToken>::all(selection.webDomainTokens);
-    } else {
-      shield.webDomainCategories = std::nullopt;
-    }
-    shield.webDomains = std::nullopt;
-  } else {
-    shield.applications = nilIfEmpty(applicationTokens);
-    if (!categoryTokens.empty()) {
+    if (profile.enableAllowMode) {
+      // In allow mode the given apps are what stays open; categories and exceptions do not apply.
       shield.applicationCategories =
-          ActivityCategoryPolicy<ApplicationToken>::specific(categoryTokens, exceptApplicationTokens);
-    } else {
-      shield.applicationCategories = std::nullopt;
-    }
-    if (profile.enableSafariBlocking) {
-      shield.webDomainCategories =
-          ActivityCategoryPolicy<WebDomainToken>::specific(selection.categoryTokens, {});
-      shield.webDomains = selection.webDomainTokens;
-    } else {
-      shield.webDomainCategories = std::nullopt;
+          ActivityCategoryPolicy<ApplicationToken>::all(applicationTokens);
+      shield.applications = std::nullopt;
+      if (profile.enableSafariBlocking) {
+        shield.webDomainCategories =
+            ActivityCategoryPolicy<WebDomainToken>::all(selection.webDomainTokens);
+      } else {
+        shield.webDomainCategories = std::nullopt;
+      }
       shield.webDomains = std::nullopt;
+    } else {
+      shield.applications = nilIfEmpty(applicationTokens);
+      if (!categoryTokens.empty()) {
+        shield.applicationCategories = ActivityCategoryPolicy<ApplicationToken>::specific(
+            categoryTokens, exceptApplicationTokens);
+      } else {
+        shield.applicationCategories = std::nullopt;
+      }
+      if (profile.enableSafariBlocking) {
+        shield.webDomainCategories =
+            ActivityCategoryPolicy<WebDomainToken>::specific(selection.categoryTokens, {});
+        shield.webDomains = selection.webDomainTokens;
+      } else {
+        shield.webDomainCategories = std::nullopt;
+        shield.webDomains = std::nullopt;
+      }
     }
-  }
 
-  auto domains = webDomainsOf(profile);
-  if (profile.enableAllowModeDomains) {
-    store_.webContent.blockedByFilter = FilterPolicy::all(domains);
-  } else if (profile.enableAdultContentBlocking.value_or(false)) {
-    store_.webContent.blockedByFilter = FilterPolicy::automatic(domains, {});
-  } else if (!domains.empty()) {
-    store_.webContent.blockedByFilter = FilterPolicy::specific(domains);
-  } else {
-    store_.webContent.blockedByFilter = std::nullopt;
-  }
+    auto domains = webDomainsOf(profile);
+    if (profile.enableAllowModeDomains) {
+      store_.webContent.blockedByFilter = FilterPolicy::all(domains);
+    } else if (profile.enableAdultContentBlocking.value_or(false)) {
+      store_.webContent.blockedByFilter = FilterPolicy::automatic(domains, {});
+    } else if (!domains.empty()) {
+      store_.webContent.blockedByFilter = FilterPolicy::specific(domains);
+    } else {
+      store_.webContent.blockedByFilter = std::nullopt;
+    }
 
-  store_.application.denyAppRemoval = profile.enableStrictMode;
-  store_.application.denyAppInstallation = profile.enableBlockAppInstallation;
+    store_.application.denyAppRemoval = profile.enableStrictMode;
+    store_.application.denyAppInstallation = profile.enableBlockAppInstallation;
+  });
 }
 
 void AppBlockerUtil::activateRestrictionsWithGrants(
@@ -106,26 +113,30 @@ void AppBlockerUtil::activateRestrictionsWithGrants(
 
 void AppBlockerUtil::deactivateRestrictions() {
   std::cout << "Stoping restrictions..." << std::endl;
-  store_.shield.applications = std::nullopt;
-  store_.shield.applicationCategories = std::nullopt;
-  store_.shield.webDomains = std::nullopt;
-  store_.shield.webDomainCategories = std::nullopt;
-  store_.application.denyAppRemoval = false;
-  store_.application.denyAppInstallation = false;
-  store_.webContent.blockedByFilter = std::nullopt;
-  store_.clearAllSettings();
+  platform::screentime::writeManagedSettingsTogether([&] {
+    store_.shield.applications = std::nullopt;
+    store_.shield.applicationCategories = std::nullopt;
+    store_.shield.webDomains = std::nullopt;
+    store_.shield.webDomainCategories = std::nullopt;
+    store_.application.denyAppRemoval = false;
+    store_.application.denyAppInstallation = false;
+    store_.webContent.blockedByFilter = std::nullopt;
+    store_.clearAllSettings();
+  });
 }
 
 void AppBlockerUtil::deactivateRestrictionsForBreak(const SharedData::ProfileSnapshot& profile) {
   std::cout << "Stopping restrictions for break (strict mode: "
             << (profile.enableStrictMode ? "true" : "false") << ")..." << std::endl;
-  store_.shield.applications = std::nullopt;
-  store_.shield.applicationCategories = std::nullopt;
-  store_.shield.webDomains = std::nullopt;
-  store_.shield.webDomainCategories = std::nullopt;
-  store_.webContent.blockedByFilter = std::nullopt;
-  store_.application.denyAppInstallation = false;
-  if (!profile.enableStrictMode) store_.application.denyAppRemoval = false;
+  platform::screentime::writeManagedSettingsTogether([&] {
+    store_.shield.applications = std::nullopt;
+    store_.shield.applicationCategories = std::nullopt;
+    store_.shield.webDomains = std::nullopt;
+    store_.shield.webDomainCategories = std::nullopt;
+    store_.webContent.blockedByFilter = std::nullopt;
+    store_.application.denyAppInstallation = false;
+    if (!profile.enableStrictMode) store_.application.denyAppRemoval = false;
+  });
 }
 
 }  // namespace murvi

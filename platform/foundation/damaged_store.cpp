@@ -1,23 +1,51 @@
 #include "platform/foundation/damaged_store.h"
 
-#include <filesystem>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/sqlite_database.h"
 
 namespace platform::foundation {
 
+namespace {
+
+constexpr const char* kStores[] = {
+    "containers/group/defaults.sqlite",
+    "containers/app/defaults.sqlite",
+    "system/kvstore.sqlite",
+    "system/activities.sqlite",
+    "system/widgets.sqlite",
+    "system/notifications.sqlite",
+    "system/background.sqlite",
+    "system/managed-settings.sqlite",
+};
+
+// Why `path` cannot be written (or made, when it is not there yet); empty when it can. The
+// kernel's answer: a read-only mount refuses even a superuser, a file's mode refuses others.
+std::string cannotWrite(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    // A store in write-ahead mode writes its log and shared-memory files beside it.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      auto file = path.string() + suffix;
+      if (*suffix && !std::filesystem::exists(file, ec)) continue;
+      if (::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    }
+    return {};
+  }
+  auto folder = path.parent_path();
+  while (!folder.empty() && !std::filesystem::exists(folder, ec) && folder != folder.root_path())
+    folder = folder.parent_path();
+  if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace
+
 std::optional<std::string> damagedStore() {
-  static constexpr const char* kStores[] = {
-      "containers/group/defaults.sqlite",
-      "containers/app/defaults.sqlite",
-      "system/kvstore.sqlite",
-      "system/activities.sqlite",
-      "system/widgets.sqlite",
-      "system/notifications.sqlite",
-      "system/background.sqlite",
-      "system/managed-settings.sqlite",
-  };
   for (const char* relative : kStores) {
     auto path = DeviceDirectory::current() / relative;
     std::error_code ec;
@@ -35,6 +63,21 @@ std::optional<std::string> damagedStore() {
       reason = error.what();
     }
     return "The device's store " + std::string(relative) + " cannot be read (" + reason +
+           "). Nothing was changed in it.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> unwritableStore(const std::vector<std::filesystem::path>& others) {
+  const auto device = DeviceDirectory::current();
+  std::vector<std::filesystem::path> stores = others;
+  for (const char* relative : kStores) stores.push_back(device / relative);
+  for (const auto& path : stores) {
+    auto reason = cannotWrite(path);
+    if (reason.empty()) continue;
+    auto shown = path.lexically_relative(device);
+    if (shown.empty() || *shown.begin() == "..") shown = path;
+    return "The device's store " + shown.string() + " cannot be written (" + reason +
            "). Nothing was changed in it.";
   }
   return std::nullopt;

@@ -3,6 +3,29 @@
 namespace platform::foundation {
 
 namespace {
+constexpr int kBusyTimeoutMs = 10000;
+
+// The commit that brings the log to this many pages folds it into the database and empties it.
+// Every program that opens a store after the last one closed it reads the whole log back and
+// checksums each page: 64 pages keep that read short, and a checkpoint's two syncs come about
+// once in a dozen wakes of a program that writes a few pages.
+constexpr int kCheckpointFrames = 64;
+
+// In place of SQLite's automatic checkpoint (passive, at 1000 pages). A passive checkpoint
+// leaves the log for the next writer to start over, but a program that opens the store afresh
+// rebuilds the log's index and cannot tell what was already copied: in programs that run for
+// one wake the log never starts over, and every commit past the threshold copies it again.
+// Truncating ends it for good. Readers in other processes are not waited for; the copy then
+// goes as far as they allow and a later commit tries again.
+int checkpointLongLog(void*, sqlite3* db, const char* schema, int frames) {
+  if (frames < kCheckpointFrames) return SQLITE_OK;
+  sqlite3_busy_timeout(db, 0);
+  // Ignored: the commit stands whether or not its log could be folded in now.
+  sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return SQLITE_OK;
+}
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
   throw SqliteError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -108,7 +131,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) : p
     db_ = nullptr;
     throw SqliteError(message);
   }
-  sqlite3_busy_timeout(db_, 10000);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   keepSideFiles();
   if (mode == Mode::readWrite) {
     try {
@@ -128,12 +151,13 @@ void SqliteDatabase::keepSideFiles() {
   // The device's one-shot programs open a store, write a row or two and exit, many times a day.
   // By default the last connection to close checkpoints the log (two syncs) and removes the
   // -wal and -shm files, which the next program creates again (a sync of the folder). Here they
-  // stay, and the log is checkpointed only by the commit that grows it past SQLite's automatic
-  // checkpoint (1000 pages): the next program to open the store alone reads the log back, which
-  // costs far less than the syncs. What is in the log is as safe as what is in the database file.
+  // stay, and the log is checkpointed only by the commit that grows it past kCheckpointFrames:
+  // the next program to open the store alone reads the short log back, which costs far less
+  // than the syncs. What is in the log is as safe as what is in the database file.
   int persist = 1;
   sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_wal_hook(db_, &checkpointLongLog, nullptr);
 }
 
 std::string SqliteDatabase::journalMode() {

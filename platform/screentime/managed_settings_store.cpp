@@ -1,6 +1,7 @@
 #include "platform/screentime/managed_settings_store.h"
 
 #include "platform/foundation/sqlite_connection_cache.h"
+#include "platform/screentime/managed_settings_batch.h"
 
 namespace platform::screentime {
 
@@ -9,13 +10,19 @@ using foundation::SqliteDatabase;
 
 namespace detail {
 
-void withManagedSettingsDatabase(const std::function<void(SqliteDatabase&)>& body) {
+namespace {
+foundation::SqliteConnectionCache& database() {
   static foundation::SqliteConnectionCache cache(
       "managed-settings.sqlite",
       "CREATE TABLE IF NOT EXISTS settings ("
       " store TEXT NOT NULL, setting TEXT NOT NULL, value TEXT NOT NULL,"
       " PRIMARY KEY (store, setting))");
-  cache.with(body);
+  return cache;
+}
+}  // namespace
+
+void withManagedSettingsDatabase(const std::function<void(SqliteDatabase&)>& body) {
+  database().with(body);
 }
 
 ManagedSettingsStorage::ManagedSettingsStorage(std::string storeName)
@@ -68,5 +75,9 @@ ManagedSettingsStore::ManagedSettingsStore(const Name& name)
       webContent(storage_) {}
 
 void ManagedSettingsStore::clearAllSettings() { storage_->clear(); }
+
+void writeManagedSettingsTogether(const std::function<void()>& body) {
+  detail::database().together(body);
+}
 
 }  // namespace platform::screentime

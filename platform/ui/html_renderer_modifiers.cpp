@@ -22,7 +22,7 @@ std::string Writer::node(const Node& n, Inherited in, Fill* fill) {
 void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   for (const auto& m : n.modifiers) {
     const std::string_view name = m.name;
-    if (name == "buttonStyle") in.buttonStyle = m.args.value("style", "automatic");
+    if (name == "buttonStyle") in.buttonStyle = m.args.as<args::ButtonStyle>().style;
     if (name == "pickerStyle") in.pickerStyle = m.args.as<args::Name>().value;
     if (name == "progressViewStyle") in.progressStyle = m.args.as<args::Name>().value;
     if (name == "toggleStyle") in.toggleStyle = m.args.as<args::Name>().value;
@@ -87,17 +87,15 @@ Around operator+(Around around, std::string_view text) {
   return around;
 }
 
-std::string Writer::transformOrigin(const Json& anchor) {
-  if (!anchor.is_object()) return "";
-  return "transform-origin:" + pct(anchor.value("x", 0.5)) + " " + pct(anchor.value("y", 0.5)) +
-         ";";
+std::string Writer::transformOrigin(const UnitPoint& anchor) {
+  return "transform-origin:" + pct(anchor.x) + " " + pct(anchor.y) + ";";
 }
 
 void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
   auto m_ = [&](const std::string& cls) { return cls + fillClasses(fill); };
   for (std::size_t i = 0; i < n.modifiers.size(); ++i) {
     const Modifier& m = n.modifiers[i];
-    const ModifierArguments& a = m.args;  // JSON only for the modifiers the table keeps untyped
+    const ModifierArguments& a = m.args;
     const std::string_view name = m.name;
     if (name == "searchable") {
       std::string field;
@@ -138,7 +136,7 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
       if (f.width || f.height) css += "flex-shrink:0;";
       html = box(m_("m frame"), css, html);
     } else if (name == "fixedSize") {
-      const bool horizontal = a.value("horizontal", true), vertical = a.value("vertical", true);
+      const auto [horizontal, vertical] = a.as<args::Axes>();
       if (horizontal) fill.x = false;
       if (vertical) fill.y = false;
       html = box(m_("m"), "flex-shrink:0;" + std::string(horizontal ? "white-space:nowrap;" : ""),
@@ -146,8 +144,9 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
     } else if (name == "position") {
       // The view's centre goes to the point; the view itself takes all the space offered.
       fill = kFillBoth;
-      html = box(m_("m pos"), "",
-                 box("pos-at", "left:" + px(a["x"]) + ";top:" + px(a["y"]) + ";", html));
+      const auto& at = a.as<args::Point>();
+      html =
+          box(m_("m pos"), "", box("pos-at", "left:" + px(at.x) + ";top:" + px(at.y) + ";", html));
     } else if (name == "font")
       html = box("s", fontCss(a.as<Font>()), html);
     else if (name == "fontWeight") {
@@ -161,16 +160,17 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
       html = box("s", a.as<args::Flag>().on ? "font-style:italic;" : "", html);
     else if (name == "monospacedDigit")
       html = box("s", "font-variant-numeric:tabular-nums;", html);
-    else if (name == "underline" && a.value("on", true))
+    else if (name == "underline" && a.as<args::Underline>().on)
       html = box("s", "text-decoration:underline;", html);
     else if (name == "strikethrough" && a.as<args::Flag>().on)
       html = box("s", "text-decoration:line-through;", html);
     else if (name == "kerning")
       html = box("s", "letter-spacing:" + px(a.as<args::Number>().value) + ";", html);
-    else if (name == "textCase" && a["case"].is_string())
-      html = box(
-          "s", a["case"] == "uppercase" ? "text-transform:uppercase;" : "text-transform:lowercase;",
-          html);
+    else if (name == "textCase" && a.as<args::OptionalName>().value)
+      html = box("s",
+                 *a.as<args::OptionalName>().value == "uppercase" ? "text-transform:uppercase;"
+                                                                  : "text-transform:lowercase;",
+                 html);
     else if (name == "foregroundStyle") {
       const Json& st = a.as<args::Style>().style;
       html = st.contains("color")
@@ -179,13 +179,14 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
                        "background:" + cssPaint(st) +
                            ";-webkit-background-clip:text;background-clip:text;color:transparent;",
                        html);
-    } else if (name == "tint")  // --tinted: only an explicit tint colours a spinner
-      html = box("s",
-                 "--tint:" + cssColor(a["color"]) + ";--tinted:" + cssColor(a["color"]) +
-                     ";accent-color:" + cssColor(a["color"]) + ";",
-                 html);
-    else if (name == "lineLimit" && a["lines"].is_number())
-      html = box(m_("m clamp"), "-webkit-line-clamp:" + a["lines"].dump() + ";", html);
+    } else if (name == "tint") {  // --tinted: only an explicit tint colours a spinner
+      const std::string color = cssColor(Json(a.as<args::Tint>().color));
+      html =
+          box("s", "--tint:" + color + ";--tinted:" + color + ";accent-color:" + color + ";", html);
+    } else if (name == "lineLimit" && a.as<args::LineLimit>().lines)
+      html =
+          box(m_("m clamp"),
+              "-webkit-line-clamp:" + std::to_string(*a.as<args::LineLimit>().lines) + ";", html);
     else if (name == "multilineTextAlignment") {
       const std::string& alignment = a.as<args::Name>().value;
       html = box("s",
@@ -216,28 +217,31 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
                    material ? " data-material=\"" + b.style.value("material", "") + "\"" : "");
       }
     } else if (name == "overlay")
-      html = box(m_("z"), "",
-                 box("layer", "", html) + box("layer", boxAlign(a.value("alignment", "center")),
-                                              attachment(n, int(i), in)));
+      html = box(
+          m_("z"), "",
+          box("layer", "", html) + box("layer", boxAlign(toString(a.as<args::Aligned>().alignment)),
+                                       attachment(n, int(i), in)));
     else if (name == "safeAreaInset") {
       std::string inset = box("safe-inset", "", attachment(n, int(i), in));
       html = box(m_("m safe-area"), "",
-                 a.value("edge", "bottom") == "top" ? inset + html : html + inset);
+                 a.as<args::SafeAreaInset>().edge == Edge::top ? inset + html : html + inset);
     } else if (name == "clipShape")
-      html = box(m_("m"), "overflow:hidden;" + radiusCss(a["shape"]), html);
+      html = box(m_("m"), "overflow:hidden;" + radiusCss(a.as<args::Shape>().shape), html);
     else if (name == "cornerRadius")
       html = box(m_("m"), "overflow:hidden;border-radius:" + px(a.as<args::Number>().value) + ";",
                  html);
     else if (name == "glassEffect") {
-      std::string tint = a.contains("tint") ? "background:color-mix(in srgb, " +
-                                                  cssColor(a["tint"]) + " 35%, var(--glass));"
-                                            : "background:var(--glass);";
-      html = box(m_("m glass"), radiusCss(a["shape"]) + tint, html, " data-material=\"glass\"");
+      const auto& glass = a.as<args::Glass>();
+      std::string tint = glass.tint ? "background:color-mix(in srgb, " +
+                                          cssColor(Json(*glass.tint)) + " 35%, var(--glass));"
+                                    : "background:var(--glass);";
+      html = box(m_("m glass"), radiusCss(glass.shape) + tint, html, " data-material=\"glass\"");
     } else if (name == "shadow") {
       // A filter on a box makes it the backdrop of every material inside, which then blurs
       // nothing; a shape's own shadow needs no filter: it is a box shadow in its outline.
-      const std::string cast =
-          px(a["x"]) + " " + px(a["y"]) + " " + px(a["radius"]) + " " + cssColor(a["color"]);
+      const auto& shadow = a.as<args::Shadow>();
+      const std::string cast = px(shadow.x) + " " + px(shadow.y) + " " + px(shadow.radius) + " " +
+                               cssColor(Json(shadow.color));
       const std::string outline = n.kind == "Shape" ? n.props.value("shape", "") : "";
       if (!outline.empty() && outline != "path" && !n.modifier("trim"))
         html = box(m_("m"), radiusCss(n.props) + "box-shadow:" + cast + ";", html);
@@ -249,25 +253,27 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
     else if (name == "opacity") {
       const double opacity = a.as<args::Number>().value;
       html = box(m_("m"), opacity == 1 ? "" : "opacity:" + num(opacity) + ";", html);
-    } else if (name == "scaleEffect")
+    } else if (name == "scaleEffect") {
+      const auto& s = a.as<args::Scale>();
       html = box(m_("m"),
-                 a["x"] == 1 && a["y"] == 1 ? ""
-                                            : "transform:scale(" + num(a["x"]) + "," + num(a["y"]) +
-                                                  ");" + transformOrigin(a["anchor"]),
+                 s.x == 1 && s.y == 1 ? ""
+                                      : "transform:scale(" + num(s.x) + "," + num(s.y) + ");" +
+                                            transformOrigin(s.anchor),
                  html);
-    else if (name == "rotationEffect")
+    } else if (name == "rotationEffect") {
+      const auto& r = a.as<args::Rotation>();
       html = box(m_("m"),
-                 a["degrees"] == 0 ? ""
-                                   : "transform:rotate(" + num(a["degrees"]) + "deg);" +
-                                         transformOrigin(a.value("anchor", Json())),
-                 html);
-    else if (name == "offset")
-      html = box(m_("m"),
-                 a["x"] == 0 && a["y"] == 0
+                 r.degrees == 0
                      ? ""
-                     : "transform:translate(" + px(a["x"]) + "," + px(a["y"]) + ");",
+                     : "transform:rotate(" + num(r.degrees) + "deg);" + transformOrigin(r.anchor),
                  html);
-    else if (name == "blur")
+    } else if (name == "offset") {
+      const auto& o = a.as<args::Point>();
+      html =
+          box(m_("m"),
+              o.x == 0 && o.y == 0 ? "" : "transform:translate(" + px(o.x) + "," + px(o.y) + ");",
+              html);
+    } else if (name == "blur")
       html = box(m_("m"), "filter:blur(" + px(a.as<args::Number>().value) + ");", html);
     else if (name == "brightness")
       html = box(m_("m"), "filter:brightness(" + num(1 + a.as<args::Number>().value) + ");", html);
@@ -301,30 +307,42 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
       html =
           box("s", "", html, " data-identifier=\"" + escapeHtml(a.as<args::Name>().value) + "\"");
     else if (name == "sensoryFeedback")
-      html = box("s", "", html, " data-haptic=\"" + escapeHtml(a["feedback"]) + "\"");
-    else if (name == "animation" && a["animation"].is_object())
       html = box("s", "", html,
-                 " data-animation=\"" + escapeHtml(a["animation"].value("curve", "")) + "\"");
-    else if (name == "transition")
+                 " data-haptic=\"" + escapeHtml(a.as<args::Feedback>().feedback) + "\"");
+    else if (name == "animation" && a.as<args::Animated>().animation.is_object())
       html = box("s", "", html,
-                 " data-transition=\"" + escapeHtml(a["transition"].value("kind", "")) + "\"");
-    else if (name == "contentTransition")
-      html =
-          box("s", "", html,
-              " data-content-transition=\"" + escapeHtml(a["transition"].value("kind", "")) + "\"");
-    else if (name == "disabled" && a.as<args::Flag>().on)
+                 " data-animation=\"" +
+                     escapeHtml(a.as<args::Animated>().animation.value("curve", "")) + "\"");
+    else if (name == "transition" || name == "contentTransition") {
+      const Json& t = a.as<args::Value>().value;
+      html = box("s", "", html,
+                 std::string(name == "transition" ? " data-transition=\""
+                                                  : " data-content-transition=\"") +
+                     escapeHtml(t.is_object() ? t.value("kind", "") : "") + "\"");
+    } else if (name == "disabled" && a.as<args::Flag>().on)
       html = box("s disabled", "", html);
-    else if (name == "swipeActions" || name == "contextMenu")
+    else if (name == "allowsHitTesting" && !a.as<args::Flag>().on)
+      html = box("s", "pointer-events:none;", html);
+    else if (name == "aspectRatio" && a.as<args::AspectRatio>().ratio) {
+      // The box takes the width it is offered and its height follows from the ratio; fitting
+      // also keeps it inside the height offered, filling lets it reach past.
+      const auto& r = a.as<args::AspectRatio>();
+      fill = {fill.x || fill.y, false};
+      html = box(m_("m aspect"),
+                 "aspect-ratio:" + num(*r.ratio) + ";" +
+                     (r.contentMode == ContentMode::fit ? "max-height:100%;" : "overflow:visible;"),
+                 html, " data-aspect-ratio=\"" + num(*r.ratio) + "\"");
+    } else if (name == "swipeActions" || name == "contextMenu")
       html = box(m_("m with-actions"), "",
                  html + box(name == "swipeActions" ? "swipe-actions" : "context-menu", "",
                             attachment(n, int(i), in)));
-    else if (name == "gesture" && a.value("kind", "") == "drag" && n.hasAction("dragEnded"))
+    else if (name == "gesture" && a.as<args::Drag>().kind == "drag" && n.hasAction("dragEnded"))
       // The page sends the pointer's place in this box as the drag's location; a plain
       // click without one lands in the middle of the view.
       html = box(m_("m drag"), "", html,
                  " data-node=\"" + escapeHtml(n.id) +
                      "\" data-action=\"dragEnded\" data-gesture=\"drag\" data-minimum-distance=\"" +
-                     num(a.value("minimumDistance", 10.0)) + "\"");
+                     num(a.as<args::Drag>().minimumDistance) + "\"");
     else if (name == "listRowBackground")
       html = box(m_("z"), "", box("layer", "", attachment(n, int(i), in)) + box("layer", "", html));
   }

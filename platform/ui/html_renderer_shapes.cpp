@@ -62,20 +62,19 @@ std::string Writer::shape(const Node& n) {
         kind == "path" ? n.props.value("d", "") : "M 50 5 A 45 45 0 1 1 50 95 A 45 45 0 1 1 50 5";
     std::string fillCss = fill ? svgPaint(fill->args.as<args::Style>().style, n, defs)
                                : (stroke || trim ? "none" : "currentColor");
-    std::string strokeCss = stroke   ? svgPaint(stroke->args["style"], n, defs)
-                            : border ? svgPaint(border->args["style"], n, defs)
-                                     : "none";
-    double lw = stroke   ? stroke->args.value("lineWidth", 1.0)
-                : border ? border->args.value("lineWidth", 1.0)
-                         : 1;
+    const args::Stroke* line = stroke   ? &stroke->args.as<args::Stroke>()
+                               : border ? &border->args.as<args::Stroke>()
+                                        : nullptr;
+    std::string strokeCss = line ? svgPaint(line->style, n, defs) : "none";
+    double lw = line ? line->lineWidth : 1;
     std::string extra;
     if (trim) {
-      double from = trim->args["from"], to = trim->args["to"];
+      const auto [from, to] = trim->args.as<args::Trim>();
       extra = " pathLength=\"1\" stroke-dasharray=\"" + num(to - from) +
               " 1\" stroke-dashoffset=\"" + num(-from) + "\"";
       if (!stroke && !border) strokeCss = fill ? fillCss : "currentColor", fillCss = "none";
     }
-    std::string cap = stroke ? stroke->args.value("lineCap", "butt") : "butt";
+    std::string cap = stroke ? stroke->args.as<args::Stroke>().lineCap.value_or("butt") : "butt";
     std::string view =
         kind == "path" ? "" : " viewBox=\"0 0 100 100\" preserveAspectRatio=\"none\"";
     return "<svg class=\"shape" + cls + "\" data-shape=\"" + kind + "\"" + view +
@@ -92,13 +91,15 @@ std::string Writer::shape(const Node& n) {
                  : "background:" + cssPaint(fill->args.as<args::Style>().style) + ";";
   else if (!stroke && !border)
     style += "background:currentColor;";
-  if (border)
-    style += "border:" + px(border->args.value("lineWidth", 1.0)) + " solid " +
-             cssPaint(border->args["style"]) + ";";
-  if (stroke)
-    style += "outline:" + px(stroke->args.value("lineWidth", 1.0)) + " solid " +
-             cssPaint(stroke->args["style"]) +
-             ";outline-offset:" + px(-stroke->args.value("lineWidth", 1.0) / 2) + ";";
+  if (border) {
+    const auto& b = border->args.as<args::Stroke>();
+    style += "border:" + px(b.lineWidth) + " solid " + cssPaint(b.style) + ";";
+  }
+  if (stroke) {
+    const auto& s = stroke->args.as<args::Stroke>();
+    style += "outline:" + px(s.lineWidth) + " solid " + cssPaint(s.style) +
+             ";outline-offset:" + px(-s.lineWidth / 2) + ";";
+  }
   return "<div class=\"shape" + cls + "\" data-shape=\"" + kind + "\" style=\"" + style +
          "\"></div>";
 }

@@ -217,7 +217,7 @@ class Writer {
                          std::string_view attrs = {});
   static Around box(std::string_view cls, std::string_view style, Around inner,
                     std::string_view attrs = {});
-  static std::string transformOrigin(const Json& anchor);
+  static std::string transformOrigin(const UnitPoint& anchor);
 
   // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
   // paints behind the padding. Boxes that lay out carry the fill of what they hold.

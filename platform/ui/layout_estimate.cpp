@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::ui {
 
@@ -28,8 +29,8 @@ Size contentSize(const Node& n, Size p) {
     std::string text = k == "Text" ? n.props.value("text", "") : n.props.value("placeholder", "");
     double width = double(text.size()) * fs * 0.55;
     double lines = p.width > 0 ? std::max(1.0, std::ceil(width / p.width)) : 1;
-    if (auto l = n.modifier("lineLimit"); l && l->args["lines"].is_number())
-      lines = std::min(lines, l->args["lines"].get<double>());
+    if (auto l = n.modifier("lineLimit"); l && l->args.as<args::LineLimit>().lines)
+      lines = std::min(lines, double(*l->args.as<args::LineLimit>().lines));
     return {std::min(width, p.width), lines * std::ceil(fs * 1.2)};
   }
   if (k == "Image" || k == "Label") return {fontSize(n) * 1.2, fontSize(n) * 1.2};
@@ -38,12 +39,28 @@ Size contentSize(const Node& n, Size p) {
   if (k == "Toggle" || k == "Slider") return {p.width, 31};
   if (k == "VStack" || k == "LazyVStack" || k == "List" || k == "Form" || k == "Section" ||
       k == "ForEach" || k == "Group") {
-    Size s;
-    double gap = (k == "VStack" || k == "LazyVStack") ? spacing() : 0;
+    const bool column = k == "VStack" || k == "LazyVStack";
+    const double gap = column ? spacing() : 0;
+    std::vector<Size> sizes(n.children.size());
+    std::size_t readers = 0;
+    double taken = 0;
     for (size_t i = 0; i < n.children.size(); ++i) {
-      Size c = estimateSize(n.children[i], p);
-      s.width = std::max(s.width, c.width);
-      s.height += c.height + (i ? gap : 0);
+      if (column && n.children[i].kind == "GeometryReader") {
+        ++readers;
+      } else {
+        sizes[i] = estimateSize(n.children[i], p);
+        taken += sizes[i].height;
+      }
+    }
+    if (readers) {
+      const Size share = readerShare(p, taken, gap, n.children.size(), readers);
+      for (size_t i = 0; i < n.children.size(); ++i)
+        if (n.children[i].kind == "GeometryReader") sizes[i] = estimateSize(n.children[i], share);
+    }
+    Size s;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      s.width = std::max(s.width, sizes[i].width);
+      s.height += sizes[i].height + (i ? gap : 0);
     }
     return s;
   }
@@ -71,6 +88,13 @@ Size contentSize(const Node& n, Size p) {
 }
 }  // namespace
 
+Size readerShare(Size proposal, double taken, double spacing, std::size_t children,
+                 std::size_t readers) {
+  if (!readers || !std::isfinite(proposal.height)) return proposal;
+  const double gaps = children > 1 ? spacing * double(children - 1) : 0;
+  return {proposal.width, std::max(0.0, proposal.height - taken - gaps) / double(readers)};
+}
+
 Size contentProposal(const ModifierList& modifiers, Size p) {
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
     const Modifier& m = *it;
@@ -83,6 +107,15 @@ Size contentProposal(const ModifierList& modifiers, Size p) {
       if (f.height) p.height = *f.height;
       if (f.maxWidth && !std::isinf(*f.maxWidth)) p.width = std::min(p.width, *f.maxWidth);
       if (f.maxHeight && !std::isinf(*f.maxHeight)) p.height = std::min(p.height, *f.maxHeight);
+    } else if (m.name == "aspectRatio") {
+      // The largest size of that ratio inside the proposal (fit), or the smallest around it.
+      const auto& r = m.args.as<args::AspectRatio>();
+      if (r.ratio && *r.ratio > 0) {
+        const double width = r.contentMode == ContentMode::fit
+                                 ? std::min(p.width, p.height * *r.ratio)
+                                 : std::max(p.width, p.height * *r.ratio);
+        p = {width, width / *r.ratio};
+      }
     }
   }
   return p;

@@ -1,6 +1,8 @@
 #include "platform/ui/modifier_args.h"
 
+#include <algorithm>
 #include <mutex>
+#include <tuple>
 
 #include "platform/ui/modifier_table.h"
 #include "platform/ui/view.h"
@@ -53,6 +55,189 @@ constexpr ModifierArgumentType typeOf() {
 
 Json lengthOrNull(const std::optional<double>& v) { return v ? lengthJson(*v) : Json(); }
 
+// A key the shape does not have is a misspelt one: taken quietly, it would draw nothing.
+void onlyKeys(const Json& json, std::initializer_list<std::string_view> keys) {
+  if (!json.is_object()) refuse("an object", json);
+  for (const auto& [key, value] : json.items())
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+      refuse("an object without \"" + key + "\"", json);
+}
+
+constexpr const char* kEdgeNames[] = {"top", "leading", "bottom", "trailing"};
+constexpr Edge kEdges[] = {Edge::top, Edge::leading, Edge::bottom, Edge::trailing};
+
+Edge edgeSetOf(const Json& edges, const Json& json, std::string_view what) {
+  if (!edges.is_array()) refuse(what, json);
+  unsigned set = 0;
+  for (const auto& e : edges) {
+    const auto* at = std::find_if(std::begin(kEdgeNames), std::end(kEdgeNames),
+                                  [&](const char* n) { return e == n; });
+    if (at == std::end(kEdgeNames)) refuse(what, json);
+    set |= unsigned(kEdges[at - std::begin(kEdgeNames)]);
+  }
+  return static_cast<Edge>(set);
+}
+
+// ---- one field of a recorded shape, by its C++ type ----
+// `json` is the whole argument object, named in the error.
+
+void readField(const Json& v, double& out, const Json& json) {
+  if (!v.is_number()) refuse("a number where one is recorded", json);
+  out = v.get<double>();
+}
+void readField(const Json& v, int& out, const Json& json) {
+  if (!v.is_number_integer()) refuse("a whole number where one is recorded", json);
+  out = v.get<int>();
+}
+void readField(const Json& v, bool& out, const Json& json) {
+  if (!v.is_boolean()) refuse("a switch where one is recorded", json);
+  out = v.get<bool>();
+}
+void readField(const Json& v, std::string& out, const Json& json) {
+  if (!v.is_string()) refuse("a name where one is recorded", json);
+  out = v.get<std::string>();
+}
+void readField(const Json& v, Json& out, const Json&) { out = v; }
+void readField(const Json& v, Color& out, const Json& json) {
+  // The recorded form of a colour (color.h): a name or four components, at an opacity.
+  double opacity = 1;
+  if (!v.is_object()) refuse("a colour where one is recorded", json);
+  if (const Json* o = field(v, "opacity")) readField(*o, opacity, json);
+  if (const Json* name = field(v, "name"); name && name->is_string()) {
+    out = Color::named(name->get<std::string>()).opacity(opacity);
+    return;
+  }
+  const Json* rgb = field(v, "rgb");
+  if (!rgb || !rgb->is_array() || rgb->size() != 4) refuse("a colour where one is recorded", json);
+  double c[4];
+  for (int i = 0; i < 4; ++i) readField((*rgb)[i], c[i], json);
+  out = Color::rgb(c[0], c[1], c[2], c[3]).opacity(opacity);
+}
+void readField(const Json& v, UnitPoint& out, const Json& json) {
+  if (!v.is_object()) refuse("a unit point where one is recorded", json);
+  if (const Json* x = field(v, "x")) readField(*x, out.x, json);
+  if (const Json* y = field(v, "y")) readField(*y, out.y, json);
+}
+void readField(const Json& v, Alignment& out, const Json&) {
+  out = enumNamed(v, kAlignments, Alignment::center, "an alignment");
+}
+void readField(const Json& v, Edge& out, const Json& json) {
+  if (!v.is_string()) refuse("an edge where one is recorded", json);
+  const auto* at = std::find(std::begin(kEdgeNames), std::end(kEdgeNames), v.get<std::string>());
+  if (at == std::end(kEdgeNames)) refuse("an edge where one is recorded", json);
+  out = kEdges[at - std::begin(kEdgeNames)];
+}
+void readField(const Json& v, ContentMode& out, const Json& json) {
+  if (v != "fit" && v != "fill") refuse("a content mode (fit or fill)", json);
+  out = v == "fit" ? ContentMode::fit : ContentMode::fill;
+}
+void readField(const Json& v, Detent& out, const Json& json) {
+  if (!v.is_object()) refuse("a detent where one is recorded", json);
+  if (const Json* kind = field(v, "kind")) readField(*kind, out.kind, json);
+  if (const Json* value = field(v, "value")) readField(*value, out.value, json);
+}
+void readField(const Json& v, std::vector<Detent>& out, const Json& json) {
+  if (!v.is_array()) refuse("a list of detents", json);
+  for (const auto& d : v) readField(d, out.emplace_back(), json);
+}
+template <class V>
+void readField(const Json& v, std::optional<V>& out, const Json& json) {
+  readField(v, out.emplace(), json);
+}
+
+template <class V>
+Json writeField(const V& v) {
+  return Json(v);
+}
+template <>
+Json writeField(const Alignment& v) {
+  return toString(v);
+}
+template <>
+Json writeField(const Edge& v) {
+  return edgesJson(v)[0];
+}
+template <>
+Json writeField(const ContentMode& v) {
+  return v == ContentMode::fit ? "fit" : "fill";
+}
+template <class V>
+Json writeField(const std::optional<V>& v) {
+  return v ? writeField(*v) : Json();
+}
+
+// A field of a recorded shape: its key and member. `omitted` leaves the key out of the JSON
+// form while the member holds its default, as the shape has always been recorded.
+template <class T, class M>
+struct Field {
+  const char* key;
+  M T::*member;
+  bool omitted = false;
+};
+
+// A recorded shape: the fields of T, read from and written to an object of those keys.
+template <class T>
+auto fieldsOf();
+
+template <class T, class M>
+void readInto(const Json& json, const Field<T, M>& f, T& out) {
+  if (const Json* v = field(json, f.key)) readField(*v, out.*(f.member), json);
+}
+
+template <class T, class M>
+void writeFrom(const T& value, const Field<T, M>& f, Json& j) {
+  static const T defaults{};
+  if (!f.omitted || !(value.*(f.member) == defaults.*(f.member)))
+    j[f.key] = writeField(value.*(f.member));
+}
+
+template <class T>
+T readRecord(const Json& json) {
+  T out{};
+  std::apply(
+      [&](const auto&... f) {
+        onlyKeys(json, {std::string_view(f.key)...});
+        (readInto(json, f, out), ...);
+      },
+      fieldsOf<T>());
+  return out;
+}
+
+template <class T>
+Json writeRecord(const T& value) {
+  Json j = Json::object();
+  std::apply([&](const auto&... f) { (writeFrom(value, f, j), ...); }, fieldsOf<T>());
+  return j;
+}
+
+template <class T>
+struct ReadRecord {
+  T operator()(const Json& json, std::string_view) const { return readRecord<T>(json); }
+};
+template <class T>
+struct WriteRecord {
+  Json operator()(const T& value, std::string_view) const { return writeRecord(value); }
+};
+
+// A shape of one value under the table's first argument name.
+template <class T, class V, V T::*Member>
+struct ReadKeyed {
+  T operator()(const Json& json, std::string_view key) const {
+    onlyKeys(json, {key});
+    T out{};
+    if (const Json* v = field(json, key)) readField(*v, out.*Member, json);
+    return out;
+  }
+};
+template <class T, class V, V T::*Member>
+struct WriteKeyed {
+  Json operator()(const T& value, std::string_view key) const {
+    Json j = Json::object();
+    j[std::string(key)] = writeField(value.*Member);
+    return j;
+  }
+};
+
 }  // namespace
 
 std::vector<const char*> edgeNames(Edge edges) {
@@ -81,6 +266,7 @@ struct WriteNone {
 template <class T, auto Member, class V>
 T readOne(const Json& json, std::string_view key, V fallback,
           bool (Json::*accepts)() const noexcept, std::string_view what) {
+  onlyKeys(json, {key});
   const Json* v = field(json, key);
   if (v && !(v->*accepts)()) refuse(what, json);
   T out{};
@@ -261,8 +447,175 @@ struct WriteBackground {
     return j;
   }
 };
+
+struct ReadShape {
+  Shape operator()(const Json& json, std::string_view key) const {
+    onlyKeys(json, {key});
+    const Json* v = field(json, key);
+    if (v && !v->is_object()) refuse("a shape's properties", json);
+    return Shape{v ? *v : Json::object()};
+  }
+};
+
+struct ReadEdges {
+  Edges operator()(const Json& json, std::string_view) const {
+    onlyKeys(json, {"edges"});
+    const Json* edges = field(json, "edges");
+    return Edges{edges ? edgeSetOf(*edges, json, "a set of edges") : Edge::all};
+  }
+};
+struct WriteEdges {
+  Json operator()(const Edges& e, std::string_view) const {
+    return Json{{"edges", edgesJson(e.edges)}};
+  }
+};
+}  // namespace
+}  // namespace args
+
+namespace {
+template <>
+auto fieldsOf<args::Aligned>() {
+  return std::tuple{Field{"alignment", &args::Aligned::alignment}};
+}
+template <>
+auto fieldsOf<args::Axes>() {
+  return std::tuple{Field{"horizontal", &args::Axes::horizontal},
+                    Field{"vertical", &args::Axes::vertical}};
+}
+template <>
+auto fieldsOf<args::LineLimit>() {
+  return std::tuple{Field{"lines", &args::LineLimit::lines}};
+}
+template <>
+auto fieldsOf<args::Point>() {
+  return std::tuple{Field{"x", &args::Point::x}, Field{"y", &args::Point::y}};
+}
+template <>
+auto fieldsOf<args::AspectRatio>() {
+  return std::tuple{Field{"ratio", &args::AspectRatio::ratio},
+                    Field{"contentMode", &args::AspectRatio::contentMode}};
+}
+template <>
+auto fieldsOf<args::SafeAreaInset>() {
+  return std::tuple{Field{"edge", &args::SafeAreaInset::edge},
+                    Field{"spacing", &args::SafeAreaInset::spacing, true},
+                    Field{"alignment", &args::SafeAreaInset::alignment}};
+}
+template <>
+auto fieldsOf<args::Underline>() {
+  return std::tuple{Field{"on", &args::Underline::on},
+                    Field{"color", &args::Underline::color, true}};
+}
+template <>
+auto fieldsOf<args::Shadow>() {
+  return std::tuple{Field{"color", &args::Shadow::color}, Field{"radius", &args::Shadow::radius},
+                    Field{"x", &args::Shadow::x}, Field{"y", &args::Shadow::y}};
+}
+template <>
+auto fieldsOf<args::Scale>() {
+  return std::tuple{Field{"x", &args::Scale::x}, Field{"y", &args::Scale::y},
+                    Field{"anchor", &args::Scale::anchor}};
+}
+template <>
+auto fieldsOf<args::Rotation>() {
+  return std::tuple{Field{"degrees", &args::Rotation::degrees},
+                    Field{"anchor", &args::Rotation::anchor}};
+}
+template <>
+auto fieldsOf<args::Glass>() {
+  return std::tuple{Field{"shape", &args::Glass::shape}, Field{"tint", &args::Glass::tint, true},
+                    Field{"interactive", &args::Glass::interactive}};
+}
+template <>
+auto fieldsOf<args::Stroke>() {
+  return std::tuple{Field{"style", &args::Stroke::style},
+                    Field{"lineWidth", &args::Stroke::lineWidth},
+                    Field{"lineCap", &args::Stroke::lineCap, true}};
+}
+template <>
+auto fieldsOf<args::Trim>() {
+  return std::tuple{Field{"from", &args::Trim::from}, Field{"to", &args::Trim::to}};
+}
+template <>
+auto fieldsOf<args::ButtonStyle>() {
+  return std::tuple{Field{"style", &args::ButtonStyle::style},
+                    Field{"custom", &args::ButtonStyle::custom, true}};
+}
+template <>
+auto fieldsOf<args::ScrollBounce>() {
+  return std::tuple{Field{"behavior", &args::ScrollBounce::behavior},
+                    Field{"axes", &args::ScrollBounce::axes}};
+}
+template <>
+auto fieldsOf<EdgeInsets>() {
+  return std::tuple{Field{"top", &EdgeInsets::top}, Field{"leading", &EdgeInsets::leading},
+                    Field{"bottom", &EdgeInsets::bottom}, Field{"trailing", &EdgeInsets::trailing}};
+}
+template <>
+auto fieldsOf<args::Search>() {
+  return std::tuple{Field{"prompt", &args::Search::prompt}, Field{"text", &args::Search::text}};
+}
+template <>
+auto fieldsOf<args::LongPress>() {
+  return std::tuple{Field{"minimumDuration", &args::LongPress::minimumDuration},
+                    Field{"maximumDistance", &args::LongPress::maximumDistance, true}};
+}
+template <>
+auto fieldsOf<args::Drag>() {
+  return std::tuple{Field{"kind", &args::Drag::kind},
+                    Field{"minimumDistance", &args::Drag::minimumDistance},
+                    Field{"coordinateSpace", &args::Drag::coordinateSpace}};
+}
+template <>
+auto fieldsOf<args::Feedback>() {
+  return std::tuple{Field{"feedback", &args::Feedback::feedback},
+                    Field{"trigger", &args::Feedback::trigger}};
+}
+template <>
+auto fieldsOf<args::SwipeActions>() {
+  return std::tuple{Field{"edge", &args::SwipeActions::edge},
+                    Field{"allowsFullSwipe", &args::SwipeActions::allowsFullSwipe}};
+}
+template <>
+auto fieldsOf<args::Preference>() {
+  return std::tuple{Field{"key", &args::Preference::key}, Field{"value", &args::Preference::value}};
+}
+template <>
+auto fieldsOf<args::PreferenceChange>() {
+  return std::tuple{Field{"key", &args::PreferenceChange::key},
+                    Field{"default", &args::PreferenceChange::defaultValue}};
+}
+template <>
+auto fieldsOf<args::Change>() {
+  return std::tuple{Field{"value", &args::Change::value}, Field{"initial", &args::Change::initial}};
+}
+template <>
+auto fieldsOf<args::Animated>() {
+  return std::tuple{Field{"animation", &args::Animated::animation},
+                    Field{"value", &args::Animated::value}};
+}
+template <>
+auto fieldsOf<args::Presentation>() {
+  return std::tuple{Field{"kind", &args::Presentation::kind},
+                    Field{"presented", &args::Presentation::presented}};
+}
+template <>
+auto fieldsOf<args::Detents>() {
+  return std::tuple{Field{"detents", &args::Detents::detents},
+                    Field{"selection", &args::Detents::selection, true}};
+}
+
+template <class T>
+constexpr ModifierArgumentType recordType() {
+  return typeOf<T, ReadRecord<T>, WriteRecord<T>>();
+}
+template <class T, class V, V T::*Member>
+constexpr ModifierArgumentType keyedType() {
+  return typeOf<T, ReadKeyed<T, V, Member>, WriteKeyed<T, V, Member>>();
+}
 }  // namespace
 
+namespace args {
 constinit const ModifierArgumentType none = typeOf<None, ReadNone, WriteNone>();
 constinit const ModifierArgumentType flag = typeOf<Flag, ReadFlag, WriteFlag>();
 constinit const ModifierArgumentType number = typeOf<Number, ReadNumber, WriteNumber>();
@@ -274,6 +627,42 @@ constinit const ModifierArgumentType font = typeOf<Font, ReadFont, WriteFont>();
 constinit const ModifierArgumentType style = typeOf<Style, ReadStyle, WriteStyle>();
 constinit const ModifierArgumentType background =
     typeOf<Background, ReadBackground, WriteBackground>();
+constinit const ModifierArgumentType value = keyedType<Value, Json, &Value::value>();
+constinit const ModifierArgumentType shape =
+    typeOf<Shape, ReadShape, WriteKeyed<Shape, Json, &Shape::shape>>();
+constinit const ModifierArgumentType optionalName =
+    keyedType<OptionalName, std::optional<std::string>, &OptionalName::value>();
+constinit const ModifierArgumentType tint = keyedType<Tint, Color, &Tint::color>();
+constinit const ModifierArgumentType optionalTint =
+    keyedType<OptionalTint, std::optional<Color>, &OptionalTint::color>();
+constinit const ModifierArgumentType edges = typeOf<Edges, ReadEdges, WriteEdges>();
+constinit const ModifierArgumentType aligned = recordType<Aligned>();
+constinit const ModifierArgumentType axes = recordType<Axes>();
+constinit const ModifierArgumentType lineLimit = recordType<LineLimit>();
+constinit const ModifierArgumentType point = recordType<Point>();
+constinit const ModifierArgumentType aspectRatio = recordType<AspectRatio>();
+constinit const ModifierArgumentType safeAreaInset = recordType<SafeAreaInset>();
+constinit const ModifierArgumentType underline = recordType<Underline>();
+constinit const ModifierArgumentType shadow = recordType<Shadow>();
+constinit const ModifierArgumentType scale = recordType<Scale>();
+constinit const ModifierArgumentType rotation = recordType<Rotation>();
+constinit const ModifierArgumentType glass = recordType<Glass>();
+constinit const ModifierArgumentType stroke = recordType<Stroke>();
+constinit const ModifierArgumentType trim = recordType<Trim>();
+constinit const ModifierArgumentType buttonStyle = recordType<ButtonStyle>();
+constinit const ModifierArgumentType scrollBounce = recordType<ScrollBounce>();
+constinit const ModifierArgumentType insets = recordType<EdgeInsets>();
+constinit const ModifierArgumentType search = recordType<Search>();
+constinit const ModifierArgumentType longPress = recordType<LongPress>();
+constinit const ModifierArgumentType drag = recordType<Drag>();
+constinit const ModifierArgumentType feedback = recordType<Feedback>();
+constinit const ModifierArgumentType swipeActions = recordType<SwipeActions>();
+constinit const ModifierArgumentType preference = recordType<Preference>();
+constinit const ModifierArgumentType preferenceChange = recordType<PreferenceChange>();
+constinit const ModifierArgumentType change = recordType<Change>();
+constinit const ModifierArgumentType animated = recordType<Animated>();
+constinit const ModifierArgumentType presentation = recordType<Presentation>();
+constinit const ModifierArgumentType detents = recordType<Detents>();
 
 }  // namespace args
 
@@ -291,18 +680,11 @@ std::string_view firstKey(const ModifierDeclaration& d) {
 }
 }  // namespace
 
-ModifierArguments ModifierArguments::untyped(Json json) {
-  ModifierArguments a;
-  a.json_ = std::make_shared<const Json>(json.is_null() ? Json::object() : std::move(json));
-  return a;
-}
-
-ModifierArguments ModifierArguments::read(Json json, const ModifierDeclaration* declaration) {
+ModifierArguments ModifierArguments::read(Json json, const ModifierDeclaration& declaration) {
   if (json.is_null()) json = Json::object();
-  if (!declaration || !declaration->type) return untyped(std::move(json));
   ModifierArguments a;
-  a.type_ = declaration->type;
-  a.key_ = firstKey(*declaration);
+  a.type_ = &declaration.type;
+  a.key_ = firstKey(declaration);
   a.typed_ = a.type_->fromJson(json, a.key_);
   a.json_ = std::make_shared<const Json>(std::move(json));  // kept as given
   return a;
@@ -331,13 +713,6 @@ const Json& ModifierArguments::json() const {
         std::make_shared<const Json>(type_ ? type_->toJson(typed_.get(), key_) : Json::object());
   }
   return *json_;
-}
-
-void ModifierArguments::set(const std::string& key, Json value) {
-  if (type_) throw WrongModifierArguments("typed modifier arguments change only by their type");
-  Json j = json();
-  j[key] = std::move(value);
-  json_ = std::make_shared<const Json>(std::move(j));
 }
 
 void ModifierArguments::wrongType() const {

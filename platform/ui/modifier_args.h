@@ -4,8 +4,9 @@
 // their fields. The JSON form (frames to the page, tree dumps, the inspector) is made from them
 // by the table's entry, only when asked for.
 //
-// The shapes shared by many modifiers (a flag, a number, a name) take their one key from the
-// table's argument text ("on: bool" records {"on": ...}).
+// The shapes shared by many modifiers (a flag, a number, a name, a value) take their one key
+// from the table's argument text ("on: bool" records {"on": ...}). Reading JSON refuses a field
+// of the wrong type and a field the type does not have (WrongModifierArguments).
 
 #include <memory>
 #include <optional>
@@ -21,6 +22,21 @@
 namespace platform::ui {
 
 struct ModifierDeclaration;
+
+enum class ContentMode { fit, fill };
+
+// Sheet detents: medium, large, or a fixed height in points.
+struct Detent {
+  std::string kind = "large";  // "medium", "large", "height", "fraction"
+  double value = 0;
+  static Detent medium() { return {"medium", 0}; }
+  static Detent large() { return {"large", 0}; }
+  static Detent height(double points) { return {"height", points}; }
+  static Detent fraction(double f) { return {"fraction", f}; }
+  bool operator==(const Detent&) const = default;
+};
+void to_json(Json& j, const Detent& d);
+Detent detentFromJson(const Json& j);
 
 namespace args {
 
@@ -60,6 +76,140 @@ struct Background {
   Json shape;  // the shape's properties, or null
   Alignment alignment = Alignment::center;
 };
+// Any recorded value: an identity, a task's key, a transition.
+struct Value {
+  Json value;
+};
+// A shape's properties: clipShape, contentShape.
+struct Shape {
+  Json shape = Json::object();
+};
+// A name or none: textCase, preferredColorScheme.
+struct OptionalName {
+  std::optional<std::string> value;
+};
+struct Tint {
+  Color color;
+};
+struct OptionalTint {
+  std::optional<Color> color;
+};
+// The edges a view reaches into: ignoresSafeArea.
+struct Edges {
+  Edge edges = Edge::all;
+};
+// Where the views a modifier carries sit: overlay.
+struct Aligned {
+  Alignment alignment = Alignment::center;
+};
+struct Axes {
+  bool horizontal = true;
+  bool vertical = true;
+};
+struct LineLimit {
+  std::optional<int> lines;
+};
+// offset and position.
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+struct AspectRatio {
+  std::optional<double> ratio;  // none: the content's own ratio
+  ContentMode contentMode = ContentMode::fit;
+};
+struct SafeAreaInset {
+  Edge edge = Edge::bottom;
+  std::optional<double> spacing;  // none: the platform's spacing
+  Alignment alignment = Alignment::center;
+};
+struct Underline {
+  bool on = true;
+  std::optional<Color> color;
+};
+struct Shadow {
+  Color color;
+  double radius = 0;
+  double x = 0;
+  double y = 0;
+};
+struct Scale {
+  double x = 1;
+  double y = 1;
+  UnitPoint anchor;
+};
+struct Rotation {
+  double degrees = 0;
+  UnitPoint anchor;
+};
+struct Glass {
+  Json shape = Json::object();
+  std::optional<Color> tint;
+  bool interactive = false;
+};
+// stroke and strokeBorder (which has no cap: it stays inside the outline).
+struct Stroke {
+  Json style = Json::object();
+  double lineWidth = 1;
+  std::optional<std::string> lineCap;
+};
+struct Trim {
+  double from = 0;
+  double to = 1;
+};
+struct ButtonStyle {
+  std::string style = "automatic";
+  bool custom = false;  // drawn by the screen's own maker
+};
+struct ScrollBounce {
+  std::string behavior = "automatic";
+  std::string axes = "vertical";
+};
+struct Search {
+  std::string prompt;
+  std::string text;
+};
+struct LongPress {
+  double minimumDuration = 0.5;
+  std::optional<double> maximumDistance;
+};
+struct Drag {
+  std::string kind = "drag";
+  double minimumDistance = 10;
+  std::string coordinateSpace = "local";
+};
+struct Feedback {
+  std::string feedback;
+  Json trigger;
+};
+struct SwipeActions {
+  Edge edge = Edge::trailing;
+  bool allowsFullSwipe = true;
+};
+struct Preference {
+  std::string key;
+  Json value;
+};
+struct PreferenceChange {
+  std::string key;
+  Json defaultValue;  // "default"
+};
+struct Change {
+  Json value;
+  bool initial = false;
+};
+struct Animated {
+  Json animation;  // null: changes of `value` are not animated
+  Json value;
+};
+struct Presentation {
+  std::string kind;
+  bool presented = false;
+};
+struct Detents {
+  std::vector<Detent> detents;
+  std::optional<Detent> selection;
+};
 
 }  // namespace args
 
@@ -73,7 +223,10 @@ struct ModifierArgumentType {
 
 namespace args {
 extern const ModifierArgumentType none, flag, number, name, edgeLength, frame, font, style,
-    background;
+    background, value, shape, optionalName, tint, optionalTint, edges, aligned, axes, lineLimit,
+    point, aspectRatio, safeAreaInset, underline, shadow, scale, rotation, glass, stroke, trim,
+    buttonStyle, scrollBounce, insets, search, longPress, drag, feedback, swipeActions, preference,
+    preferenceChange, change, animated, presentation, detents;
 }  // namespace args
 
 // The argument type of T; defined only for the types a modifier takes, so a modifier made with
@@ -94,6 +247,39 @@ MURVI_MODIFIER_ARGUMENT(args::Frame, args::frame);
 MURVI_MODIFIER_ARGUMENT(Font, args::font);
 MURVI_MODIFIER_ARGUMENT(args::Style, args::style);
 MURVI_MODIFIER_ARGUMENT(args::Background, args::background);
+MURVI_MODIFIER_ARGUMENT(args::Value, args::value);
+MURVI_MODIFIER_ARGUMENT(args::Shape, args::shape);
+MURVI_MODIFIER_ARGUMENT(args::OptionalName, args::optionalName);
+MURVI_MODIFIER_ARGUMENT(args::Tint, args::tint);
+MURVI_MODIFIER_ARGUMENT(args::OptionalTint, args::optionalTint);
+MURVI_MODIFIER_ARGUMENT(args::Edges, args::edges);
+MURVI_MODIFIER_ARGUMENT(args::Aligned, args::aligned);
+MURVI_MODIFIER_ARGUMENT(args::Axes, args::axes);
+MURVI_MODIFIER_ARGUMENT(args::LineLimit, args::lineLimit);
+MURVI_MODIFIER_ARGUMENT(args::Point, args::point);
+MURVI_MODIFIER_ARGUMENT(args::AspectRatio, args::aspectRatio);
+MURVI_MODIFIER_ARGUMENT(args::SafeAreaInset, args::safeAreaInset);
+MURVI_MODIFIER_ARGUMENT(args::Underline, args::underline);
+MURVI_MODIFIER_ARGUMENT(args::Shadow, args::shadow);
+MURVI_MODIFIER_ARGUMENT(args::Scale, args::scale);
+MURVI_MODIFIER_ARGUMENT(args::Rotation, args::rotation);
+MURVI_MODIFIER_ARGUMENT(args::Glass, args::glass);
+MURVI_MODIFIER_ARGUMENT(args::Stroke, args::stroke);
+MURVI_MODIFIER_ARGUMENT(args::Trim, args::trim);
+MURVI_MODIFIER_ARGUMENT(args::ButtonStyle, args::buttonStyle);
+MURVI_MODIFIER_ARGUMENT(args::ScrollBounce, args::scrollBounce);
+MURVI_MODIFIER_ARGUMENT(EdgeInsets, args::insets);
+MURVI_MODIFIER_ARGUMENT(args::Search, args::search);
+MURVI_MODIFIER_ARGUMENT(args::LongPress, args::longPress);
+MURVI_MODIFIER_ARGUMENT(args::Drag, args::drag);
+MURVI_MODIFIER_ARGUMENT(args::Feedback, args::feedback);
+MURVI_MODIFIER_ARGUMENT(args::SwipeActions, args::swipeActions);
+MURVI_MODIFIER_ARGUMENT(args::Preference, args::preference);
+MURVI_MODIFIER_ARGUMENT(args::PreferenceChange, args::preferenceChange);
+MURVI_MODIFIER_ARGUMENT(args::Change, args::change);
+MURVI_MODIFIER_ARGUMENT(args::Animated, args::animated);
+MURVI_MODIFIER_ARGUMENT(args::Presentation, args::presentation);
+MURVI_MODIFIER_ARGUMENT(args::Detents, args::detents);
 #undef MURVI_MODIFIER_ARGUMENT
 
 template <class T>

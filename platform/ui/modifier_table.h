@@ -38,11 +38,10 @@ struct ModifierArgumentType;
 struct ModifierDeclaration {
   std::string_view name;
   std::string_view arguments;  // the recorded arguments: "key: type, ..."
-  ModifierLayout layout = ModifierLayout::none;
-  ModifierDrawing drawing = ModifierDrawing::recorded;
-  // The typed arguments it takes (modifier_args.h); none: a JSON object, for the modifiers that
-  // carry values of any type or that no reader addresses by field.
-  const ModifierArgumentType* type = nullptr;
+  ModifierLayout layout;
+  ModifierDrawing drawing;
+  // The typed arguments it takes (modifier_args.h): an entry without one does not compile.
+  const ModifierArgumentType& type;
 };
 
 struct WrongModifierArguments : std::invalid_argument {

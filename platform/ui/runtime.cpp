@@ -434,15 +434,44 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       // In a stack only the first and the last child reach the stack's edges.
       const bool column = d.kind == "VStack" || d.kind == "LazyVStack";
       const bool row = d.kind == "HStack" || d.kind == "LazyHStack";
-      n.children.reserve(d.children.size());
-      for (std::size_t i = 0; i < d.children.size(); ++i) {
+      // A reader in a column is offered what its siblings leave, so it is resolved after them.
+      auto isReader = [&](std::size_t i) {
+        return column && d.children[i].kind() == "GeometryReader";
+      };
+      std::size_t readers = 0;
+      for (std::size_t i = 0; i < d.children.size(); ++i) readers += isReader(i);
+      if (readers)
+        n.children.resize(d.children.size());
+      else
+        n.children.reserve(d.children.size());
+      double taken = 0;
+      auto resolveChild = [&](std::size_t i, Size proposal) {
         Scope child = inner;
+        child.proposal = proposal;
         const bool first = i == 0, last = i + 1 == d.children.size();
         if (column && !first) child.safeArea.top = 0;
         if (column && !last) child.safeArea.bottom = 0;
         if (row && !first) child.safeArea.leading = 0;
         if (row && !last) child.safeArea.trailing = 0;
-        n.children.push_back(resolve(d.children[i], n.id, i, std::move(child), pass));
+        Node resolved = resolve(d.children[i], n.id, i, std::move(child), pass);
+        if (readers)
+          n.children[i] = std::move(resolved);
+        else
+          n.children.push_back(std::move(resolved));
+      };
+      for (std::size_t i = 0; i < d.children.size(); ++i) {
+        if (isReader(i)) continue;
+        resolveChild(i, inner.proposal);
+        if (readers) taken += estimateSize(n.children[i], inner.proposal).height;
+      }
+      if (readers) {
+        const Json& props = n.props.json();
+        const double spacing = props.contains("spacing") && props["spacing"].is_number()
+                                   ? props["spacing"].get<double>()
+                                   : 8.0;
+        const Size share = readerShare(inner.proposal, taken, spacing, d.children.size(), readers);
+        for (std::size_t i = 0; i < d.children.size(); ++i)
+          if (isReader(i)) resolveChild(i, share);
       }
     }
   }

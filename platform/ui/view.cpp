@@ -76,16 +76,14 @@ ViewData& View::mut() {
 }
 
 Modifier::Modifier(std::string n, Json a)
-    : name(std::move(n)),
-      args(ModifierArguments::read(std::move(a), findModifierDeclaration(name))) {}
+    : name(std::move(n)), args(ModifierArguments::read(std::move(a), modifierDeclaration(name))) {}
 
 Modifier::Modifier(std::string n, ModifierArguments a) : name(std::move(n)), args(std::move(a)) {
-  if (const ModifierDeclaration* declaration = findModifierDeclaration(name)) {
-    if (args.type() != declaration->type)
-      throw WrongModifierArguments("modifier \"" + name + "\" takes other arguments (" +
-                                   std::string(declaration->arguments) + ")");
-    args.bind(*declaration);
-  }
+  const ModifierDeclaration& declaration = modifierDeclaration(name);
+  if (args.type() != &declaration.type)
+    throw WrongModifierArguments("modifier \"" + name + "\" takes other arguments (" +
+                                 std::string(declaration.arguments) + ")");
+  args.bind(declaration);
 }
 
 View View::modifier(Modifier m) const {
@@ -147,7 +145,7 @@ View View::withValue(std::any value) const {
 
 // ---- identity ----
 
-View View::id(const Json& value) const { return modifier("id", Json{{"value", value}}); }
+View View::id(const Json& value) const { return modifier("id", args::Value{value}); }
 
 View View::identifier(const std::string& name) const {
   return modifier("accessibilityIdentifier", args::Name{name});
@@ -183,11 +181,11 @@ View View::frame(const Frame& f) const {
 }
 
 View View::fixedSize(bool horizontal, bool vertical) const {
-  return modifier("fixedSize", Json{{"horizontal", horizontal}, {"vertical", vertical}});
+  return modifier("fixedSize", args::Axes{horizontal, vertical});
 }
 
 View View::lineLimit(std::optional<int> lines) const {
-  return modifier("lineLimit", Json{{"lines", lines ? Json(*lines) : Json()}});
+  return modifier("lineLimit", args::LineLimit{lines});
 }
 
 View View::minimumScaleFactor(double factor) const {
@@ -208,25 +206,21 @@ View View::layoutPriority(double priority) const {
 
 View View::zIndex(double z) const { return modifier("zIndex", args::Number{z}); }
 
-View View::offset(double x, double y) const { return modifier("offset", Json{{"x", x}, {"y", y}}); }
+View View::offset(double x, double y) const { return modifier("offset", args::Point{x, y}); }
 
-View View::position(double x, double y) const {
-  return modifier("position", Json{{"x", x}, {"y", y}});
-}
+View View::position(double x, double y) const { return modifier("position", args::Point{x, y}); }
 
 View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const {
-  return modifier("aspectRatio", Json{{"ratio", ratio ? Json(*ratio) : Json()},
-                                      {"contentMode", mode == ContentMode::fit ? "fit" : "fill"}});
+  return modifier("aspectRatio", args::AspectRatio{ratio, mode});
 }
 
 View View::ignoresSafeArea(Edge edges) const {
-  return modifier("ignoresSafeArea", Json{{"edges", edgesJson(edges)}});
+  return modifier("ignoresSafeArea", args::Edges{edges});
 }
 
 View View::safeAreaInset(Edge edge, View content, std::optional<double> spacing,
                          Alignment alignment) const {
-  Modifier m{"safeAreaInset", Json{{"edge", edgesJson(edge)[0]}, {"alignment", toString(alignment)}}};
-  if (spacing) m.args.set("spacing", *spacing);
+  Modifier m{"safeAreaInset", args::SafeAreaInset{edge, spacing, alignment}};
   m.content.push_back(std::move(content));
   return modifier(std::move(m));
 }
@@ -245,22 +239,20 @@ View View::italic(bool on) const { return modifier("italic", args::Flag{on}); }
 View View::monospacedDigit() const { return modifier("monospacedDigit", args::None{}); }
 
 View View::underline(bool on, std::optional<Color> color) const {
-  Json args{{"on", on}};
-  if (color) args["color"] = *color;
-  return modifier("underline", args);
+  return modifier("underline", args::Underline{on, color});
 }
 
 View View::strikethrough(bool on) const { return modifier("strikethrough", args::Flag{on}); }
 View View::kerning(double k) const { return modifier("kerning", args::Number{k}); }
 View View::textCase(std::optional<std::string> c) const {
-  return modifier("textCase", Json{{"case", c ? Json(*c) : Json()}});
+  return modifier("textCase", args::OptionalName{std::move(c)});
 }
 
 View View::foreground(const ShapeStyle& style) const {
   return modifier("foregroundStyle", args::Style{style.json()});
 }
 
-View View::tint(const Color& color) const { return modifier("tint", Json{{"color", color}}); }
+View View::tint(const Color& color) const { return modifier("tint", args::Tint{color}); }
 
 View View::background(const ShapeStyle& style) const {
   return modifier("background", args::Background{style.json(), Json(), Alignment::center});
@@ -277,13 +269,13 @@ View View::background(View content, Alignment alignment) const {
 }
 
 View View::overlay(View content, Alignment alignment) const {
-  Modifier m{"overlay", Json{{"alignment", toString(alignment)}}};
+  Modifier m{"overlay", args::Aligned{alignment}};
   m.content.push_back(std::move(content));
   return modifier(std::move(m));
 }
 
 View View::clipShape(const View& shape) const {
-  return modifier("clipShape", Json{{"shape", shape.props()}});
+  return modifier("clipShape", args::Shape{shape.props()});
 }
 
 View View::cornerRadius(double radius) const {
@@ -291,7 +283,7 @@ View View::cornerRadius(double radius) const {
 }
 
 View View::shadow(const Color& color, double radius, double x, double y) const {
-  return modifier("shadow", Json{{"color", color}, {"radius", radius}, {"x", x}, {"y", y}});
+  return modifier("shadow", args::Shadow{color, radius, x, y});
 }
 
 View View::opacity(double value) const { return modifier("opacity", args::Number{value}); }
@@ -301,11 +293,11 @@ View View::scaleEffect(double scale, UnitPoint anchor) const {
 }
 
 View View::scaleEffect(double x, double y, UnitPoint anchor) const {
-  return modifier("scaleEffect", Json{{"x", x}, {"y", y}, {"anchor", anchor}});
+  return modifier("scaleEffect", args::Scale{x, y, anchor});
 }
 
 View View::rotationEffect(double degrees, UnitPoint anchor) const {
-  return modifier("rotationEffect", Json{{"degrees", degrees}, {"anchor", anchor}});
+  return modifier("rotationEffect", args::Rotation{degrees, anchor});
 }
 
 View View::blur(double radius) const { return modifier("blur", args::Number{radius}); }
@@ -327,17 +319,16 @@ View View::saturation(double amount) const { return modifier("saturation", args:
 View View::grayscale(double amount) const { return modifier("grayscale", args::Number{amount}); }
 
 View View::glassEffect(const View& shape, std::optional<Color> tint, bool interactive) const {
-  Json args{{"shape", shape.props()}, {"interactive", interactive}};
-  if (tint) args["tint"] = *tint;
-  return modifier("glassEffect", args);
+  return modifier("glassEffect", args::Glass{shape.props(), tint, interactive});
 }
 
 View View::contentShape(const View& shape) const {
-  return modifier("contentShape", Json{{"shape", shape.props()}});
+  return modifier("contentShape", args::Shape{shape.props()});
 }
 
 View View::preferredColorScheme(std::optional<ColorScheme> scheme) const {
-  Modifier m{"preferredColorScheme", Json{{"scheme", scheme ? Json(toString(*scheme)) : Json()}}};
+  Modifier m{"preferredColorScheme",
+             args::OptionalName{scheme ? std::optional(toString(*scheme)) : std::nullopt}};
   if (scheme) m.environment = [s = *scheme](EnvironmentValues& e) { e.set(env::colorScheme, s); };
   return modifier(std::move(m));
 }
@@ -352,16 +343,14 @@ View View::fill(const ShapeStyle& style) const {
 }
 
 View View::stroke(const ShapeStyle& style, double lineWidth, const std::string& lineCap) const {
-  return modifier("stroke", Json{{"style", style}, {"lineWidth", lineWidth}, {"lineCap", lineCap}});
+  return modifier("stroke", args::Stroke{style.json(), lineWidth, lineCap});
 }
 
 View View::strokeBorder(const ShapeStyle& style, double lineWidth) const {
-  return modifier("strokeBorder", Json{{"style", style}, {"lineWidth", lineWidth}});
+  return modifier("strokeBorder", args::Stroke{style.json(), lineWidth, std::nullopt});
 }
 
-View View::trim(double from, double to) const {
-  return modifier("trim", Json{{"from", from}, {"to", to}});
-}
+View View::trim(double from, double to) const { return modifier("trim", args::Trim{from, to}); }
 
 // ---- images ----
 

@@ -46,18 +46,17 @@ inline constexpr double infinity = std::numeric_limits<double>::infinity();
 Json lengthJson(double value);
 double lengthFromJson(const Json& j, double fallback = 0);
 
-// A modifier's arguments: the typed value its table entry declares (modifier_args.h), or, for
-// a modifier the table keeps untyped, a JSON object. Copies share the value. The JSON form is
-// made once, when something asks for it (frames to the page, dumps, tests addressing a key).
+// A modifier's arguments: the typed value its table entry declares (modifier_args.h). Copies
+// share the value. The JSON form is made once, when something asks for it (frames to the page,
+// dumps, tests addressing a key).
 class ModifierArguments {
  public:
   ModifierArguments() = default;
   template <ModifierArgument T>
   ModifierArguments(T value)  // NOLINT: typed arguments convert where a modifier is made
       : typed_(std::make_shared<const T>(std::move(value))), type_(&argumentTypeOf<T>()) {}
-  static ModifierArguments untyped(Json json);
-  // The JSON given, read as the entry of `declaration` declares (the declared type, or kept).
-  static ModifierArguments read(Json json, const ModifierDeclaration* declaration);
+  // The JSON given, read as the type `declaration` declares; throws WrongModifierArguments.
+  static ModifierArguments read(Json json, const ModifierDeclaration& declaration);
   ModifierArguments(const ModifierArguments& other);
   ModifierArguments(ModifierArguments&&) noexcept = default;
   ModifierArguments& operator=(const ModifierArguments& other);
@@ -86,8 +85,6 @@ class ModifierArguments {
     return json().value(key, std::forward<Default>(fallback));
   }
   bool empty() const { return json().empty(); }
-  // Changes an untyped modifier's argument while it is being made.
-  void set(const std::string& key, Json value);
   // Takes the names its JSON form uses from the modifier's table entry.
   void bind(const ModifierDeclaration& declaration);
 
@@ -102,7 +99,9 @@ void to_json(Json& j, const ModifierArguments& a);
 
 struct Modifier {
   // Defined below View: its members need View complete (clang checks that here).
-  Modifier(std::string n = "", Json a = Json::object());
+  // Both throw UnknownModifier for a name the table does not declare, and
+  // WrongModifierArguments for arguments that are not of its declared type.
+  Modifier(std::string n, Json a = Json::object());
   Modifier(std::string n, ModifierArguments a);
   std::string name;
   ModifierArguments args;
@@ -127,7 +126,6 @@ class ComponentBox {
 
 enum class ButtonRole { none, cancel, destructive };
 enum class Visibility { automatic, visible, hidden };
-enum class ContentMode { fit, fill };
 enum class BlendMode { normal, multiply, screen, overlay, plusLighter, softLight, destination };
 enum class HapticFeedback { success, warning, error, selection, impactLight, impactMedium,
                             impactHeavy, impactSoft, impactRigid, increase, decrease, start, stop };
@@ -140,19 +138,6 @@ struct Frame {
   std::optional<double> minHeight{}, idealHeight{}, maxHeight{};
   Alignment alignment = Alignment::center;
 };
-
-// Sheet detents: medium, large, or a fixed height in points.
-struct Detent {
-  std::string kind = "large";  // "medium", "large", "height", "fraction"
-  double value = 0;
-  static Detent medium() { return {"medium", 0}; }
-  static Detent large() { return {"large", 0}; }
-  static Detent height(double points) { return {"height", points}; }
-  static Detent fraction(double f) { return {"fraction", f}; }
-  bool operator==(const Detent&) const = default;
-};
-void to_json(Json& j, const Detent& d);
-Detent detentFromJson(const Json& j);
 
 struct ViewData {
   std::string kind = "EmptyView";
@@ -342,7 +327,7 @@ class View {
   template <class T>
   View onGeometryChange(std::function<T(const GeometryProxy&)> transform,
                         std::function<void(const T&)> action) const {
-    Modifier m{"onGeometryChange", Json{{"watches", true}}};
+    Modifier m{"onGeometryChange", args::Flag{true}};
     m.compute = [transform](const Json& proxy) {
       return Json(transform(proxy.get<GeometryProxy>()));
     };
@@ -356,13 +341,13 @@ class View {
   // Reports `value` for `key` to the ancestors of this view.
   template <class T>
   View preference(const PreferenceKey<T>& key, const T& value) const {
-    return modifier("preference", Json{{"key", key.name}, {"value", Json(value)}});
+    return modifier("preference", args::Preference{key.name, Json(value)});
   }
   // Runs `action` with the combined value of `key` reported inside this view whenever it
   // changes; the first time when it differs from the key's default value.
   template <class T>
   View onPreferenceChange(const PreferenceKey<T>& key, std::function<void(const T&)> action) const {
-    Modifier m{"onPreferenceChange", Json{{"key", key.name}, {"default", Json(key.defaultValue)}}};
+    Modifier m{"onPreferenceChange", args::PreferenceChange{key.name, Json(key.defaultValue)}};
     m.compute = [key](const Json& reports) {
       T value = key.defaultValue;
       for (const auto& next : reports) value = key.reduce(value, next.get<T>());
@@ -402,7 +387,7 @@ class View {
   // ---- environment ----
   template <class T>
   View environment(const EnvironmentKey<T>& key, T value) const {
-    Modifier m{"environment", Json{{"key", key.name}}};
+    Modifier m{"environment", args::Name{key.name}};
     m.environment = [key, value](EnvironmentValues& e) { e.set(key, value); };
     return modifier(std::move(m));
   }
@@ -432,7 +417,7 @@ class View {
   template <class T>
   View navigationDestination(std::function<View(const T&)> destination,
                              const std::string& typeName = typeid(T).name()) const {
-    Modifier m{"navigationDestinationFor", Json{{"for", typeName}}};
+    Modifier m{"navigationDestinationFor", args::Name{typeName}};
     m.destination = [destination](const NavigationPath::Element& e) -> std::optional<View> {
       if (const T* v = e.as<T>()) return destination(*v);
       return std::nullopt;

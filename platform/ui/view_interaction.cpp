@@ -9,19 +9,19 @@ const EnvironmentKey<ButtonStyleMaker> customButtonStyle{"customButtonStyle", nu
 
 namespace {
 View styled(const View& v, const char* name, const std::string& style) {
-  return v.modifier(name, Json{{"style", style}});
+  return v.modifier(name, args::Name{style});
 }
 }  // namespace
 
 View View::buttonStyle(const std::string& style) const {
-  Modifier m{"buttonStyle", Json{{"style", style}}};
+  Modifier m{"buttonStyle", args::ButtonStyle{style, false}};
   m.environment = [](EnvironmentValues& e) { e.set(env::customButtonStyle, ButtonStyleMaker()); };
   return modifier(std::move(m));
 }
 
 View View::buttonStyle(const std::string& name,
                        std::function<View(View label, bool pressed)> make) const {
-  Modifier m{"buttonStyle", Json{{"style", name}, {"custom", true}}};
+  Modifier m{"buttonStyle", args::ButtonStyle{name, true}};
   m.environment = [make](EnvironmentValues& e) { e.set(env::customButtonStyle, ButtonStyleMaker(make)); };
   return modifier(std::move(m));
 }
@@ -55,8 +55,7 @@ View View::listRowBackground(View background) const {
 }
 
 View View::listRowInsets(double top, double leading, double bottom, double trailing) const {
-  return modifier("listRowInsets",
-                  Json{{"top", top}, {"leading", leading}, {"bottom", bottom}, {"trailing", trailing}});
+  return modifier("listRowInsets", ModifierArguments(EdgeInsets{top, leading, bottom, trailing}));
 }
 View View::listRowSeparator(Visibility v) const {
   return modifier("listRowSeparator", args::Name{toString(v)});
@@ -78,7 +77,7 @@ View View::submitLabel(const std::string& label) const {
 }
 
 View View::searchable(Binding<std::string> text, const std::string& prompt) const {
-  Modifier m{"searchable", Json{{"prompt", prompt}, {"text", text.get()}}};
+  Modifier m{"searchable", args::Search{prompt, text.get()}};
   m.content.push_back(View("SearchField", Json{{"prompt", prompt}, {"text", text.get()}})
                           .action("text", [text](const Json& v) {
                             if (v.is_string()) text.set(v.get<std::string>());
@@ -122,7 +121,7 @@ View View::onLongPressGesture(std::function<void()> action, double minimumDurati
 }
 
 View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const {
-  return modifier("sensoryFeedback", Json{{"feedback", toString(feedback)}, {"trigger", trigger}});
+  return modifier("sensoryFeedback", args::Feedback{toString(feedback), trigger});
 }
 
 View View::contextMenu(std::vector<View> items) const {
@@ -132,7 +131,7 @@ View View::contextMenu(std::vector<View> items) const {
 }
 
 View View::swipeActions(std::vector<View> buttons, Edge edge, bool allowsFullSwipe) const {
-  Modifier m{"swipeActions", Json{{"edge", edgesJson(edge)[0]}, {"allowsFullSwipe", allowsFullSwipe}}};
+  Modifier m{"swipeActions", args::SwipeActions{edge, allowsFullSwipe}};
   m.content = std::move(buttons);
   return modifier(std::move(m));
 }
@@ -168,7 +167,7 @@ View View::focused(Binding<bool> isFocused) const {
 }
 
 View View::onGeometryChange(std::function<void(Size)> action) const {
-  Modifier m{"onGeometryChange"};
+  Modifier m{"onGeometryChange", args::Flag{false}};
   m.actions["size"] = [action](const Json& v) {
     action(Size{v.value("width", 0.0), v.value("height", 0.0)});
   };
@@ -176,9 +175,7 @@ View View::onGeometryChange(std::function<void(Size)> action) const {
 }
 
 View View::gesture(const DragGesture& drag) const {
-  Modifier m{"gesture", Json{{"kind", "drag"},
-                             {"minimumDistance", drag.minimumDistance},
-                             {"coordinateSpace", "local"}}};
+  Modifier m{"gesture", args::Drag{"drag", drag.minimumDistance, "local"}};
   // A drag shorter than the minimum distance is no drag: neither callback hears of it.
   auto recognised = [minimum = drag.minimumDistance](const Json& v, DragValue& out) {
     auto point = [](const Json& p) { return Point{p.value("x", 0.0), p.value("y", 0.0)}; };
@@ -215,13 +212,13 @@ View View::onDisappear(std::function<void()> action) const {
 View View::onChangeJson(const Json& value,
                         std::function<void(const Json& oldValue, const Json& newValue)> action,
                         bool initial) const {
-  Modifier m{"onChange", Json{{"value", value}, {"initial", initial}}};
+  Modifier m{"onChange", args::Change{value, initial}};
   m.actions["run"] = [action](const Json& v) { action(v.at("old"), v.at("new")); };
   return modifier(std::move(m));
 }
 
 View View::task(const Json& key, TaskBody body) const {
-  Modifier m{"task", Json{{"key", key}}};
+  Modifier m{"task", args::Value{key}};
   m.task = std::move(body);
   return modifier(std::move(m));
 }
@@ -235,16 +232,15 @@ View View::onTimer(double interval, std::function<void()> action) const {
 // ---- animation ----
 
 View View::animation(std::optional<Animation> animation, const Json& value) const {
-  return modifier("animation",
-                  Json{{"animation", animation ? animation->json() : Json()}, {"value", value}});
+  return modifier("animation", args::Animated{animation ? animation->json() : Json(), value});
 }
 
 View View::transition(const Transition& t) const {
-  return modifier("transition", Json{{"transition", t.json()}});
+  return modifier("transition", args::Value{t.json()});
 }
 
 View View::contentTransition(const Transition& t) const {
-  return modifier("contentTransition", Json{{"transition", t.json()}});
+  return modifier("contentTransition", args::Value{t.json()});
 }
 
 }  // namespace platform::ui

@@ -68,7 +68,7 @@ View View::toolbar(std::vector<View> items) const {
 View View::navigationDestination(Binding<bool> isPresented,
                                  std::function<View()> destination) const {
   bool shown = isPresented.get();
-  Modifier m{"navigationDestination", Json{{"presented", shown}}};
+  Modifier m{"navigationDestination", args::Flag{shown}};
   if (shown && destination) m.content.push_back(destination());
   m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
   return modifier(std::move(m));
@@ -77,7 +77,7 @@ View View::navigationDestination(Binding<bool> isPresented,
 View View::presentation(const std::string& kind, Binding<bool> isPresented,
                         std::function<View()> content, std::function<void()> onDismiss) const {
   bool shown = isPresented.get() && content;
-  Modifier m{"presentation", Json{{"kind", kind}, {"presented", shown}}};
+  Modifier m{"presentation", args::Presentation{kind, shown}};
   if (shown) m.content.push_back(content());
   m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
   if (onDismiss) m.actions["onDismiss"] = [onDismiss](const Json&) { onDismiss(); };
@@ -160,11 +160,10 @@ View View::fileExporter(Binding<bool> isPresented, const std::string& contents,
 
 View View::presentationDetents(std::vector<Detent> detents,
                                std::optional<Binding<Detent>> selection) const {
-  Json list = Json::array();
-  for (const auto& d : detents) list.push_back(d);
-  Modifier m{"presentationDetents", Json{{"detents", list}}};
+  Modifier m{"presentationDetents",
+             args::Detents{std::move(detents),
+                           selection ? std::optional(selection->get()) : std::nullopt}};
   if (selection) {
-    m.args.set("selection", selection->get());
     m.actions["selectDetent"] = [selection](const Json& v) { selection->set(detentFromJson(v)); };
   }
   return modifier(std::move(m));

@@ -11,7 +11,7 @@ import { chromium } from "playwright-core";
 
 export const frozenAt = 757846800; // 2025-01-06T09:00:00Z in reference seconds
 // The bound of every wait on the phone: a loaded machine may take long to draw a frame.
-export const bound = { timeout: 30000 };
+export const bound = { timeout: 60000 };
 export const artifacts =
   process.env.MURVI_ARTIFACTS_DIR || path.join(os.tmpdir(), "murvi-artifacts");
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +27,7 @@
 #include "device/command_line.h"
 #include "device/device_driver.h"
 #include "device/running_host.h"
+#include "device/store_panel.h"
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
@@ -426,6 +429,9 @@ TEST(CommandLineTest, timesAreReadInUtcWithAnOffsetOrInLocalTime) {
       {"2025-01-06 10:00:30.5", 1736154030.5},
       {"2025-07-06T11:00", 1751792400},
       {"2025-13-06T10:00", std::nullopt},
+      {"2024-02-29T10:00:00Z", 1709200800},
+      {"2025-02-29 10:00", std::nullopt},
+      {"2025-04-31T10:00Z", std::nullopt},
       {"2025-01-06T24:00", std::nullopt},
       {"2025-01-06", std::nullopt},
       {"2025-01-06T10:00Zjunk", std::nullopt},
@@ -451,12 +457,14 @@ struct Run {
   std::string err;
 };
 
-// murvi-device itself, on the device of the test.
-Run murviDevice(const std::filesystem::path& device, const std::string& arguments) {
+// murvi-device itself, on the device of the test; `wrapper` runs it (such as a time bound).
+Run murviDevice(const std::filesystem::path& device, const std::string& arguments,
+                const std::string& wrapper = "") {
   auto out = device / "cli.out";
   auto err = device / "cli.err";
-  std::string command = std::string(MURVI_BIN_DIR) + "/murvi-device --device '" + device.string() +
-                        "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+  std::string command = wrapper + std::string(MURVI_BIN_DIR) + "/murvi-device --device '" +
+                        device.string() + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                        err.string() + "'";
   int status = std::system(command.c_str());
   return {WEXITSTATUS(status), platform::foundation::readFile(out).value_or(""),
           platform::foundation::readFile(err).value_or("")};
@@ -503,6 +511,10 @@ TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
       {"intent Ping 'who=\xed\xa0\x80'", 2, "",
        "Not UTF-8 text: \"who=\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\" (the phone reads only "
        "UTF-8).\n"},
+      {"defaults --group 'key\xff'", 2, "",
+       "Not UTF-8 text: \"key\xEF\xBF\xBD\" (the phone reads only UTF-8).\n"},
+      {"store outcome '\xc3('", 2, "",
+       "Not UTF-8 text: \"\xEF\xBF\xBD(\" (the phone reads only UTF-8).\n"},
   };
   for (const auto& c : cases) {
     auto run = murviDevice(device.path(), c.arguments);
@@ -639,6 +651,88 @@ TEST(CommandLineTest, programCommandsGoToTheProgramOfThePhoneServedForTheDevice)
   }
   EXPECT_TRUE(noticed) << "the served phone's program took the link: " << notices.dump();
   EXPECT_EQ(phone.host().launchCount(), 1) << "no second program was started";
+}
+
+// A listening port on 127.0.0.1 that takes each connection and closes it unanswered: a phone
+// that took a request and then stopped, or ended, before it answered.
+class SilentPort {
+ public:
+  SilentPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd_, 16) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+    taker_ = std::thread([this] {
+      while (!done_) {
+        pollfd wait{fd_, POLLIN, 0};
+        if (::poll(&wait, 1, 100) != 1) continue;
+        int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) ::close(connection);
+      }
+    });
+  }
+  ~SilentPort() {
+    done_ = true;
+    taker_.join();
+    ::close(fd_);
+  }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+  std::atomic<bool> done_{false};
+  std::thread taker_;
+};
+
+// A phone recorded for the device that is there but does not answer may still act on what it
+// took: the command says so instead of acting a second time on a host of its own beside it.
+// A record whose port nobody listens on is no phone, and the command acts by itself.
+TEST(CommandLineTest, aServedPhoneThatDoesNotAnswerIsNotReplacedByTheCommandsOwn) {
+  platform::foundation::ScopedDeviceDirectory device;
+  auto outcome = [] {
+    int status = 0;
+    return StorePanel(nullptr).perform({{"action", "state"}}, status)["purchaseOutcome"];
+  };
+  const auto before = outcome();
+  ASSERT_NE(before, "pending");
+  {
+    SilentPort silent;
+    ASSERT_NE(silent.port(), 0);
+    RunningHost::publish(silent.port());  // this test's process: one that runs
+    const std::string refusal = "The phone serving this device (process " +
+                                std::to_string(::getpid()) + ") did not answer.\n";
+    for (const char* arguments : {"store outcome pending", "open-url murvi://nowhere",
+                                  "intent Ping", "shortcuts", "scan code"}) {
+      auto run = murviDevice(device.path(), arguments);
+      EXPECT_EQ(run.status, 1) << arguments << ": " << run.out;
+      EXPECT_EQ(run.err, refusal) << arguments;
+    }
+    EXPECT_EQ(outcome(), before) << "the store was changed beside the phone";
+    EXPECT_FALSE(std::filesystem::exists(device.path() / "system" / "program.lock"))
+        << "a program was started beside the phone";
+  }
+  {
+    // Nor does a second phone start for the device.
+    SilentPort silent;
+    RunningHost::publish(silent.port());
+    auto second = murviDevice(device.path(), "run --port 0", "timeout 30 ");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "A phone already serves this device at http://127.0.0.1:" +
+                              std::to_string(silent.port()) + "/ (process " +
+                              std::to_string(::getpid()) + ").\n");
+  }
+  // The same record, with the port closed now.
+  auto stale = murviDevice(device.path(), "store outcome pending");
+  EXPECT_EQ(stale.status, 0) << stale.err;
+  EXPECT_EQ(outcome(), "pending");
+  RunningHost::withdraw();
 }
 
 // A program that ends while it handles a link or an intent (here the fixture aborts on

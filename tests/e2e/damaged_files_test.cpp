@@ -1,13 +1,20 @@
 // Every file of a device may be damaged. The programs meet a store that is no database, a
-// clock file of the wrong shape, an unusable device argument and names that are not UTF-8:
+// device that cannot be written, a clock file of the wrong shape, an unusable device argument
+// and names that are not UTF-8:
 // each either goes on without the damaged part or ends with the reason and a non-zero status,
 // never with an abort, and no file is deleted or replaced.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -164,6 +171,106 @@ INSTANTIATE_TEST_SUITE_P(EveryAuxiliaryStore, DamagedFiles,
                            }
                            return name;
                          });
+
+struct Session {
+  int status = -1;     // exit status; 128+N when ended by signal N; 77: no read-only mount here
+  bool shown = false;  // a frame held the text looked for
+};
+
+// murvi spoken to as the host speaks to it: a launch, then its output until a frame holds
+// `text` (or it ends, or 30 s pass), then its input closed and its end awaited. With
+// `readOnly` the device is mounted read-only for it alone (its own mount namespace, so nothing
+// leaks to the rest of the machine).
+Session launchMurvi(const fs::path& device, const std::string& text, bool readOnly) {
+  const std::string program = std::string(MURVI_BIN_DIR) + "/murvi";
+  const std::string directory = device.string();
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>("--device"),
+                          const_cast<char*>(directory.c_str()), nullptr};
+  int input[2], output[2];
+  if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (readOnly &&
+        (::unshare(CLONE_NEWNS) != 0 ||
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+         ::mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+         ::mount(nullptr, directory.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+             0))
+      ::_exit(77);
+    ::dup2(input[0], 0);
+    ::dup2(output[1], 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  // A program that ended at once must not end the test through a broken pipe.
+  ::signal(SIGPIPE, SIG_IGN);
+  const std::string launch = "{\"type\":\"launch\"}\n";
+  [[maybe_unused]] auto written = ::write(input[1], launch.data(), launch.size());
+
+  Session session;
+  std::string frames;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool open = true;
+  auto readSome = [&] {
+    pollfd fd{output[0], POLLIN, 0};
+    if (::poll(&fd, 1, 100) <= 0) return;
+    char buffer[65536];
+    ssize_t n = ::read(output[0], buffer, sizeof buffer);
+    if (n <= 0) open = false;
+    if (n > 0) frames.append(buffer, n);
+  };
+  while (open && !session.shown && std::chrono::steady_clock::now() < bound) {
+    readSome();
+    session.shown = frames.find(text) != std::string::npos;
+  }
+  ::close(input[1]);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > bound + std::chrono::seconds(30)) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    readSome();
+  }
+  ::close(output[0]);
+  session.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return session;
+}
+
+// A device that cannot be written (its storage mounted read-only) holds a running session that
+// murvi's first steps would import: murvi says why on its screen instead of stopping at
+// every launch, and ends as usual when its input closes. Whether an earlier run left the
+// device's lock file decides which reason comes first.
+TEST(ReadOnlyDevice, TheMainProgramSaysWhyOnItsScreenAndEndsWithItsInput) {
+  struct Case {
+    bool ranBefore;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {true,
+       "The device's store containers/group/default.store cannot be written (Read-only file "
+       "system). Nothing was changed in it."},
+      {false, "cannot take the device's lock"},
+  };
+  for (const auto& c : cases) {
+    foundation::ScopedDeviceDirectory device;
+    auto seeded =
+        run("e2e_test_temporary_access_session_fixture", {"--device", device.path().string()});
+    ASSERT_EQ(seeded.status, 0) << seeded.output;
+    if (c.ranBefore) {
+      auto first = launchMurvi(device.path(), "\"type\":\"frame\"", false);
+      ASSERT_TRUE(first.shown);
+      ASSERT_EQ(first.status, 0);
+    }
+    auto session = launchMurvi(device.path(), c.reason, true);
+    if (session.status == 77) GTEST_SKIP() << "this machine gives no private read-only mount";
+    EXPECT_TRUE(session.shown) << c.reason;
+    EXPECT_EQ(session.status, 0) << c.reason;
+  }
+}
 
 TEST(DamagedArguments, AnEmptyDeviceIsRefusedWithItsReason) {
   for (std::string program : {"murvi", "MurviDeviceMonitor", "MurviShieldAction",

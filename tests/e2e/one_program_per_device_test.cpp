@@ -122,6 +122,26 @@ TEST_F(OneProgramPerDevice, theCommandLineThePageAndLinksActOnTheOneProgramOfThe
   EXPECT_EQ(phone_.host().launchCount(), 1);
 }
 
+// The command line says what a link did to the phone's screen. Murvi answers every link with a
+// redraw, which for a link that leads nowhere draws the same screen: no change.
+TEST_F(OneProgramPerDevice, aLinkIsToldByWhatItChangedOnTheScreen) {
+  ASSERT_TRUE(phone_.launchApp());
+  ASSERT_TRUE(homeShows(false));
+  // What the launch left to draw (the answers to its permission requests) may still change
+  // the screen while a link is handled: the link is opened again until a screen stays.
+  device::ExtensionRun nowhere;
+  for (int i = 0; i < 20; ++i) {
+    nowhere = murviDevice({"open-url", "murvi://nowhere"});
+    if (nowhere.output != "Murvi opened the link and shows what it did.\n") break;
+  }
+  EXPECT_EQ(nowhere.exitStatus, 0);
+  EXPECT_EQ(nowhere.output, "Murvi took the link; its screen did not change.\n");
+  auto start = murviDevice({"open-url", "https://murvi.example/profile/" + profileId_});
+  EXPECT_EQ(start.exitStatus, 0);
+  EXPECT_EQ(start.output, "Murvi opened the link and shows what it did.\n");
+  EXPECT_TRUE(homeShows(true));
+}
+
 TEST_F(OneProgramPerDevice, aSecondProgramOnTheDeviceStopsAtOnce) {
   ASSERT_TRUE(phone_.launchApp());
   ASSERT_TRUE(homeShows(false));

@@ -142,6 +142,7 @@ TEST_F(MurviProgramTest, ProfileLinksFromTheCommandLineStartStopAndSwitchSession
     std::string url;
     std::vector<std::string> running;
   };
+  std::vector<std::string> running;
   for (const auto& step : std::vector<Step>{
            {link(work), {"Work"}},
            {link(work), {}},
@@ -158,8 +159,18 @@ TEST_F(MurviProgramTest, ProfileLinksFromTheCommandLineStartStopAndSwitchSession
     SCOPED_TRACE(step.url);
     auto out = murviDevice(phone.directory(), {"open-url", step.url});
     EXPECT_EQ(out.status, 0) << out.text;
-    EXPECT_NE(out.text.find("opened"), std::string::npos) << out.text;
+    // A link that starts, stops or switches a session changes the screen; one that does
+    // nothing leaves it, unless a late redraw of the last change lands while it is handled.
+    const bool changes = step.running != running;
+    if (changes) {
+      EXPECT_EQ(out.text, "Murvi opened the link and shows what it did.\n");
+    } else {
+      EXPECT_TRUE(out.text == "Murvi took the link; its screen did not change.\n" ||
+                  out.text == "Murvi opened the link and shows what it did.\n")
+          << out.text;
+    }
     EXPECT_EQ(runningProfilesOnceSaved(step.running), step.running);
+    running = step.running;
   }
 }
 

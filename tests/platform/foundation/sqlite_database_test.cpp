@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/device_directory.h"
@@ -25,6 +28,12 @@ ino_t inode(const fs::path& file) {
 
 fs::path sideFile(const fs::path& store, const char* suffix) {
   return fs::path(store.string() + suffix);
+}
+
+void expectIntact(SqliteDatabase& db) {
+  auto check = db.prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(check.step());
+  EXPECT_EQ(check.text(0), "ok");
 }
 
 std::vector<std::string> values(SqliteDatabase& db) {
@@ -87,9 +96,65 @@ TEST(SqliteDatabase, RowsLeftInTheLogByOtherProcessesAreReadAfterTheyEnd) {
   }
   SqliteDatabase db(store);
   EXPECT_EQ(values(db), (std::vector<std::string>{"closed", "ended"}));
-  auto check = db.prepare("PRAGMA integrity_check");
-  ASSERT_TRUE(check.step());
-  EXPECT_EQ(check.text(0), "ok");
+  expectIntact(db);
+}
+
+TEST(SqliteDatabase, TheLogStaysShortWhenEveryWriteIsAFreshProgramsOnlyWrite) {
+  ScopedDeviceDirectory device;
+  const auto store = device.path() / "store.sqlite";
+  const auto log = sideFile(store, "-wal");
+  constexpr int kWakes = 300;
+  constexpr std::uintmax_t kShortLog = 32 + 100 * (4096 + 24);  // Header and 100 pages.
+  ino_t logInode = 0;
+  std::uintmax_t longest = 0;
+  // Each connection is alone on the file, as a program woken for one callback: it rebuilds the
+  // log's index from the file, commits once and closes without folding the log in.
+  for (int i = 0; i < kWakes; ++i) {
+    SqliteDatabase db(store);
+    db.exec("CREATE TABLE IF NOT EXISTS t(v TEXT)");
+    db.prepare("INSERT INTO t VALUES(?)").bind(1, std::string(600, 'a' + i % 26)).run();
+    if (i == 0) logInode = inode(log);
+    longest = std::max(longest, fs::file_size(log));
+  }
+  EXPECT_LE(longest, kShortLog) << "the log grew with every program that wrote";
+  EXPECT_EQ(inode(log), logInode) << "the log was removed and made again";
+
+  SqliteDatabase db(store);
+  auto count = db.prepare("SELECT count(*), count(DISTINCT v) FROM t");
+  ASSERT_TRUE(count.step());
+  EXPECT_EQ(count.int64(0), kWakes);
+  EXPECT_EQ(count.int64(1), 26);
+  expectIntact(db);
+}
+
+TEST(SqliteDatabase, AReaderHoldsTheLogLongAndACommitStillWaitsForAnotherWriter) {
+  ScopedDeviceDirectory device;
+  const auto store = device.path() / "store.sqlite";
+  const auto log = sideFile(store, "-wal");
+  SqliteDatabase writer(store);
+  writer.exec("CREATE TABLE t(v TEXT)");
+  SqliteDatabase other(store);
+
+  // A read in progress elsewhere: the log cannot be emptied under it, and the commits that
+  // reach the checkpoint go on without waiting for it.
+  other.exec("BEGIN");
+  ASSERT_EQ(values(other).size(), 0u);
+  for (int i = 0; i < 200; ++i) writer.exec("INSERT INTO t VALUES('x')");
+  const auto held = fs::file_size(log);
+  other.exec("COMMIT");
+  writer.exec("INSERT INTO t VALUES('x')");
+  EXPECT_LT(fs::file_size(log), held) << "the log was not emptied once the reader was gone";
+
+  // After a checkpoint the writer still waits for a lock another connection holds for a while
+  // instead of failing at once.
+  other.exec("BEGIN IMMEDIATE");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.exec("COMMIT");
+  });
+  EXPECT_NO_THROW(writer.exec("INSERT INTO t VALUES('after')"));
+  release.join();
+  EXPECT_EQ(values(writer).size(), 202u);
 }
 
 TEST(SqliteDatabase, ADatabaseInRollbackModeIsSwitchedToTheLogWhenOpened) {

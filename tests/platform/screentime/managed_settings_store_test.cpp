@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <stdexcept>
+#include <string>
+
 #include "platform/foundation/device_directory.h"
+#include "platform/screentime/managed_settings_batch.h"
 #include "platform/screentime/managed_settings_registry.h"
 
 namespace platform::screentime {
@@ -62,6 +67,54 @@ TEST(ManagedSettingsStore, PoliciesRoundTripThroughStorage) {
   EXPECT_EQ(again.webContent.blockedByFilter.get(), filter);
   EXPECT_EQ(ManagedSettingsRegistry::dump()["s"]["webContent.blockedByFilter"],
             foundation::Json::parse(R"({"auto":{"domains":[{"domain":"bad.com"}],"except":[]}})"));
+}
+
+TEST(ManagedSettingsStore, SettingsWrittenTogetherAppearAtOnceOrNotAtAll) {
+  ScopedDeviceDirectory device;
+  ManagedSettingsStore store({"s"});
+  store.application.denyAppRemoval = false;
+  // What another process reads: the committed file, through a connection of its own.
+  using Rows = std::map<std::string, std::string>;
+  auto stored = [] {
+    foundation::SqliteDatabase db(foundation::DeviceDirectory::system() / "managed-settings.sqlite",
+                                  foundation::SqliteDatabase::Mode::readOnly);
+    auto rows = db.prepare("SELECT setting, value FROM settings");
+    Rows out;
+    while (rows.step()) out[rows.text(0)] = rows.text(1);
+    return out;
+  };
+  const Rows before{{"application.denyAppRemoval", "false"}};
+
+  Rows seenMidway;
+  writeManagedSettingsTogether([&] {
+    store.application.denyAppRemoval = true;
+    store.shield.applications = std::set{app("a")};
+    // A call from inside joins the writes already under way.
+    writeManagedSettingsTogether([&] { store.application.denyAppInstallation = true; });
+    // This process reads its own writes; others do not yet.
+    EXPECT_EQ(store.application.denyAppRemoval.get(), std::optional(true));
+    seenMidway = stored();
+  });
+  EXPECT_EQ(seenMidway, before);
+  auto after = stored();
+  EXPECT_EQ(after["application.denyAppRemoval"], "true");
+  EXPECT_EQ(after["application.denyAppInstallation"], "true");
+  EXPECT_EQ(after.count("shield.applications"), 1u);
+
+  // A body that fails part way leaves what was stored before it.
+  store.clearAllSettings();
+  store.application.denyAppRemoval = false;
+  EXPECT_THROW(writeManagedSettingsTogether([&] {
+    store.application.denyAppRemoval = true;
+    store.shield.applications = std::set{app("b")};
+    throw std::runtime_error("interrupted");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(store.shield.applications.get(), std::nullopt);
+  // And the store takes writes on their own again afterwards.
+  store.application.denyAppRemoval = true;
+  EXPECT_EQ(ManagedSettingsStore({"s"}).application.denyAppRemoval.get(), std::optional(true));
 }
 
 TEST(ManagedSettingsRegistry, DecidesWhetherAnAppIsShielded) {

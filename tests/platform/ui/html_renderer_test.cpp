@@ -160,6 +160,35 @@ TEST_F(HtmlRendererTest, ViewsThatTakeTheOfferedSpaceAreMarkedToFillIt) {
   for (const auto& c : cases) EXPECT_EQ(fillOf(outermostBox(render(c.view))), c.fill) << c.what;
 }
 
+// A view that takes no taps lets them through to what lies under it on the page, and a view
+// of a fixed ratio takes the width offered with the height that ratio gives.
+TEST_F(HtmlRendererTest, HitTestingAndAspectRatiosAreDrawn) {
+  struct Case {
+    const char* what;
+    View view;
+    const char* css;  // in the box the modifier drew, or "" for none
+    const char* fill;
+  };
+  const Case cases[] = {
+      {"taps off", Rectangle().allowsHitTesting(false), "pointer-events:none;", "xy"},
+      {"taps on", Rectangle().allowsHitTesting(true), "", "xy"},
+      {"a square that fits", Rectangle().aspectRatio(1, ContentMode::fit),
+       "aspect-ratio:1;max-height:100%;", "x"},
+      {"a wide box that fills", Rectangle().aspectRatio(2, ContentMode::fill),
+       "aspect-ratio:2;overflow:visible;", "x"},
+      {"the content's own ratio", Rectangle().scaledToFit(), "", "xy"},
+  };
+  for (const auto& c : cases) {
+    const std::string html = render(c.view);
+    const bool drawn = has(html, "pointer-events:none") || has(html, "aspect-ratio:");
+    EXPECT_EQ(drawn, *c.css != 0) << c.what;
+    if (*c.css) {
+      EXPECT_TRUE(has(html, std::string("style=\"") + c.css + "\"")) << c.what;
+    }
+    EXPECT_EQ(fillOf(outermostBox(html)), c.fill) << c.what;
+  }
+}
+
 // A capsule drawn behind a text: the shapes sit in nested layers of backgrounds and overlays,
 // and each box between the layer and the shape must fill too, or the capsule has no size.
 TEST_F(HtmlRendererTest, ShapesBehindATextInACentredStackFillEveryBoxAroundThem) {
