@@ -15,32 +15,14 @@ macro(murvi_find_dependencies)
   endif()
 endmacro()
 
-# The headers most of the product's units parse (the JSON library of every record's coding and
-# the standard containers), precompiled once and reused by every library, so each unit loads
-# them instead of parsing them again. One owner target builds it for all; the libraries must
-# see the same options as it, which the build's common options give them.
-function(murvi_library_pch)
-  if(TARGET murvi_library_pch)
-    return()
-  endif()
-  set(source ${CMAKE_BINARY_DIR}/murvi_library_pch.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// Owns the precompiled header of the product's libraries.\n")
-  endif()
-  add_library(murvi_library_pch OBJECT ${source})
-  target_link_libraries(murvi_library_pch PRIVATE nlohmann_json::nlohmann_json)
-  murvi_pch_launcher(murvi_library_pch)
-  target_precompile_headers(murvi_library_pch PRIVATE
-    <nlohmann/json.hpp> <functional> <map> <memory> <optional> <set> <string> <string_view>
-    <vector>)
-endfunction()
-
-# ccache caches units built with a precompiled header only when told that the header's
-# definitions and time macros may be trusted; without it every such unit is a miss.
-function(murvi_pch_launcher target)
-  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
-                 env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+# Units of one folder compile together in batches: each batch parses the standard library, the
+# JSON library and the folder's headers once, and instantiates the templates they share once,
+# which is most of a unit's cost. A batch is rebuilt when any of its files changes, so batches
+# stay small; MURVI_UNITY_BUILD=OFF builds one unit per file.
+function(murvi_batch_units target batch_size)
+  if(MURVI_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${batch_size})
   endif()
 endfunction()
 
@@ -61,10 +43,7 @@ function(murvi_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  murvi_library_pch()
-  target_precompile_headers(${target} REUSE_FROM murvi_library_pch)
-  target_compile_options(${target} PRIVATE -Winvalid-pch)
-  murvi_pch_launcher(${target})
+  murvi_batch_units(${target} ${MURVI_LIBRARY_BATCH})
 endfunction()
 
 # murvi_executable(<name> [DEPS <targets>...]): main.cpp of the calling folder.
@@ -97,33 +76,14 @@ function(murvi_short_lived_program name)
   endif()
 endfunction()
 
-# The test executables' shared build settings: what their units precompile once (the test
-# framework and the JSON library are most of every test unit's parse), the optimization they
-# build with, and the linker. One target owns the precompiled header and every test reuses it,
-# so it is built once for all of them; it must therefore see the same definitions and options.
+# The test executables' build settings: the definitions their tests read, and the optimization
+# they build with. Test bodies are mostly calls into the libraries, which keep -O2; at -O1 the
+# test units, heavy with the framework's templates, compile in less time.
 function(murvi_test_settings target)
   target_compile_definitions(${target} PRIVATE
     MURVI_BIN_DIR="${CMAKE_BINARY_DIR}/bin" MURVI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # Test bodies are mostly calls into the libraries, which keep -O2; at -O1 the test units,
-  # heavy with the framework's templates, compile in much less time.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -Winvalid-pch)
-  murvi_pch_launcher(${target})
-endfunction()
-
-function(murvi_test_pch)
-  if(TARGET murvi_test_pch)
-    return()
-  endif()
-  set(source ${CMAKE_BINARY_DIR}/murvi_test_pch.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// Owns the precompiled header of the test executables.\n")
-  endif()
-  add_library(murvi_test_pch OBJECT ${source})
-  target_link_libraries(murvi_test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
-  murvi_test_settings(murvi_test_pch)
-  target_precompile_headers(murvi_test_pch PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
-    <functional> <map> <memory> <optional> <set> <string> <string_view> <vector>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  murvi_batch_units(${target} ${MURVI_TEST_BATCH})
 endfunction()
 
 # The linker for the large test executables: lld links them in a fraction of the time, which
@@ -148,8 +108,6 @@ function(murvi_tests)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   murvi_test_settings(${target})
-  murvi_test_pch()
-  target_precompile_headers(${target} REUSE_FROM murvi_test_pch)
   if(MURVI_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_options(${target} PRIVATE -fuse-ld=lld)
   endif()

@@ -9,7 +9,7 @@ using foundation::SqliteDatabase;
 namespace {
 
 template <class F>
-auto withDatabase(F&& body) {
+auto withReloadDatabase(F&& body) {
   static foundation::SqliteConnectionCache cache(
       "widgets.sqlite",
       "CREATE TABLE IF NOT EXISTS reload_requests ("
@@ -26,7 +26,7 @@ const char* targetName(ReloadRequest::Target target) {
 
 void WidgetReloadLog::append(ReloadRequest::Target target, const std::optional<std::string>& kind) {
   auto now = foundation::Clock::now();
-  withDatabase([&](SqliteDatabase& db) {
+  withReloadDatabase([&](SqliteDatabase& db) {
     auto stmt =
         db.prepare("INSERT INTO reload_requests(target, kind, requested_at) VALUES(?, ?, ?)");
     stmt.bind(1, targetName(target));
@@ -40,7 +40,7 @@ void WidgetReloadLog::append(ReloadRequest::Target target, const std::optional<s
 }
 
 std::vector<ReloadRequest> WidgetReloadLog::requests(std::int64_t afterId) {
-  return withDatabase([&](SqliteDatabase& db) {
+  return withReloadDatabase([&](SqliteDatabase& db) {
     auto stmt = db.prepare(
         "SELECT id, target, kind, requested_at FROM reload_requests WHERE id > ? ORDER BY id");
     stmt.bind(1, afterId);
