@@ -44,6 +44,14 @@ function(murvi_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   murvi_batch_units(${target} ${MURVI_LIBRARY_BATCH})
+  # A program links only the objects of a library it uses: a unit calling ICU stays on its own,
+  # so that a batch never brings ICU into the extensions, which must not load it.
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} icu REGEX "#include <unicode/" LIMIT_COUNT 1)
+    if(icu)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # murvi_executable(<name> [DEPS <targets>...]): main.cpp of the calling folder.
