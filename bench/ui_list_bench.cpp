@@ -110,16 +110,22 @@ void BM_EvaluateAndRenderFiftyRows(benchmark::State& state) {
   Runtime runtime(embed(Screen{}));
   HtmlRenderer renderer;
   std::size_t bytes = 0;
-  double cpu = 0;
+  double evaluateMilliseconds = 0, renderMilliseconds = 0;
   for (auto _ : state) {
     const double start = threadCpuMilliseconds();
     runtime.update();
+    const double evaluated = threadCpuMilliseconds();
     std::string html = renderer.render(runtime.tree());
     bytes = html.size();
     benchmark::DoNotOptimize(html);
-    cpu += threadCpuMilliseconds() - start;
+    renderMilliseconds += threadCpuMilliseconds() - evaluated;
+    evaluateMilliseconds += evaluated - start;
   }
-  reportFrameTime(state, cpu);
+  reportFrameTime(state, evaluateMilliseconds + renderMilliseconds);
+  // The two halves apart, to show where a frame's time goes.
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["evaluate_ms"] = evaluateMilliseconds / iterations;
+  state.counters["render_ms"] = renderMilliseconds / iterations;
   state.counters["html_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_EvaluateAndRenderFiftyRows)->Unit(benchmark::kMillisecond);

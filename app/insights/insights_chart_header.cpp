@@ -14,7 +14,7 @@ View bigFigure(double seconds) {
       .foreground(Color::primary())
       .contentTransition(Transition::numericText())
       .lineLimit(1)
-      .fixedSize();
+      .minimumScaleFactor(0.5);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "core/model/shared_data.h"
 
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string_view>
@@ -28,9 +27,8 @@ namespace {
 UserDefaults& suite() { return UserDefaults::group(); }
 
 void reloadControls() {
-  auto& center = platform::widgets::ControlCenter::shared();
-  center.reloadControls(std::string(kMurviProfileSessionControl));
-  center.reloadControls(std::string(kMurviBreakSessionControl));
+  platform::widgets::ControlCenter::shared().reloadControlsOfKinds(
+      {std::string(kMurviProfileSessionControl), std::string(kMurviBreakSessionControl)});
 }
 
 template <class T>
@@ -81,17 +79,18 @@ std::string encodedMember(const std::string& key, const SharedData::ProfileSnaps
 
 // The whole map's JSON text (members in key order, no spaces), from its members' texts.
 Data joinedMembers(const std::map<std::string, std::string>& members) {
-  std::string text = "{";
+  // Written straight into the bytes stored: a profile save on a full device joins some 64 KB,
+  // and a second buffer of that size only to copy it over costs more than the joining.
+  Data bytes;
   std::size_t size = 2 + members.size();
   for (const auto& [key, member] : members) size += member.size();
-  text.reserve(size);
+  bytes.reserve(size);
+  bytes.push_back('{');
   for (const auto& [key, member] : members) {
-    if (text.size() > 1) text += ',';
-    text += member;
+    if (bytes.size() > 1) bytes.push_back(',');
+    bytes.insert(bytes.end(), member.begin(), member.end());
   }
-  text += '}';
-  Data bytes(text.size());
-  std::memcpy(bytes.data(), text.data(), text.size());
+  bytes.push_back('}');
   return bytes;
 }
 

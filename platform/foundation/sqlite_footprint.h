@@ -6,7 +6,8 @@ namespace platform::foundation {
 
 // Before the first store opens: connections start without SQLite's per-connection lookaside
 // and page-cache blocks, which a process that runs a few statements and exits fills only in
-// part but pays for in resident memory. Later calls change nothing.
+// part but pays for in resident memory, and SQLite keeps no memory statistics. Later calls
+// change nothing.
 void useSmallSqliteFootprint();
 
 }  // namespace platform::foundation

@@ -31,10 +31,16 @@ Color Color::opacity(double value) const {
 }
 
 void to_json(Json& j, const Color& c) {
-  if (c.isNamed())
-    j = Json{{"name", c.name()}};
-  else
-    j = Json{{"rgb", {c.redComponent(), c.greenComponent(), c.blueComponent(), c.alphaComponent()}}};
+  // Key by key: colours are recorded for every styled view of every frame.
+  j = Json::object();
+  if (c.isNamed()) {
+    j["name"] = c.name();
+  } else {
+    Json& rgb = j["rgb"] = Json::array();
+    rgb.get_ref<Json::array_t&>().reserve(4);
+    for (double v : {c.redComponent(), c.greenComponent(), c.blueComponent(), c.alphaComponent()})
+      rgb.push_back(v);
+  }
   j["opacity"] = c.opacityValue();
 }
 

@@ -8,7 +8,25 @@
 
 namespace platform::ui {
 
-View Text(const std::string& text) { return View("Text", Json{{"text", text}}); }
+namespace {
+// Properties filled key by key: a braced list of pairs builds each pair as a JSON array first,
+// which is most of what making a row's views cost.
+Json object() { return Json::object(); }
+
+Json timerJson(Date start, Date end, bool countsDown) {
+  Json timer = object();
+  timer["start"] = start;
+  timer["end"] = end;
+  timer["countsDown"] = countsDown;
+  return timer;
+}
+}  // namespace
+
+View Text(const std::string& text) {
+  Json props = object();
+  props["text"] = text;
+  return View("Text", std::move(props));
+}
 
 View Text(const std::vector<TextRun>& runs) {
   std::string all;
@@ -16,7 +34,8 @@ View Text(const std::vector<TextRun>& runs) {
   bool hasLinks = false;
   for (const auto& r : runs) {
     all += r.text;
-    Json j{{"text", r.text}};
+    Json j = object();
+    j["text"] = r.text;
     if (r.font) j["font"] = *r.font;
     if (r.color) j["color"] = *r.color;
     if (r.weight) j["weight"] = toString(*r.weight);
@@ -26,9 +45,13 @@ View Text(const std::vector<TextRun>& runs) {
       j["link"] = *r.link;
       hasLinks = true;
     }
-    list.push_back(j);
+    list.push_back(std::move(j));
   }
-  return View("Text", Json{{"text", all}, {"runs", list}, {"hasLinks", hasLinks}});
+  Json props = object();
+  props["text"] = std::move(all);
+  props["runs"] = std::move(list);
+  props["hasLinks"] = hasLinks;
+  return View("Text", std::move(props));
 }
 
 std::string formatTimer(double seconds) {
@@ -45,9 +68,11 @@ std::string formatTimer(double seconds) {
 View TimerText(Date start, Date end, bool countsDown) {
   Date now = std::clamp(evaluationNow(), start, std::max(start, end));
   double shown = countsDown ? end.timeIntervalSince(now) : now.timeIntervalSince(start);
-  return View("Text", Json{{"text", formatTimer(shown)},
-                           {"timer", {{"start", start}, {"end", end}, {"countsDown", countsDown}}},
-                           {"refreshInterval", 1.0}});
+  Json props = object();
+  props["text"] = formatTimer(shown);
+  props["timer"] = timerJson(start, end, countsDown);
+  props["refreshInterval"] = 1.0;
+  return View("Text", std::move(props));
 }
 
 View RelativeTimerText(Date reference) {
@@ -58,15 +83,17 @@ View RelativeTimerText(Date reference) {
 }
 
 View SystemImage(const std::string& systemName) {
-  return View("Image", Json{{"systemName", systemName}});
+  Json props = object();
+  props["systemName"] = systemName;
+  return View("Image", std::move(props));
 }
 
 View AssetImage(const std::string& name) { return View("Image", Json{{"asset", name}}); }
 
 View BitmapImage(const Bitmap& bitmap) {
-  return View("Image", Json{{"bitmap", {{"width", bitmap.width},
-                                        {"height", bitmap.height},
-                                        {"gray", bitmap.gray}}}});
+  return View("Image",
+              Json{{"bitmap",
+                    {{"width", bitmap.width}, {"height", bitmap.height}, {"gray", bitmap.gray}}}});
 }
 
 View Label(const std::string& title, const std::string& systemImage) {
@@ -81,9 +108,11 @@ View Label(View title, View icon) {
 View Rectangle() { return View("Shape", Json{{"shape", "rectangle"}}); }
 
 View RoundedRectangle(double cornerRadius, bool continuous) {
-  return View("Shape", Json{{"shape", "roundedRectangle"},
-                            {"cornerRadius", cornerRadius},
-                            {"style", continuous ? "continuous" : "circular"}});
+  Json props = object();
+  props["shape"] = "roundedRectangle";
+  props["cornerRadius"] = cornerRadius;
+  props["style"] = continuous ? "continuous" : "circular";
+  return View("Shape", std::move(props));
 }
 
 View Capsule(bool continuous) {
@@ -145,7 +174,8 @@ View Canvas(std::function<void(GraphicsContext&, Size)> draw) {
 }
 
 View TimelineView(TimelineSchedule schedule, std::function<View(Date)> content) {
-  Json props{{"schedule", schedule.kind}, {"interval", schedule.interval}, {"paused", schedule.paused}};
+  Json props{
+      {"schedule", schedule.kind}, {"interval", schedule.interval}, {"paused", schedule.paused}};
   if (!schedule.paused) props["refreshInterval"] = schedule.interval;
   return View("TimelineView", props).withBuilder([content](Context& ctx) {
     return content(ctx.now());
@@ -170,10 +200,12 @@ View TimerProgressView(Date start, Date end, bool countsDown) {
   double elapsed = std::clamp(evaluationNow().timeIntervalSince(start), 0.0, std::max(0.0, length));
   double fraction = length > 0 ? elapsed / length : 1.0;
   if (countsDown) fraction = 1.0 - fraction;
-  return View("ProgressView", Json{{"indeterminate", false},
-                                   {"fraction", fraction},
-                                   {"timer", {{"start", start}, {"end", end}, {"countsDown", countsDown}}},
-                                   {"refreshInterval", 1.0}});
+  Json props = object();
+  props["indeterminate"] = false;
+  props["fraction"] = fraction;
+  props["timer"] = timerJson(start, end, countsDown);
+  props["refreshInterval"] = 1.0;
+  return View("ProgressView", std::move(props));
 }
 
 }  // namespace platform::ui

@@ -16,10 +16,11 @@ View Button(const std::string& title, std::function<void()> action, ButtonRole r
 }
 
 View Button(View label, std::function<void()> action, ButtonRole role) {
-  return View("Button", Json{{"role", toString(role)}}, {std::move(label)})
-      .action("tap", [action](const Json&) {
-        if (action) action();
-      });
+  Json props = Json::object();  // key by key: cheaper than a braced list on every frame
+  props["role"] = toString(role);
+  return View("Button", std::move(props), {std::move(label)}).action("tap", [action](const Json&) {
+    if (action) action();
+  });
 }
 
 View Toggle(const std::string& title, Binding<bool> isOn) {
@@ -27,10 +28,11 @@ View Toggle(const std::string& title, Binding<bool> isOn) {
 }
 
 View Toggle(View label, Binding<bool> isOn) {
-  return View("Toggle", Json{{"isOn", isOn.get()}}, {std::move(label)})
-      .action("toggle", [isOn](const Json& v) {
-        isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get());
-      });
+  Json props = Json::object();
+  props["isOn"] = isOn.get();
+  return View("Toggle", std::move(props), {std::move(label)})
+      .action("toggle",
+              [isOn](const Json& v) { isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get()); });
 }
 
 View Slider(Binding<double> value, double minimum, double maximum, std::optional<double> step,
@@ -49,21 +51,29 @@ View Slider(Binding<double> value, double minimum, double maximum, std::optional
       });
 }
 
-View Stepper(const std::string& title, Binding<double> value, double minimum, double maximum,
-             double step) {
-  return View("Stepper", Json{{"label", title}, {"value", value.get()}, {"minimum", minimum},
-                              {"maximum", maximum}, {"step", step}},
+namespace {
+// Whole or fractional, a stepper moves its value by its step within its bounds.
+template <typename T>
+View stepper(const std::string& title, Binding<T> value, T minimum, T maximum, T step) {
+  return View("Stepper",
+              Json{{"label", title},
+                   {"value", value.get()},
+                   {"minimum", minimum},
+                   {"maximum", maximum},
+                   {"step", step}},
               {Text(title)})
       .action("increment", [=](const Json&) { value.set(std::min(maximum, value.get() + step)); })
       .action("decrement", [=](const Json&) { value.set(std::max(minimum, value.get() - step)); });
 }
+}  // namespace
+
+View Stepper(const std::string& title, Binding<double> value, double minimum, double maximum,
+             double step) {
+  return stepper(title, value, minimum, maximum, step);
+}
 
 View Stepper(const std::string& title, Binding<int> value, int minimum, int maximum, int step) {
-  return View("Stepper", Json{{"label", title}, {"value", value.get()}, {"minimum", minimum},
-                              {"maximum", maximum}, {"step", step}},
-              {Text(title)})
-      .action("increment", [=](const Json&) { value.set(std::min(maximum, value.get() + step)); })
-      .action("decrement", [=](const Json&) { value.set(std::max(minimum, value.get() - step)); });
+  return stepper(title, value, minimum, maximum, step);
 }
 
 namespace {

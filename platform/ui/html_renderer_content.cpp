@@ -43,22 +43,29 @@ void Writer::children(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) 
 }
 
 std::string Writer::rows(const Node& n, const Inherited& outer, bool editing) {
+  HtmlBuffer out;
+  rows(out, n, outer, editing);
+  return out.take();
+}
+
+void Writer::rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool editing) {
   Inherited in = outsideStacks(outer);
   auto content = [&](const Node& c) {
-    return "<div class=\"m row-content fx\" style=\"align-items:flex-start\">" + node(c, in) +
-           "</div>";
+    out.append("<div class=\"m row-content fx\" style=\"align-items:flex-start\">");
+    node(out, c, in);
+    out.append("</div>");
   };
-  std::string out;
   for (const auto& c : n.children) {
     if (c.kind == "Section") {
-      out += node(c, in);
+      node(out, c, in);
     } else if (c.kind == "ForEach" || c.kind == "Group") {
       for (std::size_t i = 0; i < c.children.size(); ++i) {
-        std::string row = content(c.children[i]);
+        out.append("<div class=\"row\">");
         if (editing && c.hasAction("delete"))
-          row = "<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
-                "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
-                "]\">&#x2212;</button>" + row;
+          out.append("<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
+                     "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
+                     "]\">&#x2212;</button>");
+        content(c.children[i]);
         // The drag handle of a movable row, as two steps: before the previous row, after
         // the next one.
         if (editing && c.hasAction("move")) {
@@ -71,15 +78,16 @@ std::string Writer::rows(const Node& n, const Inherited& outer, bool editing) {
           if (i > 0) handles += moveButton(static_cast<int>(i) - 1, "Move up", "&#x25B2;");
           if (i + 1 < c.children.size())
             handles += moveButton(static_cast<int>(i) + 2, "Move down", "&#x25BC;");
-          row += "<span class=\"row-move-handles\">" + handles + "</span>";
+          out.append("<span class=\"row-move-handles\">" + handles + "</span>");
         }
-        out += "<div class=\"row\">" + row + "</div>";
+        out.append("</div>");
       }
     } else {
-      out += "<div class=\"row\">" + content(c) + "</div>";
+      out.append("<div class=\"row\">");
+      content(c);
+      out.append("</div>");
     }
   }
-  return out;
 }
 
 std::string Writer::text(const Node& n) {
@@ -149,8 +157,8 @@ std::string Writer::image(const Node& n, Fill& fill) {
   return out + "</svg>";
 }
 
-std::string Writer::navigation(const Node& n, const Inherited& in) {
-  if (n.children.empty()) return "";
+void Writer::navigation(HtmlBuffer& out, const Node& n, const Inherited& in) {
+  if (n.children.empty()) return;
   const Node& top = n.children.back();
   std::string title;
   bool hidden = false;
@@ -181,8 +189,10 @@ std::string Writer::navigation(const Node& n, const Inherited& in) {
     bar += leading + "</div><div class=\"navtitle\">" + escapeHtml(title) +
            "</div><div class=\"toolbar trailing\">" + toolbar + "</div></div>";
   }
-  return "<div class=\"nav" + fillClasses(kFillBoth) + "\">" + bar + "<div class=\"navcontent\">" +
-         node(top, outsideStacks(in)) + "</div></div>";
+  out.append("<div class=\"nav" + fillClasses(kFillBoth) + "\">" + bar +
+             "<div class=\"navcontent\">");
+  node(out, top, outsideStacks(in));
+  out.append("</div></div>");
 }
 
 std::string Writer::datePicker(const Node& n, const Inherited& in) {
@@ -312,6 +322,15 @@ void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fil
                           inputAttrs(n, "tap") + ">");
     out.append("</button>");
     return;
+  } else if (k == "NavigationStack") {
+    fill = kFillBoth;
+    navigation(out, n, in);
+    return;
+  } else if (k == "List" || k == "Form") {
+    fill = kFillBoth;
+    const std::string editMode = p.value("editMode", "inactive");
+    out.append("<div class=\"list" + fillClasses(fill) + "\" data-edit-mode=\"" + editMode + "\">");
+    rows(out, n, in, editMode == "active");
   } else if (auto html = content(n, in, fill)) {
     out.append(*html);
     return;
@@ -463,16 +482,6 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
     return "<a class=\"link " + n.kind + fillClasses(fill) + "\"" + inputAttrs(n, "tap") + ">" +
            inner + (k == "NavigationLink" ? "<span class=\"chevron\">&#x203A;</span>" : "") +
            "</a>";
-  }
-  if (k == "NavigationStack") {
-    fill = kFillBoth;
-    return navigation(n, in);
-  }
-  if (k == "List" || k == "Form") {
-    fill = kFillBoth;
-    return "<div class=\"list" + fillClasses(fill) + "\" data-edit-mode=\"" +
-           p.value("editMode", "inactive") + "\">" +
-           rows(n, in, p.value("editMode", "") == "active") + "</div>";
   }
   if (k == "Section") {
     fill = kFillWidth;

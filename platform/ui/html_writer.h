@@ -174,6 +174,7 @@ class Writer {
   // Rows of a list or section: ForEach and Group contribute their children.
   // A row's content is offered the row's width and sits at its leading edge.
   std::string rows(const Node& n, const Inherited& outer, bool editing);
+  void rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool editing);
   std::string text(const Node& n);
 
   // Images. A resizable one takes the space it is offered: a symbol then scales its glyph to
@@ -202,7 +203,7 @@ class Writer {
   // A mask drawn by a canvas becomes a mask image of the box; other masks are recorded only.
   std::string maskCss(const Node& n, int index);
   std::string chart(const Node& n);
-  std::string navigation(const Node& n, const Inherited& in);
+  void navigation(HtmlBuffer& out, const Node& n, const Inherited& in);
 
   // Compact: the browser's date and time fields. Wheel: one column per part. Graphical: the
   // month's days as buttons, with the time field below when the time is shown.

@@ -6,6 +6,14 @@ namespace {
 Json spacingJson(std::optional<double> spacing) {
   return spacing ? Json(*spacing) : Json();
 }
+// A stack's properties, set key by key: a braced list of pairs builds each pair as an array
+// first, and every stack of every row of a list is made on every frame.
+Json stackJson(std::string alignment, std::optional<double> spacing) {
+  Json j = Json::object();
+  j["alignment"] = std::move(alignment);
+  j["spacing"] = spacingJson(spacing);
+  return j;
+}
 Json gridJson(const std::vector<GridItem>& items) {
   Json out = Json::array();
   for (const auto& g : items) {
@@ -20,13 +28,11 @@ Json gridJson(const std::vector<GridItem>& items) {
 
 View VStack(std::vector<View> children, HorizontalAlignment alignment,
             std::optional<double> spacing) {
-  return View("VStack", Json{{"alignment", toString(alignment)}, {"spacing", spacingJson(spacing)}},
-              std::move(children));
+  return View("VStack", stackJson(toString(alignment), spacing), std::move(children));
 }
 
 View HStack(std::vector<View> children, VerticalAlignment alignment, std::optional<double> spacing) {
-  return View("HStack", Json{{"alignment", toString(alignment)}, {"spacing", spacingJson(spacing)}},
-              std::move(children));
+  return View("HStack", stackJson(toString(alignment), spacing), std::move(children));
 }
 
 View ZStack(std::vector<View> children, Alignment alignment) {
@@ -35,22 +41,20 @@ View ZStack(std::vector<View> children, Alignment alignment) {
 
 View LazyVStack(std::vector<View> children, HorizontalAlignment alignment,
                 std::optional<double> spacing) {
-  return View("LazyVStack",
-              Json{{"alignment", toString(alignment)}, {"spacing", spacingJson(spacing)}},
-              std::move(children));
+  return View("LazyVStack", stackJson(toString(alignment), spacing), std::move(children));
 }
 
 View LazyHStack(std::vector<View> children, VerticalAlignment alignment,
                 std::optional<double> spacing) {
-  return View("LazyHStack",
-              Json{{"alignment", toString(alignment)}, {"spacing", spacingJson(spacing)}},
-              std::move(children));
+  return View("LazyHStack", stackJson(toString(alignment), spacing), std::move(children));
 }
 
 View Group(std::vector<View> children) { return View("Group", Json::object(), std::move(children)); }
 
 View Spacer(std::optional<double> minLength) {
-  return View("Spacer", Json{{"minLength", spacingJson(minLength)}});
+  Json props = Json::object();
+  props["minLength"] = spacingJson(minLength);
+  return View("Spacer", std::move(props));
 }
 
 View Divider() { return View("Divider"); }

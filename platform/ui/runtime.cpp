@@ -13,6 +13,7 @@
 namespace platform::ui {
 
 using platform::foundation::RunLoop;
+using namespace std::string_view_literals;
 
 // What flows down the tree while resolving.
 struct Runtime::Scope {
@@ -29,9 +30,9 @@ struct Runtime::Scope {
 };
 
 struct Runtime::NavLevel {
-  std::map<std::string, View> links;                          // link id -> destination
-  std::vector<std::pair<View, ActionHandler>> presented;      // navigationDestination(isPresented:)
-  std::vector<decltype(Modifier::destination)> typed;         // navigationDestination(for:)
+  std::map<std::string, View> links;                      // link id -> destination
+  std::vector<std::pair<View, ActionHandler>> presented;  // navigationDestination(isPresented:)
+  std::vector<decltype(Modifier::destination)> typed;     // navigationDestination(for:)
 };
 
 struct Runtime::Pass {
@@ -72,12 +73,14 @@ struct Runtime::LifeEntry {
 
 namespace {
 bool isLifecycle(const std::string& name) {
-  return name == "onAppear" || name == "onDisappear" || name == "onChange" || name == "task" ||
-         name == "onTimer" || name == "sensoryFeedback" || name == "onGeometryChange" ||
-         name == "onPreferenceChange";
+  return name == "onAppear"sv || name == "onDisappear"sv || name == "onChange"sv ||
+         name == "task"sv || name == "onTimer"sv || name == "sensoryFeedback"sv ||
+         name == "onGeometryChange"sv || name == "onPreferenceChange"sv;
 }
 
-std::string idText(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+std::string idText(const Json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
 
 bool anyModifier(const Node& n, const char* name, bool inPresentations = false) {
   if (auto m = n.modifier(name); m && m->args.as<args::Flag>().on) return true;
@@ -109,7 +112,7 @@ void collectPreferences(const Node& n, const Json& key, std::size_t before, Json
     for (const auto& a : n.attachments)
       if (a.modifierIndex == static_cast<int>(i)) collectPreferences(a, key, std::size_t(-1), out);
     const Modifier& m = n.modifiers[i];
-    if (m.name == "preference" && m.args["key"] == key) out.push_back(m.args["value"]);
+    if (m.name == "preference"sv && m.args["key"] == key) out.push_back(m.args["value"]);
   }
 }
 
@@ -127,13 +130,13 @@ EdgeInsets contentSafeArea(const ModifierList& modifiers, EdgeInsets insets,
                            const std::map<std::size_t, Size>& insetSizes) {
   for (std::size_t k = modifiers.size(); k-- > 0;) {
     const Modifier& m = modifiers[k];
-    if (m.name == "padding") {
+    if (m.name == "padding"sv) {
       const auto& a = m.args.as<args::EdgeLength>();
       addEdges(insets, a.edges, -a.length);
-    } else if (m.name == "safeAreaPadding") {
+    } else if (m.name == "safeAreaPadding"sv) {
       const auto& a = m.args.as<args::EdgeLength>();
       addEdges(insets, a.edges, a.length);
-    } else if (m.name == "safeAreaInset") {
+    } else if (m.name == "safeAreaInset"sv) {
       auto size = insetSizes.find(k);
       const std::string edge = m.args.value("edge", "bottom");
       const bool vertical = edge == "top" || edge == "bottom";
@@ -257,13 +260,13 @@ void Runtime::evaluate() {
   auto rootEnv = std::make_shared<EnvironmentValues>(env_);
   std::weak_ptr<bool> alive = alive_;
   if (!env_.has(env::editMode.name))
-    rootEnv->set(env::editMode, std::optional<Binding<EditMode>>(Binding<EditMode>(
-                                    [this] { return editMode_; },
-                                    [this, alive](const EditMode& m) {
-                                      if (alive.expired()) return;
-                                      editMode_ = m;
-                                      invalidate();
-                                    })));
+    rootEnv->set(env::editMode, std::optional<Binding<EditMode>>(
+                                    Binding<EditMode>([this] { return editMode_; },
+                                                      [this, alive](const EditMode& m) {
+                                                        if (alive.expired()) return;
+                                                        editMode_ = m;
+                                                        invalidate();
+                                                      })));
   Scope scope;
   scope.env = rootEnv;
   scope.proposal = window_;
@@ -274,9 +277,9 @@ void Runtime::evaluate() {
   evaluated_ = true;
   ++evaluations_;
 
+  // Made again at the first lookup: a frame nobody inspects never pays for it.
   index_.clear();
   parents_.clear();
-  index(tree_, "");
 
   // Keep subscriptions to the managers read in this pass only.
   for (auto it = subscriptions_.begin(); it != subscriptions_.end();)
@@ -351,18 +354,18 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   std::shared_ptr<EnvironmentValues> env;  // copied only when a modifier writes to it
   bool lifecycle = false;
   for (const auto& m : d.modifiers) {
-    if (m.name == "id") {
+    if (m.name == "id"sv) {
       id.resize(segmentStart);
       id += name;
       id += '#';
       id += idText(m.args["value"]);
-    } else if (m.name == "accessibilityIdentifier")
+    } else if (m.name == "accessibilityIdentifier"sv)
       n.identifier = m.args.as<args::Name>().value;
-    else if (m.name == "disabled" && m.args.as<args::Flag>().on)
+    else if (m.name == "disabled"sv && m.args.as<args::Flag>().on)
       scope.disabled = true;
-    else if (m.name == "hidden" && m.args.as<args::Flag>().on)
+    else if (m.name == "hidden"sv && m.args.as<args::Flag>().on)
       scope.hidden = true;
-    else if (m.name == "allowsHitTesting" && !m.args.as<args::Flag>().on)
+    else if (m.name == "allowsHitTesting"sv && !m.args.as<args::Flag>().on)
       n.props["hitTestingDisabled"] = true;
     if (m.environment) {
       if (!env) env = std::make_shared<EnvironmentValues>(*scope.env);
@@ -389,7 +392,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   std::map<std::size_t, Size> insetSizes;
   for (std::size_t i = 0; i < d.modifiers.size(); ++i) {
     const Modifier& m = d.modifiers[i];
-    if (m.name != "safeAreaInset" || m.content.empty()) continue;
+    if (m.name != "safeAreaInset"sv || m.content.empty()) continue;
     Scope as = scope;
     as.proposal = window_;
     Node a = resolve(m.content[0], n.id + "/@" + m.name + std::to_string(i), 0, as, pass);
@@ -407,9 +410,9 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     Context ctx = makeContext(n.id, inner, pass);
     View body = d.component ? d.component->body(ctx) : d.builder(ctx);
     n.children.push_back(resolve(body, n.id, 0, inner, pass));
-  } else if (d.kind == "NavigationStack") {
+  } else if (d.kind == "NavigationStack"sv) {
     resolveNavigation(n, d, inner, pass);
-  } else if (d.kind == "ViewThatFits") {
+  } else if (d.kind == "ViewThatFits"sv) {
     std::string axis = n.props.value("axis", "both");
     for (std::size_t i = 0; i < d.children.size(); ++i) {
       Node c = resolve(d.children[i], n.id, i, inner, pass);
@@ -426,17 +429,17 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       }
     }
   } else {
-    auto maker = d.kind == "Button" ? scope.env->get(env::customButtonStyle) : ButtonStyleMaker();
+    auto maker = d.kind == "Button"sv ? scope.env->get(env::customButtonStyle) : ButtonStyleMaker();
     if (maker && !d.children.empty()) {
       n.props["customStyle"] = true;
       n.children.push_back(resolve(maker(d.children[0], false), n.id, 0, inner, pass));
     } else {
       // In a stack only the first and the last child reach the stack's edges.
-      const bool column = d.kind == "VStack" || d.kind == "LazyVStack";
-      const bool row = d.kind == "HStack" || d.kind == "LazyHStack";
+      const bool column = d.kind == "VStack"sv || d.kind == "LazyVStack"sv;
+      const bool row = d.kind == "HStack"sv || d.kind == "LazyHStack"sv;
       // A reader in a column is offered what its siblings leave, so it is resolved after them.
       auto isReader = [&](std::size_t i) {
-        return column && d.children[i].kind() == "GeometryReader";
+        return column && d.children[i].kind() == "GeometryReader"sv;
       };
       std::size_t readers = 0;
       for (std::size_t i = 0; i < d.children.size(); ++i) readers += isReader(i);
@@ -478,7 +481,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
 
   // Inputs that need the environment or the navigation state.
   std::weak_ptr<bool> alive = alive_;
-  if (d.kind == "NavigationLink" && scope.nav && !d.deferred.empty()) {
+  if (d.kind == "NavigationLink"sv && scope.nav && !d.deferred.empty()) {
     scope.nav->links[n.id] = d.deferred[0];
     // Links that push views come after the typed path's levels.
     const std::size_t level = scope.navLevel > scope.navTyped ? scope.navLevel - scope.navTyped : 0;
@@ -489,7 +492,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       path.push_back(link);
       invalidate();
     };
-  } else if (d.kind == "NavigationLink" && scope.navPath && d.value.has_value()) {
+  } else if (d.kind == "NavigationLink"sv && scope.navPath && d.value.has_value()) {
     const auto* element = std::any_cast<NavigationPath::Element>(&d.value);
     if (element)
       n.actions["tap"] = [path = *scope.navPath, e = *element,
@@ -500,16 +503,16 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
         p.append(e);
         path.set(p);
       };
-  } else if (d.kind == "Link") {
+  } else if (d.kind == "Link"sv) {
     auto open = scope.env->get(env::openURL);
     n.actions["tap"] = [open, url = n.props.value("url", "")](const Json&) { open(url); };
-  } else if (d.kind == "ShareLink") {
+  } else if (d.kind == "ShareLink"sv) {
     auto share = scope.env->get(env::share);
     n.actions["tap"] = [share, props = n.props](const Json&) { share(props); };
-  } else if (d.kind == "Text" && n.props.value("hasLinks", false)) {
+  } else if (d.kind == "Text"sv && n.props.value("hasLinks", false)) {
     auto open = scope.env->get(env::openURL);
     n.actions["openLink"] = [open](const Json& url) { open(url.get<std::string>()); };
-  } else if (d.kind == "List" || d.kind == "Form") {
+  } else if (d.kind == "List"sv || d.kind == "Form"sv) {
     auto mode = scope.env->get(env::editMode);
     n.props["editMode"] = toString(mode ? mode->get() : EditMode::inactive);
   }
@@ -524,7 +527,7 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
   for (std::size_t i = 0; i < d.modifiers.size(); ++i) {
     const Modifier& m = d.modifiers[i];
     if (m.content.empty()) continue;
-    if (m.name == "presentation") {
+    if (m.name == "presentation"sv) {
       if (!m.args.value("presented", false)) continue;
       Node p;
       p.kind = m.args["kind"];
@@ -539,20 +542,21 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       Scope ps;
       // A sheet starts below the status bar; a cover has the window's safe area.
       ps.safeArea = safeArea_;
-      if (p.kind == "Sheet") ps.safeArea.top = 0;
+      if (p.kind == "Sheet"sv) ps.safeArea.top = 0;
       auto env = std::make_shared<EnvironmentValues>(*scope.env);
       env->set(env::dismiss, DismissAction([dismissAndUpdate] { dismissAndUpdate(Json()); }));
       env->set(env::isEnabled, true);
       ps.env = env;
       ps.proposal = window_;
       p.children.push_back(resolve(m.content[0], p.id, 0, ps, pass));
-      p.props["interactiveDismissDisabled"] = anyModifier(p.children[0], "interactiveDismissDisabled");
+      p.props["interactiveDismissDisabled"] =
+          anyModifier(p.children[0], "interactiveDismissDisabled");
       if (auto det = findModifier(p.children[0], "presentationDetents")) {
         p.props["detents"] = det->args["detents"];
         if (det->args.contains("selection")) p.props["selectedDetent"] = det->args["selection"];
         if (det->actions.count("selectDetent")) {
           p.actions["selectDetent"] = det->actions.at("selectDetent");
-        } else if (p.kind == "Sheet") {
+        } else if (p.kind == "Sheet"sv) {
           // Without a selection binding the sheet itself keeps where the user moved it, as the
           // phone's sheets do, until it closes or stops offering that detent.
           auto chosen = store_.slot<Json>(p.id, "selectedDetent", Json());
@@ -570,7 +574,7 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
                                     onDismiss == m.actions.end() ? nullptr : onDismiss->second,
                                     ps.safeArea});
       n.presentations.push_back(std::move(p));
-    } else if (m.name == "navigationDestination") {
+    } else if (m.name == "navigationDestination"sv) {
       if (m.args.value("presented", false) && scope.nav)
         scope.nav->presented.emplace_back(m.content[0], m.actions.at("dismiss"));
     } else if (auto early = resolved.find(i); early != resolved.end()) {
@@ -669,7 +673,7 @@ void Runtime::commit(Pass& pass) {
     LifeEntry& e = *it->second;
     e.stop();
     for (const auto& m : e.modifiers)
-      if (m.name == "onDisappear") calls.push_back([h = m.actions.at("run")] { h(Json()); });
+      if (m.name == "onDisappear"sv) calls.push_back([h = m.actions.at("run")] { h(Json()); });
     if (e.onDismiss) calls.push_back([h = e.onDismiss] { h(Json()); });
     it = life_.erase(it);
   }
@@ -684,21 +688,23 @@ void Runtime::commit(Pass& pass) {
     e.onDismiss = r.onDismiss;
     for (std::size_t i = 0; i < r.modifiers.size(); ++i) {
       const Modifier& m = r.modifiers[i];
-      if (m.name == "onAppear" && isNew) {
+      if (m.name == "onAppear"sv && isNew) {
         calls.push_back([h = m.actions.at("run")] { h(Json()); });
-      } else if (m.name == "onChange") {
+      } else if (m.name == "onChange"sv) {
         const Json& value = m.args["value"];
         auto old = e.changeValues.find(i);
         if (old == e.changeValues.end()) {
           if (m.args.value("initial", false))
-            calls.push_back([h = m.actions.at("run"), value] { h(Json{{"old", value}, {"new", value}}); });
+            calls.push_back([h = m.actions.at("run"), value] {
+              h(Json{{"old", value}, {"new", value}});
+            });
         } else if (old->second != value) {
           calls.push_back([h = m.actions.at("run"), o = old->second, value] {
             h(Json{{"old", o}, {"new", value}});
           });
         }
         e.changeValues[i] = value;
-      } else if (m.name == "task") {
+      } else if (m.name == "task"sv) {
         const Json& key = m.args["key"];
         auto running = e.tasks.find(i);
         if (running != e.tasks.end() && running->second.key == key) continue;
@@ -709,7 +715,7 @@ void Runtime::commit(Pass& pass) {
           if (flag->load() || alive.expired() || !body) return;
           body([flag] { return flag->load(); });
         });
-      } else if (m.name == "onTimer") {
+      } else if (m.name == "onTimer"sv) {
         double interval = m.args.as<args::Number>().value;
         auto t = e.timers.find(i);
         if (t != e.timers.end() && t->second.first == interval) continue;
@@ -718,7 +724,7 @@ void Runtime::commit(Pass& pass) {
           if (!alive.expired()) fireTimer(id, i);
         });
         e.timers[i] = {interval, timer};
-      } else if (m.name == "sensoryFeedback") {
+      } else if (m.name == "sensoryFeedback"sv) {
         const Json& trigger = m.args["trigger"];
         auto old = e.triggers.find(i);
         if (old != e.triggers.end() && old->second != trigger) {
@@ -728,11 +734,13 @@ void Runtime::commit(Pass& pass) {
               calls.push_back([h] { Haptics::play(static_cast<HapticFeedback>(h)); });
         }
         e.triggers[i] = trigger;
-      } else if (m.name == "onGeometryChange") {
+      } else if (m.name == "onGeometryChange"sv) {
+        if (index_.empty()) index(tree_, "");
         auto measured = measured_.find(r.id);
         auto node = index_.find(r.id);
         if (node == index_.end()) continue;
-        Size size = measured != measured_.end() ? measured->second : estimateSize(*node->second, r.proposal);
+        Size size = measured != measured_.end() ? measured->second
+                                                : estimateSize(*node->second, r.proposal);
         if (m.compute) {
           auto insets = measuredSafeArea_.find(r.id);
           GeometryProxy proxy{size,
@@ -747,7 +755,8 @@ void Runtime::commit(Pass& pass) {
         if (e.lastSize && *e.lastSize == size) continue;
         e.lastSize = size;
         calls.push_back([h = m.actions.at("size"), size] { h(Json(size)); });
-      } else if (m.name == "onPreferenceChange") {
+      } else if (m.name == "onPreferenceChange"sv) {
+        if (index_.empty()) index(tree_, "");
         auto node = index_.find(r.id);
         if (node == index_.end() || !m.compute) continue;
         Json reports = Json::array();
@@ -788,12 +797,14 @@ void Runtime::scheduleRefresh(double interval) {
 
 const Node* Runtime::find(const std::string& id) {
   tree();
+  if (index_.empty()) index(tree_, "");
   auto it = index_.find(id);
   return it == index_.end() ? nullptr : it->second;
 }
 
 const Node* Runtime::parentOf(const std::string& id) {
   tree();
+  if (index_.empty()) index(tree_, "");
   auto it = parents_.find(id);
   return it == parents_.end() ? nullptr : find(it->second);
 }

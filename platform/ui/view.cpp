@@ -87,7 +87,7 @@ Modifier::Modifier(std::string n, ModifierArguments a) : name(std::move(n)), arg
 }
 
 View View::modifier(Modifier m) const {
-  modifierDeclaration(m.name);  // a name the table does not declare is a mistake: say so at once
+  // Its constructor has already refused a name the table does not declare.
   View v = *this;
   v.mut().modifiers.push_back(std::move(m));
   return v;

@@ -13,6 +13,10 @@ void ControlCenter::reloadControls(const std::string& ofKind) {
   WidgetReloadLog::append(ReloadRequest::Target::control, ofKind);
 }
 
+void ControlCenter::reloadControlsOfKinds(const std::vector<std::string>& kinds) {
+  WidgetReloadLog::append(ReloadRequest::Target::control, kinds);
+}
+
 void ControlCenter::reloadAllControls() {
   WidgetReloadLog::append(ReloadRequest::Target::control, std::nullopt);
 }

@@ -3,6 +3,7 @@
 // again. A reload is only a request, recorded for the host (WidgetReloadLog).
 
 #include <string>
+#include <vector>
 
 namespace platform::widgets {
 
@@ -11,6 +12,8 @@ class ControlCenter {
   static ControlCenter& shared();
 
   void reloadControls(const std::string& ofKind);
+  // The controls of several kinds, asked for in one request to the system.
+  void reloadControlsOfKinds(const std::vector<std::string>& kinds);
   void reloadAllControls();
 };
 

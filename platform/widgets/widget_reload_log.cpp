@@ -8,14 +8,18 @@ using foundation::SqliteDatabase;
 
 namespace {
 
-template <class F>
-auto withReloadDatabase(F&& body) {
+foundation::SqliteConnectionCache& reloadCache() {
   static foundation::SqliteConnectionCache cache(
       "widgets.sqlite",
       "CREATE TABLE IF NOT EXISTS reload_requests ("
       " id INTEGER PRIMARY KEY AUTOINCREMENT, target TEXT NOT NULL, kind TEXT,"
       " requested_at REAL NOT NULL)");
-  return cache.with(std::forward<F>(body));
+  return cache;
+}
+
+template <class F>
+auto withReloadDatabase(F&& body) {
+  return reloadCache().with(std::forward<F>(body));
 }
 
 }  // namespace
@@ -36,6 +40,12 @@ void WidgetReloadLog::append(ReloadRequest::Target target, const std::optional<s
       stmt.bindNull(2);
     }
     stmt.bind(3, now.timeIntervalSinceReferenceDate).run();
+  });
+}
+
+void WidgetReloadLog::append(ReloadRequest::Target target, const std::vector<std::string>& kinds) {
+  reloadCache().together([&] {
+    for (const auto& kind : kinds) append(target, kind);
   });
 }
 

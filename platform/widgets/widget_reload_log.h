@@ -28,6 +28,9 @@ const char* targetName(ReloadRequest::Target target);  // "control" or "timeline
 class WidgetReloadLog {
  public:
   static void append(ReloadRequest::Target target, const std::optional<std::string>& kind);
+  // One request per kind, in order, written in one commit of the log: a program that asks for
+  // several kinds at once pays for one write, and the host never sees only some of them.
+  static void append(ReloadRequest::Target target, const std::vector<std::string>& kinds);
   // The requests with an id above `afterId`, oldest first.
   static std::vector<ReloadRequest> requests(std::int64_t afterId = 0);
 };

@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts } from "./phone.mjs";
+import { startPhone, artifacts, bound } from "./phone.mjs";
 
 let phone, page, configuration;
 
@@ -38,7 +38,7 @@ after(async () => {
 
 async function openChatterbox() {
   await page.locator("#panel-home").getByRole("button", { name: "Chatterbox", exact: true }).click();
-  await page.locator("#shield").waitFor({ state: "visible", timeout: 30000 });
+  await page.locator("#shield").waitFor({ state: "visible", ...bound });
 }
 
 test("the blocking screen draws the configuration's colours, icon and labels", async () => {
@@ -78,7 +78,7 @@ test("the blocking screen draws the configuration's colours, icon and labels", a
 test("a close answer goes back to the home screen, and nothing stays behind", async () => {
   const shield = page.locator("#shield");
   await shield.getByRole("button", { name: configuration.secondaryButtonLabel }).click();
-  await shield.waitFor({ state: "hidden", timeout: 30000 });
+  await shield.waitFor({ state: "hidden", ...bound });
   assert.equal(await page.getByText('"response"').count(), 0, "no raw answer is shown");
   await page.locator("#screen").getByText("Count: 0").waitFor();
 });
@@ -88,8 +88,14 @@ test("in the dark the page's own panels stay readable", async () => {
   await openChatterbox();
   await page.screenshot({ path: path.join(artifacts, "blocking-screen-dark.png"), fullPage: true });
   const icon = page.locator("#panel-home").getByRole("button", { name: "Ledger", exact: true });
-  const [color, background] = await icon.evaluate((el) =>
-    [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]);
+  // The panel is drawn anew on each state event: a button taken out of the page just as it is
+  // read has no computed style, so it is read again from the panel as it stands.
+  let color = "", background = "";
+  for (const end = Date.now() + bound.timeout; !color && Date.now() < end;) {
+    [color, background] = await icon.evaluate((el) =>
+      [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]);
+    if (!color) await page.waitForTimeout(100);
+  }
   assert.notEqual(color, background);
   assert.equal(color, "rgb(242, 242, 242)", "light labels on dark icons");
   await page.emulateMedia({ colorScheme: "light" });

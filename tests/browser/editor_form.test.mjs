@@ -10,9 +10,9 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, shootLightAndDark, artifacts, tapNode, tapUntil, actUntil } from "./phone.mjs";
+import { startPhone, shootLightAndDark, artifacts, bound, tapNode, tapUntil, actUntil } from "./phone.mjs";
 
-const wait = { timeout: 30000 };
+const wait = bound;
 let phone, page, screen;
 
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();

@@ -23,9 +23,19 @@ for (const scheme of ["light", "dark"]) {
     await tapUntil(screen, '[data-identifier^="profile-chart-"]', screen.getByText("Deep Work Insights").first());
     await screen.locator('[data-identifier="monthDay3"]').waitFor(bound);
     await shot(page, `insights-month-${scheme}.png`);
+    const section = screen.locator('[data-identifier="monthlySessionChart"]').first();
+    // The identifier may sit on a box that only carries styles: the drawn box is under it.
+    const rightEdge = () => section.evaluate((el) => {
+      while (el.firstElementChild && getComputedStyle(el).display === "contents") el = el.firstElementChild;
+      return el.getBoundingClientRect().right;
+    });
+    const unpicked = await rightEdge();
 
     await tapUntil(screen, '[data-identifier="monthDay3"]', screen.getByText("Sessions for Friday, Jan 3"));
     await shot(page, `insights-month-day-${scheme}.png`);
+    // A picked day's wide total gives way inside the card instead of widening it past the screen.
+    const picked = await rightEdge();
+    assert.ok(Math.abs(picked - unpicked) <= 1, `the chart card's right edge moved from ${unpicked} to ${picked}`);
 
     await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
     await tapUntil(screen, '[data-identifier="filter-This Week"]', screen.locator('[data-identifier="weeklySessionChart"]'));
@@ -39,7 +49,7 @@ for (const scheme of ["light", "dark"]) {
     await screen.getByText("Force Started").waitFor(bound);
     await shot(page, `insights-session-details-${scheme}.png`);
     await tap(screen, '[data-identifier="sessionDetailsClose"]');
-    await screen.getByText("Session Details").first().waitFor({ state: "detached", timeout: 30000 });
+    await screen.getByText("Session Details").first().waitFor({ state: "detached", ...bound });
 
     if (scheme === "light") {
       await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
@@ -56,7 +66,7 @@ for (const scheme of ["light", "dark"]) {
       await screen.getByText("Delete Session").waitFor(bound);
       await shot(page, "insights-delete-confirm-light.png");
       await screen.locator(".alert").getByRole("button", { name: "Delete", exact: true }).click();
-      await screen.locator(`[data-identifier="${id}"]`).waitFor({ state: "detached", timeout: 30000 });
+      await screen.locator(`[data-identifier="${id}"]`).waitFor({ state: "detached", ...bound });
       await shot(page, "insights-after-delete-light.png");
     }
   });

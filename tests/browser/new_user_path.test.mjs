@@ -9,10 +9,9 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { startPhone, artifacts, nextGuidedStep, shootLightAndDark } from "./phone.mjs";
+import { startPhone, artifacts, bound, nextGuidedStep, shootLightAndDark } from "./phone.mjs";
 
 let phone, page, screen;
-const bound = { timeout: 30000 };
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`);
 
 before(async () => {

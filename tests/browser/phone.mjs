@@ -61,8 +61,10 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
     fs.symlinkSync(path.join(binDir, program), path.join(bin, program));
   }
   const murviDevice = path.join(bin, "murvi-device");
-  execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
+  // Frozen first, then set: a frozen clock takes the time exactly, where freezing a set clock
+  // would keep however many seconds passed between the two commands.
   execFileSync(murviDevice, ["--device", device, "clock", "freeze"]);
+  execFileSync(murviDevice, ["--device", device, "clock", "set", "2025-01-06T09:00:00Z"]);
   if (prepare) prepare(device);
 
   let host, context;
@@ -91,6 +93,8 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
       args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
     });
+    // Waits and taps that name no bound of their own get the shared one too.
+    context.setDefaultTimeout(bound.timeout);
     const page = context.pages()[0] || await context.newPage();
     return { address: started.address, page, context, device, murviDevice, binDir, close };
   } catch (error) {

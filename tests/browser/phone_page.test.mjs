@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { startPhone, frozenAt, artifacts } from "./phone.mjs";
+import { startPhone, frozenAt, artifacts, bound } from "./phone.mjs";
 
 let phone, address, context, page;
 
@@ -24,16 +24,16 @@ after(async () => {
 test("the page shows the app's frame, a tap reaches the app, and the clock moves the screen", async () => {
   await page.goto(address);
   const screen = page.locator("#screen");
-  await screen.getByText("Count: 0").waitFor({ timeout: 30000 });
+  await screen.getByText("Count: 0").waitFor(bound);
   await screen.getByText(`Clock: ${frozenAt}`).waitFor();
 
   await screen.getByText("Increment").click();
-  await screen.getByText("Count: 1").waitFor({ timeout: 30000 });
+  await screen.getByText("Count: 1").waitFor(bound);
 
   await page.getByRole("button", { name: "+1 hour" }).click();
-  await screen.getByText(`Clock: ${frozenAt + 3600}`).waitFor({ timeout: 30000 });
+  await screen.getByText(`Clock: ${frozenAt + 3600}`).waitFor(bound);
   await page.getByRole("button", { name: "+15 minutes" }).click();
-  await screen.getByText(`Clock: ${frozenAt + 4500}`).waitFor({ timeout: 30000 });
+  await screen.getByText(`Clock: ${frozenAt + 4500}`).waitFor(bound);
   assert.equal(await screen.getByText("Count: 1").count(), 1, "the count stays as it was");
 
   fs.mkdirSync(artifacts, { recursive: true });

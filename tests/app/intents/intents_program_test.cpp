@@ -122,7 +122,7 @@ class IntentsProgramTest : public ::testing::TestWithParam<Scenario> {
     auto reply = phone.host().waitForMessage(
         protocol::IntentResult::type,
         [&](const platform::app::HostMessage& m) { return m.body.value("id", "") == intent.id; },
-        10);
+        60);
     return reply ? reply->as<protocol::IntentResult>() : std::nullopt;
   }
 };

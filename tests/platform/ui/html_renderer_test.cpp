@@ -7,6 +7,9 @@
 #include <cctype>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
@@ -84,6 +87,21 @@ struct Probe {
   explicit Probe(int) {}
   View body(Context&) const { return ColorView(Color::blue()); }
 };
+
+TEST(EscapeHtml, EachSpecialCharacterBecomesItsEntityWhereverItStands) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"<", "&lt;"},
+      {"a & b", "a &amp; b"},
+      {"<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
+      {"it's", "it&#39;s"},
+      {"&&", "&amp;&amp;"},
+      {"end>", "end&gt;"},
+      {"caf\xC3\xA9 \xE2\x80\x94 ok", "caf\xC3\xA9 \xE2\x80\x94 ok"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(escapeHtml(text), escaped) << text;
+}
 
 TEST_F(HtmlRendererTest, StacksAreFlexBoxesAndInputsCarryTheirNodeIdentity) {
   Runtime runtime(VStack(

@@ -42,6 +42,22 @@ TEST(WidgetReloadLog, RecordsEachRequestInOrderWithTheDeviceTime) {
                                   {Target::timeline, std::nullopt, Date(1005)}}));
 }
 
+TEST(WidgetReloadLog, SeveralKindsAskedAtOnceAreEachRecordedInOrder) {
+  foundation::ScopedDeviceDirectory device;
+  foundation::ScopedFrozenClock clock(Date(2000));
+  ControlCenter::shared().reloadControls("First");
+
+  ControlCenter::shared().reloadControlsOfKinds({"A", "B"});
+  ControlCenter::shared().reloadControlsOfKinds({});
+
+  auto requests = WidgetReloadLog::requests();
+  EXPECT_EQ(summaries(requests), (std::vector<Summary>{{Target::control, "First", Date(2000)},
+                                                       {Target::control, "A", Date(2000)},
+                                                       {Target::control, "B", Date(2000)}}));
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_LT(requests[1].id, requests[2].id);
+}
+
 TEST(WidgetReloadLog, ReadsOnlyRequestsAfterAGivenId) {
   foundation::ScopedDeviceDirectory device;
   ControlCenter::shared().reloadControls("A");
