@@ -26,11 +26,15 @@ function(murvi_batch_units target batch_size)
   endif()
 endfunction()
 
-# murvi_library(<target> [DEPS <targets>...])
+# murvi_library(<target> [BATCH <units>] [DEPS <targets>...])
 # A static library from every .cpp in the calling folder (not recursive). Includes are
-# written from the repository root: #include "platform/foundation/date.h".
+# written from the repository root: #include "platform/foundation/date.h". BATCH overrides
+# MURVI_LIBRARY_BATCH for a folder whose units are each heavy enough to edit one at a time.
 function(murvi_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "DEPS" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${MURVI_LIBRARY_BATCH})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
@@ -43,7 +47,7 @@ function(murvi_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  murvi_batch_units(${target} ${MURVI_LIBRARY_BATCH})
+  murvi_batch_units(${target} ${ARG_BATCH})
   # A program links only the objects of a library it uses: a unit calling ICU stays on its own,
   # so that a batch never brings ICU into the extensions, which must not load it.
   foreach(source IN LISTS sources)
