@@ -15,6 +15,11 @@ macro(murvi_find_dependencies)
   endif()
 endmacro()
 
+# The linker for the large test executables and the short-lived programs: lld links a test in
+# a fraction of the time, which is most of rebuilding one after a one-file change, and it loads
+# a shared library only for the sections a program keeps.
+find_program(MURVI_LLD NAMES ld.lld)
+
 # Units of one folder compile together in batches: each batch parses the standard library, the
 # JSON library and the folder's headers once, and instantiates the templates they share once,
 # which is most of a unit's cost. A batch is rebuilt when any of its files changes, so batches
@@ -25,6 +30,18 @@ function(murvi_batch_units target batch_size)
                                                UNITY_BUILD_BATCH_SIZE ${batch_size})
   endif()
 endfunction()
+
+# A program takes a whole object out of a library even for one function of it, and a library's
+# batch joins several units' objects: a short-lived program would carry, and load the shared
+# libraries of, units it never calls. Each function and datum of a batched library gets its own
+# section, and those programs keep only the sections they reach (murvi_short_lived_program),
+# linked by lld, which leaves out a shared library that only dropped sections called. Without
+# lld, libraries are not batched.
+if(MURVI_UNITY_BUILD AND MURVI_LLD)
+  set(MURVI_BATCH_LIBRARIES ON)
+else()
+  set(MURVI_BATCH_LIBRARIES OFF)
+endif()
 
 # murvi_library(<target> [BATCH <units>] [DEPS <targets>...])
 # A static library from every .cpp in the calling folder (not recursive). Includes are
@@ -47,7 +64,10 @@ function(murvi_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  murvi_batch_units(${target} ${ARG_BATCH})
+  if(MURVI_BATCH_LIBRARIES)
+    murvi_batch_units(${target} ${ARG_BATCH})
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
   # A program links only the objects of a library it uses: a unit calling ICU stays on its own,
   # so that a batch never brings ICU into the extensions, which must not load it.
   foreach(source IN LISTS sources)
@@ -80,6 +100,9 @@ function(murvi_short_lived_program name)
     return()
   endif()
   target_link_options(${name} PRIVATE -Wl,--as-needed -Wl,--gc-sections)
+  if(MURVI_BATCH_LIBRARIES)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
   find_library(MURVI_SQLITE_STATIC NAMES libsqlite3.a)
   # The sanitizers' runtimes need the shared C++ runtime.
   if(MURVI_SQLITE_STATIC AND NOT MURVI_SANITIZE AND NOT MURVI_FUZZ)
@@ -97,11 +120,6 @@ function(murvi_test_settings target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   murvi_batch_units(${target} ${MURVI_TEST_BATCH})
 endfunction()
-
-# The linker for the large test executables: lld links them in a fraction of the time, which
-# is most of rebuilding a test after a one-file change. The product's programs keep the
-# default linker.
-find_program(MURVI_LLD NAMES ld.lld)
 
 # murvi_tests([DEPS <targets>...] [NEEDS <executables>...])
 # One GoogleTest executable from every *_test.cpp in the calling folder, named after the
