@@ -75,7 +75,7 @@ std::vector<ui::Node> readNodes(const Json& j, const char* key, int depth) {
 }  // namespace
 
 Json frameTree(const ui::Node& n) {
-  Json j = {{"id", n.id}, {"kind", n.kind}, {"props", n.props}};
+  Json j = {{"id", n.id}, {"kind", n.kind}, {"props", n.props.toJson()}};
   if (!n.modifiers.empty()) {
     Json ms = Json::array();
     for (const auto& m : n.modifiers) {

@@ -45,10 +45,10 @@ View Chart(std::vector<View> marks, ChartOptions o) {
   if (o.xCategories) props["xCategories"] = *o.xCategories;
   if (o.yAxisLabel) {
     // The labels are written now, for the ticks the marks give, as the renderer draws them.
-    std::vector<Json> markProps;
+    std::vector<Props> markProps;
     for (const auto& m : marks) markProps.push_back(m.props());
     Json labels = Json::array();
-    for (double tick : computeAxes(props, markProps).y.ticks)
+    for (double tick : computeAxes(Props(props), markProps).y.ticks)
       labels.push_back(Json{{"value", tick}, {"label", o.yAxisLabel(tick)}});
     props["yAxisLabels"] = std::move(labels);
   }
@@ -81,7 +81,7 @@ std::vector<double> niceTicks(double lo, double hi, int desiredCount) {
   return ticks;
 }
 
-ChartAxes computeAxes(const Json& chartProps, const std::vector<Json>& marks) {
+ChartAxes computeAxes(const Props& chartProps, const std::vector<Props>& marks) {
   ChartAxes axes;
   auto collect = [&](ChartAxis& axis, std::initializer_list<const char*> keys, const char* domainKey,
                      bool startAtZero) {
@@ -89,7 +89,7 @@ ChartAxes computeAxes(const Json& chartProps, const std::vector<Json>& marks) {
     for (const auto& m : marks)
       for (const char* k : keys) {
         if (!m.contains(k)) continue;
-        const Json& v = m[k]["value"];
+        const Json& v = m.nested(k)["value"];
         if (isCategory(v)) {
           axis.kind = "category";
           if (std::find(axis.categories.begin(), axis.categories.end(), v.get<std::string>()) ==
@@ -102,14 +102,14 @@ ChartAxes computeAxes(const Json& chartProps, const std::vector<Json>& marks) {
       }
     if (axis.kind == "category") {
       if (chartProps.contains("xCategories") && &axis == &axes.x)
-        axis.categories = chartProps["xCategories"].get<std::vector<std::string>>();
+        axis.categories = chartProps.nested("xCategories").get<std::vector<std::string>>();
       axis.lo = 0;
       axis.hi = static_cast<double>(axis.categories.size());
       return;
     }
     if (chartProps.contains(domainKey)) {
-      axis.lo = chartProps[domainKey][0];
-      axis.hi = chartProps[domainKey][1];
+      axis.lo = chartProps.nested(domainKey)[0];
+      axis.hi = chartProps.nested(domainKey)[1];
       axis.ticks = niceTicks(axis.lo, axis.hi, chartProps.value("desiredTickCount", 5));
       axis.ticks.erase(std::remove_if(axis.ticks.begin(), axis.ticks.end(),
                                       [&](double t) { return t < axis.lo - 1e-9 || t > axis.hi + 1e-9; }),
@@ -131,7 +131,7 @@ ChartAxes computeAxes(const Json& chartProps, const std::vector<Json>& marks) {
   };
   collect(axes.x, {"x", "xStart", "xEnd"}, "xDomain", false);
   bool bars = std::any_of(marks.begin(), marks.end(),
-                          [](const Json& m) { return m.value("mark", "") == "bar"; });
+                          [](const Props& m) { return m.value("mark", "") == "bar"; });
   collect(axes.y, {"y", "yStart", "yEnd"}, "yDomain", bars);
   return axes;
 }

@@ -59,6 +59,6 @@ struct ChartAxes {
   ChartAxis x, y;
 };
 // The axes of a chart node's props and marks (as recorded by Chart()).
-ChartAxes computeAxes(const Json& chartProps, const std::vector<Json>& markProps);
+ChartAxes computeAxes(const Props& chartProps, const std::vector<Props>& markProps);
 
 }  // namespace platform::ui

@@ -9,8 +9,7 @@
 namespace platform::ui {
 
 namespace {
-// Properties filled key by key: a braced list of pairs builds each pair as a JSON array first,
-// which is most of what making a row's views cost.
+// JSON filled key by key: a braced list of pairs builds each pair as a JSON array first.
 Json object() { return Json::object(); }
 
 Json timerJson(Date start, Date end, bool countsDown) {
@@ -22,11 +21,7 @@ Json timerJson(Date start, Date end, bool countsDown) {
 }
 }  // namespace
 
-View Text(const std::string& text) {
-  Json props = object();
-  props["text"] = text;
-  return View("Text", std::move(props));
-}
+View Text(const std::string& text) { return View("Text", Props{{"text", text}}); }
 
 View Text(const std::vector<TextRun>& runs) {
   std::string all;
@@ -47,11 +42,8 @@ View Text(const std::vector<TextRun>& runs) {
     }
     list.push_back(std::move(j));
   }
-  Json props = object();
-  props["text"] = std::move(all);
-  props["runs"] = std::move(list);
-  props["hasLinks"] = hasLinks;
-  return View("Text", std::move(props));
+  return View("Text",
+              Props{{"text", std::move(all)}, {"runs", std::move(list)}, {"hasLinks", hasLinks}});
 }
 
 std::string formatTimer(double seconds) {
@@ -68,27 +60,23 @@ std::string formatTimer(double seconds) {
 View TimerText(Date start, Date end, bool countsDown) {
   Date now = std::clamp(evaluationNow(), start, std::max(start, end));
   double shown = countsDown ? end.timeIntervalSince(now) : now.timeIntervalSince(start);
-  Json props = object();
-  props["text"] = formatTimer(shown);
-  props["timer"] = timerJson(start, end, countsDown);
-  props["refreshInterval"] = 1.0;
-  return View("Text", std::move(props));
+  return View("Text", Props{{"text", formatTimer(shown)},
+                            {"timer", timerJson(start, end, countsDown)},
+                            {"refreshInterval", 1.0}});
 }
 
 View RelativeTimerText(Date reference) {
   double shown = std::fabs(evaluationNow().timeIntervalSince(reference));
-  return View("Text", Json{{"text", formatTimer(shown)},
-                           {"timer", {{"reference", reference}}},
-                           {"refreshInterval", 1.0}});
+  return View("Text", Props{{"text", formatTimer(shown)},
+                            {"timer", Json{{"reference", reference}}},
+                            {"refreshInterval", 1.0}});
 }
 
 View SystemImage(const std::string& systemName) {
-  Json props = object();
-  props["systemName"] = systemName;
-  return View("Image", std::move(props));
+  return View("Image", Props{{"systemName", systemName}});
 }
 
-View AssetImage(const std::string& name) { return View("Image", Json{{"asset", name}}); }
+View AssetImage(const std::string& name) { return View("Image", Props{{"asset", name}}); }
 
 View BitmapImage(const Bitmap& bitmap) {
   return View("Image",
@@ -97,34 +85,31 @@ View BitmapImage(const Bitmap& bitmap) {
 }
 
 View Label(const std::string& title, const std::string& systemImage) {
-  return View("Label", Json{{"title", title}, {"systemImage", systemImage}},
+  return View("Label", Props{{"title", title}, {"systemImage", systemImage}},
               {SystemImage(systemImage), Text(title)});
 }
 
-View Label(View title, View icon) {
-  return View("Label", Json::object(), {std::move(icon), std::move(title)});
-}
+View Label(View title, View icon) { return View("Label", {}, {std::move(icon), std::move(title)}); }
 
-View Rectangle() { return View("Shape", Json{{"shape", "rectangle"}}); }
+View Rectangle() { return View("Shape", Props{{"shape", "rectangle"}}); }
 
 View RoundedRectangle(double cornerRadius, bool continuous) {
-  Json props = object();
-  props["shape"] = "roundedRectangle";
-  props["cornerRadius"] = cornerRadius;
-  props["style"] = continuous ? "continuous" : "circular";
-  return View("Shape", std::move(props));
+  return View("Shape", Props{{"shape", "roundedRectangle"},
+                             {"cornerRadius", cornerRadius},
+                             {"style", continuous ? "continuous" : "circular"}});
 }
 
 View Capsule(bool continuous) {
   return View("Shape",
-              Json{{"shape", "capsule"}, {"style", continuous ? "continuous" : "circular"}});
+              Props{{"shape", "capsule"}, {"style", continuous ? "continuous" : "circular"}});
 }
 
-View Circle() { return View("Shape", Json{{"shape", "circle"}}); }
-View Ellipse() { return View("Shape", Json{{"shape", "ellipse"}}); }
+View Circle() { return View("Shape", Props{{"shape", "circle"}}); }
+View Ellipse() { return View("Shape", Props{{"shape", "ellipse"}}); }
 
 View PathShape(const Path& path) {
-  return View("Shape", Json{{"shape", "path"}, {"path", path.elements()}, {"d", path.svgData()}});
+  return View("Shape",
+              Props{{"shape", "path"}, {"path", Json(path.elements())}, {"d", path.svgData()}});
 }
 
 void GraphicsContext::fill(const Path& path, const ShapeStyle& style) {
@@ -200,12 +185,10 @@ View TimerProgressView(Date start, Date end, bool countsDown) {
   double elapsed = std::clamp(evaluationNow().timeIntervalSince(start), 0.0, std::max(0.0, length));
   double fraction = length > 0 ? elapsed / length : 1.0;
   if (countsDown) fraction = 1.0 - fraction;
-  Json props = object();
-  props["indeterminate"] = false;
-  props["fraction"] = fraction;
-  props["timer"] = timerJson(start, end, countsDown);
-  props["refreshInterval"] = 1.0;
-  return View("ProgressView", std::move(props));
+  return View("ProgressView", Props{{"indeterminate", false},
+                                    {"fraction", fraction},
+                                    {"timer", timerJson(start, end, countsDown)},
+                                    {"refreshInterval", 1.0}});
 }
 
 }  // namespace platform::ui

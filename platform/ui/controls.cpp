@@ -16,11 +16,10 @@ View Button(const std::string& title, std::function<void()> action, ButtonRole r
 }
 
 View Button(View label, std::function<void()> action, ButtonRole role) {
-  Json props = Json::object();  // key by key: cheaper than a braced list on every frame
-  props["role"] = toString(role);
-  return View("Button", std::move(props), {std::move(label)}).action("tap", [action](const Json&) {
-    if (action) action();
-  });
+  return View("Button", Props{{"role", toString(role)}}, {std::move(label)})
+      .action("tap", [action](const Json&) {
+        if (action) action();
+      });
 }
 
 View Toggle(const std::string& title, Binding<bool> isOn) {
@@ -28,9 +27,7 @@ View Toggle(const std::string& title, Binding<bool> isOn) {
 }
 
 View Toggle(View label, Binding<bool> isOn) {
-  Json props = Json::object();
-  props["isOn"] = isOn.get();
-  return View("Toggle", std::move(props), {std::move(label)})
+  return View("Toggle", Props{{"isOn", isOn.get()}}, {std::move(label)})
       .action("toggle",
               [isOn](const Json& v) { isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get()); });
 }

@@ -182,7 +182,7 @@ std::string Writer::presentation(const Node& p) {
   const double window = options_.window.height;
   std::vector<double> heights;
   for (const auto& d : detents) heights.push_back(detentHeight(d, window));
-  Json selected = p.props.contains("selectedDetent") ? p.props["selectedDetent"]
+  Json selected = p.props.contains("selectedDetent") ? p.props.json("selectedDetent")
                   : !detents.empty()                 ? detents[0]
                                                      : Json{{"kind", "large"}};
   const double height = detentHeight(selected, window);

@@ -14,7 +14,7 @@
 namespace platform::ui::html {
 
 std::string Writer::chart(const Node& n) {
-  std::vector<Json> marks;
+  std::vector<Props> marks;
   for (const auto& c : n.children) marks.push_back(c.props);
   ChartAxes axes = computeAxes(n.props, marks);
   const double W = 300, H = 180, left = 34, right = 292, top = 8, bottom = 160;
@@ -38,7 +38,7 @@ std::string Writer::chart(const Node& n) {
                     " " + num(H) + "\" data-node=\"" + escapeHtml(n.id) + "\">";
   auto yLabel = [&](double t) {
     if (n.props.contains("yAxisLabels"))
-      for (const auto& l : n.props["yAxisLabels"])
+      for (const auto& l : n.props.nested("yAxisLabels"))
         if (std::fabs(l.value("value", 0.0) - t) < 1e-9) return l.value("label", std::string());
     return num(t);
   };
@@ -60,7 +60,7 @@ std::string Writer::chart(const Node& n) {
   }
   std::string line;
   for (const auto& m : n.children) {
-    const Json& p = m.props;
+    const Props& p = m.props;
     std::string color = "var(--c-accentColor)";
     if (auto f = m.modifier("foregroundStyle")) color = cssPaint(f->args.as<args::Style>().style);
     double opacity =
@@ -68,33 +68,34 @@ std::string Writer::chart(const Node& n) {
     std::string mark = p.value("mark", "");
     std::string common = " fill=\"" + color + "\" opacity=\"" + num(opacity) + "\"";
     if (mark == "bar" && p.contains("x")) {
-      double y0 = p.contains("yStart") ? yPos(p["yStart"]["value"]) : yPos(0.0);
-      double y1 = p.contains("yEnd") ? yPos(p["yEnd"]["value"]) : yPos(p["y"]["value"]);
+      double y0 = p.contains("yStart") ? yPos(p.nested("yStart")["value"]) : yPos(0.0);
+      double y1 =
+          p.contains("yEnd") ? yPos(p.nested("yEnd")["value"]) : yPos(p.nested("y")["value"]);
       double r = m.modifier("cornerRadius")
                      ? m.modifier("cornerRadius")->args.as<args::Number>().value
                      : 0;
-      out += "<rect x=\"" + num(xPos(p["x"]["value"]) - band * 0.3) + "\" width=\"" +
+      out += "<rect x=\"" + num(xPos(p.nested("x")["value"]) - band * 0.3) + "\" width=\"" +
              num(band * 0.6) + "\" y=\"" + num(std::min(y0, y1)) + "\" height=\"" +
              num(std::fabs(y0 - y1)) + "\" rx=\"" + num(r) + "\"" + common + "/>";
     } else if (mark == "line") {
-      line += (line.empty() ? "M " : " L ") + num(xPos(p["x"]["value"])) + " " +
-              num(yPos(p["y"]["value"]));
+      line += (line.empty() ? "M " : " L ") + num(xPos(p.nested("x")["value"])) + " " +
+              num(yPos(p.nested("y")["value"]));
       out += "<path d=\"\" data-line-color=\"" + color + "\"/>";
     } else if (mark == "point") {
-      out += "<circle cx=\"" + num(xPos(p["x"]["value"])) + "\" cy=\"" +
-             num(yPos(p["y"]["value"])) + "\" r=\"3\"" + common + "/>";
+      out += "<circle cx=\"" + num(xPos(p.nested("x")["value"])) + "\" cy=\"" +
+             num(yPos(p.nested("y")["value"])) + "\" r=\"3\"" + common + "/>";
     } else if (mark == "rule") {
       if (p.contains("y"))
         out += "<line x1=\"" + num(left) + "\" x2=\"" + num(right) + "\" y1=\"" +
-               num(yPos(p["y"]["value"])) + "\" y2=\"" + num(yPos(p["y"]["value"])) +
+               num(yPos(p.nested("y")["value"])) + "\" y2=\"" + num(yPos(p.nested("y")["value"])) +
                "\" stroke=\"" + color + "\"/>";
       else if (p.contains("x"))
         out += "<line y1=\"" + num(top) + "\" y2=\"" + num(bottom) + "\" x1=\"" +
-               num(xPos(p["x"]["value"])) + "\" x2=\"" + num(xPos(p["x"]["value"])) +
+               num(xPos(p.nested("x")["value"])) + "\" x2=\"" + num(xPos(p.nested("x")["value"])) +
                "\" stroke=\"" + color + "\"/>";
     } else if (mark == "rectangle") {
-      double x0 = xPos(p["xStart"]["value"]), x1 = xPos(p["xEnd"]["value"]);
-      double y0 = yPos(p["yStart"]["value"]), y1 = yPos(p["yEnd"]["value"]);
+      double x0 = xPos(p.nested("xStart")["value"]), x1 = xPos(p.nested("xEnd")["value"]);
+      double y0 = yPos(p.nested("yStart")["value"]), y1 = yPos(p.nested("yEnd")["value"]);
       out += "<rect x=\"" + num(std::min(x0, x1)) + "\" y=\"" + num(std::min(y0, y1)) +
              "\" width=\"" + num(std::fabs(x1 - x0)) + "\" height=\"" + num(std::fabs(y1 - y0)) +
              "\"" + common + "/>";

@@ -94,7 +94,7 @@ std::string Writer::text(const Node& n) {
   if (!n.props.contains("runs"))
     return "<span class=\"t\">" + escapeHtml(n.props.value("text", "")) + "</span>";
   std::string out = "<span class=\"t\">";
-  for (const auto& r : n.props["runs"]) {
+  for (const auto& r : n.props.nested("runs")) {
     std::string style;
     if (r.contains("font")) style += fontCss(r["font"]);
     if (r.contains("weight")) style += "font-weight:" + weightCss(r["weight"]) + ";";
@@ -117,7 +117,7 @@ std::string Writer::image(const Node& n, Fill& fill) {
   fill = resizable ? kFillBoth : kFillNone;
   const std::string cls = fillClasses(fill);
   if (n.props.contains("systemName")) {
-    std::string name = n.props["systemName"];
+    const std::string& name = n.props.string("systemName");
     auto glyph = symbolGlyph(name);
     std::string drawn = glyph ? "<i class=\"sym\" data-symbol=\"" + escapeHtml(name) +
                                     "\" aria-hidden=\"true\">" + utf8(*glyph) + "</i>"
@@ -127,7 +127,7 @@ std::string Writer::image(const Node& n, Fill& fill) {
     return "<div class=\"sym-fit" + cls + "\" data-resizable=\"true\">" + drawn + "</div>";
   }
   if (n.props.contains("asset")) {
-    std::string name = n.props["asset"];
+    const std::string& name = n.props.string("asset");
     // Only a plain asset name becomes part of the image's address; any other is drawn as
     // the empty image box.
     std::string drawn;
@@ -138,7 +138,7 @@ std::string Writer::image(const Node& n, Fill& fill) {
     return "<span class=\"asset" + std::string(resizable ? " fit" : "") + cls + "\" data-asset=\"" +
            escapeHtml(name) + "\" title=\"" + escapeHtml(name) + "\"" + drawn + "></span>";
   }
-  const Json& b = n.props["bitmap"];
+  const Json& b = n.props.nested("bitmap");
   int w = b.value("width", 0), h = b.value("height", 0);
   std::string size =
       resizable ? "" : " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
@@ -196,9 +196,9 @@ void Writer::navigation(HtmlBuffer& out, const Node& n, const Inherited& in) {
 }
 
 std::string Writer::datePicker(const Node& n, const Inherited& in) {
-  const Json& p = n.props;
+  const Props& p = n.props;
   bool showsDate = false, showsTime = false;
-  for (const auto& c : p["components"]) {
+  for (const auto& c : p.nested("components")) {
     showsDate = showsDate || c == "date";
     showsTime = showsTime || c == "hourAndMinute";
   }
@@ -236,17 +236,17 @@ std::string Writer::datePicker(const Node& n, const Inherited& in) {
   }
   if (style == "graphical" && showsDate && !n.children.empty()) {
     const Node& month = n.children[0];
-    const Json& m = month.props;
+    const Props& m = month.props;
     auto pager = [&](int step, bool enabled, const char* glyph) {
       return "<button class=\"btn dp-page\" data-node=\"" + escapeHtml(month.id) +
              "\" data-action=\"showMonth\" data-value=\"" + std::to_string(step) + "\"" +
              (enabled && !n.disabled ? "" : " disabled") + ">" + glyph + "</button>";
     };
     std::string grid;
-    for (const auto& w : m["weekdays"])
+    for (const auto& w : m.nested("weekdays"))
       grid += "<span class=\"dp-weekday\">" + escapeHtml(w) + "</span>";
     for (int i = 0; i < m.value("leadingBlanks", 0); ++i) grid += "<span></span>";
-    for (const auto& d : m["days"]) {
+    for (const auto& d : m.nested("days")) {
       std::string cls = "dp-day";
       if (d.value("selected", false)) cls += " selected";
       if (d.value("today", false)) cls += " today";
@@ -277,15 +277,13 @@ std::string Writer::datePicker(const Node& n, const Inherited& in) {
 
 namespace {
 
-double stackSpacing(const Json& p) {
-  return p.contains("spacing") && p["spacing"].is_number() ? p["spacing"].get<double>() : 8.0;
-}
+double stackSpacing(const Props& p) { return p.value("spacing", 8.0); }
 
 }  // namespace
 
 void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill) {
   const std::string_view k = n.kind;
-  const Json& p = n.props;
+  const Props& p = n.props;
   const std::size_t start = out.mark();
   // Stacks are as flexible as their children.
   if (k == "VStack" || k == "LazyVStack") {
@@ -344,12 +342,9 @@ void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fil
 
 std::optional<std::string> Writer::content(const Node& n, const Inherited& in, Fill& fill) {
   const std::string_view k = n.kind;
-  const Json& p = n.props;
+  const Props& p = n.props;
   auto spacing = [&] { return stackSpacing(p); };
-  auto minLength = [&] {
-    return p.contains("minLength") && p["minLength"].is_number() ? p["minLength"].get<double>()
-                                                                 : 0.0;
-  };
+  auto minLength = [&] { return p.value("minLength", 0.0); };
   // A spacer grows along its stack's axis, or both ways outside a stack.
   if (k == "Spacer") {
     fill = in.axis == StackAxis::vertical     ? Fill{false, true}
@@ -376,7 +371,7 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
   if (k == "Color") {
     fill = kFillBoth;
     return "<div class=\"fill" + fillClasses(fill) +
-           "\" style=\"background:" + cssColor(p["color"]) + "\"></div>";
+           "\" style=\"background:" + cssColor(p.json("color")) + "\"></div>";
   }
   // A geometry reader takes all the space and puts its content at the top leading corner.
   if (k == "GeometryReader") {
@@ -386,7 +381,7 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
   if (k == "LazyVGrid" || k == "LazyHGrid") {
     const bool vertical = k == "LazyVGrid";
     std::string cols;
-    for (const auto& c : p[vertical ? "columns" : "rows"]) {
+    for (const auto& c : p.nested(vertical ? "columns" : "rows")) {
       std::string kind = c["kind"];
       double mn = c["minimum"];
       cols += kind == "fixed"      ? px(mn) + " "
@@ -410,10 +405,11 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
   }
   if (k == "Slider") {
     fill = kFillWidth;
-    std::string step = p.contains("step") ? num(p["step"]) : "any";
+    std::string step = p.contains("step") ? num(p.value("step", 0.0)) : "any";
     return "<input type=\"range\" class=\"slider" + fillClasses(fill) + "\" min=\"" +
-           num(p["minimum"]) + "\" max=\"" + num(p["maximum"]) + "\" step=\"" + step +
-           "\" value=\"" + num(p["value"]) + "\"" + inputAttrs(n, "slide") + ">";
+           num(p.value("minimum", 0.0)) + "\" max=\"" + num(p.value("maximum", 0.0)) +
+           "\" step=\"" + step + "\" value=\"" + num(p.value("value", 0.0)) + "\"" +
+           inputAttrs(n, "slide") + ">";
   }
   if (k == "Stepper") {
     fill = kFillWidth;
@@ -439,7 +435,7 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
     int selected = p.value("selectedIndex", -1);
     if (in.pickerStyle == "segmented") {
       std::string out = "<div class=\"segmented" + fillClasses(fill) + "\" role=\"radiogroup\">";
-      for (const auto& o : p["options"])
+      for (const auto& o : p.nested("options"))
         out += "<button class=\"segment" + std::string(o["index"] == selected ? " selected" : "") +
                "\" data-value=\"" + o["index"].dump() + "\"" + inputAttrs(n, "select") + ">" +
                escapeHtml(o["label"]) + "</button>";
@@ -452,7 +448,7 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
                       "<select class=\"picker-" + in.pickerStyle + "\"" +
                       (in.pickerStyle == "wheel" ? " size=\"5\"" : "") + inputAttrs(n, "select") +
                       ">";
-    for (const auto& o : p["options"])
+    for (const auto& o : p.nested("options"))
       out += "<option value=\"" + o["index"].dump() + "\"" +
              (o["index"] == selected ? " selected" : "") + ">" + escapeHtml(o["label"]) +
              "</option>";
@@ -486,8 +482,8 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
   if (k == "Section") {
     fill = kFillWidth;
     std::string header, footer;
-    if (p.contains("header")) header = escapeHtml(p["header"]);
-    if (p.contains("footer")) footer = escapeHtml(p["footer"]);
+    if (p.contains("header")) header = escapeHtml(p.string("header"));
+    if (p.contains("footer")) footer = escapeHtml(p.string("footer"));
     for (const auto& a : n.attachments)
       (a.slot == "sectionHeader" ? header : footer) += node(a, outsideStacks(in));
     return "<section class=\"section" + fillClasses(fill) + "\">" +

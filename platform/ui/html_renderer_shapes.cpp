@@ -173,7 +173,7 @@ const Node* Writer::canvasDrawing(const Node& n) {
 std::string Writer::canvasSvg(const Node& drawing, const std::string& attrs) {
   std::string defs;
   const double w = drawing.props.value("width", 100.0), h = drawing.props.value("height", 100.0);
-  std::string drawn = canvas(drawing, drawing.props["commands"], defs);
+  std::string drawn = canvas(drawing, drawing.props.nested("commands"), defs);
   return "<svg" + attrs + " width=\"" + num(w) + "\" height=\"" + num(h) + "\" viewBox=\"0 0 " +
          num(w) + " " + num(h) + "\">" + (defs.empty() ? "" : "<defs>" + defs + "</defs>") + drawn +
          "</svg>";

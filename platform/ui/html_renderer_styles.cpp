@@ -110,7 +110,9 @@ std::string materialCss(const Json& style) {
          ");-webkit-backdrop-filter:blur(" + px(blur) + ");";
 }
 
-std::string radiusCss(const Json& shape) {
+namespace {
+template <class Shape>
+std::string shapeRadiusCss(const Shape& shape) {
   std::string kind = shape.value("shape", "rectangle");
   if (kind == "roundedRectangle")
     return "border-radius:" + px(shape.value("cornerRadius", 0.0)) + ";";
@@ -118,6 +120,10 @@ std::string radiusCss(const Json& shape) {
   if (kind == "circle" || kind == "ellipse") return "border-radius:50%;";
   return "";
 }
+}  // namespace
+
+std::string radiusCss(const Json& shape) { return shapeRadiusCss(shape); }
+std::string radiusCss(const Props& shape) { return shapeRadiusCss(shape); }
 
 std::string weightCss(const std::string& name) {
   static const std::map<std::string, int> weights = {

@@ -130,6 +130,7 @@ std::string cssPaint(const Json& style);
 bool isMaterial(const Json& style);
 std::string materialCss(const Json& style);
 std::string radiusCss(const Json& shape);
+std::string radiusCss(const Props& shape);
 std::string weightCss(const std::string& name);
 std::string designCss(const std::string& design);
 

@@ -172,7 +172,7 @@ void NodeRef::pickDate(platform::foundation::Date date) const {
 
 void NodeRef::pickDay(int day) const {
   NodeRef month = kind() == "DatePickerMonth" ? *this : findKind("DatePickerMonth");
-  const Json& days = month.props()["days"];
+  const Json& days = month.node().props.nested("days");
   if (day < 1 || day > static_cast<int>(days.size()))
     throw InspectorError("no day " + std::to_string(day) + " in " +
                          month.props().value("title", ""));

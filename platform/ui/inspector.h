@@ -30,7 +30,8 @@ class NodeRef {
   const Node& node() const;
   bool exists() const;
   const std::string& kind() const { return node().kind; }
-  const Json& props() const { return node().props; }
+  // The properties in their JSON form, to compare with what a test expects.
+  Json props() const { return node().props.toJson(); }
   std::string text() const { return node().text(); }
   bool isDisabled() const { return node().disabled; }
   bool isHidden() const { return node().hidden; }

@@ -3,16 +3,15 @@
 namespace platform::ui {
 
 namespace {
+PropValue spacingValue(std::optional<double> spacing) {
+  return spacing ? PropValue(*spacing) : PropValue();
+}
 Json spacingJson(std::optional<double> spacing) {
   return spacing ? Json(*spacing) : Json();
 }
-// A stack's properties, set key by key: a braced list of pairs builds each pair as an array
-// first, and every stack of every row of a list is made on every frame.
-Json stackJson(std::string alignment, std::optional<double> spacing) {
-  Json j = Json::object();
-  j["alignment"] = std::move(alignment);
-  j["spacing"] = spacingJson(spacing);
-  return j;
+// Every stack of every row of a list is made on every frame.
+Props stackProps(std::string alignment, std::optional<double> spacing) {
+  return Props{{"alignment", std::move(alignment)}, {"spacing", spacingValue(spacing)}};
 }
 Json gridJson(const std::vector<GridItem>& items) {
   Json out = Json::array();
@@ -28,40 +27,38 @@ Json gridJson(const std::vector<GridItem>& items) {
 
 View VStack(std::vector<View> children, HorizontalAlignment alignment,
             std::optional<double> spacing) {
-  return View("VStack", stackJson(toString(alignment), spacing), std::move(children));
+  return View("VStack", stackProps(toString(alignment), spacing), std::move(children));
 }
 
 View HStack(std::vector<View> children, VerticalAlignment alignment, std::optional<double> spacing) {
-  return View("HStack", stackJson(toString(alignment), spacing), std::move(children));
+  return View("HStack", stackProps(toString(alignment), spacing), std::move(children));
 }
 
 View ZStack(std::vector<View> children, Alignment alignment) {
-  return View("ZStack", Json{{"alignment", toString(alignment)}}, std::move(children));
+  return View("ZStack", Props{{"alignment", toString(alignment)}}, std::move(children));
 }
 
 View LazyVStack(std::vector<View> children, HorizontalAlignment alignment,
                 std::optional<double> spacing) {
-  return View("LazyVStack", stackJson(toString(alignment), spacing), std::move(children));
+  return View("LazyVStack", stackProps(toString(alignment), spacing), std::move(children));
 }
 
 View LazyHStack(std::vector<View> children, VerticalAlignment alignment,
                 std::optional<double> spacing) {
-  return View("LazyHStack", stackJson(toString(alignment), spacing), std::move(children));
+  return View("LazyHStack", stackProps(toString(alignment), spacing), std::move(children));
 }
 
-View Group(std::vector<View> children) { return View("Group", Json::object(), std::move(children)); }
+View Group(std::vector<View> children) { return View("Group", {}, std::move(children)); }
 
 View Spacer(std::optional<double> minLength) {
-  Json props = Json::object();
-  props["minLength"] = spacingJson(minLength);
-  return View("Spacer", std::move(props));
+  return View("Spacer", Props{{"minLength", spacingValue(minLength)}});
 }
 
 View Divider() { return View("Divider"); }
 View EmptyView() { return View(); }
 
 View ScrollView(View content, Axis axis, bool showsIndicators) {
-  return View("ScrollView", Json{{"axis", toString(axis)}, {"showsIndicators", showsIndicators}},
+  return View("ScrollView", Props{{"axis", toString(axis)}, {"showsIndicators", showsIndicators}},
               {std::move(content)});
 }
 
@@ -82,7 +79,7 @@ View LazyHGrid(std::vector<GridItem> rows, std::vector<View> children, VerticalA
 }
 
 View ViewThatFits(std::vector<View> children, std::optional<Axis> axis) {
-  return View("ViewThatFits", Json{{"axis", axis ? Json(toString(*axis)) : Json("both")}},
+  return View("ViewThatFits", Props{{"axis", axis ? toString(*axis) : std::string("both")}},
               std::move(children));
 }
 
@@ -92,6 +89,6 @@ View GeometryReader(std::function<View(const GeometryProxy&)> content) {
   });
 }
 
-View ColorView(const Color& color) { return View("Color", Json{{"color", color}}); }
+View ColorView(const Color& color) { return View("Color", Props{{"color", color}}); }
 
 }  // namespace platform::ui

@@ -19,10 +19,7 @@ double insetsOf(const Modifier& m, Edge a, Edge b) {
 }
 
 Size contentSize(const Node& n, Size p) {
-  auto spacing = [&] {
-    return n.props.contains("spacing") && n.props["spacing"].is_number() ? n.props["spacing"].get<double>()
-                                                                         : 8.0;
-  };
+  auto spacing = [&] { return n.props.value("spacing", 8.0); };
   const std::string& k = n.kind;
   if (k == "Text" || k == "TextField" || k == "SecureField") {
     double fs = fontSize(n);

@@ -34,16 +34,15 @@ std::string Node::text() const {
 
 std::string Node::accessibilityLabel() const {
   if (auto m = modifier("accessibilityLabel")) return m->args.value("label", "");
-  if (props.contains("label") && props["label"].is_string()) return props["label"];
-  if (props.contains("title") && props["title"].is_string()) return props["title"];
-  if (props.contains("placeholder") && props["placeholder"].is_string()) return props["placeholder"];
+  for (std::string_view key : {"label", "title", "placeholder"})
+    if (const PropValue* v = props.find(key); v && v->isString()) return v->string();
   return text();
 }
 
 const std::string& Node::componentType() const {
   static const std::string none;
   if (kind != "Component") return none;
-  return props["type"].get_ref<const std::string&>();
+  return props.string("type");
 }
 
 }  // namespace platform::ui

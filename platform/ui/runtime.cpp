@@ -366,7 +366,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     else if (m.name == "hidden"sv && m.args.as<args::Flag>().on)
       scope.hidden = true;
     else if (m.name == "allowsHitTesting"sv && !m.args.as<args::Flag>().on)
-      n.props["hitTestingDisabled"] = true;
+      n.props.set("hitTestingDisabled", true);
     if (m.environment) {
       if (!env) env = std::make_shared<EnvironmentValues>(*scope.env);
       m.environment(*env);
@@ -381,8 +381,8 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   if (!scope.env->get(env::isEnabled)) scope.disabled = true;
   n.disabled = scope.disabled;
   n.hidden = scope.hidden;
-  if (n.props.contains("refreshInterval"))
-    pass.minRefresh = std::min(pass.minRefresh, n.props["refreshInterval"].get<double>());
+  if (const PropValue* refresh = n.props.find("refreshInterval"))
+    pass.minRefresh = std::min(pass.minRefresh, refresh->as<double>(pass.minRefresh));
   if (lifecycle)
     pass.registrations.push_back({n.id, d.modifiers, scope.proposal, nullptr, scope.safeArea});
 
@@ -423,7 +423,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       bool fits = (axis == "vertical" || s.width <= inner.proposal.width) &&
                   (axis == "horizontal" || s.height <= inner.proposal.height);
       if (fits || i + 1 == d.children.size()) {
-        n.props["chosen"] = i;
+        n.props.set("chosen", i);
         n.children.push_back(std::move(c));
         break;
       }
@@ -431,7 +431,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   } else {
     auto maker = d.kind == "Button"sv ? scope.env->get(env::customButtonStyle) : ButtonStyleMaker();
     if (maker && !d.children.empty()) {
-      n.props["customStyle"] = true;
+      n.props.set("customStyle", true);
       n.children.push_back(resolve(maker(d.children[0], false), n.id, 0, inner, pass));
     } else {
       // In a stack only the first and the last child reach the stack's edges.
@@ -468,10 +468,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
         if (readers) taken += estimateSize(n.children[i], inner.proposal).height;
       }
       if (readers) {
-        const Json& props = n.props.json();
-        const double spacing = props.contains("spacing") && props["spacing"].is_number()
-                                   ? props["spacing"].get<double>()
-                                   : 8.0;
+        const double spacing = n.props.value("spacing", 8.0);
         const Size share = readerShare(inner.proposal, taken, spacing, d.children.size(), readers);
         for (std::size_t i = 0; i < d.children.size(); ++i)
           if (isReader(i)) resolveChild(i, share);
@@ -508,13 +505,13 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     n.actions["tap"] = [open, url = n.props.value("url", "")](const Json&) { open(url); };
   } else if (d.kind == "ShareLink"sv) {
     auto share = scope.env->get(env::share);
-    n.actions["tap"] = [share, props = n.props](const Json&) { share(props); };
+    n.actions["tap"] = [share, props = n.props](const Json&) { share(props.toJson()); };
   } else if (d.kind == "Text"sv && n.props.value("hasLinks", false)) {
     auto open = scope.env->get(env::openURL);
     n.actions["openLink"] = [open](const Json& url) { open(url.get<std::string>()); };
   } else if (d.kind == "List"sv || d.kind == "Form"sv) {
     auto mode = scope.env->get(env::editMode);
-    n.props["editMode"] = toString(mode ? mode->get() : EditMode::inactive);
+    n.props.set("editMode", toString(mode ? mode->get() : EditMode::inactive));
   }
 
   resolveModifierContent(n, d, scope, pass, resolvedContent);
@@ -530,9 +527,9 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
     if (m.name == "presentation"sv) {
       if (!m.args.value("presented", false)) continue;
       Node p;
-      p.kind = m.args["kind"];
+      p.kind = m.args.value("kind", "");
       p.id = n.id + "/" + p.kind + "[" + std::to_string(i) + "]";
-      p.props = m.args;
+      p.props = Props(m.args.json());
       ActionHandler dismiss = m.actions.at("dismiss");
       ActionHandler dismissAndUpdate = [this, alive, dismiss](const Json& v) {
         dismiss(v);
@@ -549,24 +546,24 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       ps.env = env;
       ps.proposal = window_;
       p.children.push_back(resolve(m.content[0], p.id, 0, ps, pass));
-      p.props["interactiveDismissDisabled"] =
-          anyModifier(p.children[0], "interactiveDismissDisabled");
+      p.props.set("interactiveDismissDisabled",
+                  anyModifier(p.children[0], "interactiveDismissDisabled"));
       if (auto det = findModifier(p.children[0], "presentationDetents")) {
-        p.props["detents"] = det->args["detents"];
-        if (det->args.contains("selection")) p.props["selectedDetent"] = det->args["selection"];
+        p.props.set("detents", det->args["detents"]);
+        if (det->args.contains("selection")) p.props.set("selectedDetent", det->args["selection"]);
         if (det->actions.count("selectDetent")) {
           p.actions["selectDetent"] = det->actions.at("selectDetent");
         } else if (p.kind == "Sheet"sv) {
           // Without a selection binding the sheet itself keeps where the user moved it, as the
           // phone's sheets do, until it closes or stops offering that detent.
           auto chosen = store_.slot<Json>(p.id, "selectedDetent", Json());
-          if (offersDetent(p.props["detents"], chosen->value))
-            p.props["selectedDetent"] = chosen->value;
+          if (offersDetent(p.props.nested("detents"), chosen->value))
+            p.props.set("selectedDetent", chosen->value);
           p.actions["selectDetent"] = [chosen](const Json& v) { chosen->value = v; };
         }
       }
       if (auto ind = findModifier(p.children[0], "presentationDragIndicator"))
-        p.props["dragIndicator"] = ind->args["visibility"];
+        p.props.set("dragIndicator", ind->args["visibility"]);
       auto onDismiss = m.actions.find("onDismiss");
       pass.registrations.push_back({p.id,
                                     {},
@@ -656,7 +653,7 @@ void Runtime::resolveNavigation(Node& n, const ViewData& d, Scope scope, Pass& p
     n.children.push_back(std::move(dn));
     level = std::move(next);
   }
-  n.props["depth"] = n.children.empty() ? 0 : n.children.size() - 1;
+  n.props.set("depth", n.children.empty() ? 0 : n.children.size() - 1);
 }
 
 void Runtime::commit(Pass& pass) {
@@ -830,7 +827,7 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   if (!passive && (node->hidden || node->props.value("hitTestingDisabled", false)))
     return {false, "\"" + input.node + "\" does not take input"};
   if (action == "selectDetent" && node->props.contains("detents") &&
-      !offersDetent(node->props["detents"], input.value))
+      !offersDetent(node->props.nested("detents"), input.value))
     return {false, "\"" + input.node + "\" does not offer the detent " + input.value.dump()};
   auto it = node->actions.find(action);
   if (it == node->actions.end())

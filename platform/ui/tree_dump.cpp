@@ -27,9 +27,9 @@ void dump(const Node& n, int depth, std::ostringstream& out) {
   for (const char* key : {"label", "title", "systemName", "asset", "shape", "placeholder", "text",
                           "isOn", "value", "mark", "role"}) {
     if (n.kind == "Text" && std::string(key) == "text") continue;
-    if (n.props.contains(key) && !n.props[key].is_object())
-      out << " " << key << "=" << (n.props[key].is_string() ? n.props[key].get<std::string>()
-                                                            : n.props[key].dump());
+    const PropValue* v = n.props.find(key);
+    if (v && !v->nested().is_object())
+      out << " " << key << "=" << (v->isString() ? v->string() : v->toJson().dump());
   }
   if (n.disabled) out << " [disabled]";
   if (n.hidden) out << " [hidden]";
@@ -43,7 +43,7 @@ void dump(const Node& n, int depth, std::ostringstream& out) {
   for (const auto& a : n.attachments) dump(a, depth + 1, out);
   for (const auto& p : n.presentations) {
     out << pad << "  ^" << p.kind;
-    if (p.props.contains("detents")) out << " detents=" << p.props["detents"].dump();
+    if (p.props.contains("detents")) out << " detents=" << p.props.json("detents").dump();
     out << "\n";
     for (const auto& c : p.children) dump(c, depth + 2, out);
   }

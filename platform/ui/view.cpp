@@ -63,10 +63,10 @@ Detent detentFromJson(const Json& j) {
 
 View::View() : data_(std::make_shared<ViewData>()) {}
 
-View::View(std::string kind, Json props, std::vector<View> children)
+View::View(std::string kind, Props props, std::vector<View> children)
     : data_(std::make_shared<ViewData>()) {
   data_->kind = std::move(kind);
-  data_->props = props.is_object() ? std::move(props) : Json::object();
+  data_->props = std::move(props);
   data_->children = std::move(children);
 }
 
@@ -101,9 +101,9 @@ View View::modifier(std::string name, ModifierArguments args) const {
   return modifier(Modifier{std::move(name), std::move(args)});
 }
 
-View View::prop(const std::string& key, Json value) const {
+View View::prop(std::string_view key, PropValue value) const {
   View v = *this;
-  v.mut().props[key] = std::move(value);
+  v.mut().props.set(key, std::move(value));
   return v;
 }
 
@@ -259,7 +259,8 @@ View View::background(const ShapeStyle& style) const {
 }
 
 View View::background(const ShapeStyle& style, const View& shape) const {
-  return modifier("background", args::Background{style.json(), shape.props(), Alignment::center});
+  return modifier("background",
+                  args::Background{style.json(), shape.props().toJson(), Alignment::center});
 }
 
 View View::background(View content, Alignment alignment) const {
@@ -275,7 +276,7 @@ View View::overlay(View content, Alignment alignment) const {
 }
 
 View View::clipShape(const View& shape) const {
-  return modifier("clipShape", args::Shape{shape.props()});
+  return modifier("clipShape", args::Shape{shape.props().toJson()});
 }
 
 View View::cornerRadius(double radius) const {
@@ -319,11 +320,11 @@ View View::saturation(double amount) const { return modifier("saturation", args:
 View View::grayscale(double amount) const { return modifier("grayscale", args::Number{amount}); }
 
 View View::glassEffect(const View& shape, std::optional<Color> tint, bool interactive) const {
-  return modifier("glassEffect", args::Glass{shape.props(), tint, interactive});
+  return modifier("glassEffect", args::Glass{shape.props().toJson(), tint, interactive});
 }
 
 View View::contentShape(const View& shape) const {
-  return modifier("contentShape", args::Shape{shape.props()});
+  return modifier("contentShape", args::Shape{shape.props().toJson()});
 }
 
 View View::preferredColorScheme(std::optional<ColorScheme> scheme) const {

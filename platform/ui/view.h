@@ -28,8 +28,8 @@
 #include "platform/ui/modifier_list.h"
 #include "platform/ui/navigation_path.h"
 #include "platform/ui/preference_key.h"
+#include "platform/ui/props.h"
 #include "platform/ui/shape_style.h"
-#include "platform/ui/shared_json.h"
 
 namespace platform::ui {
 
@@ -141,7 +141,7 @@ struct Frame {
 
 struct ViewData {
   std::string kind = "EmptyView";
-  SharedJson props;
+  Props props;
   ModifierList modifiers;
   std::vector<View> children;
   std::map<std::string, ActionHandler> actions;
@@ -154,10 +154,10 @@ struct ViewData {
 class View {
  public:
   View();  // EmptyView
-  explicit View(std::string kind, Json props = Json::object(), std::vector<View> children = {});
+  explicit View(std::string kind, Props props = {}, std::vector<View> children = {});
 
   const std::string& kind() const { return data_->kind; }
-  const Json& props() const { return data_->props.json(); }
+  const Props& props() const { return data_->props; }
   const std::vector<View>& children() const { return data_->children; }
   const ModifierList& modifiers() const { return data_->modifiers; }
   const ViewData& data() const { return *data_; }
@@ -166,7 +166,7 @@ class View {
   View modifier(Modifier m) const;
   View modifier(std::string name, Json args = Json::object()) const;
   View modifier(std::string name, ModifierArguments args) const;
-  View prop(const std::string& key, Json value) const;
+  View prop(std::string_view key, PropValue value) const;
   View action(const std::string& name, ActionHandler handler) const;
   View withChildren(std::vector<View> children) const;
   View withBuilder(std::function<View(Context&)> builder) const;

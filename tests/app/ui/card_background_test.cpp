@@ -153,7 +153,7 @@ TEST_F(CardBackgroundTest, ActiveLookKeepsItsBlobsAndUsesTheThemeAtHalfOpacity) 
   ASSERT_EQ(ui.findAll([](const Node& n) { return n.kind == "TimelineView"; }).size(), 1u);
   auto masks = ui.findAll([](const Node& n) { return n.kind == "CanvasDrawing"; });
   ASSERT_EQ(masks.size(), 2u);
-  const Json& commands = masks[0].props()["commands"];
+  const Json commands = masks[0].props()["commands"];
   EXPECT_EQ(commands[0], (Json{{"op", "filter"}, {"filter", "alphaThreshold"}, {"amount", 0.45}}));
   EXPECT_EQ(commands[1]["amount"], 28);
   EXPECT_EQ(commands[2]["commands"].size(), 9u);

@@ -62,7 +62,7 @@ TEST_F(CustomToggleTest, LearnMoreFollowsTheDescriptionInTheThemeColourAndOpensT
   auto runtime = show(CustomToggle{"Safari", "", isOn, false, std::nullopt, std::string("https://example.org/help")}.view());
   Inspector ui(*runtime);
   auto text = ui.findText(" Learn more");  // an empty description leaves the blank
-  const Json& runs = text.props()["runs"];
+  const Json runs = text.props()["runs"];
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0]["text"], " ");
   EXPECT_EQ(runs[1]["text"], "Learn more");

@@ -184,9 +184,9 @@ TEST_F(ControlsTest, ChartAxesGetRoundTicksAndSelectionWritesTheBinding) {
                          BarMark(PlotValue::category("Day", "Tue"), PlotValue::number("Minutes", 95))},
                         options));
   Inspector ui(runtime);
-  std::vector<Json> marks;
-  for (auto& m : ui.findKind("Chart").children()) marks.push_back(m.props());
-  ChartAxes axes = computeAxes(ui.findKind("Chart").props(), marks);
+  std::vector<Props> marks;
+  for (auto& m : ui.findKind("Chart").children()) marks.push_back(m.node().props);
+  ChartAxes axes = computeAxes(ui.findKind("Chart").node().props, marks);
   EXPECT_EQ(axes.x.categories, (std::vector<std::string>{"Mon", "Tue"}));
   EXPECT_EQ(axes.y.ticks, (std::vector<double>{0, 20, 40, 60, 80, 100}));
   ui.findKind("Chart").select("Tue");

@@ -23,21 +23,23 @@ TEST_F(SharedValuesTest, aViewMadeFromAnotherLeavesTheOtherAsItWas) {
   ASSERT_EQ(bold.modifiers().size(), 2u);
   EXPECT_EQ(bold.modifiers().back().name, "fontWeight");
   EXPECT_FALSE(bold.props().contains("badge"));
-  EXPECT_EQ(marked.props()["badge"], 3);
+  EXPECT_EQ(marked.props().value("badge", 0), 3);
   EXPECT_EQ(marked.modifiers().size(), 1u);
 }
 
 TEST_F(SharedValuesTest, aChangedCopyOfPropertiesDetachesFromTheOthers) {
-  SharedJson original(Json{{"text", "Profile"}});
-  SharedJson copy = original;
-  copy["chosen"] = 1;
-  EXPECT_EQ(original.json(), (Json{{"text", "Profile"}}));
-  EXPECT_EQ(copy.json(), (Json{{"text", "Profile"}, {"chosen", 1}}));
+  Props original{{"text", "Profile"}};
+  Props copy = original;
+  copy.set("chosen", 1);
+  EXPECT_EQ(original.toJson(), (Json{{"text", "Profile"}}));
+  EXPECT_EQ(copy.toJson(), (Json{{"text", "Profile"}, {"chosen", 1}}));
 
-  SharedJson empty;
-  EXPECT_TRUE(empty.json().is_object());
-  empty["a"] = true;
-  EXPECT_EQ(empty.json(), (Json{{"a", true}}));
+  Props empty;
+  EXPECT_TRUE(empty.toJson().is_object());
+  Props alsoEmpty = empty;
+  empty.set("a", true);
+  EXPECT_EQ(empty.toJson(), (Json{{"a", true}}));
+  EXPECT_TRUE(alsoEmpty.empty());
 }
 
 // A view kept by a screen is resolved on every frame; what the runtime writes into its node
