@@ -5,6 +5,7 @@
 // the same JSON value. The run ends with the ratio of the two.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -102,6 +103,7 @@ BENCHMARK(BM_ProfileSnapshotsReadModifyWriteAfterAnotherWriter)
 
 // The same bytes written the plainest way: a statement prepared once, into a table of the
 // defaults' shape, on a database opened with the platform's settings (WAL, normal sync).
+// Each round changes one profile's stamp in the JSON value, as each read-modify-write does.
 void BM_RawUpsertPlusDump(benchmark::State& state) {
   foundation::ScopedDeviceDirectory device;
   foundation::SqliteDatabase db(device.path() / "raw.sqlite");
@@ -109,11 +111,18 @@ void BM_RawUpsertPlusDump(benchmark::State& state) {
       "CREATE TABLE defaults ("
       " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)");
   auto json = foundation::coding::encodeValue(profiles(state.range(0)));
+  std::vector<std::string> ids;
+  for (const auto& [id, entry] : json.items()) ids.push_back(id);
   auto upsert = db.prepare(
       "INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
   std::size_t size = 0;
+  std::size_t round = 0;
   for (auto _ : state) {
+    // The same change as the read-modify-write's: SQLite writes no page whose bytes are
+    // unchanged, so upserting one value again and again would measure no write at all.
+    auto& updatedAt = json[ids[round++ % ids.size()]]["updatedAt"];
+    updatedAt = updatedAt.get<double>() + 1;
     std::string text = json.dump();
     size = text.size();
     upsert.reset();
@@ -147,6 +156,11 @@ class KeepingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Both runs free a block of some 64 KB per round. By default glibc then gives the top of the
+  // heap back to the system and takes it again in the next round; on a shared virtual machine
+  // that costs more than the writes compared, and as much by chance as by work. Neither run
+  // keeps it.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   KeepingReporter reporter;

@@ -89,7 +89,9 @@ Data joinedMembers(const std::map<std::string, std::string>& members) {
   bytes.push_back('{');
   for (const auto& [key, member] : members) {
     if (bytes.size() > 1) bytes.push_back(',');
-    bytes.insert(bytes.end(), member.begin(), member.end());
+    // As bytes, so the copy is one move of memory rather than a conversion of each character.
+    const auto* text = reinterpret_cast<const std::uint8_t*>(member.data());
+    bytes.insert(bytes.end(), text, text + member.size());
   }
   bytes.push_back('}');
   return bytes;

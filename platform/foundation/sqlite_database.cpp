@@ -66,10 +66,13 @@ SqliteStatement& SqliteStatement::bind(int index, std::string_view text) {
 }
 
 SqliteStatement& SqliteStatement::bindBlob(int index, const void* bytes, std::size_t size) {
+  // The bytes are not copied: a profile list is some 64 KB, and a copy of it per write cost
+  // more than the write. Every caller steps the statement while its bytes are alive, and a
+  // reset clears the binding before the next use.
   // An empty blob must stay a blob, not turn into NULL.
   static const char kEmpty = 0;
   if (sqlite3_bind_blob(stmt_, index, size ? bytes : &kEmpty, static_cast<int>(size),
-                        SQLITE_TRANSIENT) != SQLITE_OK) {
+                        SQLITE_STATIC) != SQLITE_OK) {
     fail(db_, "bind");
   }
   return *this;

@@ -37,7 +37,7 @@ class SqliteStatement {
   SqliteStatement& bind(int index, double value);
   SqliteStatement& bind(int index, std::string_view text);
   SqliteStatement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
-  SqliteStatement& bindBlob(int index, const void* bytes, std::size_t size);
+  SqliteStatement& bindBlob(int index, const void* bytes, std::size_t size);  // bytes not copied
   SqliteStatement& bindNull(int index);
 
   // Steps once: true while a row is available.
