@@ -15,11 +15,43 @@ macro(murvi_find_dependencies)
   endif()
 endmacro()
 
-# murvi_library(<target> [DEPS <targets>...])
+# The linker for the large test executables and the short-lived programs: lld links a test in
+# a fraction of the time, which is most of rebuilding one after a one-file change, and it loads
+# a shared library only for the sections a program keeps.
+find_program(MURVI_LLD NAMES ld.lld)
+
+# Units of one folder compile together in batches: each batch parses the standard library, the
+# JSON library and the folder's headers once, and instantiates the templates they share once,
+# which is most of a unit's cost. A batch is rebuilt when any of its files changes, so batches
+# stay small; MURVI_UNITY_BUILD=OFF builds one unit per file.
+function(murvi_batch_units target batch_size)
+  if(MURVI_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${batch_size})
+  endif()
+endfunction()
+
+# A program takes a whole object out of a library even for one function of it, and a library's
+# batch joins several units' objects: a short-lived program would carry, and load the shared
+# libraries of, units it never calls. Each function and datum of a batched library gets its own
+# section, and those programs keep only the sections they reach (murvi_short_lived_program),
+# linked by lld, which leaves out a shared library that only dropped sections called. Without
+# lld, libraries are not batched.
+if(MURVI_UNITY_BUILD AND MURVI_LLD)
+  set(MURVI_BATCH_LIBRARIES ON)
+else()
+  set(MURVI_BATCH_LIBRARIES OFF)
+endif()
+
+# murvi_library(<target> [BATCH <units>] [DEPS <targets>...])
 # A static library from every .cpp in the calling folder (not recursive). Includes are
-# written from the repository root: #include "platform/foundation/date.h".
+# written from the repository root: #include "platform/foundation/date.h". BATCH overrides
+# MURVI_LIBRARY_BATCH for a folder whose units are each heavy enough to edit one at a time.
 function(murvi_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "DEPS" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${MURVI_LIBRARY_BATCH})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
@@ -32,6 +64,18 @@ function(murvi_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(MURVI_BATCH_LIBRARIES)
+    murvi_batch_units(${target} ${ARG_BATCH})
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
+  # A program links only the objects of a library it uses: a unit calling ICU stays on its own,
+  # so that a batch never brings ICU into the extensions, which must not load it.
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} icu REGEX "#include <unicode/" LIMIT_COUNT 1)
+    if(icu)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # murvi_executable(<name> [DEPS <targets>...]): main.cpp of the calling folder.
@@ -56,12 +100,25 @@ function(murvi_short_lived_program name)
     return()
   endif()
   target_link_options(${name} PRIVATE -Wl,--as-needed -Wl,--gc-sections)
+  if(MURVI_BATCH_LIBRARIES)
+    target_link_options(${name} PRIVATE -fuse-ld=lld)
+  endif()
   find_library(MURVI_SQLITE_STATIC NAMES libsqlite3.a)
   # The sanitizers' runtimes need the shared C++ runtime.
   if(MURVI_SQLITE_STATIC AND NOT MURVI_SANITIZE AND NOT MURVI_FUZZ)
     target_link_libraries(${name} PRIVATE ${MURVI_SQLITE_STATIC} ${CMAKE_DL_LIBS} Threads::Threads)
     target_link_options(${name} PRIVATE -no-pie -static-libstdc++ -static-libgcc)
   endif()
+endfunction()
+
+# The test executables' build settings: the definitions their tests read, and the optimization
+# they build with. Test bodies are mostly calls into the libraries, which keep -O2; at -O1 the
+# test units, heavy with the framework's templates, compile in less time.
+function(murvi_test_settings target)
+  target_compile_definitions(${target} PRIVATE
+    MURVI_BIN_DIR="${CMAKE_BINARY_DIR}/bin" MURVI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  murvi_batch_units(${target} ${MURVI_TEST_BATCH})
 endfunction()
 
 # murvi_tests([DEPS <targets>...] [NEEDS <executables>...])
@@ -80,8 +137,10 @@ function(murvi_tests)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    MURVI_BIN_DIR="${CMAKE_BINARY_DIR}/bin" MURVI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  murvi_test_settings(${target})
+  if(MURVI_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${target} PRIVATE -fuse-ld=lld)
+  endif()
   foreach(program IN LISTS ARG_NEEDS)
     if(TARGET ${program})
       add_dependencies(${target} ${program})

@@ -7,20 +7,20 @@ namespace murvi::device {
 namespace foundation = platform::foundation;
 
 namespace {
-std::filesystem::path file() {
+std::filesystem::path storeFile() {
   return foundation::DeviceDirectory::system() / "shortcut-items.json";
 }
 }  // namespace
 
 std::vector<platform::app::ShortcutItem> ShortcutItemStore::load() {
-  auto text = foundation::readFile(file());
+  auto text = foundation::readFile(storeFile());
   if (!text) return {};
   return foundation::decodeFromString<std::vector<platform::app::ShortcutItem>>(*text).value_or(
       std::vector<platform::app::ShortcutItem>{});
 }
 
 void ShortcutItemStore::save(const std::vector<platform::app::ShortcutItem>& items) {
-  foundation::writeFileAtomically(file(), foundation::encodeToString(items));
+  foundation::writeFileAtomically(storeFile(), foundation::encodeToString(items));
 }
 
 }  // namespace murvi::device

@@ -37,7 +37,7 @@ std::optional<SoftUnblockStrategyData> decode(
   }
 }
 
-std::string yesNo(bool value) { return value ? "Yes" : "No"; }
+std::string yesNoText(bool value) { return value ? "Yes" : "No"; }
 
 // Ascending by the user's locale, ignoring case.
 void sortByName(std::vector<SoftUnblockDiagnostics::ProfileConfiguration>& configurations) {
@@ -220,8 +220,8 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
   line("## Soft Unblock Diagnostics");
   blank();
   line("- **Captured At:** " + dateText(capturedAt));
-  line("- **Stored Active Session Value:** " + yesNo(store.hasStoredActiveSession));
-  line("- **Active Session Decodable:** " + yesNo(state.has_value()));
+  line("- **Stored Active Session Value:** " + yesNoText(store.hasStoredActiveSession));
+  line("- **Active Session Decodable:** " + yesNoText(state.has_value()));
   if (state) {
     line("- **Grant Session ID:** " + state->sessionId);
     line("- **Grant Profile ID:** " + state->profileId.uuidString());
@@ -242,7 +242,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
     line("- **Shared Session Profile ID:** " + sharedSession->blockedProfileId.uuidString());
     line("- **Shared Session Tag:** " + sharedSession->tag);
     line("- **Shared Session Started At:** " + dateText(sharedSession->startTime));
-    line("- **Grant/Shared Session Match:** " + yesNo(sharedSessionMatches()));
+    line("- **Grant/Shared Session Match:** " + yesNoText(sharedSessionMatches()));
   }
   line("- **Stored Grant Entries:** " + std::to_string(store.storedGrantEntryCount));
   line("- **Decoded Grants:** " + std::to_string(store.grants.size()));
@@ -260,7 +260,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
                           const std::optional<SoftUnblockStrategyData>& decoded) {
     line("- **" + label + " Strategy Data Bytes:** " +
          (bytes ? std::to_string(bytes->size()) : std::string("None")));
-    line("- **" + label + " Strategy Data Decodable:** " + yesNo(decoded.has_value()));
+    line("- **" + label + " Strategy Data Decodable:** " + yesNoText(decoded.has_value()));
     if (!decoded) return;
     line("- **" + label + " Access Duration:** " +
          std::to_string(decoded->accessDurationInMinutes) + " minutes");
@@ -278,13 +278,13 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
     line("- **Profile ID:** " + c.id.uuidString());
     line("- **Model Strategy ID:** " + c.modelStrategyId.value_or("None"));
     strategyData("Model", c.modelStrategyData, c.decodedModelStrategyData());
-    line("- **Shared Snapshot Present:** " + yesNo(c.sharedSnapshot.has_value()));
+    line("- **Shared Snapshot Present:** " + yesNoText(c.sharedSnapshot.has_value()));
     line("- **Shared Strategy ID:** " + (c.sharedSnapshot
                                              ? c.sharedSnapshot->blockingStrategyId.value_or("None")
                                              : std::string("None")));
     strategyData("Shared", c.sharedSnapshot ? c.sharedSnapshot->strategyData : std::nullopt,
                  c.decodedSharedStrategyData());
-    line("- **Model/Shared Configuration Match:** " + yesNo(c.strategyConfigurationMatches()));
+    line("- **Model/Shared Configuration Match:** " + yesNoText(c.strategyConfigurationMatches()));
     blank();
   }
 
@@ -308,9 +308,9 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
     line("- **Token Fingerprint:** " + tokenFingerprint(g.resource));
     line("- **Created At:** " + dateText(g.createdAt));
     line("- **Expires At:** " + dateText(g.expiresAt));
-    line("- **Expired:** " + yesNo(isExpired(g)));
-    line("- **Matches Active Grant Session:** " + yesNo(grantMatchesActiveSession(g)));
-    line("- **Effective:** " + yesNo(grantMatchesActiveSession(g) && !isExpired(g)));
+    line("- **Expired:** " + yesNoText(isExpired(g)));
+    line("- **Matches Active Grant Session:** " + yesNoText(grantMatchesActiveSession(g)));
+    line("- **Effective:** " + yesNoText(grantMatchesActiveSession(g) && !isExpired(g)));
     blank();
   }
 
@@ -337,7 +337,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
       line("- **Profile ID:** " + parsed->profileId.uuidString());
       line("- **Session ID:** " + parsed->sessionId);
       line("- **Grant ID:** " + parsed->grantId.uuidString());
-      line("- **Has Matching Stored Grant:** " + yesNo(hasStoredGrant(activity)));
+      line("- **Has Matching Stored Grant:** " + yesNoText(hasStoredGrant(activity)));
     } else {
       line("- **Identifiers Decodable:** No");
     }
@@ -347,7 +347,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
     } else {
       line("- **Interval Start:** " + intervalBoundText(schedule->intervalStart));
       line("- **Interval End:** " + intervalBoundText(schedule->intervalEnd));
-      line("- **Repeats:** " + yesNo(schedule->repeats));
+      line("- **Repeats:** " + yesNoText(schedule->repeats));
       if (auto next = schedule->occurrence(capturedAt, platform::foundation::Calendar::current())) {
         line("- **Resolved Start:** " + dateText(next->start));
         line("- **Resolved End:** " + dateText(next->end()));

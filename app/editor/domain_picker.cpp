@@ -36,7 +36,7 @@ bool matchesHostName(const std::string& candidate) {
   }
 }
 
-std::string lowercased(std::string text) {
+std::string lowercasedDomain(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
@@ -54,7 +54,7 @@ bool DomainPicker::isValidDomain(const std::string& candidate) {
 
 std::optional<std::string> DomainPicker::addDomain(std::vector<std::string>& list,
                                                    const std::string& entry) {
-  auto candidate = lowercased(platform::foundation::trimmingWhitespaceAndNewlines(entry));
+  auto candidate = lowercasedDomain(platform::foundation::trimmingWhitespaceAndNewlines(entry));
   if (candidate.empty()) return std::string("Please enter a domain");
   if (list.size() >= maxDomains)
     return "Maximum number of domains (" + std::to_string(maxDomains) + ") reached";

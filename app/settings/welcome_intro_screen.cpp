@@ -22,7 +22,7 @@ constexpr std::array<OrbitSticker, 4> kStickers = {{
     {"TimerSticker", 270},
 }};
 
-View header(bool shown) {
+View welcomeHeader(bool shown) {
   auto line = [shown](View text) { return text.opacity(shown ? 1 : 0).offset(0, shown ? 0 : -20); };
   return VStack({line(Text("Welcome to Murvi")
                           .font(Font::system(34, Weight::bold))
@@ -78,7 +78,7 @@ View WelcomeIntroScreen::body(Context& ctx) const {
   auto showContent = ctx.state<bool>("showContent", false);
   auto showIcons = ctx.state<bool>("showIcons", false);
   auto orbitRotation = ctx.state<double>("orbitRotation", 0);
-  return VStack({header(showContent.get()), Spacer(24),
+  return VStack({welcomeHeader(showContent.get()), Spacer(24),
                  orbitStage(theme.themeColor(), logoScale.get(), showContent.get(), showIcons.get(),
                             orbitRotation.get()),
                  Spacer(24), tagline(showContent.get())},

@@ -7,7 +7,7 @@ namespace murvi {
 using namespace platform::ui;
 
 namespace {
-constexpr double kCornerRadius = 16;
+constexpr double kRoundedCornerRadius = 16;
 }
 
 View glassBackground(const View& content, double cornerRadius, const Context& ctx) {
@@ -27,9 +27,9 @@ View RoundedButton::body(Context& ctx) const {
                    .foreground(textColor)
                    .padding(Edge::horizontal, 12)
                    .padding(Edge::vertical, 8)
-                   .contentShape(RoundedRectangle(kCornerRadius, true));
-  label = glassBackground(label, kCornerRadius, ctx)
-              .overlay(RoundedRectangle(kCornerRadius, true).strokeBorder(Color::white().opacity(0.15), 1));
+                   .contentShape(RoundedRectangle(kRoundedCornerRadius, true));
+  label = glassBackground(label, kRoundedCornerRadius, ctx)
+              .overlay(RoundedRectangle(kRoundedCornerRadius, true).strokeBorder(Color::white().opacity(0.15), 1));
 
   auto tapped = action;
   return Button(label, [tapped] {

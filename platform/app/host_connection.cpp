@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <string_view>
 
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/run_loop.h"
@@ -13,8 +14,9 @@
 namespace platform::app {
 
 namespace {
-std::string preview(const std::string& line) {
-  return line.size() <= 120 ? line : line.substr(0, 120) + "...";
+// At most the first 120 bytes of a line, for the log.
+std::string_view preview(std::string_view line) {
+  return line.substr(0, 120);
 }
 }  // namespace
 
@@ -75,7 +77,8 @@ void HostConnection::readLoop(Handler onMessage, CloseHandler onClose, Dispatch 
     if (line.empty()) return;
     auto message = HostMessage::parse(line);
     if (!message) {
-      std::cerr << label_ << ": dropped a malformed message: " << preview(line) << "\n";
+      std::cerr << label_ << ": dropped a malformed message: " << preview(line)
+                << (line.size() > 120 ? "..." : "") << "\n";
       return;
     }
     if (auto ping = message->as<protocol::Ping>()) {

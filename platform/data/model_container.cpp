@@ -9,7 +9,7 @@ namespace platform::data {
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quotedIdentifier(const std::string& name) { return "\"" + name + "\""; }
 
 const char* columnType(AttributeType type) {
   switch (type) {
@@ -56,14 +56,14 @@ std::string literal(const StoredValue& value) {
 }
 
 std::string columnDefinition(const Property& p) {
-  std::string def = quoted(p.name) + " " + columnType(p.type);
+  std::string def = quotedIdentifier(p.name) + " " + columnType(p.type);
   if (p.defaultValue && !isNull(*p.defaultValue)) def += " DEFAULT " + literal(*p.defaultValue);
   return def;
 }
 
 std::set<std::string> existingColumns(foundation::SqliteDatabase& db, const std::string& table) {
   std::set<std::string> names;
-  auto statement = db.prepare("PRAGMA table_info(" + quoted(table) + ")");
+  auto statement = db.prepare("PRAGMA table_info(" + quotedIdentifier(table) + ")");
   while (statement.step()) names.insert(statement.text(1));
   return names;
 }
@@ -113,7 +113,7 @@ void ModelContainer::migrate() {
       auto existing = existingColumns(*database_, e.name);
       if (existing.empty()) {
         std::string sql =
-            "CREATE TABLE " + quoted(e.name) + " (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT";
+            "CREATE TABLE " + quotedIdentifier(e.name) + " (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT";
         for (const auto& p : e.properties) {
           if (p.hasColumn()) sql += ", " + columnDefinition(p);
         }
@@ -121,23 +121,23 @@ void ModelContainer::migrate() {
       } else {
         for (const auto& p : e.properties) {
           if (p.hasColumn() && !existing.count(p.name)) {
-            database_->exec("ALTER TABLE " + quoted(e.name) + " ADD COLUMN " + columnDefinition(p));
+            database_->exec("ALTER TABLE " + quotedIdentifier(e.name) + " ADD COLUMN " + columnDefinition(p));
           }
         }
       }
       for (const auto& p : e.properties) {
         if (p.isUnique) {
           database_->exec("CREATE UNIQUE INDEX IF NOT EXISTS " +
-                          quoted(e.name + "_" + p.name + "_unique") + " ON " + quoted(e.name) +
-                          " (" + quoted(p.name) + ")");
+                          quotedIdentifier(e.name + "_" + p.name + "_unique") + " ON " + quotedIdentifier(e.name) +
+                          " (" + quotedIdentifier(p.name) + ")");
         }
       }
       for (const auto& index : e.indexes) {
         std::string columns;
         for (const auto& name : index.properties)
-          columns += (columns.empty() ? "" : ",") + quoted(name);
-        std::string sql = "CREATE INDEX IF NOT EXISTS " + quoted(index.name) + " ON " +
-                          quoted(e.name) + " (" + columns + ")";
+          columns += (columns.empty() ? "" : ",") + quotedIdentifier(name);
+        std::string sql = "CREATE INDEX IF NOT EXISTS " + quotedIdentifier(index.name) + " ON " +
+                          quotedIdentifier(e.name) + " (" + columns + ")";
         if (!index.where.empty()) sql += " WHERE " + index.where;
         database_->exec(sql);
       }

@@ -6,7 +6,7 @@
 namespace platform::data {
 
 namespace {
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 }  // namespace
 
 Predicate Predicate::comparison(Op op, std::size_t property, StoredValue value) {
@@ -125,7 +125,7 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
     default:
       break;
   }
-  const std::string column = quoted(entity.properties.at(n.property).name);
+  const std::string column = quotedName(entity.properties.at(n.property).name);
   if (n.op == Op::isNull) {
     sql += column + " IS NULL";
     return true;

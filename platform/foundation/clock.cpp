@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // clock.json is read on every "now"; a stat tells whether it changed since the last read.
-struct Cache {
+struct ClockCache {
   std::mutex mutex;
   std::string path;
   ino_t inode = 0;
@@ -22,8 +22,8 @@ struct Cache {
   off_t size = -1;
   Clock::State state;
 };
-Cache& cache() {
-  static Cache c;
+ClockCache& cache() {
+  static ClockCache c;
   return c;
 }
 
@@ -77,7 +77,7 @@ Date Clock::realNow() {
 }
 
 Clock::State Clock::state() {
-  Cache& c = cache();
+  ClockCache& c = cache();
   std::string path = (DeviceDirectory::current() / "clock.json").string();
   std::lock_guard lock(c.mutex);
   struct stat st {};

@@ -15,7 +15,7 @@ namespace platform::foundation {
 namespace fs = std::filesystem;
 
 namespace {
-std::mutex gMutex;
+std::mutex gDirectoryMutex;
 std::optional<fs::path> gExplicit;
 
 fs::path defaultLocation() {
@@ -37,14 +37,14 @@ fs::path ensure(const fs::path& dir) {
 fs::path DeviceDirectory::current() { return ensure(location()); }
 
 fs::path DeviceDirectory::location() {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDirectoryMutex);
   return gExplicit ? *gExplicit : defaultLocation();
 }
 
 void DeviceDirectory::use(const fs::path& dir) {
   // An empty path would make the current directory the device without anyone asking for it.
   if (dir.empty()) throw std::invalid_argument("The device directory is empty: give --device DIR.");
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gDirectoryMutex);
   gExplicit = fs::absolute(dir);
 }
 
@@ -113,7 +113,7 @@ ScopedDeviceDirectory::ScopedDeviceDirectory() {
           ("murvi-device-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
   fs::create_directories(path_);
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gDirectoryMutex);
     previous_ = gExplicit;
   }
   DeviceDirectory::use(path_);
@@ -121,7 +121,7 @@ ScopedDeviceDirectory::ScopedDeviceDirectory() {
 
 ScopedDeviceDirectory::~ScopedDeviceDirectory() {
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gDirectoryMutex);
     gExplicit = previous_;
   }
   std::error_code ec;

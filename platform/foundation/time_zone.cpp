@@ -34,9 +34,9 @@ using date::hh_mm_ss;
 namespace platform::foundation {
 
 namespace {
-std::mutex gMutex;
-std::optional<TimeZone> gOverride;
-std::atomic<std::uint64_t> gChanges{0};
+std::mutex gZoneMutex;
+std::optional<TimeZone> gZoneOverride;
+std::atomic<std::uint64_t> gZoneChanges{0};
 
 constexpr const char* kZoneFolder = "/usr/share/zoneinfo/";
 constexpr std::int64_t kBeginningOfTime = std::numeric_limits<std::int64_t>::min();
@@ -299,8 +299,8 @@ TimeZone TimeZone::gmt() { return TimeZone("GMT"); }
 
 TimeZone TimeZone::current() {
   {
-    std::lock_guard lock(gMutex);
-    if (gOverride) return *gOverride;
+    std::lock_guard lock(gZoneMutex);
+    if (gZoneOverride) return *gZoneOverride;
   }
   // TZ is read on every call (not cached at start), so a test or the host can change it for a
   // running process.
@@ -318,12 +318,12 @@ TimeZone TimeZone::current() {
 }
 
 void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
-  std::lock_guard lock(gMutex);
-  gOverride = std::move(zone);
-  gChanges.fetch_add(1, std::memory_order_relaxed);
+  std::lock_guard lock(gZoneMutex);
+  gZoneOverride = std::move(zone);
+  gZoneChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::uint64_t TimeZone::currentChangeCount() { return gChanges.load(std::memory_order_relaxed); }
+std::uint64_t TimeZone::currentChangeCount() { return gZoneChanges.load(std::memory_order_relaxed); }
 
 int TimeZone::secondsFromGMT(Date at) const {
   auto rules = rulesOf(identifier_);
@@ -366,8 +366,8 @@ ScopedTimeZone::ScopedTimeZone(std::string_view identifier) {
   auto zone = TimeZone::named(identifier);
   if (!zone) throw std::invalid_argument("unknown time zone " + std::string(identifier));
   {
-    std::lock_guard lock(gMutex);
-    previous_ = gOverride;
+    std::lock_guard lock(gZoneMutex);
+    previous_ = gZoneOverride;
   }
   TimeZone::setCurrentOverride(zone);
 }
@@ -377,7 +377,7 @@ ScopedTimeZone::~ScopedTimeZone() { TimeZone::setCurrentOverride(previous_); }
 ScopedEnvironmentTimeZone::ScopedEnvironmentTimeZone(const char* zone) {
   if (const char* old = std::getenv("TZ")) previous_ = old;
   setenv("TZ", zone, 1);
-  gChanges.fetch_add(1, std::memory_order_relaxed);
+  gZoneChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 ScopedEnvironmentTimeZone::~ScopedEnvironmentTimeZone() {
@@ -386,7 +386,7 @@ ScopedEnvironmentTimeZone::~ScopedEnvironmentTimeZone() {
   } else {
     unsetenv("TZ");
   }
-  gChanges.fetch_add(1, std::memory_order_relaxed);
+  gZoneChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace platform::foundation

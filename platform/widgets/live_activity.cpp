@@ -180,7 +180,11 @@ std::vector<LiveActivityRecord> LiveActivityCenter::activities(
 
 std::optional<LiveActivityRecord> LiveActivityCenter::activity(const std::string& id) {
   return withDatabase([&](SqliteDatabase& db) -> std::optional<LiveActivityRecord> {
-    auto stmt = db.prepare(std::string(kSelect) + " WHERE id = ?");
+    // Appended in place: GCC 12 reads the moved temporary of string + literal as out of
+    // bounds (-Warray-bounds) once this lambda is inlined.
+    std::string sql(kSelect);
+    sql += " WHERE id = ?";
+    auto stmt = db.prepare(sql);
     stmt.bind(1, id);
     if (!stmt.step()) return std::nullopt;
     return readRow(stmt);

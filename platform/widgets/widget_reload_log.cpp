@@ -8,7 +8,7 @@ using foundation::SqliteDatabase;
 
 namespace {
 
-foundation::SqliteConnectionCache& cache() {
+foundation::SqliteConnectionCache& reloadCache() {
   static foundation::SqliteConnectionCache cache(
       "widgets.sqlite",
       "CREATE TABLE IF NOT EXISTS reload_requests ("
@@ -18,8 +18,8 @@ foundation::SqliteConnectionCache& cache() {
 }
 
 template <class F>
-auto withDatabase(F&& body) {
-  return cache().with(std::forward<F>(body));
+auto withReloadDatabase(F&& body) {
+  return reloadCache().with(std::forward<F>(body));
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ const char* targetName(ReloadRequest::Target target) {
 
 void WidgetReloadLog::append(ReloadRequest::Target target, const std::optional<std::string>& kind) {
   auto now = foundation::Clock::now();
-  withDatabase([&](SqliteDatabase& db) {
+  withReloadDatabase([&](SqliteDatabase& db) {
     auto stmt =
         db.prepare("INSERT INTO reload_requests(target, kind, requested_at) VALUES(?, ?, ?)");
     stmt.bind(1, targetName(target));
@@ -44,13 +44,13 @@ void WidgetReloadLog::append(ReloadRequest::Target target, const std::optional<s
 }
 
 void WidgetReloadLog::append(ReloadRequest::Target target, const std::vector<std::string>& kinds) {
-  cache().together([&] {
+  reloadCache().together([&] {
     for (const auto& kind : kinds) append(target, kind);
   });
 }
 
 std::vector<ReloadRequest> WidgetReloadLog::requests(std::int64_t afterId) {
-  return withDatabase([&](SqliteDatabase& db) {
+  return withReloadDatabase([&](SqliteDatabase& db) {
     auto stmt = db.prepare(
         "SELECT id, target, kind, requested_at FROM reload_requests WHERE id > ? ORDER BY id");
     stmt.bind(1, afterId);

@@ -37,7 +37,7 @@ struct ProfileFormTest : EditorFixture {
   }
 };
 
-FamilyActivitySelection someApps() {
+FamilyActivitySelection someAppsSelection() {
   FamilyActivitySelection s;
   s.applicationTokens.insert(ApplicationToken::forIdentifier("com.example.chatterbox"));
   s.categoryTokens.insert(ActivityCategoryToken::forIdentifier("games"));
@@ -105,14 +105,14 @@ TEST_F(ProfileFormTest, AllowOnlyAppsIsRuledOutByTemporaryAccessAndFlippingItEmp
   EXPECT_FALSE(ui->hasText("Allow Timed Breaks"));
 
   draft->setSelectedStrategy(strategy("ManualBlockingStrategy"));
-  draft->selectedActivity = someApps();
+  draft->selectedActivity = someAppsSelection();
   ui->settle();
   EXPECT_FALSE(toggle("Allow Only Selected Apps").isDisabled());
   EXPECT_TRUE(ui->hasText("Allow Timed Breaks"));
   set("Allow Only Selected Apps", true);
   EXPECT_EQ(selectionItemCount(draft->selectedActivity.get()), 0u);
   EXPECT_TRUE(draft->selectedActivity->includeEntireCategory);
-  draft->selectedActivity = someApps();
+  draft->selectedActivity = someAppsSelection();
   set("Allow Only Selected Apps", false);
   EXPECT_EQ(draft->selectedActivity.get(), FamilyActivitySelection{});
 }
@@ -265,7 +265,7 @@ TEST_F(ProfileFormTest, SelectorRowsSummariseWhatIsChosen) {
   draft->domains = {"a.example", "b.example"};
   draft->enableAllowMode = true;
   ui->settle();
-  draft->selectedActivity = someApps();
+  draft->selectedActivity = someAppsSelection();
   ui->settle();
   EXPECT_EQ(ui->findIdentifier("domainSelector.status").text(), "2 domains selected");
   EXPECT_TRUE(ui->hasText("Select Apps to Allow"));

@@ -28,7 +28,7 @@ namespace protocol = platform::app::protocol;
 using foundation::Date;
 using foundation::Json;
 
-constexpr double kNow = 757846800;  // the driver's frozen time: Monday 2025-01-06 09:00 UTC
+constexpr double kDriverNow = 757846800;  // the driver's frozen time: Monday 2025-01-06 09:00 UTC
 
 struct Step {
   std::string intent;
@@ -109,7 +109,7 @@ class IntentsProgramTest : public ::testing::TestWithParam<Scenario> {
     if (text.find("{unlock}") != std::string::npos) {
       foundation::ScopedTimeZone zone("UTC");
       replace("{unlock}", foundation::DateFormatter::localizedString(
-                              Date(kNow + 30 * 60), foundation::DateFormatter::Style::none,
+                              Date(kDriverNow + 30 * 60), foundation::DateFormatter::Style::none,
                               foundation::DateFormatter::Style::shortStyle));
     }
     return text;
@@ -158,7 +158,7 @@ TEST_P(IntentsProgramTest, AnswersEachStepWithItsDialogValueOrError) {
   EXPECT_EQ(phone.host().crashCount(), 0);
 }
 
-const Json kSessionAt9 = {{"id", "{session}"}, {"profileName", "Deep Work"}, {"startedAt", kNow}};
+const Json kSessionAt9 = {{"id", "{session}"}, {"profileName", "Deep Work"}, {"startedAt", kDriverNow}};
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, IntentsProgramTest,
@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                 answers("GetActiveSessionInfoIntent", {}, "Deep Work is active.",
                         {{"id", "{session}"},
                          {"profileName", "Deep Work"},
-                         {"startedAt", kNow},
-                         {"endsAt", kNow + 20 * 60}}),
+                         {"startedAt", kDriverNow},
+                         {"endsAt", kDriverNow + 20 * 60}}),
             }},
         Scenario{
             "BreaksStartOnceAndEndOnce",
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                 answers("CheckProfileStatusIntent", {{"profile", "Deep Work"}},
                         "Deep Work is currently active.", true),
                 answers("GetActiveSessionInfoIntent", {}, "Deep Work is active.",
-                        {{"id", "SCHEDULED-1"}, {"profileName", "Deep Work"}, {"startedAt", kNow}}),
+                        {{"id", "SCHEDULED-1"}, {"profileName", "Deep Work"}, {"startedAt", kDriverNow}}),
                 answers("StopActiveSessionIntent", {}, "Stopped profile: Deep Work", true),
             },
             [](const std::map<std::string, std::string>& ids) {
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
               s.id = "SCHEDULED-1";
               s.tag = ids.at("Deep Work");
               s.blockedProfileId = *foundation::UUID::fromString(ids.at("Deep Work"));
-              s.startTime = Date(kNow);
+              s.startTime = Date(kDriverNow);
               SharedData::setActiveScheduleSession(s);
             }}),
     [](const auto& info) { return info.param.name; });

@@ -28,12 +28,12 @@ namespace screentime = platform::screentime;
 namespace un = platform::notifications;
 using foundation::Date;
 
-constexpr double kNow = 757850400;  // 2025-01-06 10:00 UTC
+constexpr double kSessionNow = 757850400;  // 2025-01-06 10:00 UTC
 
 class SessionEndToEndTest : public ::testing::Test {
  protected:
   foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{Date(kNow)};
+  foundation::ScopedFrozenClock clock{Date(kSessionNow)};
   foundation::ScopedTimeZone zone{"UTC"};
 
   SessionEndToEndTest() {
@@ -115,14 +115,14 @@ TEST_F(SessionEndToEndTest, ManualSessionWithABreakFromStartToStop) {
   EXPECT_TRUE(platform::widgets::LiveActivityCenter::activities().empty());
   stored = storedSessions();
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0]->endTime(), Date(kNow + 900));
+  EXPECT_EQ(stored[0]->endTime(), Date(kSessionNow + 900));
   auto pending = un::UNUserNotificationCenter::current().pendingNotificationRequests();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].content.title, "Deep Work time!");
-  EXPECT_EQ(pending[0].fireDate, Date(kNow + 900 + 1800));
+  EXPECT_EQ(pending[0].fireDate, Date(kSessionNow + 900 + 1800));
   auto requests = platform::background::BGTaskScheduler::shared().pendingTaskRequests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].earliestBeginDate, Date(kNow + 900 + 1800));
+  EXPECT_EQ(requests[0].earliestBeginDate, Date(kSessionNow + 900 + 1800));
   EXPECT_FALSE(manager.timer.get());
 }
 
@@ -146,8 +146,8 @@ TEST_F(SessionEndToEndTest,
     s.id = "SCHEDULE-" + std::to_string(day);
     s.tag = profileId.uuidString();
     s.blockedProfileId = profileId;
-    s.startTime = Date(kNow - day * 86400);
-    s.endTime = Date(kNow - day * 86400 + 3600);
+    s.startTime = Date(kSessionNow - day * 86400);
+    s.endTime = Date(kSessionNow - day * 86400 + 3600);
     recorded.push_back(s);
   }
   SharedData::setCompletedScheduleSessions(recorded);

@@ -117,7 +117,7 @@ TEST_F(ActiveSessionPetalViewTest, DrawsPetalsThatTakeNoTouchesAndAnimateOnlyWit
     auto runtime = run(ActiveSessionPetalView{Color::purple(), kScreens, c.tick}
                            .view()
                            .frame(360, 300)
-                           .environment(env::reduceMotion, c.reduceMotion));
+                           .environment(platform::ui::env::reduceMotion, c.reduceMotion));
     Inspector ui(*runtime);
     auto view = ui.findKind("ActiveSessionPetalView").children()[0];
     EXPECT_EQ(view.modifier("allowsHitTesting")["on"], false);

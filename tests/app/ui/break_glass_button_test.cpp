@@ -23,7 +23,7 @@ struct BreakGlassButtonTest : ComponentFixture {
     std::function<void()> callback;
     if (withCallback) callback = [this] { ++unlocks; };
     View content = Button("End Session", [this] { ++contentTaps; }).identifier("guarded");
-    runtime = run(BreakGlassButton{taps, callback, content}.view().frame(300, 120).environment(env::colorScheme, scheme));
+    runtime = run(BreakGlassButton{taps, callback, content}.view().frame(300, 120).environment(platform::ui::env::colorScheme, scheme));
     ui = std::make_unique<Inspector>(*runtime);
   }
   void tapPane(double x, double y) { ui->findIdentifier("breakGlass.pane").send("dragEnded", Json{{"x", x}, {"y", y}}); }

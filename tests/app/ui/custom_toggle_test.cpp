@@ -14,7 +14,7 @@ struct CustomToggleTest : ComponentFixture {
 
   std::unique_ptr<Runtime> show(View row, bool disabledAncestor = false) {
     auto runtime = run(VStack({row}).disabled(disabledAncestor).environment(
-        env::openURL, OpenURLAction([this](const std::string& url) { opened.push_back(url); })));
+        platform::ui::env::openURL, OpenURLAction([this](const std::string& url) { opened.push_back(url); })));
     return runtime;
   }
 };

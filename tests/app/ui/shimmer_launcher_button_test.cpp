@@ -16,7 +16,7 @@ struct ShimmerLauncherButtonTest : ComponentFixture {
   void show(bool enabled, bool reduceMotion, std::optional<std::string> image = std::string("PlayStickerIcon")) {
     runtime = run(ShimmerLauncherButton{"Start", "play.fill", image, 56, enabled, "Start Profile", [this] { ++taps; }}
                       .view()
-                      .environment(env::reduceMotion, reduceMotion));
+                      .environment(platform::ui::env::reduceMotion, reduceMotion));
     ui = std::make_unique<Inspector>(*runtime);
   }
   NodeRef capsuleFill() {

@@ -29,7 +29,7 @@ using platform::screentime::DeviceActivityName;
 using platform::screentime::ManagedSettingsRegistry;
 using Session = SharedData::SessionSnapshot;
 
-Date local(int year, int month, int day, int hour, int minute, int second = 0) {
+Date localDate(int year, int month, int day, int hour, int minute, int second = 0) {
   DateComponents c;
   c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
   return *Calendar::current().date(c);
@@ -46,7 +46,7 @@ class Handlers : public ::testing::Test {
     p_.id = UUID();
     p_.name = "P";
     p_.selectedActivity.applicationTokens = {kApp};
-    p_.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 4, 9, 0)};
+    p_.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, localDate(2024, 3, 4, 9, 0)};
     p_.breakTimeInMinutes = 15;
     q_.id = UUID();
     q_.name = "Q";
@@ -61,7 +61,7 @@ class Handlers : public ::testing::Test {
     s.id = id;
     s.tag = "ManualBlockingStrategy";
     s.blockedProfileId = owner.id;
-    s.startTime = local(2024, 3, 5, 8, 0);
+    s.startTime = localDate(2024, 3, 5, 8, 0);
     return s;
   }
   std::string name(const char* handler) const {
@@ -89,7 +89,7 @@ class Handlers : public ::testing::Test {
 
   ScopedDeviceDirectory device_;
   ScopedTimeZone zone_{"Europe/Berlin"};
-  ScopedFrozenClock clock_{local(2024, 3, 5, 9, 0)};
+  ScopedFrozenClock clock_{localDate(2024, 3, 5, 9, 0)};
   SharedData::ProfileSnapshot p_, q_;
   std::size_t seen_ = 0;
 };
@@ -184,15 +184,15 @@ TEST_F(Handlers, ScheduleEndBranches) {
     const char* log;  // nullptr: the session ends
   };
   const std::vector<Case> cases = {
-      {"no session", local(2024, 3, 5, 17, 0), [](Handlers&) {},
+      {"no session", localDate(2024, 3, 5, 17, 0), [](Handlers&) {},
        "Stop schedule timer activity for %s, no active session found"},
-      {"another profile's session", local(2024, 3, 5, 17, 0),
+      {"another profile's session", localDate(2024, 3, 5, 17, 0),
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.q_)); },
        "Stop schedule timer activity for %s, active session profile does not match device activity "
        "profile"},
-      {"started by hand on a schedule day", local(2024, 3, 5, 17, 0),
+      {"started by hand on a schedule day", localDate(2024, 3, 5, 17, 0),
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); }, nullptr},
-      {"started by hand on a day the schedule does not run", local(2024, 3, 6, 17, 0),
+      {"started by hand on a day the schedule does not run", localDate(2024, 3, 6, 17, 0),
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); },
        "Stop schedule timer activity for %s, schedule is not scheduled for the day this window "
        "began, "

@@ -18,7 +18,7 @@ using Kind = ProfileLockError::Kind;
 const char* const kSpacedA =
     R"({"hash":"mvk+Ecqc01pFaq9t3\/kNDod+8Nl50yHyT5SeKELXLnI=","version":1,)"
     R"("salt":"\/\/\/\/AAECAwQFBgcICQoLDA=="})";
-const char* const kSecret =
+const char* const kLockSecret =
     R"({"version":1,"salt":"AAECAwQFBgcICQoLDA0ODw==","hash":"QFlfUt5TOWL+Z9/JFnAgF7qiOQjh4m6hInZukhW81AM="})";
 
 Kind kindOf(const std::function<void()>& action) {
@@ -66,8 +66,8 @@ TEST(ProfileLockUtil, verifiesStoredCredentialsAgainstThePasswordExactlyAsTyped)
   EXPECT_TRUE(ProfileLockUtil::verifyPassword(" a ", dataFromString(kSpacedA)));
   EXPECT_FALSE(ProfileLockUtil::verifyPassword("a", dataFromString(kSpacedA)));
   EXPECT_FALSE(ProfileLockUtil::verifyPassword(" a", dataFromString(kSpacedA)));
-  EXPECT_TRUE(ProfileLockUtil::verifyPassword("secret", dataFromString(kSecret)));
-  EXPECT_FALSE(ProfileLockUtil::verifyPassword("secreT", dataFromString(kSecret)));
+  EXPECT_TRUE(ProfileLockUtil::verifyPassword("secret", dataFromString(kLockSecret)));
+  EXPECT_FALSE(ProfileLockUtil::verifyPassword("secreT", dataFromString(kLockSecret)));
 }
 
 TEST(ProfileLockUtil, aNewCredentialHasAFreshSaltAndTheStoredShape) {

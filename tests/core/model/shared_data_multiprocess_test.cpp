@@ -28,11 +28,11 @@ using foundation::UUID;
 
 constexpr int kWrites = 150;
 const char* kRoleVariable = "MURVI_SHARED_DATA_CHILD";
-const char* kProfileId = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+const char* kSharedProfileId = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
 
 SharedData::ProfileSnapshot profileVersion(int version) {
   SharedData::ProfileSnapshot p;
-  p.id = *UUID::fromString(kProfileId);
+  p.id = *UUID::fromString(kSharedProfileId);
   p.name = "Deep Work";
   p.order = version;
   return p;
@@ -42,14 +42,14 @@ SharedData::SessionSnapshot sessionVersion(int version) {
   SharedData::SessionSnapshot s;
   s.id = "A1B2C3D4-0000-4000-8000-000000000001";
   s.tag = std::to_string(version);
-  s.blockedProfileId = *UUID::fromString(kProfileId);
+  s.blockedProfileId = *UUID::fromString(kSharedProfileId);
   s.startTime = Date(790000000);
   return s;
 }
 
 int profileVersionStored() {
   auto map = SharedData::profileSnapshots();
-  auto it = map.find(kProfileId);
+  auto it = map.find(kSharedProfileId);
   return it == map.end() ? 0 : static_cast<int>(it->second.order);
 }
 
@@ -94,7 +94,7 @@ std::set<std::string> idsOf(const SharedData::ProfileSnapshotMap& map) {
 void addProfiles(int writer) {
   for (int i = 0; i < kProfilesPerWriter; ++i) {
     SharedData::setProfileSnapshot(profileIdOf(writer, i), profileOf(writer, i));
-    SharedData::setProfileSnapshot(kProfileId, profileVersion(writer));
+    SharedData::setProfileSnapshot(kSharedProfileId, profileVersion(writer));
   }
 }
 
@@ -106,7 +106,7 @@ int runChild(const std::string& role) {
   }
   if (role == "profiles") {
     for (int v = 1; v <= kWrites; ++v)
-      SharedData::setProfileSnapshots({{kProfileId, profileVersion(v)}});
+      SharedData::setProfileSnapshots({{kSharedProfileId, profileVersion(v)}});
     return 0;
   }
   if (role == "session") {
@@ -173,7 +173,7 @@ TEST(SharedDataAcrossProcesses, ConcurrentWritersOfDifferentKeysLoseNothing) {
       << "2: the reader never saw both last writes; 3: a value went back";
 
   EXPECT_EQ(SharedData::profileSnapshots(),
-            (SharedData::ProfileSnapshotMap{{kProfileId, profileVersion(kWrites)}}));
+            (SharedData::ProfileSnapshotMap{{kSharedProfileId, profileVersion(kWrites)}}));
   EXPECT_EQ(SharedData::activeScheduleSession(), sessionVersion(kWrites));
   // Every write asked for two control reloads, and none of those requests was lost either.
   EXPECT_EQ(platform::widgets::WidgetReloadLog::requests().size(), 2u * 2u * kWrites);
@@ -205,10 +205,10 @@ TEST(SharedDataAcrossProcesses, ConcurrentProfileChangesLoseNoEntry) {
   }
   auto map = SharedData::profileSnapshots();
   // The shared profile holds whichever writer came last.
-  ASSERT_EQ(map.count(kProfileId), 1u);
-  int last = static_cast<int>(map.at(kProfileId).order);
+  ASSERT_EQ(map.count(kSharedProfileId), 1u);
+  int last = static_cast<int>(map.at(kSharedProfileId).order);
   EXPECT_TRUE(last == 1 || last == 2) << last;
-  expected.emplace(kProfileId, profileVersion(last));
+  expected.emplace(kSharedProfileId, profileVersion(last));
   EXPECT_EQ(idsOf(map), idsOf(expected));
   EXPECT_TRUE(map == expected);
 

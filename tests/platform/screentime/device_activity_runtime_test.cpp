@@ -19,13 +19,13 @@ using foundation::ScopedDeviceDirectory;
 using foundation::ScopedFrozenClock;
 using foundation::ScopedTimeZone;
 
-Date local(int year, int month, int day, int hour, int minute, int second = 0) {
+Date localDate(int year, int month, int day, int hour, int minute, int second = 0) {
   DateComponents c;
   c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
   return *Calendar::current().date(c);
 }
 
-DateComponents time(int hour, int minute, int second = 0) {
+DateComponents clockTime(int hour, int minute, int second = 0) {
   DateComponents c;
   c.hour = hour, c.minute = minute, c.second = second;
   return c;
@@ -59,71 +59,71 @@ class RuntimeTest : public ::testing::Test {
 
   ScopedDeviceDirectory device_;
   ScopedTimeZone zone_{"America/New_York"};
-  ScopedFrozenClock clock_{local(2024, 3, 5, 8, 0)};
+  ScopedFrozenClock clock_{localDate(2024, 3, 5, 8, 0)};
   std::filesystem::path monitor_;
   DeviceActivityCenter center_;
 };
 
 TEST_F(RuntimeTest, RunsARepeatingWindowEveryDayAndAWindowPastMidnightIntoTheNextDay) {
   DeviceActivityRuntime runtime(monitor_);
-  center_.startMonitoring(DeviceActivityName("day"), {time(9, 0), time(17, 0), true, {}});
-  center_.startMonitoring(DeviceActivityName("night"), {time(22, 0), time(6, 0), true, {}});
+  center_.startMonitoring(DeviceActivityName("day"), {clockTime(9, 0), clockTime(17, 0), true, {}});
+  center_.startMonitoring(DeviceActivityName("night"), {clockTime(22, 0), clockTime(6, 0), true, {}});
   EXPECT_TRUE(runtime.deliverDue().empty());
-  EXPECT_EQ(runtime.nextBoundary(), local(2024, 3, 5, 9, 0));
+  EXPECT_EQ(runtime.nextBoundary(), localDate(2024, 3, 5, 9, 0));
 
-  Clock::set(local(2024, 3, 5, 9, 0));
+  Clock::set(localDate(2024, 3, 5, 9, 0));
   auto delivered = runtime.deliverDue();
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].activity, DeviceActivityName("day"));
-  EXPECT_EQ(delivered[0].boundary, local(2024, 3, 5, 9, 0));
+  EXPECT_EQ(delivered[0].boundary, localDate(2024, 3, 5, 9, 0));
   EXPECT_EQ(delivered[0].exitStatus, 0);
   EXPECT_EQ(delivered[0].output, "{\"callback\":\"intervalDidStart\"}\n");
 
-  Clock::set(local(2024, 3, 5, 23, 0));
+  Clock::set(localDate(2024, 3, 5, 23, 0));
   runtime.deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart day", "intervalDidEnd day", "intervalDidStart night"}));
 
-  Clock::set(local(2024, 3, 6, 9, 30));
+  Clock::set(localDate(2024, 3, 6, 9, 30));
   runtime.deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidEnd night", "intervalDidStart day"}));
-  EXPECT_EQ(runtime.nextBoundary(), local(2024, 3, 6, 17, 0));
+  EXPECT_EQ(runtime.nextBoundary(), localDate(2024, 3, 6, 17, 0));
 }
 
 TEST_F(RuntimeTest, StartsAtOnceInsideTheIntervalAndDropsAOneShotAfterItsEnd) {
   DeviceActivityRuntime runtime(monitor_);
-  center_.startMonitoring(DeviceActivityName("timer"), {time(0, 0, 0), time(8, 30, 0), false, {}});
+  center_.startMonitoring(DeviceActivityName("timer"), {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
   runtime.deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart timer"}));
 
-  Clock::set(local(2024, 3, 5, 8, 30));
+  Clock::set(localDate(2024, 3, 5, 8, 30));
   runtime.deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidEnd timer"}));
   EXPECT_TRUE(center_.activities().empty());
 
-  Clock::set(local(2024, 3, 6, 8, 30));
+  Clock::set(localDate(2024, 3, 6, 8, 30));
   EXPECT_TRUE(runtime.deliverDue().empty());
 }
 
 TEST_F(RuntimeTest, AStoppedIntervalReportsNothingMoreNotEvenItsEnd) {
   DeviceActivityRuntime runtime(monitor_);
-  center_.startMonitoring(DeviceActivityName("break"), {time(0, 0, 0), time(8, 30, 0), false, {}});
+  center_.startMonitoring(DeviceActivityName("break"), {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
   runtime.deliverDue();
   center_.stopMonitoring({DeviceActivityName("break")});
-  Clock::set(local(2024, 3, 5, 9, 0));
+  Clock::set(localDate(2024, 3, 5, 9, 0));
   runtime.deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart break"}));
   EXPECT_EQ(runtime.nextBoundary(), std::nullopt);
 }
 
 TEST_F(RuntimeTest, AHostStartedLaterDeliversWhatWasMissedAndNothingTwice) {
-  center_.startMonitoring(DeviceActivityName("day"), {time(9, 0), time(17, 0), true, {}});
-  center_.startMonitoring(DeviceActivityName("timer"), {time(0, 0, 0), time(12, 0, 0), false, {}});
-  Clock::set(local(2024, 3, 5, 9, 0));
+  center_.startMonitoring(DeviceActivityName("day"), {clockTime(9, 0), clockTime(17, 0), true, {}});
+  center_.startMonitoring(DeviceActivityName("timer"), {clockTime(0, 0, 0), clockTime(12, 0, 0), false, {}});
+  Clock::set(localDate(2024, 3, 5, 9, 0));
   DeviceActivityRuntime(monitor_).deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart timer", "intervalDidStart day"}));
 
   // No host runs for two days; a fresh one finds the registry's delivery state.
-  Clock::set(local(2024, 3, 7, 10, 0));
+  Clock::set(localDate(2024, 3, 7, 10, 0));
   DeviceActivityRuntime(monitor_).deliverDue();
   // The started window and the timer end; the window of the 6th, begun and ended unseen, is
   // skipped; the window running now starts.
@@ -132,8 +132,8 @@ TEST_F(RuntimeTest, AHostStartedLaterDeliversWhatWasMissedAndNothingTwice) {
 }
 
 TEST_F(RuntimeTest, AOneShotThatPassedUnseenStillReportsItsStartAndEnd) {
-  center_.startMonitoring(DeviceActivityName("pause"), {time(0, 0, 0), time(8, 20, 0), false, {}});
-  Clock::set(local(2024, 3, 5, 11, 0));
+  center_.startMonitoring(DeviceActivityName("pause"), {clockTime(0, 0, 0), clockTime(8, 20, 0), false, {}});
+  Clock::set(localDate(2024, 3, 5, 11, 0));
   DeviceActivityRuntime(monitor_).deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart pause", "intervalDidEnd pause"}));
   EXPECT_TRUE(center_.activities().empty());
