@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/frame_patch.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi::device {
 

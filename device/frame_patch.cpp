@@ -5,6 +5,8 @@
 #include <span>
 #include <stdexcept>
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi::device {
 
 using platform::foundation::Json;

@@ -4,6 +4,7 @@
 
 #include "platform/codes/code_reader.h"
 #include "platform/codes/gray_image.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi::device {
 

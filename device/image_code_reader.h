@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/foundation/data.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace murvi::device {
 

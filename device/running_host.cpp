@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi::device {
 

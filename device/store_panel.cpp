@@ -1,5 +1,6 @@
 #include "device/store_panel.h"
 
+#include "platform/foundation/json_coding.h"
 #include "platform/store/store_configuration.h"
 #include "platform/store/transaction_ledger.h"
 

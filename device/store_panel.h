@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace murvi::device {
 

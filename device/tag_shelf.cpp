@@ -1,5 +1,6 @@
 #include "device/tag_shelf.h"
 
+#include "platform/foundation/json_coding.h"
 #include "platform/nfc/nfc_ndef_message.h"
 
 namespace murvi::device {

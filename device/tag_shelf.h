@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/nfc/virtual_tag.h"
 
 namespace murvi::device {

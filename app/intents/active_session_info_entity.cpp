@@ -1,5 +1,7 @@
 #include "app/intents/active_session_info_entity.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi {
 
 namespace coding = platform::foundation::coding;

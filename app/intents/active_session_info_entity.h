@@ -10,7 +10,7 @@
 #include "app/intents/model_container_dependency.h"
 #include "core/model/blocked_profile_session.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/intents/entity_query.h"
 
 namespace murvi {

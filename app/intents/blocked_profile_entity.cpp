@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/json_coding.h"
 #include "platform/intents/string_comparator.h"
 
 namespace murvi {

@@ -9,7 +9,7 @@
 
 #include "app/intents/model_container_dependency.h"
 #include "core/model/blocked_profiles.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/foundation/uuid.h"
 #include "platform/intents/entity_query.h"
 

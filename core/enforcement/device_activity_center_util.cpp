@@ -10,6 +10,7 @@
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi {
 

@@ -4,6 +4,7 @@
 
 #include "core/model/trimmed_text.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/kv_store.h"
 #include "platform/foundation/log.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/model/shared_data.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/foundation/uuid.h"
 
 namespace murvi {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi {
 namespace foundation = platform::foundation;
 namespace coding = foundation::coding;

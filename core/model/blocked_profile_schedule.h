@@ -11,7 +11,7 @@
 
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace murvi {
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/model/trimmed_text.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/url.h"
 
 namespace murvi {

@@ -7,6 +7,7 @@
 
 #include "core/model/murvi_control_kinds.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/widgets/control_center.h"
 

@@ -18,7 +18,7 @@
 #include "core/model/physical_unblock_item.h"
 #include "platform/foundation/data.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/foundation/uuid.h"
 #include "platform/screentime/family_activity_selection.h"
 

@@ -1,5 +1,7 @@
 #include "core/model/soft_unblock_resource.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi {
 namespace foundation = platform::foundation;
 namespace coding = foundation::coding;

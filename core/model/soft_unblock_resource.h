@@ -4,7 +4,7 @@
 
 #include <variant>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/screentime/token.h"
 
 namespace murvi {

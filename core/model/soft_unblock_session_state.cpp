@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi {
 namespace foundation = platform::foundation;
 namespace coding = foundation::coding;

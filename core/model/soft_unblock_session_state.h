@@ -8,7 +8,7 @@
 
 #include "core/model/soft_unblock_grant.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/foundation/uuid.h"
 
 namespace murvi {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/foundation/data.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace murvi {
 

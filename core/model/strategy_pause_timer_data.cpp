@@ -1,5 +1,7 @@
 #include "core/model/strategy_pause_timer_data.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi {
 namespace coding = platform::foundation::coding;
 using platform::foundation::Json;

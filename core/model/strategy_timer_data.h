@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace murvi {
 

@@ -3,6 +3,7 @@
 #include "core/model/soft_unblock_strategy_data.h"
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi {
 namespace foundation = platform::foundation;

@@ -7,6 +7,7 @@
 
 #include "extensions/shield_action/shield_action_extension.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
 #include "platform/foundation/sqlite_footprint.h"
 

@@ -7,6 +7,7 @@
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/uuid.h"
 
 namespace murvi {

@@ -6,6 +6,7 @@
 
 #include "extensions/shield_config/shield_configuration_extension.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
 #include "platform/foundation/sqlite_footprint.h"
 #include "platform/screentime/installed_apps.h"

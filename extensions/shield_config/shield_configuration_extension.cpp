@@ -11,6 +11,7 @@
 #include "core/theme/theme_color_table.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi {
 

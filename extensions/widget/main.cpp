@@ -7,6 +7,7 @@
 
 #include "extensions/widget/murvi_widget_bundle.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // presentations, and the names of its actions (their closures stay in the app, which runs
 // them when an input names the node).
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/ui/node.h"
 
 namespace platform::app {

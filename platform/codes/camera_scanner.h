@@ -23,7 +23,7 @@
 #include "platform/codes/code_symbology.h"
 #include "platform/codes/gray_image.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace platform::codes {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace platform::codes {
 namespace coding = foundation::coding;

@@ -1,5 +1,7 @@
 #include "platform/foundation/defaults_value.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::foundation {
 
 const char* DefaultsValue::typeName() const {

@@ -9,7 +9,7 @@
 
 #include "platform/foundation/data.h"
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace platform::foundation {
 

@@ -25,10 +25,9 @@
 
 #include "platform/foundation/data.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace platform::foundation {
-
-using Json = nlohmann::json;
 
 struct DecodingError : std::runtime_error {
   using std::runtime_error::runtime_error;

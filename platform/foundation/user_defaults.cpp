@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace platform::foundation {
 namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/json_coding.h"
 #include "platform/nfc/nfc_tag_reader_session.h"
 #include "platform/nfc/virtual_nfc_tag.h"
 #include "platform/nfc/virtual_tag.h"

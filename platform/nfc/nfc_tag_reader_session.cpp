@@ -1,5 +1,6 @@
 #include "platform/nfc/nfc_tag_reader_session.h"
 
+#include "platform/foundation/json_coding.h"
 #include "platform/nfc/nfc_field.h"
 
 namespace platform::nfc {

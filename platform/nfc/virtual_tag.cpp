@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace platform::nfc {
 namespace coding = foundation::coding;

@@ -1,5 +1,6 @@
 #include "platform/screentime/device_activity_registry.h"
 
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::screentime {

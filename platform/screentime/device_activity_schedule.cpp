@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::screentime {
 
 using foundation::Calendar;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/foundation/calendar.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/screentime/token.h"
 
 namespace platform::screentime {

@@ -1,5 +1,7 @@
 #include "platform/screentime/family_activity_selection.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::screentime {
 
 using foundation::Json;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::screentime {
 
 using foundation::Json;

@@ -1,6 +1,7 @@
 #include "platform/screentime/installed_apps.h"
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace platform::screentime {
 

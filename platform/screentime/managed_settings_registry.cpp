@@ -1,5 +1,6 @@
 #include "platform/screentime/managed_settings_registry.h"
 
+#include "platform/foundation/json_coding.h"
 #include "platform/screentime/filter_policy.h"
 #include "platform/screentime/managed_settings_store.h"
 

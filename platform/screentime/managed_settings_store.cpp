@@ -1,5 +1,6 @@
 #include "platform/screentime/managed_settings_store.h"
 
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/sqlite_connection_cache.h"
 #include "platform/screentime/managed_settings_batch.h"
 
@@ -67,6 +68,34 @@ void ManagedSettingsStorage::clear() {
 }
 
 }  // namespace detail
+
+template <class T>
+ManagedSetting<T>& ManagedSetting<T>::operator=(const std::optional<T>& value) {
+  if (value) {
+    storage_->write(key_, Json(*value));
+  } else {
+    storage_->write(key_, std::nullopt);
+  }
+  return *this;
+}
+
+template <class T>
+std::optional<T> ManagedSetting<T>::get() const {
+  auto j = storage_->read(key_);
+  if (!j) return std::nullopt;
+  try {
+    return foundation::coding::decodeValue<T>(*j);
+  } catch (const std::exception&) {
+    return std::nullopt;  // Ignored: an unreadable setting imposes nothing.
+  }
+}
+
+template class ManagedSetting<std::set<ApplicationToken>>;
+template class ManagedSetting<ActivityCategoryPolicy<ApplicationToken>>;
+template class ManagedSetting<std::set<WebDomainToken>>;
+template class ManagedSetting<ActivityCategoryPolicy<WebDomainToken>>;
+template class ManagedSetting<bool>;
+template class ManagedSetting<FilterPolicy>;
 
 ManagedSettingsStore::ManagedSettingsStore(const Name& name)
     : storage_(std::make_shared<detail::ManagedSettingsStorage>(name.rawValue)),

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/screentime/activity_category_policy.h"
 #include "platform/screentime/filter_policy.h"
@@ -49,26 +49,12 @@ class ManagedSetting {
   ManagedSetting(const ManagedSetting&) = delete;
   ManagedSetting& operator=(const ManagedSetting&) = delete;
 
-  ManagedSetting& operator=(const std::optional<T>& value) {
-    if (value) {
-      storage_->write(key_, foundation::Json(*value));
-    } else {
-      storage_->write(key_, std::nullopt);
-    }
-    return *this;
-  }
+  // Defined in managed_settings_store.cpp for the settings' value types below.
+  ManagedSetting& operator=(const std::optional<T>& value);
   ManagedSetting& operator=(std::nullopt_t) { return *this = std::optional<T>(); }
 
   // The stored value; a value this build cannot read counts as nil.
-  std::optional<T> get() const {
-    auto j = storage_->read(key_);
-    if (!j) return std::nullopt;
-    try {
-      return foundation::coding::decodeValue<T>(*j);
-    } catch (const std::exception&) {
-      return std::nullopt;  // Ignored: an unreadable setting imposes nothing.
-    }
-  }
+  std::optional<T> get() const;
 
  private:
   std::shared_ptr<detail::ManagedSettingsStorage> storage_;

@@ -1,5 +1,7 @@
 #include "platform/screentime/shield_configuration.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::screentime {
 
 using foundation::Json;

@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/data.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace platform::screentime {
 
@@ -42,16 +43,11 @@ using ApplicationToken = Token<TokenKind::application>;
 using ActivityCategoryToken = Token<TokenKind::activityCategory>;
 using WebDomainToken = Token<TokenKind::webDomain>;
 
-// Encoded as {"data":"<Base64>"}.
+// Encoded as {"data":"<Base64>"}; defined for the three kinds in token.cpp.
 template <TokenKind K>
-void to_json(foundation::Json& j, const Token<K>& t) {
-  j = foundation::Json::object();
-  foundation::coding::put(j, "data", t.data);
-}
+void to_json(foundation::Json& j, const Token<K>& t);
 template <TokenKind K>
-void from_json(const foundation::Json& j, Token<K>& t) {
-  t.data = foundation::coding::required<foundation::Data>(j, "data");
-}
+void from_json(const foundation::Json& j, Token<K>& t);
 
 }  // namespace platform::screentime
 

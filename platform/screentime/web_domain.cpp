@@ -1,5 +1,7 @@
 #include "platform/screentime/web_domain.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::screentime {
 
 namespace coding = foundation::coding;

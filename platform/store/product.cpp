@@ -1,5 +1,7 @@
 #include "platform/store/product.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::store {
 
 using foundation::Json;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace platform::store {
 

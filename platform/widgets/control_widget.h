@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/ui/color.h"
 
 namespace platform::widgets {

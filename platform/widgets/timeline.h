@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/widgets/widget_family.h"
 
 namespace platform::widgets {

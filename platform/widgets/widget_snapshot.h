@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/foundation/date.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/ui/environment.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/view.h"

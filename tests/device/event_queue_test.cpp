@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/frame_patch.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi::device {
 namespace {

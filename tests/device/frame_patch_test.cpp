@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi::device {
 namespace {
 

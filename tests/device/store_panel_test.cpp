@@ -7,6 +7,7 @@
 #include "device/command_line.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/store/transaction_ledger.h"
 
 namespace murvi::device {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/model/widget_activity_period.h"
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/intents/entity_query.h"
 #include "platform/widgets/widget_configuration_intent.h"
 

@@ -6,6 +6,7 @@
 #include "core/enforcement/soft_unblock_session_lifecycle_handler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi {
 namespace {

@@ -6,6 +6,7 @@
 #include "core/enforcement/timer_activity_util.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/kv_store.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/time_zone.h"

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/time_zone.h"
 
 namespace murvi {

@@ -6,6 +6,7 @@
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
 #include "platform/data/model_error.h"
+#include "platform/foundation/json_coding.h"
 #include "tests/core/model/model_store_fixture.h"
 
 namespace murvi::testing {

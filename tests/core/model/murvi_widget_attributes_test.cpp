@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/widget_activity_period.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/json_coding.h"
+
 namespace murvi {
 namespace {
 namespace foundation = platform::foundation;

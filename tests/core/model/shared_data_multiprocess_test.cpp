@@ -16,6 +16,7 @@
 
 #include "core/model/shared_data.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/widgets/widget_reload_log.h"
 

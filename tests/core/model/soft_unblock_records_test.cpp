@@ -2,6 +2,7 @@
 
 #include "core/model/soft_unblock_grant.h"
 #include "core/model/soft_unblock_session_state.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi {
 namespace {

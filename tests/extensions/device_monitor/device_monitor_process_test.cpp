@@ -16,6 +16,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/device_activity_runtime.h"

@@ -7,6 +7,7 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "core/theme/theme_color_table.h"
+#include "platform/foundation/json_coding.h"
 #include "tests/core/model/model_store_fixture.h"
 
 namespace murvi {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace platform::foundation {
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/nfc/nfc_tag_reader_session.h"
 #include "platform/nfc/virtual_nfc_tag.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace platform::screentime {
 namespace {

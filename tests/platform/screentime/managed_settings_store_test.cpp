@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/screentime/managed_settings_batch.h"
 #include "platform/screentime/managed_settings_registry.h"
 
