@@ -68,11 +68,11 @@ bool RunLoop::takeDueTimerLocked(Job& job) {
   return true;
 }
 
-// Runs the next job of the round, else a due timer, else begins the next round with the jobs
-// waiting now. A round takes only the jobs waiting when it begins: a steady stream of jobs (a
-// host that sends a message every second to a program slower than that) would otherwise hold
-// every timer back for good. The lock is never held while user code runs, so jobs may post,
-// schedule and cancel freely.
+// Runs the next job of the round, else a due timer (one between two rounds), else begins the
+// next round with the jobs waiting now. A round takes only the jobs waiting when it begins: a
+// steady stream of jobs (a host that sends a message every second to a program slower than
+// that) would otherwise hold every timer back for good. The lock is never held while user
+// code runs, so jobs may post, schedule and cancel freely.
 bool RunLoop::runOne() {
   Job job;
   {
@@ -80,7 +80,10 @@ bool RunLoop::runOne() {
     bool timer = false;
     if (roundJobs_ == 0 && (timersTurn_ || jobs_.empty())) {
       timer = takeDueTimerLocked(job);
-      timersTurn_ = timer;
+      // One timer per turn: a repeating timer whose job takes longer than its interval is
+      // due again as soon as it has run, and would otherwise keep the turn, and every job
+      // (the host closing the program's input among them), for good.
+      timersTurn_ = false;
     }
     if (!timer) {
       if (roundJobs_ == 0) {
