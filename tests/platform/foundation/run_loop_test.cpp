@@ -135,6 +135,37 @@ TEST_F(RunLoopTest, JobsThatKeepComingDoNotHoldBackADueTimer) {
   EXPECT_TRUE(firedWhileSending);
 }
 
+// A drawing timer on a slow machine: its job takes longer than its interval, so it is due again
+// as soon as it has run. A job posted meanwhile (the host closing the program's input) still
+// runs, and stops the loop.
+TEST_F(RunLoopTest, ATimerSlowerThanItsIntervalLeavesRoomForJobs) {
+  std::atomic<int> ticks{0};
+  loop.every(0.001, [&] {
+    Clock::advance(0.01);
+    ++ticks;
+  });
+  Clock::advance(0.01);
+  std::atomic<bool> stopped{false};
+  std::thread host([&] {
+    while (ticks < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loop.post([&] {
+      stopped = true;
+      loop.stop();
+    });
+  });
+  // On the old loop this never returned; the bound ends the test instead of hanging it.
+  std::thread guard([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!stopped && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!stopped) loop.stop();
+  });
+  loop.run(0.01);
+  host.join();
+  guard.join();
+  EXPECT_TRUE(stopped);
+}
+
 TEST_F(RunLoopTest, RunReturnsWhenAJobStopsIt) {
   loop.post([&] { trace += "a"; });
   loop.after(0, [&] {
