@@ -61,7 +61,7 @@ class RunLoop {
   std::map<TimerId, Timer> timers_;
   TimerId nextId_ = 1;
   std::size_t roundJobs_ = 0;  // jobs of the current round still to run before the timers
-  bool timersTurn_ = false;    // the timers due run before the next round's jobs
+  bool timersTurn_ = false;    // a due timer runs before the next round's jobs
   bool stopped_ = false;
 };
 
