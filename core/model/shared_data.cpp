@@ -32,10 +32,18 @@ void reloadControls() {
       {std::string(kMurviProfileSessionControl), std::string(kMurviBreakSessionControl)});
 }
 
+// An emptied optional is written as the literal null. It is told apart before decoding: the
+// decode would fail by throwing, and the first exception of a program the system starts for one
+// callback costs more than the rest of its run (the unwinder first sorts the tables of every
+// function linked in).
+bool isLiteralNull(const Data& data) {
+  return std::string_view(reinterpret_cast<const char*>(data.data()), data.size()) == "null";
+}
+
 template <class T>
 std::optional<T> read(const char* key) {
   auto data = suite().data(key);
-  if (!data) return std::nullopt;
+  if (!data || isLiteralNull(*data)) return std::nullopt;
   return foundation::decodeFromData<T>(*data);
 }
 
