@@ -14,6 +14,7 @@
 #include "app/intents/stop_active_session_intent.h"
 #include "app/intents/stop_profile_intent.h"
 #include "platform/data/model_context.h"
+#include "platform/intents/intent_outcome.h"
 
 namespace murvi {
 

@@ -26,6 +26,8 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/intents/intent_outcome.h"
+#include "platform/intents/intent_result.h"
 #include "platform/screentime/device_activity_center.h"
 
 namespace murvi {
