@@ -21,6 +21,7 @@
 #include "core/strategies/strategy_manager.h"
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
+#include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/locale.h"
