@@ -70,6 +70,14 @@ inline double procKilobytes(const std::string& file, const std::string& field) {
 // their entries is its peak.
 inline ChildMemory measureChild(std::vector<std::string> args,
                                 const std::string& output = "/dev/null") {
+  // The pages of a program file written moments ago (a fresh build) stay dirty in the page cache
+  // until the kernel writes them back, and each one the program maps then counts as its private
+  // dirty memory, some 2 MB of code it never wrote. Written back first, as those of a phone's
+  // installed programs long are.
+  if (int file = open(args[0].c_str(), O_RDONLY | O_CLOEXEC); file >= 0) {
+    fdatasync(file);
+    close(file);
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

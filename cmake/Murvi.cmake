@@ -92,10 +92,10 @@ function(murvi_executable name)
 endfunction()
 
 # murvi_short_lived_program(<name>): an extension the system starts for one callback and that
-# exits at once, where the loader's work and the pages it touches are much of its cost. Only
-# the shared libraries it calls are loaded (no ICU), and SQLite and the C++ runtime are linked
-# in, not position independent: fewer objects to map and nothing to relocate. The SQLite
-# archive comes first, so the shared copy further down the line is left unused and dropped.
+# exits at once, where the loader's work and the pages it touches are much of its cost. SQLite,
+# the C++ runtime and, where its archive is installed, the C library are linked in, not
+# position independent: one file to map and nothing to relocate. No ICU is linked or loaded.
+# The SQLite archive comes first, so the shared copy further down the line is left unused.
 # Sections nothing calls are left out (0.5 MB of the monitor's code, 0.3 MB resident).
 function(murvi_short_lived_program name)
   if(NOT TARGET ${name})
@@ -106,10 +106,20 @@ function(murvi_short_lived_program name)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
   endif()
   find_library(MURVI_SQLITE_STATIC NAMES libsqlite3.a)
+  find_library(MURVI_LIBC_STATIC NAMES libc.a)
   # The sanitizers' runtimes need the shared C++ runtime.
   if(MURVI_SQLITE_STATIC AND NOT MURVI_SANITIZE AND NOT MURVI_FUZZ)
     target_link_libraries(${name} PRIVATE ${MURVI_SQLITE_STATIC} ${CMAKE_DL_LIBS} Threads::Threads)
     target_link_options(${name} PRIVATE -no-pie -static-libstdc++ -static-libgcc)
+    # With the C library linked in too, no loader runs at all: the kernel maps one file and the
+    # program starts, where the loader first opened, mapped, relocated and write-protected the
+    # C and maths libraries. Only where lld links: GNU ld warns that SQLite names the loading of
+    # shared libraries, which these programs never ask it for.
+    if(MURVI_LIBC_STATIC AND MURVI_BATCH_LIBRARIES)
+      target_link_options(${name} PRIVATE -static)
+      set_target_properties(${name} PROPERTIES
+                            CXX_LINKER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/static_link.sh)
+    endif()
   endif()
 endfunction()
 

@@ -1,6 +1,8 @@
 #include "device/shortcut_item_store.h"
 
+#include "platform/app/shortcut_item.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi::device {
 

@@ -5,7 +5,9 @@
 
 #include <vector>
 
-#include "platform/app/shortcut_item.h"
+namespace platform::app {
+struct ShortcutItem;
+}  // namespace platform::app
 
 namespace murvi::device {
 

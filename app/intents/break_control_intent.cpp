@@ -4,6 +4,7 @@
 #include "core/strategies/break_session_error.h"
 #include "core/strategies/murvi_control_error.h"
 #include "core/strategies/strategy_manager.h"
+#include "platform/intents/intent_result.h"
 
 namespace murvi {
 

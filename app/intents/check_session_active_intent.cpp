@@ -1,6 +1,7 @@
 #include "app/intents/check_session_active_intent.h"
 
 #include "core/strategies/strategy_manager.h"
+#include "platform/intents/intent_result.h"
 
 namespace murvi {
 

@@ -4,6 +4,7 @@
 
 #include "app/intents/active_session_info_entity.h"
 #include "core/strategies/strategy_manager.h"
+#include "platform/intents/intent_result.h"
 
 namespace murvi {
 

@@ -13,7 +13,9 @@
 #include "app/intents/start_profile_intent.h"
 #include "app/intents/stop_active_session_intent.h"
 #include "app/intents/stop_profile_intent.h"
+#include "platform/app/host_protocol.h"
 #include "platform/data/model_context.h"
+#include "platform/intents/intent_outcome.h"
 
 namespace murvi {
 

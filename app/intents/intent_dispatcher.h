@@ -6,10 +6,15 @@
 // has the system read the shortcut phrases' parameter values now and after every save of the
 // store, so that a renamed or new profile appears in the phrases.
 
-#include "platform/app/host_protocol.h"
 #include "platform/data/model_container.h"
 #include "platform/data/signal.h"
 #include "platform/intents/app_intents_runtime.h"
+
+namespace platform::app::protocol {
+struct Intent;
+struct IntentResult;
+struct Shortcuts;
+}  // namespace platform::app::protocol
 
 namespace murvi {
 

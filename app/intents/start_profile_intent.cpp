@@ -3,6 +3,7 @@
 #include "core/model/blocked_profile_session.h"
 #include "core/strategies/murvi_control_error.h"
 #include "core/strategies/strategy_manager.h"
+#include "platform/intents/intent_result.h"
 
 namespace murvi {
 

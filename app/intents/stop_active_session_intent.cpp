@@ -1,6 +1,7 @@
 #include "app/intents/stop_active_session_intent.h"
 
 #include "core/strategies/strategy_manager.h"
+#include "platform/intents/intent_result.h"
 
 namespace murvi {
 

@@ -13,11 +13,14 @@
 #include "app/shell/rating_manager.h"
 #include "app/shell/request_authorizer.h"
 #include "app/unlock/nfc_writer.h"
-#include "platform/app/host_message.h"
-#include "platform/app/shortcut_item.h"
 #include "platform/data/model_context.h"
 #include "platform/data/signal.h"
 #include "platform/ui/runtime.h"
+
+namespace platform::app {
+struct HostMessage;
+struct ShortcutItem;
+}  // namespace platform::app
 
 namespace murvi {
 

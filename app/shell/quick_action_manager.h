@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/shortcut_item.h"
 #include "platform/foundation/uuid.h"
 #include "platform/ui/observable.h"
+
+namespace platform::app {
+struct ShortcutItem;
+}  // namespace platform::app
 
 namespace murvi {
 

@@ -1,6 +1,8 @@
 #include "app/unlock/unlock_host_bridge.h"
 
 #include "app/unlock/nfc_tag_scanner.h"
+#include "platform/app/host_message.h"
+#include "platform/app/host_protocol.h"
 #include "platform/codes/camera_scanner.h"
 #include "platform/nfc/nfc_field.h"
 

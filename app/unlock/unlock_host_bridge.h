@@ -6,8 +6,13 @@
 
 #include <functional>
 
-#include "platform/app/host_message.h"
-#include "platform/app/host_protocol.h"
+
+namespace platform::app {
+struct HostMessage;
+namespace protocol {
+struct ServiceRequest;
+}  // namespace protocol
+}  // namespace platform::app
 
 namespace murvi {
 

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   // A damaged file or an unusable device ends the program with the reason, not an abort.
-  return platform::foundation::runReportingErrors("MurviDeviceMonitor", [&] {
+  platform::foundation::runOneShotProgram("MurviDeviceMonitor", [&] {
     // One wake: a few statements, then exit.
     platform::foundation::useSmallSqliteFootprint();
     // The device this process belongs to.

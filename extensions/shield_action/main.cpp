@@ -31,7 +31,7 @@ bool dispatch(murvi::ShieldActionExtension& extension, screentime::ShieldAction 
 
 int main(int argc, char** argv) {
   // A damaged file or an unusable device ends the program with the reason, not an abort.
-  return platform::foundation::runReportingErrors("MurviShieldAction", [&] {
+  platform::foundation::runOneShotProgram("MurviShieldAction", [&] {
     // One wake: a few statements, then exit.
     platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);

@@ -27,7 +27,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   // A damaged file or an unusable device ends the program with the reason, not an abort.
-  return platform::foundation::runReportingErrors("MurviShieldConfig", [&] {
+  platform::foundation::runOneShotProgram("MurviShieldConfig", [&] {
     // One wake: a few statements, then exit.
     platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);

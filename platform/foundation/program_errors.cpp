@@ -1,5 +1,8 @@
 #include "platform/foundation/program_errors.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <exception>
 #include <iostream>
 
@@ -14,6 +17,15 @@ int runReportingErrors(std::string_view program, const std::function<int()>& bod
     std::cerr << program << ": stopped by an unknown error" << std::endl;
   }
   return 1;
+}
+
+void runOneShotProgram(std::string_view program, const std::function<int()>& body) {
+  int status = runReportingErrors(program, body);
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  _exit(status);
 }
 
 }  // namespace platform::foundation

@@ -13,4 +13,13 @@ namespace platform::foundation {
 // "<program>: <what>" and becomes status 1.
 int runReportingErrors(std::string_view program, const std::function<int()>& body);
 
+// For a program the system starts for one callback: runs `body` as runReportingErrors does,
+// writes out what is buffered for standard output and error, and ends the process with the
+// status, leaving what it still holds (its store connections, its heap, objects with static
+// storage) to the kernel, which releases it all at once. Every write to a store is committed
+// before its statement returns and closing a store checkpoints nothing, so closing them one by
+// one (unlocking, unmapping each shared index) would only cost time: a millisecond or more per
+// store on a busy phone.
+[[noreturn]] void runOneShotProgram(std::string_view program, const std::function<int()>& body);
+
 }  // namespace platform::foundation

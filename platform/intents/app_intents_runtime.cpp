@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/foundation/json_coding.h"
+#include "platform/intents/intent_outcome.h"
+#include "platform/intents/intent_result.h"
+
 namespace platform::intents {
 
 namespace coding = foundation::coding;

@@ -13,18 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/intents/app_intent.h"
 #include "platform/intents/app_shortcut.h"
 
 namespace platform::intents {
 
-struct IntentOutcome {
-  std::optional<std::string> dialog;
-  foundation::Json value = nullptr;  // null: no value
-  std::optional<std::string> error;  // the thrown error's text
-  bool operator==(const IntentOutcome&) const = default;
-};
+struct IntentOutcome;  // intent_outcome.h
 
 // How Shortcuts shows an intent as an action: its title, the summary sentence with a
 // placeholder ("‹Profile›") where a parameter's value goes, the parameters listed below the

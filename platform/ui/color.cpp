@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::ui {
 
 Color Color::rgb(double red, double green, double blue, double alpha) {

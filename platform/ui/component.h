@@ -12,6 +12,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/foundation/json_coding.h"
 #include "platform/ui/context.h"
 #include "platform/ui/view.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/ui/context.h"
 #include "platform/ui/path.h"
 #include "platform/ui/view.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/json_coding.h"
 #include "platform/ui/content.h"
 #include "platform/ui/view.h"
 

@@ -1,5 +1,7 @@
 #include "platform/ui/font.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::ui {
 
 std::string toString(TextStyle s) {

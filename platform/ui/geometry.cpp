@@ -1,5 +1,7 @@
 #include "platform/ui/geometry.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::ui {
 
 Json edgesJson(Edge edges) {

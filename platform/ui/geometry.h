@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/foundation/json_coding.h"
+#include "platform/foundation/json_fwd.h"
 
 namespace platform::ui {
 

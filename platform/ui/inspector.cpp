@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/input_message.h"
 #include "platform/ui/modifier_table.h"
 #include "platform/ui/tree_dump.h"
 

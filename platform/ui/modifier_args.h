@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/foundation/json_coding.h"
 #include "platform/ui/font.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/shape_style.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/json_coding.h"
 #include "platform/ui/geometry.h"
 
 namespace platform::ui {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/data/model_context.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/ui/context.h"
 
 namespace platform::ui {

@@ -7,6 +7,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/evaluation_clock.h"
+#include "platform/ui/input_message.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_estimate.h"
 

@@ -19,12 +19,13 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/context.h"
 #include "platform/ui/haptics.h"
-#include "platform/ui/input_message.h"
 #include "platform/ui/node.h"
 #include "platform/ui/state_store.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {
+
+struct InputMessage;
 
 class Runtime {
  public:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/json_coding.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/drag_gesture.h"

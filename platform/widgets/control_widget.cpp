@@ -1,5 +1,7 @@
 #include "platform/widgets/control_widget.h"
 
+#include "platform/foundation/json_coding.h"
+
 namespace platform::widgets {
 
 void to_json(foundation::Json& j, const ControlToggle& c) {

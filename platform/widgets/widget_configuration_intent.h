@@ -9,7 +9,7 @@ namespace platform::widgets {
 
 class WidgetConfigurationIntent : public intents::AppIntent {
  public:
-  intents::IntentResult perform() override { return intents::IntentResult::result(); }
+  intents::IntentResult perform() override;
 };
 
 }  // namespace platform::widgets

@@ -1,6 +1,7 @@
 #include "extensions/widget/controls/control_intents.h"
 
 #include "core/strategies/murvi_control_error.h"
+#include "platform/intents/intent_result.h"
 
 namespace murvi {
 

@@ -1,6 +1,7 @@
 #include "extensions/widget/home_widget/profile_selection_intent.h"
 
 #include "extensions/widget/home_widget/profile_control_provider.h"
+#include "platform/foundation/json_coding.h"
 
 namespace murvi {
 

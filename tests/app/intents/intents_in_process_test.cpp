@@ -21,11 +21,14 @@
 #include "core/strategies/strategy_manager.h"
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
+#include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/intents/intent_outcome.h"
+#include "platform/intents/intent_result.h"
 #include "platform/screentime/device_activity_center.h"
 
 namespace murvi {

@@ -5,6 +5,7 @@
 
 #include "core/strategies/nfc_pause_timer_blocking_strategy.h"
 #include "core/strategies/qr_pause_timer_blocking_strategy.h"
+#include "platform/foundation/json_coding.h"
 #include "strategy_test_fixture.h"
 
 namespace murvi::testing {

@@ -6,6 +6,7 @@
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/strategies/nfc_soft_unblock_blocking_strategy.h"
 #include "core/strategies/qr_soft_unblock_blocking_strategy.h"
+#include "platform/foundation/json_coding.h"
 #include "strategy_test_fixture.h"
 
 namespace murvi::testing {

@@ -15,6 +15,7 @@
 #include "core/strategies/live_activity_service.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/background/bg_task_scheduler.h"
+#include "platform/foundation/json_coding.h"
 #include "platform/foundation/kv_store.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/widgets/widget_reload_log.h"

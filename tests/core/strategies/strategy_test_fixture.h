@@ -21,7 +21,6 @@
 #include "fake_nfc_scanner.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
-#include "platform/foundation/json_coding.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/screentime/device_activity_center.h"

@@ -6,6 +6,7 @@
 #include "core/strategies/nfc_timer_blocking_strategy.h"
 #include "core/strategies/qr_timer_blocking_strategy.h"
 #include "core/strategies/shortcut_timer_blocking_strategy.h"
+#include "platform/foundation/json_coding.h"
 #include "strategy_test_fixture.h"
 
 namespace murvi::testing {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/foundation/locale.h"
+#include "platform/intents/intent_outcome.h"
+#include "platform/intents/intent_result.h"
 
 namespace platform::intents {
 namespace {

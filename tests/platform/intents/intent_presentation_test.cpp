@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/intents/app_intents_runtime.h"
+#include "platform/intents/intent_result.h"
 
 namespace platform::intents {
 namespace {

@@ -1,6 +1,7 @@
 // Controls, disabled inheritance, lists and recorded modifiers.
 #include <gtest/gtest.h>
 
+#include "platform/ui/input_message.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/tree_dump.h"
 #include "platform/ui/ui.h"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/ui/input_message.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/ui/ui_fixture.h"

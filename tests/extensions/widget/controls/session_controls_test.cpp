@@ -5,6 +5,7 @@
 #include "core/model/blocked_profile_session.h"
 #include "core/strategies/murvi_control_error.h"
 #include "extensions/widget/controls/control_intents.h"
+#include "platform/intents/intent_result.h"
 #include "tests/core/model/model_store_fixture.h"
 
 namespace murvi {
