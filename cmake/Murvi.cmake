@@ -36,8 +36,10 @@ endfunction()
 # libraries of, units it never calls. Each function and datum of a batched library gets its own
 # section, and those programs keep only the sections they reach (murvi_short_lived_program),
 # linked by lld, which leaves out a shared library that only dropped sections called. Without
-# lld, libraries are not batched.
-if(MURVI_UNITY_BUILD AND MURVI_LLD)
+# lld, libraries are not batched. Nor are they under the sanitizers: GCC's address sanitizer
+# registers every global of a unit from one constructor, which keeps all of a batch's globals,
+# and what they reach (ICU among it), in every program that links any part of the batch.
+if(MURVI_UNITY_BUILD AND MURVI_LLD AND NOT MURVI_SANITIZE)
   set(MURVI_BATCH_LIBRARIES ON)
 else()
   set(MURVI_BATCH_LIBRARIES OFF)
