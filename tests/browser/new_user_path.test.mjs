@@ -84,7 +84,8 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await screen.getByText("Name this profile").waitFor(bound);
   await byId("profileName").locator("input").fill("Deep Work");
   await shoot("02-name");
-  await tap("guided-primary");
+  // Next is drawn disabled until the app has the name; the step's click waits until it is not.
+  await nextGuidedStep(screen);
 
   await screen.getByText("Choose how it starts and stops").waitFor(bound);
   await tap("chooseStrategy");

@@ -8,10 +8,9 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, passIntroduction, tapNode, tapUntil, actUntil } from "./phone.mjs";
+import { bound, startPhone, artifacts, passIntroduction, tapNode, tapUntil, actUntil, nextGuidedStep } from "./phone.mjs";
 
 let phone, page, screen;
-const bound = { timeout: 30000 };
 
 // The topmost sheet, where the screen under test is; the home screen lies below it.
 const top = () => screen.locator(".sheet").last();
@@ -108,12 +107,13 @@ test("a new user creates a profile with the guided steps and reviews it", async 
   await tapUntil(byId("welcome-create-profile").first(), screen.getByText("Step 1 of 11"));
   await shot("guided-name-light");
   await typeInto("profileName", "Deep Work");
-  await tap("guided-primary");
+  // Next is drawn disabled until the app has the name; the step's click waits until it is not.
+  await nextGuidedStep(screen);
   await screen.getByText("Step 2 of 11").waitFor(bound);
   await chooseStrategy("ManualBlockingStrategy");
   await screen.getByText("Step 2 of 11").waitFor(bound);
   for (let step = 3; step <= 11; step++) {
-    await tap("guided-primary");
+    await nextGuidedStep(screen);
     await screen.getByText(`Step ${step} of 11`).waitFor(bound);
   }
   assert.equal(await byId("review-Name").innerText(), "Deep Work");

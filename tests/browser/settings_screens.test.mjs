@@ -10,10 +10,9 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, shootLightAndDark, tapNode, tapUntil } from "./phone.mjs";
+import { bound, startPhone, artifacts, shootLightAndDark, tapNode, tapUntil } from "./phone.mjs";
 
 let phone, page, screen;
-const bound = { timeout: 30000 };
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
 
 before(async () => {

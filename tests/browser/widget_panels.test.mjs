@@ -10,12 +10,11 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, actUntil } from "./phone.mjs";
+import { bound, startPhone, artifacts, actUntil } from "./phone.mjs";
 
 const seed = (device, state) =>
   execFileSync(path.join(process.env.MURVI_BIN_DIR, "widget_test_seed_fixture"), ["--device", device, state]);
 let phone, page;
-const bound = { timeout: 30000 };
 
 before(async () => {
   phone = await startPhone("murvi", {
