@@ -26,8 +26,8 @@ std::string sessionPrefix(const std::string& sessionId) {
 void removeKeysWithPrefix(const std::string& prefix) {
   auto& suite = SoftUnblockGrantStore::suite();
   suite.transaction([&] {
-    for (const auto& [key, value] : suite.dictionaryRepresentation()) {
-      if (startsWith(key, prefix)) suite.removeObject(key);
+    for (const auto& [key, value] : suite.dictionaryRepresentation(prefix)) {
+      suite.removeObject(key);
     }
   });
 }
@@ -86,8 +86,7 @@ std::vector<SoftUnblockGrant> SoftUnblockGrantStore::grantsForSession(
     const std::string& sessionId) {
   std::vector<SoftUnblockGrant> grants;
   auto prefix = sessionPrefix(sessionId);
-  for (const auto& [key, value] : suite().dictionaryRepresentation()) {
-    if (!startsWith(key, prefix)) continue;
+  for (const auto& [key, value] : suite().dictionaryRepresentation(prefix)) {
     if (auto grant = decodeGrant(value)) grants.push_back(*grant);
   }
   return grants;

@@ -231,4 +231,20 @@ std::map<std::string, DefaultsValue> UserDefaults::dictionaryRepresentation() {
   return out;
 }
 
+std::map<std::string, DefaultsValue> UserDefaults::dictionaryRepresentation(
+    const std::string& keyPrefix) {
+  std::lock_guard lock(mutex_);
+  std::map<std::string, DefaultsValue> out;
+  // The key index is walked from the prefix on; a row's value is read only once its key has
+  // matched. instr() compares the prefix as it is, with no character taken as a pattern.
+  auto stmt = db().prepare(
+      "SELECT type, value, key FROM defaults WHERE key >= ?1 AND instr(key, ?1) = 1 "
+      "ORDER BY key");
+  stmt.bind(1, keyPrefix);
+  while (stmt.step()) {
+    if (auto value = readRow(stmt)) out.emplace(stmt.text(2), std::move(*value));
+  }
+  return out;
+}
+
 }  // namespace platform::foundation

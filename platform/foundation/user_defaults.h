@@ -46,6 +46,9 @@ class UserDefaults {
   std::optional<Date> date(const std::string& key);           // date values only
 
   std::map<std::string, DefaultsValue> dictionaryRepresentation();
+  // The entries whose keys start with `keyPrefix`. The other entries' values are not read, so
+  // a large value elsewhere in the store costs nothing here.
+  std::map<std::string, DefaultsValue> dictionaryRepresentation(const std::string& keyPrefix);
 
   // Runs `body` as one write transaction of the store: what it reads and writes through this
   // object on this thread is one step that no other program's write falls into. A nested call

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/foundation/device_directory.h"
@@ -131,7 +132,9 @@ TEST(ModelContainer, theRunningNoteIndexCoversOnlyOpenNotes) {
 }
 
 // Another program writes the store all the while: every open waits its turn instead of
-// failing with "database is locked".
+// failing with "database is locked". The writer leaves the lock free between its commits, as a
+// program does; one that never let go would starve SQLite's polling busy handler on a loaded
+// machine, which is not what this checks.
 TEST(ModelContainer, opensWhileAnotherProgramKeepsWritingTheStore) {
   ScopedDeviceDirectory device;
   { ModelContainer first(testSchema()); }
@@ -139,7 +142,10 @@ TEST(ModelContainer, opensWhileAnotherProgramKeepsWritingTheStore) {
   std::thread writer([&] {
     SqliteDatabase db(platform::data::ModelConfiguration{}.resolvedURL());
     db.exec("CREATE TABLE IF NOT EXISTS churn (n INTEGER)");
-    while (!done) db.exec("INSERT INTO churn VALUES (1)");
+    while (!done) {
+      db.exec("INSERT INTO churn VALUES (1)");
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   });
   int failures = 0;
   std::string lastError;

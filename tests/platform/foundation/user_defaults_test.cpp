@@ -6,6 +6,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
@@ -45,6 +46,38 @@ TEST_F(UserDefaultsTest, EveryKindOfValueReadsBackWithItsKind) {
     EXPECT_STREQ(read->typeName(), c.value.typeName());
   }
   EXPECT_EQ(defaults.dictionaryRepresentation().size(), std::size(cases));
+}
+
+TEST_F(UserDefaultsTest, APrefixReadHoldsExactlyTheEntriesWhoseKeysStartWithIt) {
+  auto& defaults = UserDefaults::group();
+  const std::vector<std::string> keys = {
+      "grant.",  "grant.a", "grant.b",  "grantX", "gran", "graNt.c", "grant",
+      "50%_off", "50%Xoff", "50_%off", "50%",    "é.one", "é.two",  "e.one"};
+  for (const auto& key : keys) defaults.set(key, Data{1, 2});
+  defaults.set("grant.text", "not data");
+
+  struct Case {
+    std::string prefix;
+    std::set<std::string> expected;
+  } cases[] = {
+      {"grant.", {"grant.", "grant.a", "grant.b", "grant.text"}},
+      {"grant.b", {"grant.b"}},
+      {"grant.z", {}},
+      // Characters that a pattern would read as wildcards are matched as themselves.
+      {"50%_", {"50%_off"}},
+      {"50%", {"50%_off", "50%Xoff", "50%"}},
+      {"é.", {"é.one", "é.two"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    std::set<std::string> read;
+    for (const auto& [key, value] : defaults.dictionaryRepresentation(c.prefix)) {
+      read.insert(key);
+      EXPECT_EQ(value, *defaults.object(key));
+    }
+    EXPECT_EQ(read, c.expected);
+  }
+  EXPECT_EQ(defaults.dictionaryRepresentation(""), defaults.dictionaryRepresentation());
 }
 
 TEST_F(UserDefaultsTest, TypedReadsConvertAsThePlatformDoes) {
