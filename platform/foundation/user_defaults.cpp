@@ -103,10 +103,12 @@ std::pair<std::optional<DefaultsValue>, std::int64_t> UserDefaults::versionedObj
   return {readRow(stmt), version};
 }
 
+// `body` answers whether it changed the value; one that did not (a remove of a key that is not
+// there) leaves the stamp as it was, so the commit writes nothing to the file.
 template <class F>
 void UserDefaults::write(const std::string& key, F&& body) {
   auto stamped = [&] {
-    body();
+    if (!body()) return false;
     // Random rather than counted: a count would be repeated by the next writer after a
     // rolled-back write, or by a store that replaced this file, and a reader holding that
     // number would take another value for the one it decoded.
@@ -118,13 +120,9 @@ void UserDefaults::write(const std::string& key, F&& body) {
         .bind(1, key)
         .bind(2, stamp)
         .run();
+    return true;
   };
-  if (inTransaction_) {
-    stamped();
-  } else {
-    db().transaction(stamped);
-  }
-  ++writes_;
+  if (inTransaction_ ? stamped() : db().transaction(stamped)) ++writes_;
 }
 
 void UserDefaults::set(const std::string& key, const DefaultsValue& value) {
@@ -142,12 +140,16 @@ void UserDefaults::set(const std::string& key, const DefaultsValue& value) {
       stmt.bind(3, text);
     }
     stmt.run();
+    return true;
   });
 }
 
 void UserDefaults::removeObject(const std::string& key) {
   std::lock_guard lock(mutex_);
-  write(key, [&] { db().prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run(); });
+  write(key, [&] {
+    db().prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run();
+    return db().changes() > 0;
+  });
 }
 
 std::uint64_t UserDefaults::changeCount() {

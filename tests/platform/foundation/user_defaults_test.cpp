@@ -146,6 +146,34 @@ TEST_F(UserDefaultsTest, EveryWriteOfAKeyGivesItANewVersionThatEveryHandleSees) 
   EXPECT_EQ(writer.versionedObject("key"), std::make_pair(std::optional<DefaultsValue>(), removed));
 }
 
+TEST_F(UserDefaultsTest, RemovingAKeyThatIsNotThereWritesNothing) {
+  UserDefaults& d = UserDefaults::group();
+  d.set("kept", 1);
+  d.set("gone", 2);
+  d.removeObject("gone");
+  const auto log = fs::path(d.file().string() + "-wal");
+  const auto logSize = fs::file_size(log);
+  const auto goneVersion = d.version("gone");
+  const auto count = d.changeCount();
+
+  // Never written, and removed already: neither changes, so neither is stamped or committed.
+  for (const char* key : {"never", "gone"}) {
+    d.removeObject(key);
+    EXPECT_FALSE(d.object(key).has_value()) << key;
+  }
+  EXPECT_EQ(d.version("never"), 0);
+  EXPECT_EQ(d.version("gone"), goneVersion);
+  EXPECT_EQ(d.changeCount(), count);
+  EXPECT_EQ(fs::file_size(log), logSize) << "a removal that changed nothing wrote to the store";
+
+  // A key that is there is still removed, stamped and counted.
+  d.removeObject("kept");
+  EXPECT_FALSE(d.object("kept").has_value());
+  EXPECT_NE(d.version("kept"), 0);
+  EXPECT_NE(d.changeCount(), count);
+  EXPECT_GT(fs::file_size(log), logSize);
+}
+
 TEST_F(UserDefaultsTest, AWriteRolledBackLeavesValueAndVersionAsTheyWere) {
   UserDefaults& d = UserDefaults::group();
   d.set("key", 1);
