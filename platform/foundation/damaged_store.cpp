@@ -16,10 +16,12 @@ constexpr const char* kStores[] = {
     "containers/group/defaults.sqlite",
     "containers/app/defaults.sqlite",
     "system/kvstore.sqlite",
-    "system/activities.sqlite",
-    "system/widgets.sqlite",
+    "system/services.sqlite",
     "system/notifications.sqlite",
     "system/background.sqlite",
+    // Left by earlier builds until their rows have moved into services.sqlite.
+    "system/activities.sqlite",
+    "system/widgets.sqlite",
     "system/managed-settings.sqlite",
 };
 

@@ -14,10 +14,11 @@ namespace detail {
 namespace {
 foundation::SqliteConnectionCache& database() {
   static foundation::SqliteConnectionCache cache(
-      "managed-settings.sqlite",
+      "services.sqlite",
       "CREATE TABLE IF NOT EXISTS settings ("
       " store TEXT NOT NULL, setting TEXT NOT NULL, value TEXT NOT NULL,"
-      " PRIMARY KEY (store, setting))");
+      " PRIMARY KEY (store, setting))",
+      foundation::FormerStoreFile{"managed-settings.sqlite", {"settings"}});
   return cache;
 }
 }  // namespace
