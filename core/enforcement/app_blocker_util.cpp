@@ -1,7 +1,6 @@
 #include "core/enforcement/app_blocker_util.h"
 
-#include <iostream>
-
+#include "platform/foundation/console.h"
 #include "platform/screentime/managed_settings_batch.h"
 
 namespace murvi {
@@ -40,7 +39,7 @@ void AppBlockerUtil::activateRestrictions(const SharedData::ProfileSnapshot& pro
                                           const std::set<ApplicationToken>& applicationTokens,
                                           const std::set<ActivityCategoryToken>& categoryTokens,
                                           const std::set<ApplicationToken>& exceptApplicationTokens) {
-  std::cout << "Starting restrictions..." << std::endl;
+  platform::foundation::printLine("Starting restrictions...");
   // The host never sees half of one profile's restrictions beside half of another's.
   platform::screentime::writeManagedSettingsTogether([&] {
     const auto& selection = profile.selectedActivity;
@@ -112,7 +111,7 @@ void AppBlockerUtil::activateRestrictionsWithGrants(
 }
 
 void AppBlockerUtil::deactivateRestrictions() {
-  std::cout << "Stoping restrictions..." << std::endl;
+  platform::foundation::printLine("Stoping restrictions...");
   platform::screentime::writeManagedSettingsTogether([&] {
     store_.shield.applications = std::nullopt;
     store_.shield.applicationCategories = std::nullopt;
@@ -126,8 +125,8 @@ void AppBlockerUtil::deactivateRestrictions() {
 }
 
 void AppBlockerUtil::deactivateRestrictionsForBreak(const SharedData::ProfileSnapshot& profile) {
-  std::cout << "Stopping restrictions for break (strict mode: "
-            << (profile.enableStrictMode ? "true" : "false") << ")..." << std::endl;
+  platform::foundation::printLine(std::string("Stopping restrictions for break (strict mode: ") +
+                                  (profile.enableStrictMode ? "true" : "false") + ")...");
   platform::screentime::writeManagedSettingsTogether([&] {
     store_.shield.applications = std::nullopt;
     store_.shield.applicationCategories = std::nullopt;

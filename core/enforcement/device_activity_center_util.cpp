@@ -1,7 +1,6 @@
 #include "core/enforcement/device_activity_center_util.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "core/enforcement/break_timer_activity.h"
 #include "core/enforcement/pause_timer_activity.h"
@@ -10,6 +9,7 @@
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {
@@ -75,7 +75,7 @@ void DeviceActivityCenterUtil::scheduleTimerActivity(const Profile& profile) {
   try {
     registerScheduleTimerActivity(profile);
   } catch (const DeviceActivityCenter::MonitoringError& e) {
-    std::cout << "Failed to start monitoring: " << e.what() << std::endl;
+    platform::foundation::printLine(std::string("Failed to start monitoring: ") + e.what());
   }
 }
 
@@ -92,21 +92,23 @@ void DeviceActivityCenterUtil::registerScheduleTimerActivity(const Profile& prof
   end.hour = profile.schedule->endHour;
   end.minute = profile.schedule->endMinute;
   replace(name, DeviceActivitySchedule{start, end, true, std::nullopt});
-  std::cout << "Scheduled restrictions from " << description(start) << " to " << description(end)
-            << " daily" << std::endl;
+  platform::foundation::printLine("Scheduled restrictions from " + description(start) + " to " +
+                                  description(end) + " daily");
 }
 
 void DeviceActivityCenterUtil::startStrategyTimerActivity(const Profile& profile) {
   try {
     scheduleStrategyTimerActivity(profile);
   } catch (const DeviceActivityCenter::MonitoringError& e) {
-    std::cout << "Failed to start strategy timer activity: " << e.what() << std::endl;
+    platform::foundation::printLine(std::string("Failed to start strategy timer activity: ") +
+                                    e.what());
   }
 }
 
 void DeviceActivityCenterUtil::scheduleStrategyTimerActivity(const Profile& profile) {
   if (!profile.strategyData) {
-    std::cout << "No strategy data found for profile: " << profile.id.uuidString() << std::endl;
+    platform::foundation::printLine("No strategy data found for profile: " +
+                                    profile.id.uuidString());
     return;
   }
   double minutes = kFallbackMinutes;
@@ -115,8 +117,9 @@ void DeviceActivityCenterUtil::scheduleStrategyTimerActivity(const Profile& prof
   }
   auto components = timerIntervalComponents(minutes * 60);
   replace(strategyTimerActivityName(profile.id), oneShot(components));
-  std::cout << "Scheduled strategy timer activity from " << description(components.first) << " to "
-            << description(components.second) << " daily" << std::endl;
+  platform::foundation::printLine("Scheduled strategy timer activity from " +
+                                  description(components.first) + " to " +
+                                  description(components.second) + " daily");
 }
 
 void DeviceActivityCenterUtil::startBreakTimerActivity(const Profile& profile, double seconds) {
@@ -126,15 +129,17 @@ void DeviceActivityCenterUtil::startBreakTimerActivity(const Profile& profile, d
 void DeviceActivityCenterUtil::schedulePauseTimerActivity(const Profile& profile) {
   auto components = timerIntervalComponents(pauseSeconds(profile));
   replace(pauseActivityName(profile.id), oneShot(components));
-  std::cout << "Scheduled pause timer activity from " << description(components.first) << " to "
-            << description(components.second) << std::endl;
+  platform::foundation::printLine("Scheduled pause timer activity from " +
+                                  description(components.first) + " to " +
+                                  description(components.second));
 }
 
 void DeviceActivityCenterUtil::startPauseTimerActivity(const Profile& profile) {
   try {
     schedulePauseTimerActivity(profile);
   } catch (const DeviceActivityCenter::MonitoringError& e) {
-    std::cout << "Failed to start pause timer activity: " << e.what() << std::endl;
+    platform::foundation::printLine(std::string("Failed to start pause timer activity: ") +
+                                    e.what());
   }
 }
 
@@ -162,7 +167,7 @@ std::optional<DeviceActivityName> DeviceActivityCenterUtil::getActiveScheduleTim
 void DeviceActivityCenterUtil::stopActivities(const std::vector<DeviceActivityName>& activities,
                                               DeviceActivityCenter* center) {
   if (activities.empty()) {
-    std::cout << "No activities to stop" << std::endl;
+    platform::foundation::printLine("No activities to stop");
     return;
   }
   DeviceActivityCenter own;

@@ -1,9 +1,9 @@
 #include "core/enforcement/session_lifecycle_hooks.h"
 
 #include <exception>
-#include <iostream>
 
 #include "core/enforcement/soft_unblock_session_lifecycle_handler.h"
+#include "platform/foundation/console.h"
 
 namespace murvi {
 
@@ -12,7 +12,7 @@ void runSessionStartedHook(const BlockingSessionLifecycleContext& context) {
     SoftUnblockSessionLifecycleHandler().sessionStarted(context);
   } catch (const std::exception& e) {
     // Ignored: the session runs without temporary-access bookkeeping.
-    std::cerr << "Session start hook failed: " << e.what() << std::endl;
+    platform::foundation::printErrorLine(std::string("Session start hook failed: ") + e.what());
   }
 }
 
@@ -21,7 +21,7 @@ void runSessionEndedHook(const BlockingSessionLifecycleContext& context) {
     SoftUnblockSessionLifecycleHandler().sessionEnded(context);
   } catch (const std::exception& e) {
     // Ignored: the next session start clears whatever was left.
-    std::cerr << "Session end hook failed: " << e.what() << std::endl;
+    platform::foundation::printErrorLine(std::string("Session end hook failed: ") + e.what());
   }
 }
 

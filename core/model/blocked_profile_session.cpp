@@ -1,13 +1,13 @@
 #include "core/model/blocked_profile_session.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "core/model/model_hooks.h"
 #include "core/model/persisted_value.h"
 #include "core/model/strategy_catalogue.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/uuid.h"
 
 namespace murvi {
@@ -283,7 +283,7 @@ void BlockedProfileSession::upsertSession(platform::data::ModelContext& context,
     profile = nullptr;
   }
   if (!profile) {
-    std::cerr << "Profile not found when creating session from snapshot" << std::endl;
+    platform::foundation::printErrorLine("Profile not found when creating session from snapshot");
     return;
   }
   Ptr session;

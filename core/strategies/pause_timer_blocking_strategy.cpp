@@ -1,10 +1,10 @@
 #include "core/strategies/pause_timer_blocking_strategy.h"
 
 #include <exception>
-#include <iostream>
 
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/model/strategy_pause_timer_data.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {
@@ -89,7 +89,8 @@ void PauseTimerBlockingStrategy::pause(const BlockedProfiles& profile) {
   try {
     DeviceActivityCenterUtil::schedulePauseTimerActivity(profile);
   } catch (const std::exception& error) {
-    std::cout << "Failed to start pause timer activity: " << error.what() << std::endl;
+    platform::foundation::printLine(std::string("Failed to start pause timer activity: ") +
+                                    error.what());
     // The session stays blocked; saying "paused" would promise a pause that never comes.
     reportError(std::string(kPauseFailedPrefix) + error.what());
     return;

@@ -1,11 +1,11 @@
 #include "core/strategies/shared_model_container.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 
 #include "core/model/model_schema.h"
 #include "core/strategies/physical_unblock_migration_helper.h"
+#include "platform/foundation/console.h"
 
 namespace murvi {
 
@@ -23,7 +23,7 @@ SharedState& shared() {
 }
 
 [[noreturn]] void exitWith(const std::string& message) {
-  std::cerr << message << std::endl;
+  platform::foundation::printErrorLine(message);
   std::exit(1);
 }
 

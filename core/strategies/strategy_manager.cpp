@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
@@ -22,6 +21,7 @@
 #include "core/strategies/qr_timer_blocking_strategy.h"
 #include "core/strategies/shortcut_timer_blocking_strategy.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/notifications/user_notification_center.h"
@@ -142,7 +142,8 @@ void StrategyManager::startBlocking(ModelContext& context, const BlockedProfiles
 void StrategyManager::stopBlocking(ModelContext& context) {
   auto session = activeSession.get();
   if (!session) {
-    std::cout << "No active session found, calling stop blocking with no session" << std::endl;
+    platform::foundation::printLine(
+        "No active session found, calling stop blocking with no session");
     return;
   }
   if (session->isHardModeLocked(Clock::now())) {
@@ -384,7 +385,8 @@ void StrategyManager::followSharedSessionRecord() {
     loadActiveSession(*context);
   } catch (const std::exception& error) {
     // Ignored: the published session stays as it was; the next tick looks again.
-    std::cerr << "Could not follow the shared session record: " << error.what() << std::endl;
+    platform::foundation::printErrorLine(
+        std::string("Could not follow the shared session record: ") + error.what());
   }
 }
 

@@ -2,11 +2,10 @@
 // Intents and the profile control. They go through the manual strategy (or the timer-and-manual
 // strategy for a start with a duration) and never show a sheet.
 
-#include <iostream>
-
 #include "core/strategies/murvi_control_error.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {
@@ -86,14 +85,14 @@ void StrategyManager::toggleSessionFromDeepLink(const std::string& profileId, co
   if (runningProfile && runningProfile->disableBackgroundStops()) {
     std::string text = "profile: " + runningProfile->name() +
                        " has disable background stops enabled, not stopping it";
-    std::cout << text << std::endl;
+    platform::foundation::printLine(text);
     errorMessage = text;
     return;
   }
   wire(*strategy, context);
   strategy->stopBlocking(context, running);
   if (belongsTo(*running, *id)) return;
-  std::cout << "User is switching sessions from deep link" << std::endl;
+  platform::foundation::printLine("User is switching sessions from deep link");
   wire(*strategy, context);
   strategy->startBlocking(context, profile, true);
 }
@@ -104,8 +103,8 @@ void StrategyManager::startSessionFromBackground(const UUID& profileId, ModelCon
   if (!profile) return;
   auto running = importAndFindRunning(context);
   if (running) {
-    std::cout << "session is already active for profile: " << profileName(*running)
-              << ", not starting a new one" << std::endl;
+    platform::foundation::printLine("session is already active for profile: " +
+                                    profileName(*running) + ", not starting a new one");
     return;
   }
   if (!durationInMinutes) {
@@ -146,18 +145,18 @@ void StrategyManager::stopSessionFromBackground(const UUID& profileId, ModelCont
   std::string notActive =
       "session is not active for profile: " + profile->name() + ", not stopping it";
   if (!running) {
-    std::cout << notActive << std::endl;
+    platform::foundation::printLine(notActive);
     return;
   }
   if (!belongsTo(*running, profileId)) {
-    std::cout << notActive << std::endl;
+    platform::foundation::printLine(notActive);
     errorMessage = notActive;
     return;
   }
   if (profile->disableBackgroundStops()) {
     std::string text =
         "profile: " + profile->name() + " has disable background stops enabled, not stopping it";
-    std::cout << text << std::endl;
+    platform::foundation::printLine(text);
     errorMessage = text;
     return;
   }

@@ -1,7 +1,6 @@
 // Breaks and pauses of the running session.
 
 #include <cmath>
-#include <iostream>
 
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/model/active_profile_sync_record.h"

@@ -1,8 +1,6 @@
 // Emergency unblocks and their refill, the reminder after a session, the repair of stuck
 // blocking and the removal of schedule intervals no profile owns.
 
-#include <iostream>
-
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/enforcement/schedule_timer_activity.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
@@ -12,6 +10,7 @@
 #include "platform/data/predicate.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/uuid.h"
 #include "platform/screentime/device_activity_center.h"
 
@@ -69,10 +68,10 @@ void StrategyManager::scheduleReminder(const BlockedProfiles& profile) {
 
 void StrategyManager::resetBlockingState(ModelContext& context) {
   if (isBlocking()) {
-    std::cout << "Cannot reset blocking state while a profile is active" << std::endl;
+    platform::foundation::printLine("Cannot reset blocking state while a profile is active");
     return;
   }
-  std::cout << "Resetting blocking state..." << std::endl;
+  platform::foundation::printLine("Resetting blocking state...");
   cleanUpGhostSchedules(context);
   appBlocker_.deactivateRestrictions();
   SoftUnblockGrantScheduler::stopGrantActivities();
@@ -80,19 +79,20 @@ void StrategyManager::resetBlockingState(ModelContext& context) {
   stopActivitiesWithPrefix("BreakScheduleActivity");
   stopActivitiesWithPrefix("StrategyTimerActivity");
   ActiveProfileSyncRecord::publish(std::nullopt, std::nullopt);
-  std::cout << "Blocking state reset complete" << std::endl;
+  platform::foundation::printLine("Blocking state reset complete");
 }
 
 void StrategyManager::cleanUpGhostSchedules(ModelContext& context) {
   auto all = platform::screentime::DeviceActivityCenter().activities();
   auto schedules = ScheduleTimerActivity::scheduleActivities(all);
-  std::cout << "Found " << schedules.size() << " schedule timer activities out of " << all.size()
-            << " total activities" << std::endl;
+  platform::foundation::printLine("Found " + std::to_string(schedules.size()) +
+                                  " schedule timer activities out of " +
+                                  std::to_string(all.size()) + " total activities");
   for (const auto& name : schedules) {
     auto id = UUID::fromString(name.rawValue);
     if (!id) {
-      std::cout << "Unexpected: failed to parse profile id from filtered activity: "
-                << name.rawValue << std::endl;
+      platform::foundation::printLine(
+          "Unexpected: failed to parse profile id from filtered activity: " + name.rawValue);
       continue;
     }
     std::vector<BlockedProfiles::Ptr> found;
@@ -102,26 +102,25 @@ void StrategyManager::cleanUpGhostSchedules(ModelContext& context) {
           platform::data::Predicate::equal(BlockedProfiles::kId, id->uuidString());
       found = context.fetch(descriptor);
     } catch (const std::exception& error) {
-      std::cout << "Error fetching profile " << name.rawValue << ": " << error.what()
-                << ". Skipping cleanup for safety." << std::endl;
+      platform::foundation::printLine("Error fetching profile " + name.rawValue + ": " +
+                                      error.what() + ". Skipping cleanup for safety.");
       continue;
     }
     if (found.empty()) {
-      std::cout << "No profile found for activity " << name.rawValue
-                << ". Removing orphaned schedule..." << std::endl;
+      platform::foundation::printLine("No profile found for activity " + name.rawValue +
+                                      ". Removing orphaned schedule...");
       DeviceActivityCenterUtil::stopActivities({name});
       continue;
     }
     const auto& profile = found.front();
     if (!profile->schedule()) {
-      std::cout
-          << "Profile '" << profile->name()
-          << "' has no schedule but has device activity registered. Removing ghost schedule..."
-          << std::endl;
+      platform::foundation::printLine(
+          "Profile '" + profile->name() +
+          "' has no schedule but has device activity registered. Removing ghost schedule...");
       DeviceActivityCenterUtil::removeScheduleTimerActivity(*profile);
     } else {
-      std::cout << "Profile '" << profile->name() << "' has schedule - activity is valid ✅"
-                << std::endl;
+      platform::foundation::printLine("Profile '" + profile->name() +
+                                      "' has schedule - activity is valid ✅");
     }
   }
 }

@@ -1,9 +1,9 @@
 #include "core/strategies/timers_util.h"
 
-#include <iostream>
 #include <vector>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
@@ -60,8 +60,8 @@ void TimersUtil::scheduleNotification(
       {.alert = true, .sound = true, .badge = false},
       [=, &center](bool granted, const std::optional<un::UNError>& error) {
         if (error) {
-          std::cout << "Error requesting notification authorization: " << error->what()
-                    << std::endl;
+          platform::foundation::printLine(
+              std::string("Error requesting notification authorization: ") + error->what());
           finish(NotificationResult::failure(error->what()));
           return;
         }
@@ -74,14 +74,16 @@ void TimersUtil::scheduleNotification(
           trigger.emplace(delay, false);
         } catch (const std::invalid_argument& refused) {
           // The platform would stop the program here; a caller's bad delay must not.
-          std::cout << "Error scheduling notification: " << refused.what() << std::endl;
+          platform::foundation::printLine(std::string("Error scheduling notification: ") +
+                                          refused.what());
           finish(NotificationResult::failure(refused.what()));
           return;
         }
         un::UNNotificationRequest request{identifier, {title, body, true}, *trigger};
         center.add(request, [&](const std::optional<un::UNError>& addError) {
           if (addError) {
-            std::cout << "Error scheduling notification: " << addError->what() << std::endl;
+            platform::foundation::printLine(std::string("Error scheduling notification: ") +
+                                            addError->what());
             finish(NotificationResult::failure(addError->what()));
             return;
           }
@@ -133,7 +135,8 @@ void TimersUtil::scheduleBackgroundProcessing() {
   try {
     BGTaskScheduler::shared().submit(request);
   } catch (const BGTaskScheduler::Error& error) {
-    std::cout << "Could not schedule background task: " << error.what() << std::endl;
+    platform::foundation::printLine(std::string("Could not schedule background task: ") +
+                                    error.what());
   }
 }
 

@@ -3,7 +3,7 @@
 // the token as {"data":"<Base64>"}. It prints one JSON result line, {"response":...}, and
 // exits.
 
-#include <iostream>
+#include <cstdio>
 
 #include "extensions/shield_action/shield_action_extension.h"
 #include "platform/foundation/device_directory.h"
@@ -16,7 +16,7 @@ using platform::foundation::Json;
 
 namespace {
 int fail(const std::string& message) {
-  std::cout << Json{{"error", message}}.dump() << std::endl;
+  std::puts(Json{{"error", message}}.dump().c_str());
   return 2;
 }
 template <class T>
@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
       return fail("Unknown item \"" + args[2] + "\".");
     }
     if (!read) return fail("The token does not read.");
-    std::cout << Json{{"response", screentime::shieldActionResponseName(response)}}.dump()
-              << std::endl;
+    std::puts(Json{{"response", screentime::shieldActionResponseName(response)}}.dump().c_str());
     return 0;
   });
 }

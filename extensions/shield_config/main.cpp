@@ -2,7 +2,7 @@
 // `MurviShieldConfig --device DIR application|webDomain TOKEN_JSON [CATEGORY_TOKEN_JSON]`,
 // tokens as {"data":"<Base64>"}. It prints one JSON result line and exits.
 
-#include <iostream>
+#include <cstdio>
 
 #include "extensions/shield_config/shield_configuration_extension.h"
 #include "platform/foundation/device_directory.h"
@@ -20,7 +20,7 @@ std::optional<T> token(const std::string& text) {
   return platform::foundation::decodeFromString<T>(text);
 }
 int fail(const std::string& message) {
-  std::cout << Json{{"error", message}}.dump() << std::endl;
+  std::puts(Json{{"error", message}}.dump().c_str());
   return 2;
 }
 }  // namespace
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     }
     Json j;
     to_json(j, result);
-    std::cout << j.dump() << std::endl;
+    std::puts(j.dump().c_str());
     return 0;
   });
 }

@@ -3,7 +3,7 @@
 // `MurviWidgetExtension --device DIR timeline ProfileControlWidget --family systemSmall ...`.
 // It prints one JSON result line and exits; it only reads the device.
 
-#include <iostream>
+#include <cstdio>
 
 #include "extensions/widget/murvi_widget_bundle.h"
 #include "platform/foundation/device_directory.h"
@@ -14,9 +14,10 @@ namespace {
 
 // The error as the system reads it; the text may carry bytes of a damaged file or argument.
 void printError(const char* what) {
-  std::cout << platform::foundation::Json{{"error", what}}.dump(
-                   -1, ' ', false, platform::foundation::Json::error_handler_t::replace)
-            << std::endl;
+  std::puts(platform::foundation::Json{{"error", what}}
+                .dump(-1, ' ', false, platform::foundation::Json::error_handler_t::replace)
+                .c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -27,9 +28,10 @@ int main(int argc, char** argv) {
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
     std::vector<std::string> request(args.begin() + (args.empty() ? 0 : 1), args.end());
     try {
-      std::cout << murvi::MurviWidgetBundle::handle(request).dump(
-                       -1, ' ', false, platform::foundation::Json::error_handler_t::replace)
-                << std::endl;
+      std::puts(murvi::MurviWidgetBundle::handle(request)
+                    .dump(-1, ' ', false, platform::foundation::Json::error_handler_t::replace)
+                    .c_str());
+      std::fflush(stdout);
       return 0;
     } catch (const std::invalid_argument& e) {
       // A request the extension does not serve: the answer says which.

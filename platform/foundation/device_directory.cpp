@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace platform::foundation {
@@ -99,12 +98,22 @@ void writeFileAtomically(const fs::path& path, const std::string& content) {
   }
 }
 
+// Plain reads, not a file stream: the first C++ stream of a process builds the classic locale,
+// which a one-shot program reading its clock would otherwise pay for at every start.
 std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string content;
+  char buffer[16 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    // Ignored: a read that fails part way (a folder, an I/O error) gives what was read before.
+    if (n <= 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return content;
 }
 
 ScopedDeviceDirectory::ScopedDeviceDirectory() {

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <exception>
-#include <iostream>
+#include <string>
+
+#include "platform/foundation/console.h"
 
 namespace platform::foundation {
 
@@ -12,18 +14,17 @@ int runReportingErrors(std::string_view program, const std::function<int()>& bod
   try {
     return body();
   } catch (const std::exception& error) {
-    std::cerr << program << ": " << error.what() << std::endl;
+    printErrorLine(std::string(program) + ": " + error.what());
   } catch (...) {
-    std::cerr << program << ": stopped by an unknown error" << std::endl;
+    printErrorLine(std::string(program) + ": stopped by an unknown error");
   }
   return 1;
 }
 
 void runOneShotProgram(std::string_view program, const std::function<int()>& body) {
   int status = runReportingErrors(program, body);
-  std::cout.flush();
-  std::cerr.flush();
-  std::clog.flush();
+  // The C++ standard streams, synchronized with the C library's as they are by default, keep
+  // nothing of their own to write out.
   std::fflush(nullptr);
   _exit(status);
 }

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
 
 #include "platform/foundation/json_coding.h"
 
@@ -34,7 +33,6 @@ int runDeviceActivityMonitorExtension(DeviceActivityMonitor& monitor,
   } else {
     monitor.intervalDidEnd(name);
   }
-  std::cout.flush();
   std::fflush(stdout);
   if (result >= 0) {
     dup2(result, STDOUT_FILENO);

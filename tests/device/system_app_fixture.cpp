@@ -18,6 +18,7 @@
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/codes/camera_scanner.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/notifications/user_notification_center.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   // Standard output carries the host protocol, as the program's own does; console lines of the
   // code under test go to standard error, not in between the frames.
   std::cout.rdbuf(std::cerr.rdbuf());
+  platform::foundation::printLinesToStandardError();
 
   app::HostConnection host;
   host.setLabel("system fixture");

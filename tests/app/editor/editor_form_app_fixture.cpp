@@ -26,6 +26,7 @@
 #include "platform/app/host_connection.h"
 #include "platform/app/host_protocol.h"
 #include "platform/data/model_container.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/ui.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
   // Standard output carries the host protocol, as the program's own does; console lines of the
   // code under test go to standard error, not in between the frames.
   std::cout.rdbuf(std::cerr.rdbuf());
+  platform::foundation::printLinesToStandardError();
   auto container = murvi::openModelContainer();
   murvi::gContext = &container->mainContext();
 

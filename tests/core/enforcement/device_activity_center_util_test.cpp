@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -48,11 +45,9 @@ std::optional<platform::foundation::Data> data(const char* json) { return platfo
 // What a call prints on the console.
 template <class F>
 std::string printed(F&& body) {
-  std::ostringstream out;
-  auto* old = std::cout.rdbuf(out.rdbuf());
+  testing::internal::CaptureStdout();
   body();
-  std::cout.rdbuf(old);
-  return out.str();
+  return testing::internal::GetCapturedStdout();
 }
 
 class IntervalRegistration : public ::testing::Test {
