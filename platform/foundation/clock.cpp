@@ -78,7 +78,8 @@ Date Clock::realNow() {
 
 Clock::State Clock::state() {
   ClockCache& c = cache();
-  std::string path = (DeviceDirectory::current() / "clock.json").string();
+  // Reading needs no folder: a device directory not made yet has no clock file either.
+  std::string path = (DeviceDirectory::location() / "clock.json").string();
   std::lock_guard lock(c.mutex);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {

@@ -62,12 +62,14 @@ std::vector<std::string> DeviceDirectory::takeDeviceArgument(int argc, char** ar
   return rest;
 }
 
-fs::path DeviceDirectory::groupContainer() { return ensure(current() / "containers" / "group"); }
-fs::path DeviceDirectory::appContainer() { return ensure(current() / "containers" / "app"); }
-fs::path DeviceDirectory::system() { return ensure(current() / "system"); }
-fs::path DeviceDirectory::tags() { return ensure(current() / "tags"); }
+// Creating a folder creates the device directory above it too: a folder that is there already
+// costs one stat, not a second one for the device directory.
+fs::path DeviceDirectory::groupContainer() { return ensure(location() / "containers" / "group"); }
+fs::path DeviceDirectory::appContainer() { return ensure(location() / "containers" / "app"); }
+fs::path DeviceDirectory::system() { return ensure(location() / "system"); }
+fs::path DeviceDirectory::tags() { return ensure(location() / "tags"); }
 fs::path DeviceDirectory::file(const std::string& relative) {
-  fs::path p = current() / relative;
+  fs::path p = location() / relative;
   ensure(p.parent_path());
   return p;
 }

@@ -12,7 +12,7 @@
 namespace platform::foundation {
 
 namespace {
-std::filesystem::path logFile() { return DeviceDirectory::system() / "log.jsonl"; }
+std::filesystem::path logFile() { return DeviceDirectory::location() / "system" / "log.jsonl"; }
 }  // namespace
 
 void Logger::write(std::string_view level, std::string_view message) const {
@@ -27,7 +27,14 @@ void Logger::write(std::string_view level, std::string_view message) const {
 
   // One write() of the whole line on an O_APPEND descriptor: lines of concurrent processes
   // land one after the other, never interleaved.
-  int fd = ::open(logFile().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // The system folder is made only when the log cannot be opened without it: it is there for
+  // all but a device's first line.
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = ::open(logFile().c_str(), flags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    DeviceDirectory::system();
+    fd = ::open(logFile().c_str(), flags, 0644);
+  }
   if (fd < 0) return;  // Ignored: logging never fails the caller, as on the phone.
   ssize_t n;
   do {

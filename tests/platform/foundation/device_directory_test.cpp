@@ -84,6 +84,33 @@ TEST(DeviceDirectory, TakesTheDeviceArgumentInBothFormsAndKeepsTheRest) {
   fs::remove_all(d + "2");
 }
 
+TEST(DeviceDirectory, EachFolderIsMadeOnFirstUseWithTheDeviceDirectoryAboveIt) {
+  ScopedDeviceDirectory guard;  // restores the directory in use afterwards
+  struct Case {
+    const char* name;
+    fs::path (*folder)();
+    fs::path relative;
+  } cases[] = {
+      {"groupContainer", &DeviceDirectory::groupContainer, "containers/group"},
+      {"appContainer", &DeviceDirectory::appContainer, "containers/app"},
+      {"system", &DeviceDirectory::system, "system"},
+      {"tags", &DeviceDirectory::tags, "tags"},
+      {"file", [] { return DeviceDirectory::file("a/b/c.json").parent_path(); }, "a/b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path device = tempPath(std::string("fresh-") + c.name);
+    DeviceDirectory::use(device);
+    EXPECT_EQ(c.folder(), device / c.relative);
+    EXPECT_TRUE(fs::is_directory(device / c.relative));
+    // Made again after it was removed: nothing remembers that it was there.
+    fs::remove_all(device);
+    EXPECT_EQ(c.folder(), device / c.relative);
+    EXPECT_TRUE(fs::is_directory(device / c.relative));
+    fs::remove_all(device);
+  }
+}
+
 TEST(DeviceDirectory, ScopedDirectoryIsUsedWhileAliveAndRemovedAfter) {
   fs::path outer = DeviceDirectory::current();
   fs::path inner;
