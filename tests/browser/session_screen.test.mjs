@@ -5,6 +5,7 @@
 
 import { test, after } from "node:test";
 import { openHome, shot, byId, openMenuItem, advanceClock, startFromLauncher, tapUntil, wait } from "./home_phone.mjs";
+import { actUntil } from "./phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -15,13 +16,21 @@ after(async () => {
 // felt the finger (the pill shrinks) the phone's time is moved past the hold's 0.8 s while the
 // finger stays down; the action has run when the pill springs back, still under the finger.
 // `picture` names a photograph of the pill while it is held.
+// A frame may move the pill between reading where it is and pressing there, and a press that
+// misses it is never felt: the finger is lifted and put down where the pill is now until the
+// program shows it felt one. With the clock frozen a lifted finger ends no hold.
 async function hold(page, phone, screen, identifier, picture) {
   const pill = byId(screen, identifier);
-  const box = await pill.locator('[data-gesture="drag"]').first().boundingBox();
-  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-  await page.mouse.down();
   const pressed = pill.locator('[style*="scale(0.95"]').first();
-  await pressed.waitFor(wait);
+  let down = false;
+  await actUntil(async () => {
+    if (down) await page.mouse.up();
+    down = false;
+    const box = await pill.locator('[data-gesture="drag"]').first().boundingBox({ timeout: 5000 });
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    down = true;
+  }, pressed);
   if (picture) await shot(page, picture);
   advanceClock(phone, 1);
   await pressed.waitFor({ state: "detached", ...wait });
