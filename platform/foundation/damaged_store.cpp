@@ -16,12 +16,10 @@ constexpr const char* kStores[] = {
     "containers/group/defaults.sqlite",
     "containers/app/defaults.sqlite",
     "system/kvstore.sqlite",
-    "system/services.sqlite",
-    "system/notifications.sqlite",
-    "system/background.sqlite",
-    // Left by earlier builds until their rows have moved into services.sqlite.
     "system/activities.sqlite",
     "system/widgets.sqlite",
+    "system/notifications.sqlite",
+    "system/background.sqlite",
     "system/managed-settings.sqlite",
 };
 

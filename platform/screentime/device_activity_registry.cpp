@@ -13,19 +13,17 @@ using foundation::SqliteDatabase;
 namespace {
 
 foundation::SqliteConnectionCache& registry() {
-  static foundation::SqliteConnectionCache cache(
-      "services.sqlite",
-      "CREATE TABLE IF NOT EXISTS activities ("
-      " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-      " name TEXT NOT NULL UNIQUE,"
-      " registration INTEGER NOT NULL,"
-      " schedule TEXT NOT NULL,"
-      " events TEXT NOT NULL,"
-      " registeredAt REAL NOT NULL,"
-      " occurrenceStart REAL,"
-      " occurrenceEnd REAL,"
-      " startDelivered INTEGER NOT NULL DEFAULT 0)",
-      foundation::FormerStoreFile{"activities.sqlite", {"activities"}});
+  static foundation::SqliteConnectionCache cache("activities.sqlite",
+                                                 "CREATE TABLE IF NOT EXISTS activities ("
+                                                 " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                                 " name TEXT NOT NULL UNIQUE,"
+                                                 " registration INTEGER NOT NULL,"
+                                                 " schedule TEXT NOT NULL,"
+                                                 " events TEXT NOT NULL,"
+                                                 " registeredAt REAL NOT NULL,"
+                                                 " occurrenceStart REAL,"
+                                                 " occurrenceEnd REAL,"
+                                                 " startDelivered INTEGER NOT NULL DEFAULT 0)");
   return cache;
 }
 
@@ -37,8 +35,7 @@ auto withDatabase(F&& body) {
 }  // namespace
 
 void DeviceActivityRegistry::transaction(const std::function<void(SqliteDatabase&)>& body) {
-  // Joins a transaction already open on the services file rather than failing to nest one.
-  registry().together([&] { withDatabase([&](SqliteDatabase& db) { body(db); }); });
+  withDatabase([&](SqliteDatabase& db) { db.transaction([&] { body(db); }); });
 }
 
 std::vector<MonitoredActivity> DeviceActivityRegistry::all() {

@@ -1,8 +1,7 @@
 #pragma once
-// The system's registry of monitored device-activity intervals (the activities table of
-// system/services.sqlite), shared by every process of a device: the center writes
-// registrations, the activity runtime keeps its delivery state beside them, so a restarted host
-// knows what it already delivered.
+// The system's registry of monitored device-activity intervals (system/activities.sqlite),
+// shared by every process of a device: the center writes registrations, the activity runtime
+// keeps its delivery state beside them, so a restarted host knows what it already delivered.
 
 #include <cstdint>
 #include <functional>

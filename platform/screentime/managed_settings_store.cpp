@@ -14,11 +14,10 @@ namespace detail {
 namespace {
 foundation::SqliteConnectionCache& database() {
   static foundation::SqliteConnectionCache cache(
-      "services.sqlite",
+      "managed-settings.sqlite",
       "CREATE TABLE IF NOT EXISTS settings ("
       " store TEXT NOT NULL, setting TEXT NOT NULL, value TEXT NOT NULL,"
-      " PRIMARY KEY (store, setting))",
-      foundation::FormerStoreFile{"managed-settings.sqlite", {"settings"}});
+      " PRIMARY KEY (store, setting))");
   return cache;
 }
 }  // namespace

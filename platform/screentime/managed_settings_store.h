@@ -1,9 +1,8 @@
 #pragma once
 // A named store of Screen Time restrictions. Every process that opens a store by the same name
-// addresses the same settings (the settings table of system/services.sqlite); the system (the
-// device host) reads them to decide what is shielded. Each setting is written on its own, at
-// once: there is no transaction across settings, and between processes the last write of a
-// setting wins.
+// addresses the same settings (system/managed-settings.sqlite); the system (the device host)
+// reads them to decide what is shielded. Each setting is written on its own, at once: there is
+// no transaction across settings, and between processes the last write of a setting wins.
 //
 // A setting holds a value or nil; nil is "no restriction of this kind", and it is a different
 // thing from a stored false.

@@ -12,19 +12,18 @@ using foundation::SqliteStatement;
 
 namespace {
 
-// The activities share the system's services file, and its connection, with the reload log.
+// The activities share widgets.sqlite with the reload log, each with its own connection.
 template <class F>
 auto withDatabase(F&& body) {
   static foundation::SqliteConnectionCache cache(
-      "services.sqlite",
+      "widgets.sqlite",
       "CREATE TABLE IF NOT EXISTS live_activities (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
       " id TEXT NOT NULL UNIQUE, attributes_type TEXT NOT NULL, attributes TEXT NOT NULL,"
       " content_state TEXT NOT NULL, stale_date REAL, relevance_score REAL NOT NULL,"
       " state TEXT NOT NULL, requested_at REAL NOT NULL, updated_at REAL NOT NULL,"
       " dismissal_date REAL);"
       "CREATE TABLE IF NOT EXISTS live_activity_settings (key TEXT PRIMARY KEY, value TEXT NOT "
-      "NULL)",
-      foundation::FormerStoreFile{"widgets.sqlite", {"live_activities", "live_activity_settings"}});
+      "NULL)");
   return cache.with(std::forward<F>(body));
 }
 

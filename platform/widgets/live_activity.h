@@ -1,7 +1,7 @@
 #pragma once
 // Live Activities: a program requests an activity with fixed attributes and a content state,
 // replaces the content as things change, and ends it. The system keeps every activity in
-// system/services.sqlite, so the widget extension can draw it (lock screen, island) and a
+// system/widgets.sqlite, so the widget extension can draw it (lock screen, island) and a
 // program launched again can find the one it started before. Attributes and content cross as
 // JSON, as they do to the widget extension on the phone.
 

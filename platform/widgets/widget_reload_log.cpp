@@ -10,14 +10,10 @@ namespace {
 
 foundation::SqliteConnectionCache& reloadCache() {
   static foundation::SqliteConnectionCache cache(
-      "services.sqlite",
-      // No AUTOINCREMENT: no row is ever deleted, so a new id is always past every id handed
-      // out, and an insert writes no counter page besides the row. Readers rely on ids only
-      // growing; deleting old rows would need the counter back.
+      "widgets.sqlite",
       "CREATE TABLE IF NOT EXISTS reload_requests ("
-      " id INTEGER PRIMARY KEY, target TEXT NOT NULL, kind TEXT,"
-      " requested_at REAL NOT NULL)",
-      foundation::FormerStoreFile{"widgets.sqlite", {"reload_requests"}});
+      " id INTEGER PRIMARY KEY AUTOINCREMENT, target TEXT NOT NULL, kind TEXT,"
+      " requested_at REAL NOT NULL)");
   return cache;
 }
 

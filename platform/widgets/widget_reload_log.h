@@ -1,5 +1,5 @@
 #pragma once
-// The system's record of widget and control reload requests (system/services.sqlite). Every
+// The system's record of widget and control reload requests (system/widgets.sqlite). Every
 // program of a device appends here; the host reads it to ask the widget extension again.
 // It models only that a reload was asked for: the system decides when the provider runs.
 

@@ -105,7 +105,7 @@ class DamagedFiles : public ::testing::TestWithParam<const char*> {
 // The open-access interval the first press scheduled, read straight from the activities store
 // (no connection of this process stays open on it).
 std::string grantInterval(const fs::path& device) {
-  foundation::SqliteDatabase db(device / "system/services.sqlite",
+  foundation::SqliteDatabase db(device / "system/activities.sqlite",
                                 foundation::SqliteDatabase::Mode::readOnly);
   auto query = db.prepare(
       "SELECT name FROM activities WHERE name LIKE 'SoftUnblockGrantTimerActivity:%' LIMIT 1");
@@ -159,10 +159,8 @@ TEST_P(DamagedFiles, TheMainProgramSaysWhyOnItsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(EveryAuxiliaryStore, DamagedFiles,
                          ::testing::Values("containers/group/defaults.sqlite",
-                                           "system/kvstore.sqlite", "system/services.sqlite",
-                                           "system/notifications.sqlite",
-                                           // Files of earlier builds, still there to be moved.
-                                           "system/activities.sqlite", "system/widgets.sqlite",
+                                           "system/kvstore.sqlite", "system/activities.sqlite",
+                                           "system/widgets.sqlite", "system/notifications.sqlite",
                                            "system/managed-settings.sqlite"),
                          [](const auto& info) {
                            std::string name =

@@ -24,20 +24,18 @@ namespace {
 // JSON null reads as no session, exactly as a missing key does, so the two count as equal.
 std::map<std::string, std::string> deviceState() {
   std::map<std::string, std::string> state;
-  auto dump = [&](const std::filesystem::path& file, const std::string& table,
-                  const std::string& prefix, const std::string& sql) {
+  auto dump = [&](const std::filesystem::path& file, const std::string& prefix,
+                  const std::string& sql) {
     if (!std::filesystem::exists(file)) return;
     foundation::SqliteDatabase db(file);
-    auto known = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    if (!known.bind(1, table).step()) return;
     auto rows = db.prepare(sql);
     while (rows.step()) state[prefix + rows.text(0)] = rows.text(1);
   };
-  dump(foundation::DeviceDirectory::groupContainer() / "defaults.sqlite", "defaults",
+  dump(foundation::DeviceDirectory::groupContainer() / "defaults.sqlite",
        "group:", "SELECT key, type || ' ' || value FROM defaults");
-  dump(foundation::DeviceDirectory::system() / "services.sqlite", "settings",
+  dump(foundation::DeviceDirectory::system() / "managed-settings.sqlite",
        "restriction:", "SELECT store || ' ' || setting, value FROM settings");
-  dump(foundation::DeviceDirectory::system() / "services.sqlite", "activities",
+  dump(foundation::DeviceDirectory::system() / "activities.sqlite",
        "activity:", "SELECT name, schedule || ' ' || events FROM activities");
   auto running = state.find(std::string("group:") + SharedData::kActiveScheduleSessionKey);
   if (running != state.end() && !SharedData::activeScheduleSession()) state.erase(running);

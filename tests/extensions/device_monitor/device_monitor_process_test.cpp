@@ -215,18 +215,17 @@ TEST_F(DeviceMonitorProcess,
   const auto system = platform::foundation::DeviceDirectory::system();
   const auto name = DeviceActivityCenterUtil::scheduleActivityName(p.id);
 
-  // The registry, the restrictions and the reload log share one file of the system folder: the
-  // monitor opens that one and makes no file of its own for any of them.
+  // No interval was ever registered on this device, so it has no activity registry: the
+  // monitor looks there for temporary-access intervals to stop, finds none, and makes none.
   Clock::set(local(2024, 3, 5, 9, 0, 30));
   ASSERT_EQ(runMonitor("intervalDidStart", name), 0);
   ASSERT_TRUE(SharedData::activeScheduleSession());
-  for (const char* file : {"activities.sqlite", "managed-settings.sqlite", "widgets.sqlite"})
-    EXPECT_FALSE(std::filesystem::exists(system / file)) << file;
+  EXPECT_FALSE(std::filesystem::exists(system / "activities.sqlite"));
 
-  // Only the monitor has opened the services file: its side files outlive the process, and the
-  // next wake writes through the same ones instead of removing and making them again.
-  const auto wal = system / "services.sqlite-wal";
-  const auto shm = system / "services.sqlite-shm";
+  // Only the monitor has opened the restrictions store: its side files outlive the process, and
+  // the next wake writes through the same ones instead of removing and making them again.
+  const auto wal = system / "managed-settings.sqlite-wal";
+  const auto shm = system / "managed-settings.sqlite-shm";
   const ino_t walBefore = inode(wal);
   const ino_t shmBefore = inode(shm);
   ASSERT_NE(walBefore, 0u);
@@ -237,6 +236,7 @@ TEST_F(DeviceMonitorProcess,
   EXPECT_EQ(inode(shm), shmBefore);
   EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
   EXPECT_EQ(ManagedSettingsRegistry::dump(), platform::foundation::Json::object());
+  EXPECT_FALSE(std::filesystem::exists(system / "activities.sqlite"));
 }
 
 }  // namespace

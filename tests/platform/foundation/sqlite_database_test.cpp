@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::foundation {
 namespace {
@@ -173,6 +174,20 @@ TEST(SqliteDatabase, ADatabaseInRollbackModeIsSwitchedToTheLogWhenOpened) {
   ASSERT_TRUE(mode.step());
   EXPECT_EQ(mode.text(0), "wal");
   EXPECT_EQ(values(db), std::vector<std::string>{"kept"});
+}
+
+TEST(SqliteConnectionCache, AReadOfAStoreNoProgramHasWrittenCreatesNoFile) {
+  ScopedDeviceDirectory device;
+  SqliteConnectionCache cache("probe.sqlite", "CREATE TABLE IF NOT EXISTS t(v TEXT)");
+  auto count = [](SqliteDatabase& db) {
+    auto rows = db.prepare("SELECT count(*) FROM t");
+    return rows.step() ? rows.int64(0) : std::int64_t{-2};
+  };
+  EXPECT_EQ(cache.read(count, std::int64_t{-1}), -1);
+  EXPECT_FALSE(fs::exists(DeviceDirectory::system() / "probe.sqlite"));
+
+  cache.with([](SqliteDatabase& db) { db.exec("INSERT INTO t VALUES('x')"); });
+  EXPECT_EQ(cache.read(count, std::int64_t{-1}), 1);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(ManagedSettingsStore, SettingsWrittenTogetherAppearAtOnceOrNotAtAll) {
   // What another process reads: the committed file, through a connection of its own.
   using Rows = std::map<std::string, std::string>;
   auto stored = [] {
-    foundation::SqliteDatabase db(foundation::DeviceDirectory::system() / "services.sqlite",
+    foundation::SqliteDatabase db(foundation::DeviceDirectory::system() / "managed-settings.sqlite",
                                   foundation::SqliteDatabase::Mode::readOnly);
     auto rows = db.prepare("SELECT setting, value FROM settings");
     Rows out;
