@@ -1,6 +1,7 @@
 # Run as a script (cmake -DPROGRAMS=<a|b|...> -DNM=<nm> -DREADELF=<readelf> -P no_icu.cmake):
 # fails naming each program that loads an ICU library or carries ICU code linked in statically.
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/report_program_failures.cmake)
 string(REPLACE "|" ";" programs "${PROGRAMS}")
 set(failures "")
 foreach(program IN LISTS programs)
@@ -20,8 +21,4 @@ foreach(program IN LISTS programs)
     list(APPEND failures "${program} links ICU (${linked})")
   endif()
 endforeach()
-if(failures)
-  list(JOIN failures "\n" text)
-  message(FATAL_ERROR "${text}")
-endif()
-message(STATUS "no ICU in: ${programs}")
+report_program_failures("${failures}" "${programs}" "no ICU in")

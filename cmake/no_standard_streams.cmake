@@ -2,6 +2,7 @@
 # naming each program that constructs the C++ standard stream objects (std::cout and the others,
 # with the classic locale) at its start, which one <iostream> in any of its sources brings.
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/report_program_failures.cmake)
 string(REPLACE "|" ";" programs "${PROGRAMS}")
 set(failures "")
 foreach(program IN LISTS programs)
@@ -16,8 +17,4 @@ foreach(program IN LISTS programs)
     list(APPEND failures "${program} constructs the standard streams")
   endif()
 endforeach()
-if(failures)
-  list(JOIN failures "\n" text)
-  message(FATAL_ERROR "${text}")
-endif()
-message(STATUS "no standard streams in: ${programs}")
+report_program_failures("${failures}" "${programs}" "no standard streams in")
