@@ -28,8 +28,8 @@ class UserDefaults {
   explicit UserDefaults(std::filesystem::path file);
 
   std::optional<DefaultsValue> object(const std::string& key);
-  // The stamp of the last set or remove of `key` through any UserDefaults of this file, in any
-  // process: a fresh random number on each write, 0 for a key never written. An unchanged stamp
+  // The stamp of the last set of `key`, or removal that found it, through any UserDefaults of
+  // this file, in any process: a fresh random number on each change, 0 for a key never written. An unchanged stamp
   // means an unchanged value, so a reader may keep what it decoded from the value.
   std::int64_t version(const std::string& key);
   // The value and its stamp, read at one instant.
@@ -73,7 +73,8 @@ class UserDefaults {
  private:
   SqliteDatabase& db();
   // Runs a set or remove of `key` and the key's new stamp as one commit; inside transaction()
-  // both are part of the caller's.
+  // both are part of the caller's. A `body` that changed nothing (a remove of a key that is not
+  // there) writes no stamp.
   template <class F>
   void write(const std::string& key, F&& body);
 
