@@ -77,7 +77,10 @@ test("the sessions of a profile are exported as CSV", async () => {
   const screen = page.locator("#screen");
   await tapUntil(screen, '[data-identifier="home-profiles-manage"]', screen.locator('[data-identifier="profiles-export"]'));
   await tapUntil(screen, '[data-identifier="profiles-export"]', screen.locator('[data-identifier="export-csv"]'));
+  // One tap: the row toggles, so a second tap sent while a slow frame is still on its way would
+  // take the profile out again. Export is only enabled once the profile shows as chosen.
   await tap(screen, '[data-identifier^="export-profile-"]');
+  await screen.locator('[data-identifier^="export-profile-"] [data-symbol="checkmark.circle.fill"]').first().waitFor(bound);
   await tapUntil(screen, '[data-identifier="export-csv"]', screen.locator(".exporter"));
   await shot(page, "insights-export-light.png");
   await screen.locator(".exporter").getByRole("button", { name: "Save" }).click();
