@@ -5,7 +5,6 @@
 
 import { test, after } from "node:test";
 import { openHome, shot, byId, openMenuItem, advanceClock, startFromLauncher, tapUntil, wait } from "./home_phone.mjs";
-import { actUntil } from "./phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -16,21 +15,30 @@ after(async () => {
 // felt the finger (the pill shrinks) the phone's time is moved past the hold's 0.8 s while the
 // finger stays down; the action has run when the pill springs back, still under the finger.
 // `picture` names a photograph of the pill while it is held.
+//
 // A frame may move the pill between reading where it is and pressing there, and a press that
 // misses it is never felt: the finger is lifted and put down where the pill is now until the
-// program shows it felt one. With the clock frozen a lifted finger ends no hold.
+// page saw it land on the pill. A press that landed is never lifted, however slow the program
+// is to show it: that would end the hold.
 async function hold(page, phone, screen, identifier, picture) {
   const pill = byId(screen, identifier);
   const pressed = pill.locator('[style*="scale(0.95"]').first();
-  let down = false;
-  await actUntil(async () => {
-    if (down) await page.mouse.up();
-    down = false;
-    const box = await pill.locator('[data-gesture="drag"]').first().boundingBox({ timeout: 5000 });
+  const deadline = Date.now() + wait.timeout;
+  for (;;) {
+    const box = await pill.locator('[data-gesture="drag"]').first().boundingBox(wait);
+    await page.evaluate((id) => {
+      window.__pressLanded = false;
+      document.addEventListener("pointerdown", (event) => {
+        window.__pressLanded = !!event.target.closest(`[data-identifier="${id}"]`);
+      }, { capture: true, once: true });
+    }, identifier);
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.down();
-    down = true;
-  }, pressed);
+    if (await page.evaluate(() => window.__pressLanded)) break;
+    await page.mouse.up();
+    if (Date.now() > deadline) throw new Error(`no press landed on ${identifier}`);
+  }
+  await pressed.waitFor(wait);
   if (picture) await shot(page, picture);
   advanceClock(phone, 1);
   await pressed.waitFor({ state: "detached", ...wait });
