@@ -223,16 +223,6 @@ std::optional<Date> UserDefaults::date(const std::string& key) {
   return std::nullopt;
 }
 
-std::map<std::string, DefaultsValue> UserDefaults::dictionaryRepresentation() {
-  std::lock_guard lock(mutex_);
-  std::map<std::string, DefaultsValue> out;
-  auto stmt = db().prepare("SELECT type, value, key FROM defaults ORDER BY key");
-  while (stmt.step()) {
-    if (auto value = readRow(stmt)) out.emplace(stmt.text(2), std::move(*value));
-  }
-  return out;
-}
-
 std::map<std::string, DefaultsValue> UserDefaults::dictionaryRepresentation(
     const std::string& keyPrefix) {
   std::lock_guard lock(mutex_);

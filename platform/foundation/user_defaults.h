@@ -29,8 +29,9 @@ class UserDefaults {
 
   std::optional<DefaultsValue> object(const std::string& key);
   // The stamp of the last set of `key`, or removal that found it, through any UserDefaults of
-  // this file, in any process: a fresh random number on each change, 0 for a key never written. An unchanged stamp
-  // means an unchanged value, so a reader may keep what it decoded from the value.
+  // this file, in any process: a fresh random number on each change, 0 for a key never
+  // written. An unchanged stamp means an unchanged value, so a reader may keep what it decoded
+  // from the value.
   std::int64_t version(const std::string& key);
   // The value and its stamp, read at one instant.
   std::pair<std::optional<DefaultsValue>, std::int64_t> versionedObject(const std::string& key);
@@ -45,10 +46,9 @@ class UserDefaults {
   std::optional<Data> data(const std::string& key);           // data values only
   std::optional<Date> date(const std::string& key);           // date values only
 
-  std::map<std::string, DefaultsValue> dictionaryRepresentation();
-  // The entries whose keys start with `keyPrefix`. The other entries' values are not read, so
-  // a large value elsewhere in the store costs nothing here.
-  std::map<std::string, DefaultsValue> dictionaryRepresentation(const std::string& keyPrefix);
+  // The entries whose keys start with `keyPrefix` (all of them by default). The other entries'
+  // values are not read, so a large value elsewhere in the store costs nothing here.
+  std::map<std::string, DefaultsValue> dictionaryRepresentation(const std::string& keyPrefix = "");
 
   // Runs `body` as one write transaction of the store: what it reads and writes through this
   // object on this thread is one step that no other program's write falls into. A nested call
