@@ -16,7 +16,6 @@
 #include "platform/app/host_protocol.h"
 #include "platform/app/program_lock.h"
 #include "platform/app/system_prompt.h"
-#include "platform/foundation/console.h"
 #include "platform/foundation/damaged_store.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/program_errors.h"
@@ -59,9 +58,7 @@ int serve(app::HostConnection& host, ui::Runtime& window,
 
 int run(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  // Standard output carries the host protocol; console lines go to standard error.
-  std::cout.rdbuf(std::cerr.rdbuf());
-  platform::foundation::printLinesToStandardError();
+  platform::app::HostConnection::keepStandardOutputForMessages();
 
   // One program per device: a second one would act on the same store beside this one. A lock
   // that cannot be taken at all (a read-only device that never ran Murvi) would fail at every

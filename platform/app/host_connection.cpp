@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/app/host_protocol.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/run_loop.h"
 
 namespace platform::app {
@@ -28,6 +29,11 @@ HostConnection::~HostConnection() {
   stop();
   if (stopPipe_[0] >= 0) ::close(stopPipe_[0]);
   if (stopPipe_[1] >= 0) ::close(stopPipe_[1]);
+}
+
+void HostConnection::keepStandardOutputForMessages() {
+  std::cout.rdbuf(std::cerr.rdbuf());
+  foundation::printLinesToStandardError();
 }
 
 HostConnection::Dispatch HostConnection::postToMainRunLoop() {

@@ -31,6 +31,11 @@ class HostConnection {
   HostConnection(const HostConnection&) = delete;
   HostConnection& operator=(const HostConnection&) = delete;
 
+  // For a program that speaks the protocol on its standard output: from now on, what it prints
+  // for whoever watches it (std::cout and the console lines) goes to standard error, never in
+  // between two messages.
+  static void keepStandardOutputForMessages();
+
   static Dispatch postToMainRunLoop();
   static Dispatch callDirectly();
 

@@ -4,7 +4,6 @@
 // submit a background task; it registers two home-screen quick actions at launch. Each result
 // it receives is drawn as a line of text.
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/codes/camera_scanner.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/console.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/notifications/user_notification_center.h"
@@ -123,10 +121,8 @@ app::ShortcutItem quickAction(const std::string& title, const std::string& profi
 
 int main(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  // Standard output carries the host protocol, as the program's own does; console lines of the
-  // code under test go to standard error, not in between the frames.
-  std::cout.rdbuf(std::cerr.rdbuf());
-  platform::foundation::printLinesToStandardError();
+  // Console lines of the code under test stay out of the frames, as the program's own do.
+  platform::app::HostConnection::keepStandardOutputForMessages();
 
   app::HostConnection host;
   host.setLabel("system fixture");

@@ -3,7 +3,6 @@
 // edit a profile through the whole form (the NFC field and the camera reach its reader) and
 // protect it with a password, before any product screen hosts the form.
 
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -26,7 +25,6 @@
 #include "platform/app/host_connection.h"
 #include "platform/app/host_protocol.h"
 #include "platform/data/model_container.h"
-#include "platform/foundation/console.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/ui.h"
@@ -166,10 +164,8 @@ struct EditorFormScreen {
 
 int main(int argc, char** argv) {
   platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  // Standard output carries the host protocol, as the program's own does; console lines of the
-  // code under test go to standard error, not in between the frames.
-  std::cout.rdbuf(std::cerr.rdbuf());
-  platform::foundation::printLinesToStandardError();
+  // Console lines of the code under test stay out of the frames, as the program's own do.
+  platform::app::HostConnection::keepStandardOutputForMessages();
   auto container = murvi::openModelContainer();
   murvi::gContext = &container->mainContext();
 

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <iostream>
 #include <thread>
 
 #include "platform/app/host_protocol.h"
+#include "platform/foundation/console.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 
@@ -128,6 +133,46 @@ TEST_F(HostConnectionTest, sendingToAClosedPeerFailsInsteadOfKillingTheProcess) 
   ::close(pipes.out[0]);
   pipes.out[0] = -1;
   EXPECT_FALSE(connection.send(protocol::Launch{}));
+}
+
+// A program speaking the protocol on its standard output: whatever it prints, through the C++
+// streams or the console, reaches standard error; standard output holds only whole messages.
+TEST(HostConnectionOutput, printingLeavesStandardOutputToTheMessages) {
+  int out[2], err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    HostConnection::keepStandardOutputForMessages();
+    std::cout << "stream line" << std::endl;
+    foundation::printLine("console line");
+    HostConnection connection(::open("/dev/null", O_RDONLY), STDOUT_FILENO);
+    bool sent = connection.send(protocol::Launch{});
+    std::cout.flush();
+    std::fflush(nullptr);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  auto readAll = [](int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(fd);
+    return text;
+  };
+  std::string output = readAll(out[0]);
+  EXPECT_EQ(readAll(err[0]), "stream line\nconsole line\n");
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  auto message = HostMessage::parse(output.substr(0, output.size() - 1));
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(message->as<protocol::Launch>().has_value()) << output;
 }
 
 TEST_F(HostConnectionTest, stopEndsReadingWithoutReportingAClose) {
