@@ -747,8 +747,7 @@ TickReport DeviceHost::tick() {
           (d.exitStatus == 0 ? " ran" : " failed (status " + std::to_string(d.exitStatus) + ")"));
     }
   } else {
-    // The runtime records a boundary as reported even when the monitor fails, so without a
-    // monitor nothing is delivered: the boundaries wait until it is installed.
+    // Without a monitor nothing is delivered: the boundaries wait until it is installed.
     platform::screentime::DeviceActivityRuntime runtime(options_.binDir / options_.monitorProgram);
     auto next = runtime.nextBoundary();
     if (next && *next <= Clock::now()) {

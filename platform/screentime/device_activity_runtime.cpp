@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -68,10 +69,11 @@ std::optional<Boundary> pendingBoundary(const MonitoredActivity& a, Date now) {
   return std::nullopt;
 }
 
-std::optional<Boundary> earliestDue(Date now) {
+std::optional<Boundary> earliestDue(Date now, const std::set<DeviceActivityName>& waiting) {
   std::optional<Boundary> best;
   for (const auto& a : DeviceActivityRegistry::all()) {
-    if (skipMissedWindow(a, now)) return earliestDue(now);
+    if (waiting.count(a.name)) continue;
+    if (skipMissedWindow(a, now)) return earliestDue(now, waiting);
     auto b = pendingBoundary(a, now);
     if (!b) continue;
     if (!best || b->at < best->at || (b->at == best->at && b->isEnd && !best->isEnd)) best = b;
@@ -87,14 +89,24 @@ DeviceActivityRuntime::DeviceActivityRuntime(std::filesystem::path monitorExecut
 std::vector<DeviceActivityRuntime::Delivery> DeviceActivityRuntime::deliverDue() {
   DeliveryLock lock;
   std::vector<Delivery> delivered;
-  // Each round reports one boundary and records it, so a boundary is never reported twice;
-  // the bound only guards against a registry that never settles.
+  // An activity whose monitor did not complete a boundary waits for the next call: its later
+  // boundaries must not overtake the one it missed.
+  std::set<DeviceActivityName> failed;
+  // Each round reports one boundary and records it once the monitor completed it; the bound
+  // only guards against a registry that never settles.
   for (int round = 0; round < 1000; ++round) {
-    auto boundary = earliestDue(Clock::now());
+    auto boundary = earliestDue(Clock::now(), failed);
     if (!boundary) break;
     const auto& a = boundary->activity;
-    // Record first: should the monitor crash, the boundary still counts as reported, as the
-    // platform does not report an interval twice.
+    delivered.push_back(
+        run(a.name, boundary->isEnd ? "intervalDidEnd" : "intervalDidStart", boundary->at));
+    // The system may end an extension at any moment. A boundary counts as reported only once
+    // the monitor ran through it; otherwise it is reported again, so every handler must be
+    // safe to run twice.
+    if (delivered.back().exitStatus != 0) {
+      failed.insert(a.name);
+      continue;
+    }
     if (!boundary->isEnd) {
       DeviceActivityRegistry::markStartDelivered(a.name, a.registration);
     } else if (a.schedule.repeats) {
@@ -103,7 +115,6 @@ std::vector<DeviceActivityRuntime::Delivery> DeviceActivityRuntime::deliverDue()
     } else {
       DeviceActivityRegistry::drop(a.name, a.registration);
     }
-    delivered.push_back(run(a.name, boundary->isEnd ? "intervalDidEnd" : "intervalDidStart", boundary->at));
   }
   return delivered;
 }

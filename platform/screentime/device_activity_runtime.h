@@ -14,6 +14,9 @@
 // - boundaries that fell due while no host ran are reported when one runs again: the end of a
 //   started interval, and the start of the interval now running. A repeating window that began
 //   and ended entirely while nobody ran is skipped; a one-shot interval still gets both.
+// - a boundary counts as reported once the monitor has run through it (exit status 0): one the
+//   monitor did not complete (killed, crashed) is reported again on the next call, so each is
+//   reported at least once, and the handlers must be safe to run twice.
 // What was delivered is kept in the registry, so a restarted host goes on where the last left.
 
 #include <filesystem>
@@ -40,7 +43,8 @@ class DeviceActivityRuntime {
   explicit DeviceActivityRuntime(std::filesystem::path monitorExecutable);
 
   // Reports every boundary due at the device clock's now, earliest first (an end before a
-  // start at the same moment), and returns them in that order.
+  // start at the same moment), and returns them in that order. After a boundary the monitor
+  // did not complete, that activity's later boundaries wait for the next call.
   std::vector<Delivery> deliverDue();
   // The earliest boundary still ahead, for the host's timer.
   std::optional<foundation::Date> nextBoundary() const;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/time_zone.h"
@@ -137,6 +139,34 @@ TEST_F(RuntimeTest, AOneShotThatPassedUnseenStillReportsItsStartAndEnd) {
   DeviceActivityRuntime(monitor_).deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart pause", "intervalDidEnd pause"}));
   EXPECT_TRUE(center_.activities().empty());
+}
+
+// The phone may end the monitor at any moment: a boundary it did not run through is reported
+// again, and the activity's later boundaries wait behind it.
+TEST_F(RuntimeTest, ABoundaryTheMonitorDidNotCompleteIsReportedAgain) {
+  // The first run of each callback is killed before it records anything.
+  foundation::writeFileAtomically(
+      monitor_,
+      "#!/bin/sh\n"
+      "if [ ! -e \"$2/tried-$3\" ]; then touch \"$2/tried-$3\"; kill -9 $$; fi\n"
+      "echo \"$3 $4\" >> \"$2/delivered.txt\"\n");
+  chmod(monitor_.c_str(), 0755);
+  DeviceActivityRuntime runtime(monitor_);
+  center_.startMonitoring(DeviceActivityName("break"),
+                          {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
+  auto first = runtime.deliverDue();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].exitStatus, 128 + SIGKILL);
+  EXPECT_EQ(seen(), Lines{});
+
+  // Past the end: the start comes again first, then the end.
+  Clock::set(localDate(2024, 3, 5, 9, 0));
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidStart break"}));
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidEnd break"}));
+  EXPECT_TRUE(center_.activities().empty());
+  EXPECT_TRUE(runtime.deliverDue().empty());
 }
 
 }  // namespace
