@@ -1,5 +1,6 @@
 #include "core/enforcement/break_timer_activity.h"
 
+#include "core/enforcement/overdue_state_catch_up.h"
 #include "platform/foundation/clock.h"
 
 namespace murvi {
@@ -42,8 +43,10 @@ void BreakTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   }
   if (!breakRuns(*session)) return;
   appBlocker.activateRestrictions(profile);
-  SharedData::endActiveBreak(session->id, platform::foundation::Clock::now(),
-                             profile.allowMultipleBreaks.value_or(false),
+  // A break whose end is reported late ended at its end all the same.
+  auto end = platform::foundation::Clock::now();
+  if (auto due = OverdueStateCatchUp::breakEnd(profile, *session); due && *due < end) end = *due;
+  SharedData::endActiveBreak(session->id, end, profile.allowMultipleBreaks.value_or(false),
                              static_cast<double>(profile.breakTimeInMinutes) * 60.0);
 }
 

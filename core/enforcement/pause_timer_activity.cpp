@@ -1,5 +1,6 @@
 #include "core/enforcement/pause_timer_activity.h"
 
+#include "core/enforcement/overdue_state_catch_up.h"
 #include "platform/foundation/clock.h"
 
 namespace murvi {
@@ -24,6 +25,8 @@ void PauseTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
     return;
   }
   appBlocker.deactivateRestrictionsForBreak(profile);
+  // Reported again after the monitor was ended: the pause already runs from its first report.
+  if (session->pauseStartTime && !session->pauseEndTime) return;
   const auto now = Clock::now();
   SharedData::clearActivePause(session->id);
   SharedData::updateActiveScheduleSession(session->id, [&](SharedData::SessionSnapshot& s) { s.pauseStartTime = now; });
@@ -44,8 +47,11 @@ void PauseTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   }
   if (session->pauseStartTime && !session->pauseEndTime) {
     appBlocker.activateRestrictions(profile);
-    const auto now = Clock::now();
-    SharedData::updateActiveScheduleSession(session->id, [&](SharedData::SessionSnapshot& s) { s.pauseEndTime = now; });
+    // A pause whose end is reported late ended at its end all the same.
+    auto end = Clock::now();
+    if (auto due = OverdueStateCatchUp::pauseEnd(profile, *session); due && *due < end) end = *due;
+    SharedData::updateActiveScheduleSession(
+        session->id, [&](SharedData::SessionSnapshot& s) { s.pauseEndTime = end; });
   }
   log().info(format("Ended pause for profile %s", pid));
 }

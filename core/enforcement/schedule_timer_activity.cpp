@@ -74,6 +74,11 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
           "Start schedule timer activity for %s, existing session profile matches device activity "
           "profile, continuing active session",
           pid));
+      // A start reported again after the monitor was ended between recording the session and
+      // writing its restrictions: write them now, unless a break or pause lifted them.
+      bool lifted = (running->breakStartTime && !running->breakEndTime) ||
+                    (running->pauseStartTime && !running->pauseEndTime);
+      if (!lifted) appBlocker.activateRestrictions(profile);
       return;
     }
     log().info(format(
@@ -137,9 +142,19 @@ void ScheduleTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
       return;
     }
   }
-  runSessionEndedHook(contextFor(&profile, *running));
+  auto end = Clock::now();
+  if (profile.schedule) {
+    auto windowEnd = profile.schedule->intervalEndDate(running->startTime, Calendar::current());
+    if (windowEnd && *windowEnd < end) end = *windowEnd;
+  }
+  endSession(profile, *running, end);
+}
+
+void ScheduleTimerActivity::endSession(const SharedData::ProfileSnapshot& profile,
+                                       const SharedData::SessionSnapshot& session, Date end) {
+  runSessionEndedHook(contextFor(&profile, session));
   appBlocker.deactivateRestrictions();
-  SharedData::endActiveSession(running->id);
+  SharedData::endActiveSession(session.id, end);
 }
 
 std::vector<DeviceActivityName> ScheduleTimerActivity::scheduleActivities(

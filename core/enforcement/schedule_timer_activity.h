@@ -22,6 +22,11 @@ class ScheduleTimerActivity : public TimerActivity {
   void start(const SharedData::ProfileSnapshot& profile) override;
   void stop(const SharedData::ProfileSnapshot& profile) override;
 
+  // Ends the profile's running session as the window's end does: its end hook, lifting the
+  // restrictions, then moving it to the completed list, ended at `end` or now if earlier.
+  void endSession(const SharedData::ProfileSnapshot& profile,
+                  const SharedData::SessionSnapshot& session, platform::foundation::Date end);
+
   // The schedule intervals among `names`: no colon and a UUID.
   static std::vector<platform::screentime::DeviceActivityName> scheduleActivities(
       const std::vector<platform::screentime::DeviceActivityName>& names);

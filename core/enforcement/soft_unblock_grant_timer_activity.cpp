@@ -37,6 +37,13 @@ std::optional<SoftUnblockGrant> SoftUnblockGrantTimerActivity::grant(const Devic
 }
 
 void SoftUnblockGrantTimerActivity::refreshRestrictions(const SharedData::ProfileSnapshot& profile) {
+  // A break or pause has lifted every shield on purpose; its own end writes them back.
+  if (auto running = SharedData::activeScheduleSession();
+      running && running->blockedProfileId == profile.id &&
+      ((running->breakStartTime && !running->breakEndTime) ||
+       (running->pauseStartTime && !running->pauseEndTime))) {
+    return;
+  }
   std::set<ApplicationToken> applications;
   std::set<ActivityCategoryToken> categories;
   for (const auto& g : SoftUnblockGrantStore::activeGrants(profile.id, Clock::now())) {
@@ -64,7 +71,15 @@ void SoftUnblockGrantTimerActivity::start(const SharedData::ProfileSnapshot& pro
 
 void SoftUnblockGrantTimerActivity::stop(const SharedData::ProfileSnapshot& profile, const DeviceActivityName& name) {
   auto g = grant(name);
-  if (!g) return;
+  if (!g) {
+    // Reported again after the monitor was ended between removing the grant and writing the
+    // shields: write them now, while the grant's session still runs.
+    auto ids = SoftUnblockGrantScheduler::parseActivityIdentifiers(name);
+    if (ids && SoftUnblockGrantStore::isActiveSession(ids->sessionId, ids->profileId)) {
+      refreshRestrictions(profile);
+    }
+    return;
+  }
   if (g->expiresAt > Clock::now().addingTimeInterval(1)) return;
   removeGrant(*g);
   refreshRestrictions(profile);

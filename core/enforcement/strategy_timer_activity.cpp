@@ -1,5 +1,7 @@
 #include "core/enforcement/strategy_timer_activity.h"
 
+#include "core/enforcement/overdue_state_catch_up.h"
+
 namespace murvi {
 
 const platform::foundation::Logger& StrategyTimerActivity::log() {
@@ -37,7 +39,8 @@ void StrategyTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
     return;
   }
   appBlocker.deactivateRestrictions();
-  SharedData::endActiveSession(session->id);
+  // A timer noticed late ended at the timer's end, not when it was noticed.
+  SharedData::endActiveSession(session->id, OverdueStateCatchUp::sessionEnd(profile, *session));
 }
 
 }  // namespace murvi

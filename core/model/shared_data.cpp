@@ -308,11 +308,14 @@ void SharedData::clearActiveBreak(const std::string& sessionId) {
   updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.breakEndTime.reset(); });
 }
 
-void SharedData::endActiveSession(const std::string& sessionId) {
+void SharedData::endActiveSession(const std::string& sessionId, std::optional<Date> at) {
   suite().transaction([&] {
     auto session = activeScheduleSession();
     if (!session || session->id != sessionId) return;
-    session->endTime = foundation::Clock::now();
+    Date end = foundation::Clock::now();
+    if (at && *at < end) end = *at;
+    if (end < session->startTime) end = session->startTime;
+    session->endTime = end;
     appendCompletedSession(*session);
     setActiveScheduleSession(std::nullopt);
   });

@@ -128,7 +128,10 @@ class SharedData {
   // Removes both break times (two read-change-write rounds).
   static void clearActiveBreak(const std::string& sessionId);
   // Ends the running session now, appends it to the completed list and stores no session.
-  static void endActiveSession(const std::string& sessionId);
+  // A session whose end was set by the clock (a timer, a schedule window) and is noticed late
+  // ends at `at` instead, never before its start.
+  static void endActiveSession(const std::string& sessionId,
+                               std::optional<platform::foundation::Date> at = std::nullopt);
 };
 
 void to_json(platform::foundation::Json& j, const SharedData::ProfileSnapshot& s);

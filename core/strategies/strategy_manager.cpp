@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/overdue_state_catch_up.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/active_profile_sync_record.h"
@@ -324,6 +325,8 @@ void StrategyManager::syncSnapshotsToSessions(ModelContext& context) {
 }
 
 void StrategyManager::loadActiveSession(ModelContext& context) {
+  // What the monitor was ended before completing is brought to the clock before it is shown.
+  OverdueStateCatchUp::run();
   syncSnapshotsToSessions(context);
   activeSession = BlockedProfileSession::mostRecentActiveSession(context);
   auto session = activeSession.get();
@@ -352,6 +355,9 @@ void StrategyManager::startTimer() {
 }
 
 void StrategyManager::tick() {
+  // A break, pause, timer or grant that ends while the program runs ends here too, whether or
+  // not the monitor gets to report it.
+  OverdueStateCatchUp::run();
   followSharedSessionRecord();
   updateElapsedTime(Clock::now());
 }

@@ -100,6 +100,7 @@ TEST_F(Handlers, ScheduleStartBranches) {
     std::function<void(Handlers&)> given;
     std::vector<std::string> log;
     bool startsOwnSession;
+    bool applies = false;
   };
   const std::vector<Case> cases = {
       {"no schedule",
@@ -124,7 +125,9 @@ TEST_F(Handlers, ScheduleStartBranches) {
         "Start schedule timer activity for %s, existing session profile matches device activity "
         "profile, "
         "continuing active session"},
-       false},
+       false,
+       // A start reported again after the monitor was ended before writing the shields.
+       true},
       {"nothing runs",
        [](Handlers&) {},
        {"Start schedule timer activity for %s, profile: %s"},
@@ -149,7 +152,7 @@ TEST_F(Handlers, ScheduleStartBranches) {
       EXPECT_TRUE(applied()) << c.name;
     } else {
       EXPECT_EQ(after, before) << c.name;
-      EXPECT_FALSE(applied()) << c.name;
+      EXPECT_EQ(applied(), c.applies) << c.name;
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "core/enforcement/app_blocker_util.h"
 #include "core/enforcement/device_activity_center_util.h"
@@ -140,7 +141,8 @@ TEST_F(DeviceMonitorProcess, AScheduleStartsAndEndsASessionWithoutTheMainProgram
   auto completed = SharedData::completedScheduleSessions();
   ASSERT_EQ(completed.size(), 1u);
   EXPECT_EQ(completed[0].id, session->id);
-  EXPECT_EQ(completed[0].endTime, local(2024, 3, 5, 17, 0, 10));
+  // Reported ten seconds late, the window still ended at its end.
+  EXPECT_EQ(completed[0].endTime, local(2024, 3, 5, 17, 0));
   EXPECT_FALSE(ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt));
   EXPECT_EQ(ManagedSettingsRegistry::dump(), platform::foundation::Json::object());
   // The schedule goes on: the next boundary is tomorrow's start.
@@ -237,6 +239,120 @@ TEST_F(DeviceMonitorProcess,
   EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
   EXPECT_EQ(ManagedSettingsRegistry::dump(), platform::foundation::Json::object());
   EXPECT_FALSE(std::filesystem::exists(system / "activities.sqlite"));
+}
+
+// The phone may end the monitor at any moment. Here the system's first run of one boundary is
+// killed before the monitor completes it; the boundary must come again, and the state must end
+// where the clock says, as if nothing had happened.
+TEST_F(DeviceMonitorProcess,
+       ABoundaryWhoseMonitorWasKilledIsDeliveredAgainAndEndsTheStateAtItsEnd) {
+  struct Case {
+    const char* name;
+    const char* killed;  // the callback whose first run is killed
+    std::function<void(SharedData::ProfileSnapshot&)> setUp;
+    Date due;  // when the killed boundary is reported
+    std::function<void(const SharedData::ProfileSnapshot&)> check;
+  };
+  auto endedAt = [](const char* id, Date end) {
+    EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+    auto completed = SharedData::completedScheduleSessions();
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0].id, id);
+    EXPECT_EQ(completed[0].endTime, end);
+    EXPECT_FALSE(ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt));
+  };
+  const Case cases[] = {
+      {"break end", "intervalDidEnd",
+       [](SharedData::ProfileSnapshot& p) {
+         p.enableBreaks = true;
+         p.breakTimeInMinutes = 15;
+         SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+         auto s = runningSession("S-1", "ManualBlockingStrategy", p.id);
+         s.breakStartTime = Clock::now();
+         SharedData::setActiveScheduleSession(s);
+         AppBlockerUtil().deactivateRestrictionsForBreak(p);
+         DeviceActivityCenterUtil::startBreakTimerActivity(p, 15 * 60);
+       },
+       local(2024, 3, 5, 8, 15, 5),
+       [](const SharedData::ProfileSnapshot&) {
+         auto s = SharedData::activeScheduleSession();
+         ASSERT_TRUE(s);
+         EXPECT_EQ(s->breakEndTime, local(2024, 3, 5, 8, 15));
+         EXPECT_TRUE(restrictionsInForce());
+       }},
+      {"timer end", "intervalDidEnd",
+       [](SharedData::ProfileSnapshot& p) {
+         p.blockingStrategyId = "ShortcutTimerBlockingStrategy";
+         p.strategyData = platform::foundation::dataFromString(
+             R"({"durationInMinutes":30,"hideStopButton":false})");
+         SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+         DeviceActivityCenterUtil::startStrategyTimerActivity(p);
+         SharedData::setActiveScheduleSession(
+             runningSession("S-1", "ShortcutTimerBlockingStrategy", p.id));
+       },
+       local(2024, 3, 5, 8, 30, 5),
+       [&](const SharedData::ProfileSnapshot&) { endedAt("S-1", local(2024, 3, 5, 8, 30)); }},
+      {"schedule window end", "intervalDidEnd",
+       [](SharedData::ProfileSnapshot& p) {
+         p.schedule =
+             BlockedProfileSchedule{{Weekday::tuesday}, 8, 0, 17, 0, local(2024, 3, 1, 12, 0)};
+         SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+         DeviceActivityCenterUtil::scheduleTimerActivity(p);
+       },
+       local(2024, 3, 5, 17, 0, 5),
+       [&](const SharedData::ProfileSnapshot&) {
+         ASSERT_EQ(SharedData::completedScheduleSessions().size(), 1u);
+         endedAt(SharedData::completedScheduleSessions()[0].id.c_str(), local(2024, 3, 5, 17, 0));
+       }},
+      {"schedule window start", "intervalDidStart",
+       [](SharedData::ProfileSnapshot& p) {
+         p.schedule =
+             BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 1, 12, 0)};
+         SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+         DeviceActivityCenterUtil::scheduleTimerActivity(p);
+       },
+       local(2024, 3, 5, 9, 0, 5),
+       [](const SharedData::ProfileSnapshot& p) {
+         auto s = SharedData::activeScheduleSession();
+         ASSERT_TRUE(s);
+         EXPECT_EQ(s->blockedProfileId, p.id);
+         EXPECT_TRUE(restrictionsInForce());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDeviceDirectory device;
+    ScopedFrozenClock clock{local(2024, 3, 5, 8, 0)};
+    // The system's monitor: its first run of the chosen callback is killed before it does anything.
+    auto wrapper = device.path() / "monitor.sh";
+    platform::foundation::writeFileAtomically(
+        wrapper, std::string("#!/bin/sh\n"
+                             "if [ \"$3\" = \"") +
+                     c.killed +
+                     "\" ] && [ ! -e \"$2/killed\" ]; then touch \"$2/killed\"; kill -9 $$; fi\n"
+                     "exec \"" +
+                     MURVI_BIN_DIR + "/MurviDeviceMonitor\" \"$@\"\n");
+    ::chmod(wrapper.c_str(), 0755);
+    DeviceActivityRuntime runtime(wrapper);
+    auto p = profile("Work");
+    c.setUp(p);
+    runtime.deliverDue();
+
+    Clock::set(c.due);
+    auto killed = runtime.deliverDue();
+    ASSERT_EQ(killed.size(), 1u);
+    EXPECT_EQ(killed[0].callback, c.killed);
+    EXPECT_NE(killed[0].exitStatus, 0);
+
+    // The next run of the system reports it again.
+    Clock::advance(1);
+    auto again = runtime.deliverDue();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].callback, c.killed);
+    EXPECT_EQ(again[0].exitStatus, 0) << again[0].output;
+    c.check(p);
+    EXPECT_TRUE(runtime.deliverDue().empty());
+  }
 }
 
 }  // namespace
