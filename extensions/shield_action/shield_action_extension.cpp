@@ -9,6 +9,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/uuid.h"
+#include "platform/screentime/installed_apps.h"
 
 namespace murvi {
 
@@ -29,6 +30,25 @@ std::int64_t ShieldActionExtension::accessSeconds(const SharedData::ProfileSnaps
   return std::clamp<std::int64_t>(data->accessDurationInMinutes, 5, 60) * 60;
 }
 
+bool ShieldActionExtension::restricts(const SharedData::ProfileSnapshot& snapshot,
+                                      const SoftUnblockResource& resource) {
+  const auto& selection = snapshot.selectedActivity;
+  if (const auto* category = resource.categoryToken()) {
+    // Allow mode shields every category but the allowed apps; an open is granted per app only.
+    return !snapshot.enableAllowMode && selection.categoryTokens.count(*category) > 0;
+  }
+  const auto* app = resource.applicationToken();
+  if (!app) return false;
+  if (snapshot.enableAllowMode) {
+    // Everything not allowed is shielded, but only an installed app has a shield to open.
+    return selection.applicationTokens.count(*app) == 0 &&
+           screentime::InstalledApps::load().app(*app) != nullptr;
+  }
+  if (selection.applicationTokens.count(*app) > 0) return true;
+  auto category = screentime::InstalledApps::load().categoryOf(*app);
+  return category && selection.categoryTokens.count(*category) > 0;
+}
+
 void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
                                                 const SoftUnblockResource& resource,
                                                 const Completion& completion) {
@@ -41,7 +61,8 @@ void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
   auto found = snapshots.find(state->profileId.uuidString());
   if (found == snapshots.end()) return completion(ShieldActionResponse::close);
   const auto& snapshot = found->second;
-  if (snapshot.enableAllowMode && resource.categoryToken()) {
+  if (!restricts(snapshot, resource)) {
+    logger().info("Temporary access refused: the profile does not restrict this item");
     return completion(ShieldActionResponse::close);
   }
   SoftUnblockGrant grant;

@@ -27,6 +27,9 @@ class ShieldActionExtension : public platform::screentime::ShieldActionDelegate 
 
   static void handlePrimaryButton(platform::screentime::ShieldAction action,
                                   const SoftUnblockResource& resource, const Completion& completion);
+  // Whether the profile shields the item: only a shielded item may spend an open.
+  static bool restricts(const SharedData::ProfileSnapshot& snapshot,
+                        const SoftUnblockResource& resource);
   // The length of one open in seconds, 300...3600; 900 without readable settings.
   static std::int64_t accessSeconds(const SharedData::ProfileSnapshot& snapshot);
 };

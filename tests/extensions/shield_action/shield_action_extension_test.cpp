@@ -23,12 +23,24 @@ class ShieldActionTest : public ::testing::Test {
   foundation::UUID profileId;
   screentime::ApplicationToken app =
       screentime::ApplicationToken::forIdentifier("com.example.social");
+  screentime::ApplicationToken video =
+      screentime::ApplicationToken::forIdentifier("com.example.video");
+  screentime::ActivityCategoryToken social =
+      screentime::ActivityCategoryToken::forIdentifier("social");
 
   void startSession(std::int64_t maximum, std::optional<std::int64_t> minutes,
                     bool allowMode = false) {
     SharedData::ProfileSnapshot snapshot;
     snapshot.id = profileId;
     snapshot.enableAllowMode = allowMode;
+    // Only what the profile shields may be opened for a while; allow mode lets Calculator through.
+    if (allowMode) {
+      snapshot.selectedActivity.applicationTokens = {
+          screentime::ApplicationToken::forIdentifier("com.example.calculator")};
+    } else {
+      snapshot.selectedActivity.applicationTokens = {app, video};
+      snapshot.selectedActivity.categoryTokens = {social};
+    }
     if (minutes)
       snapshot.strategyData = SoftUnblockStrategyData::encodedData(*minutes, maximum, std::nullopt);
     SharedData::setProfileSnapshots({{profileId.uuidString(), snapshot}});
@@ -103,12 +115,39 @@ TEST_F(ShieldActionTest, APressOnAnAppWhoseOpenStillRunsDoesNotSpendAnother) {
   EXPECT_EQ(SoftUnblockGrantStore::grantsForSession("session-1").size(), 1u);
   EXPECT_EQ(used(), 1);
   // Another app, and the same app once its open is over, each get an open of their own.
-  press(ShieldAction::primaryButtonPressed,
-        screentime::ApplicationToken::forIdentifier("com.example.video"));
+  press(ShieldAction::primaryButtonPressed, video);
   EXPECT_EQ(used(), 2);
   foundation::Clock::advance(15 * 60);
   press(ShieldAction::primaryButtonPressed, app);
   EXPECT_EQ(used(), 3);
+}
+
+// An open is for an item the profile shields: a press on anything else closes and spends
+// nothing (a made-up token, an app of an unselected category, an app allow mode lets through).
+TEST_F(ShieldActionTest, APressOnAnItemTheProfileDoesNotRestrictSpendsNothing) {
+  auto madeUp = screentime::ApplicationToken::forIdentifier("com.made.up");
+  auto games = screentime::ActivityCategoryToken::forIdentifier("games");
+  auto wordGarden = screentime::ApplicationToken::forIdentifier("com.example.wordgarden");
+  auto chatterbox = screentime::ApplicationToken::forIdentifier("com.example.chatterbox");
+  auto calculator = screentime::ApplicationToken::forIdentifier("com.example.calculator");
+  startSession(3, 15);
+  EXPECT_EQ(press(ShieldAction::primaryButtonPressed, madeUp), ShieldActionResponse::close);
+  press(ShieldAction::primaryButtonPressed, madeUp);
+  press(ShieldAction::primaryButtonPressed, games);
+  press(ShieldAction::primaryButtonPressed, wordGarden);
+  EXPECT_EQ(used(), 0);
+  // An installed app of a selected category is shielded through it.
+  press(ShieldAction::primaryButtonPressed, chatterbox);
+  EXPECT_EQ(used(), 1);
+
+  SoftUnblockGrantStore::clearAll();
+  startSession(3, 15, /*allowMode=*/true);
+  press(ShieldAction::primaryButtonPressed, calculator);
+  press(ShieldAction::primaryButtonPressed, madeUp);
+  EXPECT_EQ(used(), 0);
+  press(ShieldAction::primaryButtonPressed, wordGarden);
+  EXPECT_EQ(used(), 1);
+  EXPECT_EQ(SoftUnblockGrantStore::grantsForSession("session-1").size(), 1u);
 }
 
 }  // namespace
