@@ -55,6 +55,9 @@ void TimersUtil::scheduleNotification(
     if (completion) completion(result);
   };
   auto& center = un::UNUserNotificationCenter::current();
+  // The delay counts from now, not from whenever the user answers the prompt below: a notice
+  // before a break ends is due at the same moment however long the prompt stayed up.
+  const auto due = platform::foundation::Clock::now().addingTimeInterval(delay);
   // The answer may come later, once the user answered the system's prompt.
   center.requestAuthorization(
       {.alert = true, .sound = true, .badge = false},
@@ -71,7 +74,8 @@ void TimersUtil::scheduleNotification(
         }
         std::optional<un::UNTimeIntervalNotificationTrigger> trigger;
         try {
-          trigger.emplace(delay, false);
+          // A moment that passed while the prompt was up is refused like a delay of zero.
+          trigger.emplace(due.timeIntervalSince(platform::foundation::Clock::now()), false);
         } catch (const std::invalid_argument& refused) {
           // The platform would stop the program here; a caller's bad delay must not.
           platform::foundation::printLine(std::string("Error scheduling notification: ") +
@@ -87,9 +91,7 @@ void TimersUtil::scheduleNotification(
             finish(NotificationResult::failure(addError->what()));
             return;
           }
-          addBackgroundTask(platform::foundation::UUID().uuidString(),
-                            platform::foundation::Clock::now().addingTimeInterval(delay),
-                            identifier);
+          addBackgroundTask(platform::foundation::UUID().uuidString(), due, identifier);
           finish(NotificationResult::succeeded());
         });
       });

@@ -42,9 +42,10 @@ class TimersUtil {
   // Registers the launch handler; called once at start-up, before any request is submitted.
   static void registerBackgroundTask();
 
-  // Asks for permission (alert and sound), schedules the notification after `delay` seconds
-  // and records a pending task for it. The completion reports the outcome. A delay the
-  // platform's trigger refuses (not above zero) schedules nothing and reports a failure.
+  // Asks for permission (alert and sound), schedules the notification `delay` seconds after
+  // the call (not after the permission prompt was answered) and records a pending task for it. The
+  // completion reports the outcome. A delay the platform's trigger refuses (not above zero)
+  // schedules nothing and reports a failure.
   void scheduleNotification(const std::string& title, const std::string& body, double delay,
                             const std::string& identifier,
                             const std::function<void(const NotificationResult&)>& completion);

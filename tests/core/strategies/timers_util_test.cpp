@@ -149,6 +149,35 @@ TEST_F(TimersUtilTest, RefusedPermissionOrAZeroDelaySchedulesNothing) {
   EXPECT_TRUE(TimersUtil::loadPendingTasks().empty());
 }
 
+// The permission prompt may stay up for minutes; the notification is due when it was asked
+// for (a break's "almost over" notice counts from the break's start), and one whose moment
+// passed while the prompt was up is not sent late.
+TEST_F(TimersUtilTest, TheDelayCountsFromTheRequestNotFromThePromptsAnswer) {
+  std::vector<std::function<void()>> prompts;
+  un::NotificationSystem::setPrompter(
+      [&](std::function<void()> answered) { prompts.push_back(answered); });
+  struct PrompterReset {
+    ~PrompterReset() { un::NotificationSystem::setPrompter(nullptr); }
+  } reset;
+  std::vector<NotificationResult> results;
+  auto record = [&](const NotificationResult& r) { results.push_back(r); };
+  TimersUtil().scheduleNotification("Title", "Body", 900, "soon", record);
+  TimersUtil().scheduleNotification("Title", "Body", 300, "passed", record);
+  ASSERT_EQ(prompts.size(), 2u);
+
+  foundation::Clock::advance(360);
+  for (auto& answered : prompts) answered();
+
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].success);
+  EXPECT_FALSE(results[1].success);
+  auto pending = un::UNUserNotificationCenter::current().pendingNotificationRequests();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].identifier, "soon");
+  EXPECT_EQ(pending[0].fireDate, Date(k0900 + 300));
+  EXPECT_EQ(requestedBegin(), Date(k0900 + 300));
+}
+
 TEST_F(TimersUtilTest, RegisteredHandlerRunsProcessingTasksAndFailsOtherKinds) {
   TimersUtil::registerBackgroundTask();
   TimersUtil::addBackgroundTask("due", Date(k0900 - 600), std::nullopt);
