@@ -187,6 +187,9 @@ void StrategyManager::onSessionStarted(const BlockedProfileSession::Ptr& session
   if (profile) BlockedProfiles::updateSnapshot(*profile);
   errorMessage = std::nullopt;
   activeSession = session;
+  // What was followed belongs to the sessions before: the record "no session" an earlier end
+  // left must not hide this session's end, when another program writes it.
+  lastFollowedRecord_ = std::nullopt;
   ActiveProfileSyncRecord::publish(session ? std::optional(session->snapshot()) : std::nullopt,
                                    profile ? std::optional(profile->snapshot()) : std::nullopt);
   startTimer();

@@ -9,7 +9,9 @@
 #include "app/shell/murvi_app.h"
 #include "app/shell/quick_action_manager.h"
 #include "app/ui/theme_manager.h"
+#include "core/enforcement/app_blocker_util.h"
 #include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/timer_activity_util.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/manual_blocking_strategy.h"
 #include "core/strategies/strategy_manager.h"
@@ -23,6 +25,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/screentime/device_activity_center.h"
+#include "platform/screentime/managed_settings_store.h"
 #include "platform/ui/inspector.h"
 #include "tests/support/screen_fixture.h"
 
@@ -345,6 +348,60 @@ TEST_F(HomeViewTest, ABackgroundTaskLaunchRunsTheDueNotificationBookkeeping) {
   auto left = TimersUtil::loadPendingTasks();
   EXPECT_EQ(left.size(), 1u);
   EXPECT_TRUE(left.count("later"));
+}
+
+// A timer that ends while its session screen is open ends the session there: the screen goes
+// home, whether the monitor reported the end on time or the clock jumped past it and no
+// monitor ran; the session ends at the timer's end either way. Twice in a row, since the second
+// session must not inherit what the first left behind.
+TEST_F(HomeViewTest, ATimerThatEndsWhileItsSessionScreenIsOpenEndsTheSessionThere) {
+  auto work = addProfile("Work", 0, [](auto& in) {
+    in.blockingStrategyId = std::string("NFCTimerBlockingStrategy");
+    in.strategyData =
+        foundation::dataFromString(R"({"durationInMinutes":15,"hideStopButton":false})");
+    in.selectedActivity.applicationTokens = {
+        platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
+  });
+  show();
+  struct Round {
+    const char* name;
+    double late;       // seconds past the timer's end when the program looks again
+    bool monitorRuns;  // whether the monitor reports the end first
+  };
+  for (auto round : {Round{"on time", 1, true}, Round{"on time again", 1, true},
+                     Round{"after a clock jump", 2 * 3600, false}}) {
+    SCOPED_TRACE(round.name);
+    StrategyManager::shared().startSessionFromBackground(work->id(), context(), 15);
+    // The timer's interval starts at once; its start writes the shields.
+    TimerActivityUtil::startTimerActivity(
+        DeviceActivityCenterUtil::strategyTimerActivityName(work->id()));
+    ui->settle();
+    auto session = StrategyManager::shared().activeSession.get();
+    ASSERT_TRUE(session);
+    const auto timerEnd = session->startTime().addingTimeInterval(15 * 60);
+    ui->findIdentifier("home-launcher-active").tap();
+    ui->settle();
+    ASSERT_TRUE(ui->hasIdentifier("session-time")) << ui->dump();
+    ASSERT_TRUE(platform::screentime::ManagedSettingsStore({AppBlockerUtil::kStoreName})
+                    .shield.applications.get());
+
+    foundation::Clock::set(timerEnd.addingTimeInterval(round.late));
+    if (round.monitorRuns) {
+      TimerActivityUtil::stopTimerActivity(
+          DeviceActivityCenterUtil::strategyTimerActivityName(work->id()));
+    }
+    app->handle(
+        platform::app::HostMessage::from(platform::app::protocol::Tick{foundation::Clock::now()}));
+    foundation::RunLoop::main().runUntilIdle();
+    ui->settle();
+
+    EXPECT_FALSE(ui->hasIdentifier("session-time")) << ui->dump();
+    EXPECT_FALSE(ui->hasIdentifier("session-reset"));
+    EXPECT_FALSE(StrategyManager::shared().activeSession.get());
+    EXPECT_EQ(session->endTime(), timerEnd);
+    EXPECT_FALSE(platform::screentime::ManagedSettingsStore({AppBlockerUtil::kStoreName})
+                     .shield.applications.get());
+  }
 }
 
 }  // namespace
