@@ -43,8 +43,11 @@ using platform::foundation::Clock;
 using platform::foundation::Date;
 using platform::foundation::DeviceDirectory;
 
-constexpr double kSettleSeconds = 4;
-constexpr double kMeasureSeconds = 6;
+// The launch has settled once the program was calm for this many seconds in a row, or after
+// the longest wait.
+constexpr int kCalmSeconds = 3;
+constexpr double kLongestSettleSeconds = 120;
+constexpr double kMeasureSeconds = 8;
 
 // A device with `profiles` profiles, the first one's session running, past the introduction.
 // Prepared in a child process: this one keeps no store of the device open.
@@ -146,6 +149,21 @@ struct Program {
     }
   }
 
+  // Ticks until the launch is over: the first frames have come and for a few seconds in a
+  // row the program used less than a fifth of a core (an evaluation of a long list takes
+  // seconds, so a pause between frames alone does not tell).
+  void settle() {
+    const auto start = std::chrono::steady_clock::now();
+    int calm = 0;
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+           kLongestSettleSeconds) {
+      const double before = cpuSeconds(pid);
+      tickFor(1);
+      calm = frames > 0 && cpuSeconds(pid) - before < 0.2 ? calm + 1 : 0;
+      if (calm >= kCalmSeconds) return;
+    }
+  }
+
   ~Program() {
     if (toProgram >= 0) ::close(toProgram);  // the host lets go: the program ends
     if (pid > 0) {
@@ -174,7 +192,7 @@ void measure(benchmark::State& state, bool frozen, int profiles) {
     program.send(HostMessage::from(protocol::Launch{}));
     program.send(HostMessage::from(protocol::Appearance{"light"}));
     program.send(HostMessage::from(protocol::ScenePhase{"active"}));
-    program.tickFor(kSettleSeconds);
+    program.settle();
     const double cpuBefore = cpuSeconds(program.pid);
     const long long bytesBefore = program.bytes, framesBefore = program.frames;
     const auto start = std::chrono::steady_clock::now();
