@@ -32,8 +32,9 @@ namespace {
 // Frames out, inputs to the window, every other message to `handle`, until the host closes.
 int serve(app::HostConnection& host, ui::Runtime& window,
           std::function<void(const app::HostMessage&)> handle) {
-  window.onUpdate(
-      [&host](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
+  window.onUpdate([&host](const ui::Node& tree) {
+    host.sendFrame(app::HostMessage::from(protocol::Frame{app::frameTree(tree)}));
+  });
   host.start(
       [&](app::HostMessage message) {
         if (auto input = message.as<protocol::UIInput>()) {
@@ -81,6 +82,9 @@ int run(int argc, char** argv) {
   // The system services the program asks of the host, and its answers to the host's questions.
   app::HostConnection host;
   host.setLabel("murvi");
+  // A host that reads slowly (a loaded machine) must not hold up taps, timers and intents: the
+  // program writes on a thread of its own, and only the newest of the frames waiting.
+  host.writeInBackground();
   app::Application::shared().setSender(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
   app::Application::shared().setReplySender(

@@ -16,6 +16,7 @@
 #include "platform/data/model_error.h"
 #include "platform/data/predicate.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/query.h"
 
 namespace murvi {
 
@@ -241,6 +242,17 @@ ui::View HomeView::body(ui::Context& ctx) const {
         introWrites.set(introWrites.get() + 1);
       });
 
+  // What the extensions write and this screen shows: the app group (the record of a session a
+  // schedule started, the pauses and breaks the monitor begins and ends) and the model store.
+  // The runtime compares their versions at every host tick and redraws when one moved.
+  auto& group = UserDefaults::group();
+  const std::uint64_t groupVersion = ui::settingsVersion(group);
+  ctx.watch(
+      ui::settingsSourceKey(group), [&group] { return ui::settingsVersion(group); }, groupVersion);
+  ctx.watch(
+      ui::storeSourceKey(*context), [store = context] { return ui::storeVersion(*store); },
+      ui::storeVersion(*context));
+
   auto profiles = BlockedProfiles::fetchProfiles(*context);
   auto snapshots = quickActionProfiles(profiles);
   // Change keys: JSON-friendly forms of the watched values.
@@ -353,6 +365,10 @@ ui::View HomeView::body(ui::Context& ctx) const {
                           [actions](const bool&, const bool& now) {
                             if (!now) actions.onSessionScreenClosed();
                           })
+          .onChange<std::uint64_t>(groupVersion,
+                                   [actions](const auto&, const auto&) {
+                                     actions.strategy->followSharedSessionRecord(*actions.context);
+                                   })
           .onChange<std::string>(
               strategy.errorMessage.get().value_or(""),
               [actions](const auto&, const auto& now) { actions.showStrategyError(now); }, true);

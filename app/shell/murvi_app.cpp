@@ -91,11 +91,13 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
   if (message.type == protocol::Launch::type || message.type == protocol::Tick::type) {
     // The store's transaction updates: approvals and refunds that happened elsewhere.
     platform::store::Store::shared().checkForUpdates();
-    runtime_->invalidate();
-    // A tick only asks for a redraw, so the ticks that queue up while the program is busy (a
-    // frame can take longer than the second between them) become one redraw instead of
-    // holding every tap back behind a redraw each.
-    if (message.type == protocol::Tick::type) return true;
+    // A tick redraws nothing by itself: what moves with time has its own timers on the device
+    // clock. It only looks whether a store the screen shows was written by another program
+    // (a version read per store), so a screen standing still costs nothing.
+    if (message.type == protocol::Tick::type) {
+      runtime_->checkForChanges();
+      return true;
+    }
   } else if (auto appearance = message.as<protocol::Appearance>()) {
     runtime_->environment().set(ui::env::colorScheme,
                                 appearance->colorScheme == "dark" ? ui::ColorScheme::dark : ui::ColorScheme::light);
@@ -128,7 +130,9 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
   } else {
     return false;
   }
-  runtime_->update();
+  // Asked for, not drawn at once: the messages handled in one turn of the run loop (a launch
+  // comes with its appearance and scene phase) give one redraw.
+  runtime_->invalidate();
   return true;
 }
 

@@ -18,18 +18,23 @@ void RequestAuthorizer::requestAuthorization() {
 }
 
 void RequestAuthorizer::requestIndividualAuthorization() {
-  auto error = AuthorizationCenter::shared().requestAuthorization();
-  if (!error) {
-    std::cout << "Individual authorization successful" << std::endl;
-    RunLoop::main().post([this] { isAuthorized = true; });
-    return;
-  }
-  auto message = error->localizedDescription + "\n\nDomain: " + error->domain + "\nCode: " + std::to_string(error->code);
-  RunLoop::main().post([this, message] {
-    isAuthorized = false;
-    authorizationErrorMessage = message;
-    showAuthorizationError = true;
-  });
+  // The answer comes later, on the run loop: the program keeps serving taps, links and intents
+  // while the system's prompt is up.
+  AuthorizationCenter::shared().requestAuthorization(
+      [this](std::optional<platform::app::AuthorizationError> error) {
+        if (!error) {
+          std::cout << "Individual authorization successful" << std::endl;
+          RunLoop::main().post([this] { isAuthorized = true; });
+          return;
+        }
+        auto message = error->localizedDescription + "\n\nDomain: " + error->domain +
+                       "\nCode: " + std::to_string(error->code);
+        RunLoop::main().post([this, message] {
+          isAuthorized = false;
+          authorizationErrorMessage = message;
+          showAuthorizationError = true;
+        });
+      });
 }
 
 }  // namespace murvi

@@ -384,14 +384,19 @@ bool recordDiffers(const std::optional<SharedData::SessionSnapshot>& record,
 // group, so the published session would stay behind until something else reloaded it.
 void StrategyManager::followSharedSessionRecord() {
   auto session = activeSession.get();
-  auto* context = session ? session->modelContext() : nullptr;
-  if (!context) return;
+  if (auto* context = session ? session->modelContext() : nullptr)
+    followSharedSessionRecord(*context);
+}
+
+void StrategyManager::followSharedSessionRecord(ModelContext& context) {
+  auto session = activeSession.get();
   try {
     auto record = SharedData::activeScheduleSession();
     if (lastFollowedRecord_ && *lastFollowedRecord_ == record) return;
-    if (!recordDiffers(record, *session)) return;
+    // Without a published session, only a running one the record tells of is news.
+    if (session ? !recordDiffers(record, *session) : !(record && !record->endTime)) return;
     lastFollowedRecord_ = record;
-    loadActiveSession(*context);
+    loadActiveSession(context);
   } catch (const std::exception& error) {
     // Ignored: the published session stays as it was; the next tick looks again.
     platform::foundation::printErrorLine(

@@ -109,6 +109,11 @@ class StrategyManager : public platform::foundation::Observable {
   // --- Load, timer, import ---
   void syncSnapshotsToSessions(ModelContext& context);
   void loadActiveSession(ModelContext& context);
+  // Reloads the session when the app group's record of the running session tells of a change
+  // another program made (a session a schedule started or ended, a pause or break begun or
+  // ended by the monitor extension) that the published session does not have yet. Cheap when
+  // nothing changed: one read of the record. Screens call it when the app group moved.
+  void followSharedSessionRecord(ModelContext& context);
   void startTimer();
   void updateElapsedTime(Date date);
   void resetExpiredSession(ModelContext& context);

@@ -1,5 +1,6 @@
 #include "platform/app/authorization_center.h"
 
+#include "platform/app/application.h"
 #include "platform/app/system_prompt.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
@@ -62,6 +63,25 @@ std::optional<AuthorizationError> AuthorizationCenter::requestAuthorization() {
   });
   if (!asked)
     setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
+  return outcome();
+}
+
+void AuthorizationCenter::requestAuthorization(
+    std::function<void(std::optional<AuthorizationError>)> completion) {
+  if (authorizationStatus() == AuthorizationStatus::approved) {
+    completion(std::nullopt);
+    return;
+  }
+  setStatus(AuthorizationStatus::notDetermined);
+  if (!Application::shared().hasSender())
+    setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
+  SystemPrompt::askThen(
+      SystemPrompt::kScreenTime,
+      [this] { return authorizationStatus() != AuthorizationStatus::notDetermined; },
+      [this, completion = std::move(completion)] { completion(outcome()); });
+}
+
+std::optional<AuthorizationError> AuthorizationCenter::outcome() const {
   if (authorizationStatus() == AuthorizationStatus::approved) return std::nullopt;
   return AuthorizationError{
       kErrorDomain, 5,

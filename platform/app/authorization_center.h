@@ -28,13 +28,20 @@ class AuthorizationCenter {
   static AuthorizationCenter& shared();
 
   AuthorizationStatus authorizationStatus() const;
-  // nullopt on success; the prompt's refusal otherwise (the status is then denied).
+  // nullopt on success; the prompt's refusal otherwise (the status is then denied). Waits for
+  // the user's answer: never on the main thread, whose run loop would stand still meanwhile.
   std::optional<AuthorizationError> requestAuthorization();
+  // The same without waiting, as the phone's own request is: `completion` gets the outcome on
+  // the main run loop once the user answered (at once where no one can be asked).
+  void requestAuthorization(std::function<void(std::optional<AuthorizationError>)> completion);
 
   // The device's side (the host, tests).
   static void setStatus(AuthorizationStatus status);
   static void setPromptAnswer(bool allow);
   static bool promptAnswer();
+
+ private:
+  std::optional<AuthorizationError> outcome() const;
 };
 
 }  // namespace platform::app

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <string_view>
@@ -27,6 +28,7 @@ HostConnection::HostConnection(int inputFd, int outputFd) : inputFd_(inputFd), o
 
 HostConnection::~HostConnection() {
   stop();
+  stopWriter();
   if (stopPipe_[0] >= 0) ::close(stopPipe_[0]);
   if (stopPipe_[1] >= 0) ::close(stopPipe_[1]);
 }
@@ -135,7 +137,105 @@ void HostConnection::readLoop(Handler onMessage, CloseHandler onClose, Dispatch 
   if (!stopped && onClose) dispatch(std::move(onClose));
 }
 
+void HostConnection::writeInBackground() {
+  if (writer_.joinable()) return;
+  if (::pipe2(writerWake_, O_CLOEXEC) != 0) return;  // then messages are written at once
+  ::fcntl(outputFd_, F_SETFL, ::fcntl(outputFd_, F_GETFL) | O_NONBLOCK);
+  writer_ = std::thread([this] { writeLoop(); });
+}
+
+bool HostConnection::sendFrame(HostMessage frame) {
+  if (!writer_.joinable()) return send(frame);
+  return enqueue(std::move(frame), true);
+}
+
+bool HostConnection::enqueue(HostMessage message, bool frame) {
+  if (peerGone_) return false;
+  {
+    std::lock_guard lock(queueMutex_);
+    if (frame) {
+      auto older =
+          std::find_if(queue_.begin(), queue_.end(), [](const Outgoing& o) { return o.frame; });
+      if (older != queue_.end()) queue_.erase(older);
+    }
+    queue_.push_back({std::move(message), frame});
+  }
+  queueReady_.notify_one();
+  return true;
+}
+
+void HostConnection::writeLoop() {
+  for (;;) {
+    Outgoing next;
+    bool stopping;
+    {
+      std::unique_lock lock(queueMutex_);
+      queueReady_.wait(lock, [this] { return writerStopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      next = std::move(queue_.front());
+      queue_.pop_front();
+      stopping = writerStopping_;
+    }
+    std::string line;
+    try {
+      line = next.message.toLine();
+    } catch (const std::exception& e) {
+      std::cerr << label_ << ": cannot send a " << next.message.type << " message: " << e.what()
+                << "\n";
+      continue;
+    }
+    line.push_back('\n');
+    if (!writeLine(line, stopping)) {
+      peerGone_ = true;
+      std::lock_guard lock(queueMutex_);
+      queue_.clear();
+      return;
+    }
+  }
+}
+
+// Writes a whole line on the non-blocking output, waiting for room as long as it takes. Once
+// the connection is going away, a peer that takes nothing for a few seconds counts as gone.
+bool HostConnection::writeLine(const std::string& line, bool stopping) {
+  const char* p = line.data();
+  std::size_t left = line.size();
+  while (left > 0) {
+    ssize_t n = ::write(outputFd_, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd fds[2] = {{outputFd_, POLLOUT, 0}, {writerWake_[0], POLLIN, 0}};
+    int ready = ::poll(fds, stopping ? 1 : 2, stopping ? 5000 : -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    if (fds[0].revents & (POLLERR | POLLHUP)) return false;
+    if (!stopping && (fds[1].revents & POLLIN)) stopping = true;  // flush what is left, bounded
+  }
+  return true;
+}
+
+void HostConnection::stopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard lock(queueMutex_);
+    writerStopping_ = true;
+  }
+  queueReady_.notify_one();
+  char byte = 1;
+  // Ignored: a full pipe already holds a wake-up.
+  [[maybe_unused]] auto n = ::write(writerWake_[1], &byte, 1);
+  writer_.join();
+  ::close(writerWake_[0]);
+  ::close(writerWake_[1]);
+  writerWake_[0] = writerWake_[1] = -1;
+}
+
 bool HostConnection::send(const HostMessage& message) {
+  if (writer_.joinable()) return enqueue(message, false);
   std::string line;
   try {
     line = message.toLine();

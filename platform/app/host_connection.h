@@ -5,6 +5,8 @@
 // not a message is logged to standard error and dropped, never fatal.
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -52,17 +54,43 @@ class HostConnection {
     return send(HostMessage::from(message));
   }
 
+  // From now on, messages are written by a thread of their own: send() and sendFrame() queue
+  // and return at once, so a peer that reads slowly never holds up the sender's run loop. The
+  // output descriptor is made non-blocking. Messages keep their order. Called before start().
+  void writeInBackground();
+  // Sends a frame, a message that only matters until the next one: a frame still waiting when
+  // a newer one comes is dropped, and the newer one takes its turn after what was queued
+  // meanwhile. Without writeInBackground() it is written at once, as send() does.
+  bool sendFrame(HostMessage frame);
+
   // A name for log lines ("app", "host").
   void setLabel(std::string label) { label_ = std::move(label); }
 
  private:
   void readLoop(Handler onMessage, CloseHandler onClose, Dispatch dispatch);
+  bool enqueue(HostMessage message, bool frame);
+  void writeLoop();
+  bool writeLine(const std::string& line, bool stopping);
+  void stopWriter();
 
   int inputFd_;
   int outputFd_;
   int stopPipe_[2] = {-1, -1};
   std::thread reader_;
   std::mutex writeMutex_;
+  // The background writer: what waits to be written (a frame flagged), and a pipe that wakes
+  // it from waiting for the peer when the connection goes away.
+  struct Outgoing {
+    HostMessage message;
+    bool frame = false;
+  };
+  std::thread writer_;
+  std::mutex queueMutex_;
+  std::condition_variable queueReady_;
+  std::deque<Outgoing> queue_;
+  bool writerStopping_ = false;
+  std::atomic<bool> peerGone_{false};
+  int writerWake_[2] = {-1, -1};
   std::string label_ = "host connection";
 };
 

@@ -161,7 +161,10 @@ View Canvas(std::function<void(GraphicsContext&, Size)> draw) {
 View TimelineView(TimelineSchedule schedule, std::function<View(Date)> content) {
   Json props{
       {"schedule", schedule.kind}, {"interval", schedule.interval}, {"paused", schedule.paused}};
-  if (!schedule.paused) props["refreshInterval"] = schedule.interval;
+  // An animation is described in the frame and played by the page between the program's own
+  // redraws: redrawing the program at its frame rate would keep a core busy for a background.
+  if (!schedule.paused && schedule.kind != "animation")
+    props["refreshInterval"] = schedule.interval;
   return View("TimelineView", props).withBuilder([content](Context& ctx) {
     return content(ctx.now());
   });

@@ -96,7 +96,9 @@ class GraphicsContext {
 View Canvas(std::function<void(GraphicsContext&, Size)> draw);
 
 // Rebuilds its content from the device clock's date on the schedule: "periodic" every
-// `interval` seconds, "everyMinute", or "animation" (per frame, at most every `interval`).
+// `interval` seconds or "everyMinute". An "animation" schedule is drawn at each evaluation's
+// date and played by the page in between (its node carries the schedule), not redrawn per
+// frame by the program.
 struct TimelineSchedule {
   std::string kind = "animation";
   double interval = 1.0 / 30;

@@ -334,8 +334,13 @@ void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fil
     return;
   } else {
     children(out, n, in, &fill);
-    out.insert(start, "<div class=\"c\" data-kind=\"" +
-                          escapeHtml(k == "Component" ? n.componentType() : n.kind) + "\">");
+    // A running animation timeline is played by the page (the stylesheet's murvi-timeline).
+    const bool animated =
+        k == "TimelineView" && p.value("schedule", "") == "animation" && !p.value("paused", false);
+    out.insert(start,
+               std::string(animated ? "<div class=\"c timeline-animation\"" : "<div class=\"c\"") +
+                   " data-kind=\"" + escapeHtml(k == "Component" ? n.componentType() : n.kind) +
+                   "\">");
   }
   out.append("</div>");
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
+#include "platform/data/persistent_model.h"
 #include "platform/foundation/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/evaluation_clock.h"
@@ -47,6 +49,8 @@ struct Runtime::Pass {
   std::vector<Registration> registrations;
   std::set<const Observable*> observed;
   std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched;
+  std::vector<std::weak_ptr<platform::data::PersistentModel>> models;
+  std::unordered_set<const platform::data::PersistentModel*> modelsSeen;
   double minRefresh = std::numeric_limits<double>::infinity();
 };
 
@@ -272,7 +276,27 @@ void Runtime::evaluate() {
   scope.env = rootEnv;
   scope.proposal = window_;
   scope.safeArea = safeArea_;
-  Node tree = resolve(root_, "", 0, scope, pass);
+  Node tree;
+  {
+    // Every model object a body reads, once each (a body reads the same few many times).
+    const platform::data::PersistentModel* last = nullptr;
+    platform::data::PersistentModel::AccessScope reads(
+        [&pass, &last](const platform::data::PersistentModel& model, std::size_t) {
+          if (&model == last) return;
+          last = &model;
+          if (!pass.modelsSeen.insert(&model).second) return;
+          auto weak = const_cast<platform::data::PersistentModel&>(model).weak_from_this();
+          if (!weak.expired()) pass.models.push_back(std::move(weak));
+        });
+    resolving_ = true;
+    try {
+      tree = resolve(root_, "", 0, scope, pass);
+    } catch (...) {
+      resolving_ = false;
+      throw;
+    }
+    resolving_ = false;
+  }
   store_.endPass();
   tree_ = std::move(tree);
   evaluated_ = true;
@@ -292,6 +316,7 @@ void Runtime::evaluate() {
       }));
 
   watchStores(std::move(pass.watched));
+  watchModels(pass.models);
   commit(pass);
   if (pass.minRefresh != refreshInterval_) scheduleRefresh(pass.minRefresh);
 }
@@ -308,6 +333,29 @@ void Runtime::watchStores(
       if (!alive.expired()) checkForChanges();
     });
   }
+}
+
+void Runtime::watchModels(const std::vector<std::weak_ptr<platform::data::PersistentModel>>& read) {
+  std::unordered_map<const platform::data::PersistentModel*, ModelWatch> next;
+  next.reserve(read.size());
+  std::weak_ptr<bool> alive = alive_;
+  for (const auto& weak : read) {
+    auto model = weak.lock();
+    if (!model) continue;
+    auto kept = models_.find(model.get());
+    // An address may come back for another object once the first is gone.
+    if (kept != models_.end() && kept->second.model.lock() == model) {
+      next.emplace(model.get(), std::move(kept->second));
+      continue;
+    }
+    // A change made while bodies are being read (a fetch bringing the store's values) is
+    // already what the rest of this evaluation reads; a body that wrote what it read would
+    // otherwise redraw for ever.
+    next.emplace(model.get(), ModelWatch{weak, model->observe([this, alive](std::size_t) {
+                                           if (!alive.expired() && !resolving_) invalidate();
+                                         })});
+  }
+  models_ = std::move(next);
 }
 
 bool Runtime::checkForChanges() {

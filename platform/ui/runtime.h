@@ -16,12 +16,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/data/signal.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/context.h"
 #include "platform/ui/haptics.h"
 #include "platform/ui/node.h"
 #include "platform/ui/state_store.h"
 #include "platform/ui/view.h"
+
+namespace platform::data {
+class PersistentModel;
+}  // namespace platform::data
 
 namespace platform::ui {
 
@@ -97,6 +102,7 @@ class Runtime {
   void fireTimer(const std::string& id, std::size_t modifierIndex);
   void watchStores(
       std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched);
+  void watchModels(const std::vector<std::weak_ptr<platform::data::PersistentModel>>& read);
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   View root_;
@@ -108,11 +114,19 @@ class Runtime {
   bool dirty_ = true;
   bool posted_ = false;
   bool updating_ = false;
+  bool resolving_ = false;  // bodies are being read
   std::size_t evaluations_ = 0;
   platform::foundation::Date now_;
   StateStore store_;
   EditMode editMode_ = EditMode::inactive;
   std::map<const Observable*, Subscription> subscriptions_;
+  // The model objects the last evaluation read: a change of one (a write here, or a refetch
+  // that brought another program's values) redraws.
+  struct ModelWatch {
+    std::weak_ptr<platform::data::PersistentModel> model;
+    platform::data::Connection connection;
+  };
+  std::unordered_map<const platform::data::PersistentModel*, ModelWatch> models_;
   std::map<std::string, std::vector<std::string>> navPaths_;
   std::map<std::string, std::unique_ptr<LifeEntry>> life_;
   std::map<std::string, Size> measured_;

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     evening.order = 3;
     evening.schedule = murvi::BlockedProfileSchedule{
         {murvi::Weekday::monday, murvi::Weekday::tuesday}, 18, 0, 22, 0};
-    add(context, evening);
+    auto eveningProfile = add(context, evening);
 
     BlockedProfiles::Parameters pause;
     pause.name = "Focus Pause";
@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
     }
     addSession(context, deepWork, 0, 6, 60);  // earlier today
     context.save();
+    // The record the monitor reads when the schedule's interval begins, which the app writes
+    // whenever it saves a profile.
+    BlockedProfiles::updateSnapshot(*eveningProfile);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "home_page_seed: %s\n", error.what());

@@ -72,6 +72,19 @@ TEST_F(SessionDetailsViewTest, BreakAndPauseSections) {
   EXPECT_EQ(row("Break", "Total Duration"), "0m");
 }
 
+TEST_F(SessionDetailsViewTest, TheOpenSheetRedrawsWhenItsSessionChanges) {
+  auto session = addSession(addProfile("Work"), at2026(3, 5, 9, 15), std::nullopt);
+  show(embed(SessionDetailsView{session}));
+  EXPECT_EQ(row("Timing", "Ended"), "In Progress");
+
+  // Ended by the session controller while the sheet is open: nobody tells the screen.
+  session->setPauseStartTime(at2026(3, 5, 9, 20));
+  session->setPauseEndTime(at2026(3, 5, 9, 40));
+  session->setEndTime(at2026(3, 5, 10));
+  EXPECT_EQ(row("Timing", "Ended"), "3/5/26, 10:00:00 AM");
+  EXPECT_EQ(sectionHeaders(), (std::vector<std::string>{"Session Info", "Timing", "Pause"}));
+}
+
 TEST_F(SessionDetailsViewTest, TheCloseButtonDismissesTheSheet) {
   auto session = addSession(addProfile("Work"), at2026(3, 4, 9), at2026(3, 4, 10));
   bool shown = true;

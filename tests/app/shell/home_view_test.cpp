@@ -13,6 +13,7 @@
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/enforcement/timer_activity_util.h"
 #include "core/model/model_schema.h"
+#include "core/model/shared_data.h"
 #include "core/strategies/manual_blocking_strategy.h"
 #include "core/strategies/strategy_manager.h"
 #include "core/strategies/timers_util.h"
@@ -318,21 +319,61 @@ TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
             "Sunset Coral");
 }
 
-// The host ticks every second; ticks that wait on the run loop while the program is busy are
-// drawn once, not once each, so the taps behind them do not wait for a frame per tick.
-TEST_F(HomeViewTest, TicksWaitingTogetherAreDrawnOnce) {
+// A screen standing still costs nothing: the host's ticks draw no frame while nothing shown
+// changed, and the messages handled in one turn of the run loop (a launch comes with its
+// appearance and scene phase) give one redraw.
+TEST_F(HomeViewTest, TicksAloneDrawNothingAndMessagesHandledTogetherGiveOneRedraw) {
+  namespace protocol = platform::app::protocol;
+  using platform::app::HostMessage;
   addProfile("Work", 0);
   show();
   int frames = 0;
   app->runtime().onUpdate([&](const platform::ui::Node&) { ++frames; });
-  for (int i = 0; i < 5; ++i)
-    foundation::RunLoop::main().post([this] {
-      app->handle(platform::app::HostMessage::from(
-          platform::app::protocol::Tick{foundation::Clock::now()}));
-    });
-  foundation::RunLoop::main().runUntilIdle();
+  auto handleTogether = [this](std::vector<HostMessage> messages) {
+    for (auto& message : messages)
+      foundation::RunLoop::main().post([this, message] { app->handle(message); });
+    foundation::RunLoop::main().runUntilIdle();
+  };
+  const auto tick = HostMessage::from(protocol::Tick{foundation::Clock::now()});
+
+  handleTogether({tick, tick, tick, tick, tick});
+  EXPECT_EQ(frames, 0);
+
+  handleTogether({HostMessage::from(protocol::Launch{}),
+                  HostMessage::from(protocol::Appearance{"dark"}),
+                  HostMessage::from(protocol::ScenePhase{"active"}), tick});
   EXPECT_EQ(frames, 1);
   EXPECT_TRUE(ui->findText("Work").exists()) << ui->dump();
+}
+
+// The monitor starts a session of a schedule while the home screen is open: the next tick
+// shows it, and the one after the monitor ended it shows the launcher again.
+TEST_F(HomeViewTest, ASessionAScheduleStartsAndEndsShowsAtTheNextTick) {
+  auto work = addProfile("Work", 0);
+  show();
+  auto tick = [this] {
+    app->handle(
+        platform::app::HostMessage::from(platform::app::protocol::Tick{foundation::Clock::now()}));
+    foundation::RunLoop::main().runUntilIdle();
+  };
+  tick();
+  ASSERT_TRUE(ui->findIdentifier("home-launcher-start").exists()) << ui->dump();
+
+  SharedData::SessionSnapshot session;
+  session.id = foundation::UUID().uuidString();
+  session.tag = work->id().uuidString();
+  session.blockedProfileId = work->id();
+  session.startTime = foundation::Clock::now();
+  session.forceStarted = true;
+  SharedData::setActiveScheduleSession(session);
+  tick();
+  EXPECT_TRUE(ui->findLabel("Active Profile Work").exists()) << ui->dump();
+
+  foundation::Clock::advance(60);
+  SharedData::endActiveSession(session.id);
+  tick();
+  EXPECT_TRUE(ui->findIdentifier("home-launcher-start").exists()) << ui->dump();
+  EXPECT_FALSE(StrategyManager::shared().isBlocking());
 }
 
 TEST_F(HomeViewTest, ABackgroundTaskLaunchRunsTheDueNotificationBookkeeping) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/app/application.h"
 #include "platform/app/authorization_center.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
@@ -46,6 +51,34 @@ TEST_F(RequestAuthorizerTest, ARefusalIsReportedInThreePartsAndALaterGrantKeepsI
   EXPECT_TRUE(authorizer.isAuthorized.get());
   EXPECT_TRUE(authorizer.showAuthorizationError.get());
   EXPECT_EQ(authorizer.authorizationErrorMessage.get(), message);
+}
+
+// Under a host the phone's prompt stays up until the user answers; the program meanwhile goes on
+// serving its run loop, and the answer reaches the screen once the host recorded it.
+TEST_F(RequestAuthorizerTest, TheRunLoopGoesOnWhileThePromptIsUpAndTheAnswerComesLater) {
+  auto& application = platform::app::Application::shared();
+  std::atomic<int> prompts = 0;
+  application.setSender([&](const platform::app::protocol::ServiceRequest& request) {
+    if (request.service == "requestAuthorization") ++prompts;
+  });
+  AuthorizationCenter::setStatus(AuthorizationStatus::notDetermined);
+  auto asked =
+      std::async(std::launch::async, [this] { authorizer.requestIndividualAuthorization(); });
+  const bool returned = asked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  // The host records the user's answer (a program still waiting for it is let go here).
+  AuthorizationCenter::setStatus(AuthorizationStatus::approved);
+  asked.wait();
+  EXPECT_TRUE(returned) << "the request waited for the user's answer";
+  EXPECT_EQ(prompts, 1);
+
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!authorizer.isAuthorized.get() && std::chrono::steady_clock::now() < until) {
+    RunLoop::main().runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(authorizer.isAuthorized.get());
+  EXPECT_FALSE(authorizer.showAuthorizationError.get());
+  application.reset();
 }
 
 }  // namespace

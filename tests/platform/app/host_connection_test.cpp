@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "platform/app/host_protocol.h"
@@ -133,6 +135,84 @@ TEST_F(HostConnectionTest, sendingToAClosedPeerFailsInsteadOfKillingTheProcess) 
   ::close(pipes.out[0]);
   pipes.out[0] = -1;
   EXPECT_FALSE(connection.send(protocol::Launch{}));
+}
+
+// A host that takes no frames for a while: the program's run loop goes on serving its timers
+// and the host's messages, frames waiting are replaced by newer ones, and once the host reads
+// it gets every answer and the newest frame.
+TEST_F(HostConnectionTest, aHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsTheNewestFrame) {
+  HostConnection connection(pipes.in[0], pipes.out[1]);
+  connection.writeInBackground();
+  std::mutex mutex;
+  std::condition_variable changed;
+  int timerFires = 0, intents = 0, lastFrame = 0;
+  bool stopFrames = false;
+  connection.start([&](HostMessage m) {
+    auto intent = m.as<protocol::Intent>();
+    if (!intent) return;
+    connection.send(protocol::IntentResult{intent->id, "done", nullptr, std::nullopt});
+    std::lock_guard lock(mutex);
+    ++intents;
+    changed.notify_all();
+  });
+  // Each fire draws a frame far larger than a pipe holds.
+  const std::string padding(256 * 1024, 'x');
+  RunLoop::main().every(0.01, [&] {
+    int number;
+    {
+      std::lock_guard lock(mutex);
+      if (stopFrames) return;
+      number = ++timerFires;
+      lastFrame = number;
+      changed.notify_all();
+    }
+    connection.sendFrame(HostMessage::from(
+        protocol::Frame{foundation::Json{{"number", number}, {"padding", padding}}}));
+  });
+  std::thread loop([] { RunLoop::main().run(0.005); });
+  for (int i = 1; i <= 5; ++i)
+    pipes.write("{\"type\":\"intent\",\"id\":\"" + std::to_string(i) +
+                "\",\"name\":\"x\",\"parameters\":{}}\n");
+
+  bool served;
+  int framesSent;
+  {
+    std::unique_lock lock(mutex);
+    served = changed.wait_for(lock, std::chrono::seconds(30),
+                              [&] { return timerFires >= 20 && intents == 5; });
+    stopFrames = true;
+    framesSent = lastFrame;
+  }
+  EXPECT_TRUE(served) << "timer fires " << timerFires << ", intents " << intents;
+
+  // Now the host reads: every answer, and the frames up to the newest.
+  std::string text;
+  std::vector<int> frames;
+  int answers = 0;
+  std::thread reader([&] {
+    char buffer[65536];
+    while (frames.empty() || frames.back() != framesSent || answers < 5) {
+      ssize_t n = ::read(pipes.out[0], buffer, sizeof buffer);
+      if (n <= 0) return;
+      text.append(buffer, n);
+      for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+        auto message = HostMessage::parse(text.substr(0, end));
+        if (!message) continue;
+        if (auto frame = message->as<protocol::Frame>()) frames.push_back(frame->tree["number"]);
+        if (message->as<protocol::IntentResult>()) ++answers;
+      }
+    }
+  });
+  reader.join();
+  RunLoop::main().stop();
+  loop.join();
+  connection.stop();
+
+  EXPECT_EQ(answers, 5);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back(), framesSent);
+  EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+  EXPECT_LT(frames.size(), static_cast<std::size_t>(framesSent)) << "waiting frames were dropped";
 }
 
 // A program speaking the protocol on its standard output: whatever it prints, through the C++

@@ -138,6 +138,35 @@ TEST_F(StateTest, ScreensThatDoNotReadAManagerIgnoreItsChanges) {
   EXPECT_EQ(runtime.evaluationCount(), before);
 }
 
+// Time-driven content redraws on its schedule, except an animation: the page plays that one,
+// and the program draws it again only when something else changed.
+TEST_F(StateTest, ATimelineRedrawsOnItsScheduleButAnAnimationIsLeftToThePage) {
+  struct Case {
+    TimelineSchedule schedule;
+    bool redrawn;
+    bool playedByPage;
+  };
+  for (const Case& c : {Case{TimelineSchedule::periodic(1), true, false},
+                        Case{TimelineSchedule::animation(1.0 / 60), false, true},
+                        Case{TimelineSchedule::animation(1.0 / 60, true), false, false}}) {
+    RunLoop::main().reset();
+    Runtime runtime(TimelineView(c.schedule, [](Date now) {
+      return Text(std::to_string(static_cast<long>(now.timeIntervalSinceReferenceDate)));
+    }));
+    Inspector ui(runtime);
+    ui.settle();
+    const auto before = runtime.evaluationCount();
+    for (int second = 0; second < 3; ++second) {
+      platform::foundation::Clock::advance(1);
+      ui.settle();
+    }
+    EXPECT_EQ(runtime.evaluationCount() > before, c.redrawn) << c.schedule.kind;
+    const std::string html = HtmlRenderer().render(runtime.tree());
+    EXPECT_EQ(html.find("timeline-animation") != std::string::npos, c.playedByPage)
+        << c.schedule.kind;
+  }
+}
+
 TEST_F(StateTest, AMissingEnvironmentObjectIsReportedWithItsReader) {
   Runtime runtime(embed(TimerReader{}));
   EXPECT_THROW(runtime.tree(), MissingEnvironmentObject);
