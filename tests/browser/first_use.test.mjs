@@ -123,3 +123,9 @@ test("a profile that allows two categories lets their apps open and blocks the r
     .and(page.locator(".shielded")).waitFor(bound);
   assert.equal(await page.locator("#panel-home .shielded", { hasText: "Study Cards" }).count(), 0);
 });
+
+test("the browser's Back button stays on the phone", async () => {
+  await page.goBack();
+  assert.equal(page.url(), phone.address);
+  await byId(screen, "home-launcher-active").waitFor(bound);
+});
