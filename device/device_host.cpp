@@ -649,7 +649,21 @@ PanelReply DeviceHost::answerPrompt(const std::string& kind, bool allow) {
 
 PanelReply DeviceHost::setPermission(const std::string& kind, bool allow) {
   if (kind != "screenTime" && kind != "notifications") return {false, "No such permission."};
+  std::shared_ptr<AppProcess> process;
+  {
+    std::lock_guard lock(mutex_);
+    // A decision made in Settings answers the prompt of that kind still showing: left up, its
+    // later answer would undo the decision just made.
+    prompts_.erase(std::remove(prompts_.begin(), prompts_.end(), kind), prompts_.end());
+    if (foreground_) process = process_;
+  }
   recordPermission(kind, allow);
+  // The user comes back from Settings to the app, which becomes active again and looks at its
+  // permissions anew.
+  if (process) {
+    process->send(HostMessage::from(protocol::ScenePhase{"inactive"}));
+    process->send(HostMessage::from(protocol::ScenePhase{"active"}));
+  }
   publishState();
   return {true, allow ? "Allowed." : "Not allowed."};
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "device/extension_runner.h"
+#include "platform/app/authorization_center.h"
 #include "platform/screentime/installed_apps.h"
 #include "platform/screentime/managed_settings_registry.h"
 #include "platform/screentime/managed_settings_store.h"
@@ -24,6 +25,12 @@ std::string tokenText(const T& token) {
   Json j;
   to_json(j, token);
   return j.dump();
+}
+// The system applies an app's restrictions only while the user lets it use Screen Time; without
+// that permission its stores are there but hold nothing back.
+bool restrictionsApply() {
+  return platform::app::AuthorizationCenter::shared().authorizationStatus() ==
+         platform::app::AuthorizationStatus::approved;
 }
 // Whether a store lists the app itself, rather than reaching it through a category policy.
 bool listedOnItsOwn(const screentime::ApplicationToken& app) {
@@ -71,7 +78,8 @@ ShieldOutcome ShieldPresenter::openApp(const std::string& name) const {
   out.subject = app->name;
   out.token = tokenText(app->token());
   auto category = apps.categoryOf(app->token());
-  if (!screentime::ManagedSettingsRegistry::isApplicationShielded(app->token(), category)) {
+  if (!restrictionsApply() ||
+      !screentime::ManagedSettingsRegistry::isApplicationShielded(app->token(), category)) {
     out.kind = ShieldOutcome::Kind::opened;
     return out;
   }
@@ -87,8 +95,9 @@ ShieldOutcome ShieldPresenter::openDomain(const std::string& domain) const {
   out.kindOfItem = "webDomain";
   out.subject = lower(domain);
   out.token = tokenText(screentime::WebDomainToken::forIdentifier(out.subject));
-  bool blocked = screentime::ManagedSettingsRegistry::isWebDomainShielded(out.subject) ||
-                 screentime::ManagedSettingsRegistry::isWebDomainFiltered(out.subject);
+  bool blocked = restrictionsApply() &&
+                 (screentime::ManagedSettingsRegistry::isWebDomainShielded(out.subject) ||
+                  screentime::ManagedSettingsRegistry::isWebDomainFiltered(out.subject));
   if (!blocked) {
     out.kind = ShieldOutcome::Kind::opened;
     return out;

@@ -189,7 +189,8 @@ void WebServer::routes() {
 
   // The app's image assets by name. A name the app does not carry is drawn as an empty
   // rounded tile, as a missing bundle image leaves its frame empty.
-  s.Get(R"(/assets/([A-Za-z0-9_+-]+)\.svg)",
+  // The path arrives decoded, so a name's spaces are spaces again.
+  s.Get(R"(/assets/([A-Za-z0-9_+-]+(?: [A-Za-z0-9_+-]+)*)\.svg)",
         [](const httplib::Request& req, httplib::Response& res) {
           const std::string path = "/" + req.matches[1].str() + ".svg";
           for (const auto& asset : appAssets()) {
@@ -530,15 +531,19 @@ void WebServer::api(const std::string& path, std::function<Json(const Json&, int
 Json WebServer::pageState() const {
   Json j = host_.state();
   auto catalogue = screentime::InstalledApps::load();
+  // Restrictions hold only while Murvi may use Screen Time.
+  const bool restricting = platform::app::AuthorizationCenter::shared().authorizationStatus() ==
+                           platform::app::AuthorizationStatus::approved;
   Json apps = Json::array();
   for (const auto& app : catalogue.apps) {
     auto category = catalogue.categoryOf(app.token());
     const auto* cat = category ? catalogue.category(*category) : nullptr;
-    apps.push_back({{"name", app.name},
-                    {"bundleIdentifier", app.bundleIdentifier},
-                    {"category", cat ? cat->name : app.category},
-                    {"shielded", screentime::ManagedSettingsRegistry::isApplicationShielded(
-                                     app.token(), category)}});
+    apps.push_back(
+        {{"name", app.name},
+         {"bundleIdentifier", app.bundleIdentifier},
+         {"category", cat ? cat->name : app.category},
+         {"shielded", restricting && screentime::ManagedSettingsRegistry::isApplicationShielded(
+                                         app.token(), category)}});
   }
   j["apps"] = std::move(apps);
   j["tags"] = TagShelf::list();

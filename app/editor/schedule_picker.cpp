@@ -179,7 +179,7 @@ View SchedulePicker::body(Context& ctx) const {
                    .font(Font::subheadline())
                    .fontWeight(Weight::semibold)
                    .foreground(on ? Color::white() : Color::primary())
-                   .frame(40, 40)
+                   .frame(38, 38)
                    .background(on ? ShapeStyle(theme) : ShapeStyle(Color::clear()), Circle())
                    .overlay(
                        Circle().stroke(on ? ShapeStyle(theme) : ShapeStyle(Color::secondary()), 1)),
@@ -233,7 +233,8 @@ View SchedulePicker::body(Context& ctx) const {
 
   std::vector<View> sections{
       Section({VStack(std::move(header), HorizontalAlignment::leading, 10)}),
-      Section({HStack(std::move(chips), VerticalAlignment::center, 12)
+      // Seven days fit one row of the card at the phone's width.
+      Section({HStack(std::move(chips), VerticalAlignment::center, 6)
                    .frame(Frame{.maxWidth = infinity})},
               Text("Days"),
               noDays ? std::optional<View>()

@@ -10,7 +10,15 @@ namespace murvi {
 platform::intents::IntentResult ProfileControlIntent::perform() {
   auto id = platform::foundation::UUID::fromString(*profileID);
   if (!id) throw MurviControlError::profileUnavailable();
-  StrategyManager::shared().setSessionActive(*value, *id, modelContainer->mainContext());
+  auto& manager = StrategyManager::shared();
+  try {
+    manager.setSessionActive(*value, *id, modelContainer->mainContext());
+  } catch (const MurviControlError&) {
+    // The control shows the refusal where it was used; left behind, the app would raise it
+    // again later, when it no longer applies.
+    manager.errorMessage = std::nullopt;
+    throw;
+  }
   return platform::intents::IntentResult::result();
 }
 

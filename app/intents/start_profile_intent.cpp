@@ -15,7 +15,11 @@ platform::intents::IntentResult StartProfileIntent::perform() {
   // a start; cleared here, a message afterwards is this start's own.
   manager.errorMessage = std::nullopt;
   manager.startSessionFromBackground(profileId, context, *durationInMinutes);
-  if (auto message = manager.errorMessage.get()) throw MurviControlError::actionFailed(*message);
+  if (auto message = manager.errorMessage.get()) {
+    // The refusal goes back to whoever ran the intent, not to a later alert in the app.
+    manager.errorMessage = std::nullopt;
+    throw MurviControlError::actionFailed(*message);
+  }
 
   // A start can also end without a message (another profile's session already runs); the
   // store tells whether this profile runs now.

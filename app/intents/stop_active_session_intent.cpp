@@ -19,7 +19,11 @@ IntentResult StopActiveSessionIntent::perform() {
       return IntentResult::result(false, {"Background stop disabled for profile: " + name});
     }
     manager.stopSessionFromBackground(profile->id(), context);
-    if (auto message = manager.errorMessage.get()) return IntentResult::result(false, {*message});
+    if (auto message = manager.errorMessage.get()) {
+      // The refusal goes back to whoever ran the intent, not to a later alert in the app.
+      manager.errorMessage = std::nullopt;
+      return IntentResult::result(false, {*message});
+    }
     return IntentResult::result(true, {"Stopped profile: " + name});
   }
   return IntentResult::result(true, {"No active Murvi session to stop"});

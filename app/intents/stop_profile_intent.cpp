@@ -11,7 +11,12 @@ platform::intents::IntentResult StopProfileIntent::perform() {
   const auto profileId = profile->id;
   auto& context = modelContainer->mainContext();
   manager.stopSessionFromBackground(profileId, context);
-  if (auto message = manager.errorMessage.get()) throw MurviControlError::actionFailed(*message);
+  if (auto message = manager.errorMessage.get()) {
+    // The refusal goes back to whoever ran the intent; left behind, the app would raise it
+    // again later, when it no longer applies.
+    manager.errorMessage = std::nullopt;
+    throw MurviControlError::actionFailed(*message);
+  }
   return platform::intents::IntentResult::result();
 }
 

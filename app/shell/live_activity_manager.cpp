@@ -23,6 +23,19 @@ widgets::ActivityContent<MurviWidgetAttributes> contentOf(
   return {state, state.expectedEndTime, 0};
 }
 
+// Whether the activity was started for a profile other than the session's.
+bool namesAnotherProfile(const LiveActivityManager::MurviActivity& activity,
+                         const BlockedProfileSession::Ptr& session) {
+  auto profile = session ? session->blockedProfile() : nullptr;
+  if (!profile) return false;
+  try {
+    return activity.attributes().name != profile->name();
+  } catch (const std::exception&) {
+    // Ignored: an activity the system no longer has is updated in vain, as before.
+    return false;
+  }
+}
+
 bool activitiesEnabled() { return widgets::ActivityAuthorizationInfo().areActivitiesEnabled(); }
 
 }  // namespace
@@ -63,6 +76,11 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
     return;
   }
   if (!currentActivity.get()) restoreActivity();
+  // An activity's attributes never change: one left from another profile's session (a schedule
+  // that ended it and started its own) would go on naming that profile, so it gives way to a
+  // new one.
+  if (auto running = currentActivity.get(); running && namesAnotherProfile(*running, session))
+    endActivity();
   if (currentActivity.get()) {
     std::cout << "Live Activity is already running, will update instead" << std::endl;
     updateActivity(session);

@@ -4,6 +4,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/uuid.h"
+#include "platform/notifications/user_notification_center.h"
 
 namespace murvi {
 
@@ -86,6 +87,7 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
         "activity profile, ending active session",
         pid));
     endOtherSession(*running);
+    tellSessionEnded(*running, profile);
   }
 
   SharedData::SessionSnapshot session;
@@ -112,6 +114,24 @@ void ScheduleTimerActivity::endOtherSession(const SharedData::SessionSnapshot& s
   runSessionEndedHook(contextFor(it == profiles.end() ? nullptr : &it->second, session));
   appBlocker.deactivateRestrictions();
   SharedData::endActiveSession(session.id);
+}
+
+// The user did not end that session: a notification says what became of it, so the blocking
+// that goes on is not taken for it.
+void ScheduleTimerActivity::tellSessionEnded(const SharedData::SessionSnapshot& ended,
+                                             const SharedData::ProfileSnapshot& scheduled) {
+  namespace un = platform::notifications;
+  auto profiles = SharedData::profileSnapshots();
+  auto it = profiles.find(ended.blockedProfileId.uuidString());
+  const std::string endedName = it == profiles.end() ? "The running session" : it->second.name;
+  un::UNNotificationRequest request{
+      "schedule-ended-" + ended.id,
+      {endedName + " ended",
+       scheduled.name + " started on its schedule, so " + endedName + " is no longer blocking.",
+       true},
+      un::UNTimeIntervalNotificationTrigger(1, false)};
+  // Ignored: without the user's permission for notifications nothing can be shown.
+  un::UNUserNotificationCenter::current().add(request);
 }
 
 void ScheduleTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {

@@ -35,6 +35,8 @@ class ScheduleTimerActivity : public TimerActivity {
   // Ends another profile's running session as a session end does everywhere: its end hook,
   // lifting the restrictions, then moving it to the completed list.
   void endOtherSession(const SharedData::SessionSnapshot& session);
+  static void tellSessionEnded(const SharedData::SessionSnapshot& ended,
+                               const SharedData::ProfileSnapshot& scheduled);
   static const platform::foundation::Logger& log();
   static std::mutex& lock();
 };

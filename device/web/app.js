@@ -191,7 +191,9 @@ function morphNode(el, source) {
     return;
   }
   // A sheet under the finger stays where the finger holds it.
-  const held = (attr) => attr.name === "style" && sheetDrag?.moved && el === sheetDrag.sheet;
+  // So does a menu the user opened: the program does not know it is open.
+  const held = (attr) => (attr.name === 'style' && sheetDrag?.moved && el === sheetDrag.sheet) ||
+      (attr.name === 'open' && el.tagName === 'DETAILS' && el.classList.contains('menu'));
   for (const attr of Array.from(el.attributes)) {
     if (!source.hasAttribute(attr.name) && !held(attr)) el.removeAttribute(attr.name);
   }
@@ -399,6 +401,19 @@ $("screen").addEventListener("click", (event) => {
     event.preventDefault();
     return;
   }
+  // A tap on the dimmed screen above a sheet that may be swiped away closes it.
+  const scrim = event.target.closest('.scrim');
+  const above = scrim?.nextElementSibling;
+  if (above?.classList.contains('sheet') && 'dismissable' in above.dataset) {
+    event.preventDefault();
+    postInput({node: above.dataset.node, action: 'dismiss'});
+    return;
+  }
+  // A menu closes once a choice is made in it, or on a tap anywhere else, as on the phone.
+  for (const menu of $('screen').querySelectorAll('details.menu[open]')) {
+    const inside = menu.contains(event.target);
+    if (!inside || event.target.closest('.menu-items')) menu.open = false;
+  }
   const el = event.target.closest("[data-node][data-action]");
   if (!el || !$("screen").contains(el) || fieldTags.includes(el.tagName)) return;
   event.preventDefault();
@@ -505,19 +520,7 @@ function showState(state) {
   }
   text($("status-app"), app.running ? "" : (app.installed ? "not running" : ""));
 
-  const grid = $("app-grid");
-  grid.replaceChildren();
-  const murvi = make("button", "app-icon murvi", "Murvi");
-  murvi.addEventListener("click", () => post("/api/launch").then(reply => {
-    if (reply.error) showOverlay(make("p", "", reply.error));
-  }));
-  grid.append(murvi);
-  for (const a of state.apps || []) {
-    const icon = make("button", "app-icon" + (a.shielded ? " shielded" : ""), a.name);
-    icon.title = a.category + (a.shielded ? " · shielded" : "");
-    icon.addEventListener("click", () => openApp(a.name));
-    grid.append(icon);
-  }
+  showAppGrid(state.apps || []);
 
   for (const body of document.querySelectorAll("[data-panel]")) {
     const panel = state.panels[body.dataset.panel];
@@ -548,6 +551,39 @@ function showState(state) {
   for (const n of (state.notices || []).slice(-12).reverse()) {
     list.append(make("li", "", new Date(n.time * 1000).toLocaleTimeString() + "  " + n.text));
   }
+}
+
+// The Home Screen's icons are kept and changed in place: an icon replaced between a press and
+// its release loses the click.
+function showAppGrid(apps) {
+  const grid = $('app-grid');
+  let murvi = grid.querySelector(':scope > .murvi');
+  if (!murvi) {
+    murvi = make('button', 'app-icon murvi', 'Murvi');
+    murvi.addEventListener('click', () => post('/api/launch').then(reply => {
+      if (reply.error) showOverlay(make('p', '', reply.error));
+    }));
+    grid.prepend(murvi);
+  }
+  const icons = new Map();
+  for (const icon of grid.querySelectorAll(':scope > [data-app]'))
+    icons.set(icon.dataset.app, icon);
+  let previous = murvi;
+  for (const a of apps) {
+    let icon = icons.get(a.name);
+    icons.delete(a.name);
+    if (!icon) {
+      icon = make('button', 'app-icon', a.name);
+      icon.dataset.app = a.name;
+      icon.addEventListener('click', () => openApp(icon.dataset.app));
+    }
+    icon.classList.toggle('shielded', !!a.shielded);
+    const title = a.category + (a.shielded ? ' \u00b7 shielded' : '');
+    if (icon.title !== title) icon.title = title;
+    if (previous.nextElementSibling !== icon) previous.after(icon);
+    previous = icon;
+  }
+  for (const gone of icons.values()) gone.remove();
 }
 
 // Lists are drawn again only when they change, so a button is not replaced under the pointer.
@@ -810,3 +846,12 @@ function connect() {
   };
 }
 connect();
+
+// The browser's Back button is the phone's back: it goes back a screen in the app, and the
+// page stays. The page keeps one history entry of its own for the button to take.
+history.pushState({phone: true}, '');
+window.addEventListener('popstate', () => {
+  history.pushState({phone: true}, '');
+  const backs = [...$('screen').querySelectorAll('button.back')].filter((b) => b.offsetParent);
+  if (backs.length) backs[backs.length - 1].click();
+});

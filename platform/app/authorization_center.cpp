@@ -56,11 +56,11 @@ AuthorizationStatus AuthorizationCenter::authorizationStatus() const {
 
 std::optional<AuthorizationError> AuthorizationCenter::requestAuthorization() {
   if (authorizationStatus() == AuthorizationStatus::approved) return std::nullopt;
-  // A denied program asks again: the prompt shows again, as it does on the phone.
-  setStatus(AuthorizationStatus::notDetermined);
-  bool asked = SystemPrompt::ask(SystemPrompt::kScreenTime, [this] {
-    return authorizationStatus() != AuthorizationStatus::notDetermined;
-  });
+  // A denied program asks again: the prompt shows again, as it does on the phone. The status
+  // stays what the user decided last until this prompt is answered (or a decision in Settings
+  // answers it first).
+  setAsking(true);
+  bool asked = SystemPrompt::ask(SystemPrompt::kScreenTime, [] { return !isAsking(); });
   if (!asked)
     setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
   return outcome();
@@ -83,14 +83,28 @@ void AuthorizationCenter::requestAuthorization(
 
 std::optional<AuthorizationError> AuthorizationCenter::outcome() const {
   if (authorizationStatus() == AuthorizationStatus::approved) return std::nullopt;
-  return AuthorizationError{
-      kErrorDomain, 5,
-      "The operation couldn\u2019t be completed. (FamilyControls.FamilyControlsError error 5.)"};
+  return AuthorizationError{kErrorDomain, kAuthorizationCanceled,
+                            "Murvi was not allowed to use Screen Time, so it cannot block apps. "
+                            "Allow it here, or in Settings under Screen Time."};
 }
 
 void AuthorizationCenter::setStatus(AuthorizationStatus status) {
   auto state = readState();
   state["status"] = name(status);
+  // Any decision answers the prompt that was showing.
+  state.erase("asking");
+  writeState(state);
+}
+
+bool AuthorizationCenter::isAsking() { return readState().value("asking", false); }
+
+void AuthorizationCenter::setAsking(bool asking) {
+  auto state = readState();
+  if (asking) {
+    state["asking"] = true;
+  } else {
+    state.erase("asking");
+  }
   writeState(state);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Screen Time authorization of this app for the individual user. The device keeps the status
-// in its system folder ("system/family_controls.json": {"status": ..., "answer": ...}), so the
-// host and tests can see and set it. A request when the status is not yet approved shows the
-// system's prompt (SystemPrompt) and waits for the user's decision; where no one can be asked
-// (no host, or a host without a page) the device's "answer" decides it ("allow", the default,
-// or "deny").
+// in its system folder ("system/family_controls.json": {"status": ..., "answer": ..., "asking":
+// true while a prompt shows}), so the host and tests can see and set it. A request when the status
+// is not yet approved shows the system's prompt (SystemPrompt) and waits for the user's decision;
+// where no one can be asked (no host, or a host without a page) the device's "answer" decides it
+// ("allow", the default, or "deny").
 
 #include <functional>
 #include <optional>
@@ -24,6 +24,8 @@ class AuthorizationCenter {
  public:
   static constexpr const char* kFileName = "family_controls.json";
   static constexpr const char* kErrorDomain = "FamilyControls.FamilyControlsError";
+  // The user declined the prompt.
+  static constexpr long kAuthorizationCanceled = 5;
 
   static AuthorizationCenter& shared();
 
@@ -36,7 +38,11 @@ class AuthorizationCenter {
   void requestAuthorization(std::function<void(std::optional<AuthorizationError>)> completion);
 
   // The device's side (the host, tests).
+  // Records the user's decision; it answers the prompt if one is showing.
   static void setStatus(AuthorizationStatus status);
+  // Whether a prompt waits for the user's decision.
+  static bool isAsking();
+  static void setAsking(bool asking);
   static void setPromptAnswer(bool allow);
   static bool promptAnswer();
 

@@ -44,12 +44,19 @@ std::string escapeHtml(const std::string& text) {
 
 bool isAssetName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
+  if (name.front() == ' ' || name.back() == ' ') return false;
   for (char c : name) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '_' || c == '+';
+              c == '-' || c == '_' || c == '+' || c == ' ';
     if (!ok) return false;
   }
   return true;
+}
+
+std::string assetAddressPart(const std::string& name) {
+  std::string out;
+  for (char c : name) out += c == ' ' ? std::string("%20") : std::string(1, c);
+  return out;
 }
 
 namespace html {

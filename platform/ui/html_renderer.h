@@ -43,8 +43,10 @@ class HtmlRenderer {
 
 // Escapes text for HTML content and attribute values.
 std::string escapeHtml(const std::string& text);
-// Whether a name may stand for an image asset in an address: letters, digits, "-", "_" and
-// "+" only, so no name can reach outside the app's asset folder.
+// Whether a name may stand for an image asset in an address: letters, digits, "-", "_", "+"
+// and inner spaces only, so no name can reach outside the app's asset folder.
 bool isAssetName(const std::string& name);
+// An asset name as it stands in an address (its spaces encoded).
+std::string assetAddressPart(const std::string& name);
 
 }  // namespace platform::ui

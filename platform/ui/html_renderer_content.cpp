@@ -132,8 +132,8 @@ std::string Writer::image(const Node& n, Fill& fill) {
     // the empty image box.
     std::string drawn;
     if (isAssetName(name)) {
-      drawn = " style=\"background-image:url(&quot;" + escapeHtml(options_.assetUrl + name) +
-              ".svg&quot;)\"";
+      drawn = " style=\"background-image:url(&quot;" +
+              escapeHtml(options_.assetUrl + assetAddressPart(name)) + ".svg&quot;)\"";
     }
     return "<span class=\"asset" + std::string(resizable ? " fit" : "") + cls + "\" data-asset=\"" +
            escapeHtml(name) + "\" title=\"" + escapeHtml(name) + "\"" + drawn + "></span>";

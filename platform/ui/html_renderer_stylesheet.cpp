@@ -142,6 +142,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .inline-link{color:var(--tint);text-decoration:none}
 .murvi-ui .nav{display:flex;flex-direction:column}.murvi-ui .navbar{display:flex;align-items:center;gap:8px;padding:8px 16px;min-height:44px;align-self:stretch}
 .murvi-ui .navtitle{font-weight:600;flex:0 1 auto;min-width:0;text-align:center}.murvi-ui .navbar>.toolbar{flex:1 1 0;min-width:0}.murvi-ui .navbar>.toolbar.trailing{justify-content:flex-end}.murvi-ui .back{font:inherit;color:var(--tint);background:none;border:none}
+.murvi-ui .navbar .menu{position:relative}.murvi-ui .navbar .menu-items{position:absolute;z-index:30;top:calc(100% + 6px);min-width:200px;max-width:280px;box-shadow:0 8px 28px rgba(0,0,0,.25)}.murvi-ui .navbar .toolbar.trailing .menu-items{right:0}.murvi-ui .navbar .toolbar:not(.trailing) .menu-items{left:0}
 .murvi-ui .toolbar{display:flex;gap:12px}.murvi-ui .navcontent{flex:1;align-self:stretch;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
 .murvi-ui .list{display:flex;flex-direction:column;gap:20px;padding:16px;background:var(--c-systemGroupedBackground)}
 .murvi-ui .list>.row,.murvi-ui .section-body{background:var(--c-secondarySystemGroupedBackground);border-radius:10px}

@@ -81,6 +81,14 @@ test("a new profile is made through the whole editor form", async () => {
   // day it aims at, so each day is tapped on its own node.
   await tapNode(byId("scheduleSelector"));
   for (const day of ["Mo", "Tu", "We", "Th", "Fr"]) await tapNode(byId(`day.${day}`));
+  // All seven days fit their card: the last one ends inside the row that holds them.
+  const overflow = await byId("day.Sa").evaluate((sa) => {
+    const su = document.querySelector('#screen [data-identifier="day.Su"]');
+    let row = sa;
+    while (!row.contains(su)) row = row.parentElement;
+    return sa.getBoundingClientRect().right - row.parentElement.getBoundingClientRect().right;
+  });
+  assert.ok(overflow <= 0.5, `the Sa chip runs ${overflow} px past its card`);
   // Save is enabled only by the frame that shows the days chosen: a slow program draws it
   // after the taps, and a tap on the disabled button does nothing. Tap until the sheet saved.
   const saved = byId("scheduleSelector.status").getByText("Mo Tu We Th Fr · 9:00 AM - 5:00 PM");

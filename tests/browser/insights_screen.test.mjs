@@ -37,8 +37,17 @@ for (const scheme of ["light", "dark"]) {
     const picked = await rightEdge();
     assert.ok(Math.abs(picked - unpicked) <= 1, `the chart card's right edge moved from ${unpicked} to ${picked}`);
 
+    const filterMenu = screen.locator('[data-identifier="insightsFilterMenu"] details.menu').first();
     await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
+    await screen.locator('[data-identifier="filter-This Week"]').first().waitFor({ state: "visible", ...bound });
+    await shot(page, `insights-filter-menu-${scheme}.png`);
+    // The menu floats over the screen: the navigation bar keeps its height.
+    const bar = await filterMenu.evaluate((menu) => menu.closest(".navbar").getBoundingClientRect().height);
+    assert.ok(bar < 70, `the navigation bar grew to ${bar} px with its menu open`);
     await tapUntil(screen, '[data-identifier="filter-This Week"]', screen.locator('[data-identifier="weeklySessionChart"]'));
+    // A choice closes the menu.
+    await page.waitForFunction(() =>
+      !document.querySelector('#screen [data-identifier="insightsFilterMenu"] details.menu[open]'), null, bound);
     await screen.locator('[data-identifier="weeklySessionChart"] rect.hit').nth(1).dispatchEvent("click");
     await screen.locator('[data-identifier="chartHeaderDay"]').getByText("Monday, Jan 6").waitFor(bound);
     await screen.locator('[data-identifier="weeklySessionChart"] rect.hit').nth(0).dispatchEvent("click");

@@ -136,6 +136,11 @@ TEST_F(WebServerTest, theAppsImageAssetsAreServedByNameAndAnUnknownOneAsAnEmptyT
   EXPECT_EQ(unknown->status, 200);
   EXPECT_NE(unknown->body.find("<svg"), std::string::npos);
   EXPECT_NE(unknown->body, logo->body);
+  // A name with spaces arrives encoded, as the renderer writes its address.
+  auto spaced = cli.Get("/assets/Manual%20+%20Timer.svg", own());
+  ASSERT_TRUE(spaced);
+  EXPECT_EQ(spaced->status, 200);
+  EXPECT_EQ(spaced->get_header_value("Content-Type"), "image/svg+xml");
 }
 
 TEST_F(WebServerTest, malformedOversizedOrFormRequestsAreRefusedAndTheServerGoesOn) {
@@ -323,6 +328,15 @@ TEST_F(WebServerTest, openingAShieldedAppShowsItsBlockingScreen) {
   store.shield.applications =
       std::set{platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
   auto cli = client();
+  // Without the user's permission for Screen Time, the phone holds nothing back.
+  for (auto status : {platform::app::AuthorizationStatus::notDetermined,
+                      platform::app::AuthorizationStatus::denied}) {
+    platform::app::AuthorizationCenter::setStatus(status);
+    auto free = cli.Post("/api/open-app", own(), R"({"name":"Chatterbox"})", "application/json");
+    ASSERT_TRUE(free);
+    EXPECT_EQ(Json::parse(free->body)["outcome"], "opened");
+  }
+  platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
   auto shielded = cli.Post("/api/open-app", own(), R"({"name":"Chatterbox"})", "application/json");
   ASSERT_TRUE(shielded);
   auto reply = Json::parse(shielded->body);
@@ -840,6 +854,45 @@ TEST(DeviceHostTest, aPermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets)
   EXPECT_TRUE(phone.host().setPermission("screenTime", true).ok);
   EXPECT_EQ(platform::app::AuthorizationCenter::shared().authorizationStatus(),
             platform::app::AuthorizationStatus::approved);
+}
+
+// Asked again after a denial, the prompt keeps the denial until it is answered; allowing in
+// Settings meanwhile answers it, so it cannot take back the access just granted.
+TEST(DeviceHostTest, aDecisionInSettingsAnswersThePromptStillShowing) {
+  DeviceDriver::Options options;
+  options.binDir = MURVI_BIN_DIR;
+  options.appProgram = "device_test_page_app_fixture";
+  options.asksUser = true;
+  DeviceDriver phone(options);
+  ASSERT_TRUE(phone.launchApp());
+  auto first = phone.waitForText("Screen Time: not asked");
+  ASSERT_TRUE(first);
+  using platform::app::AuthorizationCenter;
+  using platform::app::AuthorizationStatus;
+  auto ask = [&] {
+    auto frame = phone.host().frame();
+    ASSERT_TRUE(phone.tap(nodeWithIdentifier(frame.tree, "ask-screen-time")));
+    for (int i = 0; i < 3000 && phone.host().pendingPrompts().empty(); ++i) ::usleep(10000);
+    ASSERT_EQ(phone.host().pendingPrompts(), std::vector<std::string>{"screenTime"});
+  };
+  ask();
+  ASSERT_TRUE(phone.host().answerPrompt("screenTime", false).ok);
+  ask();
+  EXPECT_EQ(AuthorizationCenter::shared().authorizationStatus(), AuthorizationStatus::denied)
+      << "the denial stands while the prompt asks again";
+
+  EXPECT_TRUE(phone.host().setPermission("screenTime", true).ok);
+  EXPECT_TRUE(phone.host().pendingPrompts().empty());
+  EXPECT_FALSE(phone.host().answerPrompt("screenTime", false).ok) << "no prompt left to answer";
+  EXPECT_EQ(AuthorizationCenter::shared().authorizationStatus(), AuthorizationStatus::approved);
+  std::optional<FrameSnapshot> granted;
+  for (int i = 0; i < 300 && !granted; ++i) {
+    phone.tick();
+    granted = phone.host().waitForFrame(
+        [](const FrameSnapshot& f) { return treeContainsText(f.tree, "Screen Time: approved"); },
+        0.1);
+  }
+  EXPECT_TRUE(granted) << "the waiting request took the decision made in Settings";
 }
 
 }  // namespace

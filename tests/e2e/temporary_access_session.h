@@ -9,6 +9,7 @@
 
 #include "core/model/blocked_profiles.h"
 #include "core/strategies/strategy_manager.h"
+#include "platform/app/authorization_center.h"
 #include "platform/foundation/data.h"
 
 namespace murvi::e2e {
@@ -25,6 +26,8 @@ inline std::optional<std::string> startTemporaryAccessSession(
   in.askForStartSettings = false;
   in.selectedActivity = selection;
   in.enableAllowMode = allowMode;
+  // The user let Murvi use Screen Time, without which the phone applies no restriction.
+  platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
   auto profile = BlockedProfiles::create(in);
   context.insert(profile);
   context.save();

@@ -30,8 +30,21 @@ icu::UnicodeString searchKey(const std::string& text) {
   return key.foldCase().trim();
 }
 
-FamilyActivitySelection toggled(FamilyActivitySelection s, const ActivityCategoryToken& token) {
-  if (!s.categoryTokens.erase(token)) s.categoryTokens.insert(token);
+// A selection that includes entire categories picks a category's installed apps with it, each
+// as its own token (the phone's picker does the same), so a policy that reads only the apps, as
+// an allow-only one does, covers them; unpicking the category drops them again.
+FamilyActivitySelection toggled(FamilyActivitySelection s, const ActivityCategoryToken& token,
+                                const InstalledApps& catalogue) {
+  bool picked = !s.categoryTokens.erase(token);
+  if (picked) s.categoryTokens.insert(token);
+  if (!s.includeEntireCategory) return s;
+  for (const auto& app : catalogue.appsIn(token)) {
+    if (picked) {
+      s.applicationTokens.insert(app.token());
+    } else {
+      s.applicationTokens.erase(app.token());
+    }
+  }
   return s;
 }
 
@@ -78,7 +91,9 @@ struct PickerRows {
     return HStack({Button(HStack({check(on), Text(category.name).foreground(Color::primary())},
                                  VerticalAlignment::center, 12)
                               .contentShape(Rectangle()),
-                          [selection, token] { selection.set(toggled(selection.get(), token)); })
+                          [selection, token] {
+                            selection.set(toggled(selection.get(), token, InstalledApps::load()));
+                          })
                        .buttonStyle("plain")
                        .accessibilityLabel(category.name)
                        .accessibilityAddTraits(on ? "isSelected" : "")

@@ -198,6 +198,27 @@ TEST_F(PickerTest, TheActivityPickerChoosesWholeCategoriesSingleAppsAndSearches)
       << "the rebuilt picker starts without a search";
 }
 
+TEST_F(PickerTest, AnAllowOnlyPickerTakesTheInstalledAppsOfEachCategory) {
+  FamilyActivitySelection empty;
+  empty.includeEntireCategory = true;
+  Box<FamilyActivitySelection> selection(empty);
+  show(AppPicker{selection.binding(), presented.binding(), true}.view());
+  ui->findIdentifier("activityPicker.category.education").tap();
+  ui->settle();
+  ui->findIdentifier("activityPicker.category.utilities").tap();
+  ui->settle();
+  const auto studyCards = ApplicationToken::forIdentifier("com.example.studycards");
+  const auto calculator = ApplicationToken::forIdentifier("com.example.calculator");
+  EXPECT_EQ(selection.value->applicationTokens, (std::set{studyCards, calculator}));
+  EXPECT_EQ(selection.value->categoryTokens.size(), 2u);
+  EXPECT_TRUE(ui->findIdentifier("appPickerCounter").findText("4").exists());
+
+  ui->findIdentifier("activityPicker.category.education").tap();
+  ui->settle();
+  EXPECT_EQ(selection.value->applicationTokens, (std::set{calculator}))
+      << "a category unpicked takes its apps with it";
+}
+
 TEST_F(PickerTest, ActivityNamesMatchIgnoringCaseAndAccents) {
   using platform::screentime::activityNameMatches;
   EXPECT_TRUE(activityNameMatches("Café Finder", "cafe"));

@@ -155,6 +155,10 @@ TEST_P(IntentsProgramTest, AnswersEachStepWithItsDialogValueOrError) {
     EXPECT_EQ(result->error, expectedError) << "step " << i << " (" << step.intent << ")";
     EXPECT_EQ(result->result, expectedValue) << "step " << i << " (" << step.intent << ")";
   }
+  // A refusal was answered where the intent ran: the app raises no alert for it later. The
+  // frames of the steps are drawn before the answer to one more intent comes.
+  ASSERT_TRUE(perform("CheckSessionActiveIntent", {}));
+  EXPECT_FALSE(device::treeContainsText(phone.host().frame().tree, "Whoops"));
   EXPECT_EQ(phone.host().crashCount(), 0);
 }
 

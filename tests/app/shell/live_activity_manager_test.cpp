@@ -96,11 +96,29 @@ TEST_F(LiveActivityManagerTest, BreakStateShowsTheBreakEndAndTheMessageNeverChan
   auto state = running()[0].content.state.get<MurviWidgetAttributes::ContentState>();
   EXPECT_TRUE(state.isBreakActive);
   EXPECT_EQ(state.expectedEndTime, Date(kNow + 900));
-  // Another start while it runs updates instead of requesting a second one.
-  manager.startActivity(session(false, "Other"));
+  // Another start of the same profile while it runs updates instead of requesting a second one.
+  manager.startActivity(s);
   drain();
   ASSERT_EQ(running().size(), 1u);
   EXPECT_EQ(running()[0].attributes.get<MurviWidgetAttributes>().message, message);
+}
+
+// A schedule ended one profile's session and started its own: the activity on the lock screen
+// names the profile now blocking, or none when that one has its Live Activity off.
+TEST_F(LiveActivityManagerTest, AnotherProfilesSessionReplacesTheActivityStartedForTheFirst) {
+  LiveActivityManager manager;
+  manager.startActivity(session(true, "Desk NFC"));
+  manager.startActivity(session(true, "Deep Work"));
+  drain();
+  auto list = running();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].attributes.get<MurviWidgetAttributes>().name, "Deep Work");
+  EXPECT_EQ(manager.storedActivityId(), list[0].id);
+
+  manager.startActivity(session(false, "Quiet"));
+  drain();
+  EXPECT_TRUE(running().empty());
+  EXPECT_FALSE(manager.currentActivity.get());
 }
 
 TEST_F(LiveActivityManagerTest, EndDismissesAtOnceAndForgetsTheActivityAndASecondEndDoesNothing) {

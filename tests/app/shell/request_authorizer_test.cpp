@@ -44,6 +44,8 @@ TEST_F(RequestAuthorizerTest, ARefusalIsReportedInThreePartsAndALaterGrantKeepsI
   EXPECT_TRUE(authorizer.showAuthorizationError.get());
   const std::string message = authorizer.authorizationErrorMessage.get();
   EXPECT_NE(message.find("\n\nDomain: FamilyControls.FamilyControlsError\nCode: 5"), std::string::npos) << message;
+  // The first part tells the user in words what happened, not the error's number.
+  EXPECT_EQ(message.find("Murvi was not allowed to use Screen Time"), 0u) << message;
 
   AuthorizationCenter::setPromptAnswer(true);
   authorizer.requestIndividualAuthorization();

@@ -10,6 +10,7 @@
 #include "platform/foundation/kv_store.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/managed_settings_registry.h"
 
 namespace murvi {
@@ -177,6 +178,23 @@ TEST_F(Handlers, ScheduleStartEndsAnotherProfilesSessionWithItsHookAndRestrictio
   EXPECT_FALSE(ManagedSettingsRegistry::isCategoryShielded(kGames));
   EXPECT_TRUE(applied());
   EXPECT_EQ(SoftUnblockGrantStore::debugSnapshot(), SoftUnblockGrantStore::DebugSnapshot{});
+}
+
+// The user did not end the session the schedule took over, and is told.
+TEST_F(Handlers, ScheduleStartThatEndsAnotherProfilesSessionTellsTheUser) {
+  namespace un = platform::notifications;
+  un::NotificationSystem::setAuthorizationStatus(un::UNAuthorizationStatus::authorized);
+  SharedData::setActiveScheduleSession(session(q_));
+  TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+  auto pending = un::UNUserNotificationCenter::current().pendingNotificationRequests();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].content.title, "Q ended");
+  EXPECT_EQ(pending[0].content.body, "P started on its schedule, so Q is no longer blocking.");
+
+  // The schedule's own session continuing is nothing to tell.
+  un::UNUserNotificationCenter::current().removeAllPendingNotificationRequests();
+  TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+  EXPECT_TRUE(un::UNUserNotificationCenter::current().pendingNotificationRequests().empty());
 }
 
 TEST_F(Handlers, ScheduleEndBranches) {

@@ -361,13 +361,22 @@ TEST_F(HtmlRendererTest, ResizableImagesTakeTheirFrameAndSymbolsScaleTheirGlyphT
 }
 
 TEST_F(HtmlRendererTest, AnAssetNameThatCouldLeaveTheAssetFolderIsDrawnAsAnEmptyImage) {
-  for (const std::string name : {"../index", "a/b", "x\" onerror=\"y", "", "a b"}) {
+  for (const std::string name : {"../index", "a/b", "x\" onerror=\"y", "", " a"}) {
     std::string html = render(AssetImage(name));
     EXPECT_FALSE(has(html, "background-image")) << html;
   }
   EXPECT_TRUE(isAssetName("Murvi_Sticker-2"));
   EXPECT_TRUE(isAssetName("NFC+TimerSticker"));
   EXPECT_FALSE(isAssetName("Murvi.svg"));
+  EXPECT_FALSE(isAssetName("a%20b"));
+}
+
+// Strategy stickers are named as their strategies are ("Manual + Timer").
+TEST_F(HtmlRendererTest, AnAssetNameWithSpacesBecomesAnEncodedAddress) {
+  std::string html = render(AssetImage("Manual + Timer"));
+  std::string asset = tagWith(html, "data-asset=\"Manual + Timer\"");
+  EXPECT_TRUE(has(asset, "background-image:url(&quot;/assets/Manual%20+%20Timer.svg&quot;)"))
+      << asset;
 }
 
 // `.font(.title3).fontWeight(.semibold)` is semibold on the phone whichever modifier is inside.
