@@ -129,3 +129,13 @@ test("the browser's Back button stays on the phone", async () => {
   assert.equal(page.url(), phone.address);
   await byId(screen, "home-launcher-active").waitFor(bound);
 });
+
+test("a tap on the dimmed screen above a half-height sheet closes it", async () => {
+  await tapNode(byId(screen, "home-launcher-active"));
+  await byId(screen, "session-emergency").getByText("Emergency").click(bound);
+  const sheetTitle = screen.getByText("Emergency Access");
+  await sheetTitle.waitFor(bound);
+  await screen.locator(".scrim").last().click({ position: { x: 30, y: 120 }, ...bound });
+  await sheetTitle.waitFor({ state: "detached", ...bound });
+  await byId(screen, "session-emergency").waitFor(bound);
+});
