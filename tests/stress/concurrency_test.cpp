@@ -72,6 +72,13 @@ TEST_F(ConcurrencyTest, SimultaneousShieldPressesSpendTheAllowanceExactlyOnce) {
     profile.id = foundation::UUID();
     profile.name = "Deep Work";
     profile.blockingStrategyId = "QRSoftUnblockBlockingStrategy";
+    // Twenty apps the profile shields: an open is only spent on a shielded app.
+    std::vector<screentime::ApplicationToken> apps;
+    for (int i = 0; i < 20; ++i) {
+      apps.push_back(
+          screentime::ApplicationToken::forIdentifier("com.example.app" + std::to_string(i)));
+    }
+    profile.selectedActivity.applicationTokens = {apps.begin(), apps.end()};
     SharedData::setProfileSnapshots({{profile.id.uuidString(), profile}});
     SoftUnblockSessionState state;
     state.sessionId = "session-" + std::to_string(round);
@@ -82,9 +89,7 @@ TEST_F(ConcurrencyTest, SimultaneousShieldPressesSpendTheAllowanceExactlyOnce) {
 
     // Twenty different apps pressed at once, each in its own extension process.
     std::vector<pid_t> children;
-    for (int i = 0; i < 20; ++i) {
-      auto token =
-          screentime::ApplicationToken::forIdentifier("com.example.app" + std::to_string(i));
+    for (const auto& token : apps) {
       children.push_back(spawn(std::string(MURVI_BIN_DIR) + "/MurviShieldAction",
                                {"primary", "application", foundation::encodeToString(token)}));
     }

@@ -3,7 +3,9 @@
 // the shield-action extension, with SIGKILL at random points and the relaunches that follow.
 // After every cycle the device must be whole: every store passes SQLite's integrity check, no
 // session is lost, each has a start and keeps its one end, never two run at once, and the
-// restrictions match the running session or its absence.
+// restrictions match the running session or its absence. And on time: after the system's next
+// tick and the program's next run, no break, pause, timer, schedule window or temporary open
+// outlives its end by more than a tick, and a schedule window that runs has started.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +23,7 @@
 
 #include "core/enforcement/app_blocker_util.h"
 #include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -45,6 +49,9 @@ const auto kSocial = screentime::ApplicationToken::forIdentifier("com.example.so
 struct Figures {
   int cycles = 0;
   int kills = 0;
+  std::map<std::string, int> killsOf;  // by program
+  int killsAtBoundaries = 0;           // while the clock's advance delivered boundaries
+  int overdue = 0;
   int sessionsChecked = 0;
   int lost = 0;
   int torn = 0;
@@ -82,6 +89,7 @@ class FaultInjection : public ::testing::Test {
   std::vector<std::string> profiles_;
   std::map<std::string, std::optional<double>> ends_;  // session id -> its end, as first seen
   Figures figures_;
+  std::atomic<bool> acting_{false};
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
@@ -107,6 +115,8 @@ class FaultInjection : public ::testing::Test {
       auto profile = BlockedProfiles::create(in);
       container->mainContext().insert(profile);
       container->mainContext().save();
+      // As the editor's save does: the extensions know a profile only by its snapshot.
+      BlockedProfiles::updateSnapshot(*profile);
       if (scheduled) DeviceActivityCenterUtil::scheduleTimerActivity(*profile);
       profiles_.push_back(name);
     };
@@ -114,6 +124,7 @@ class FaultInjection : public ::testing::Test {
     add("Allowance", "QRSoftUnblockBlockingStrategy",
         R"({"accessDurationInMinutes":10,"maximumUnblockCount":3})", false);
     add("Evening", "ManualBlockingStrategy", std::nullopt, true);
+    add("Pausable", "NFCPauseTimerBlockingStrategy", R"({"pauseDurationInMinutes":10})", false);
   }
 
   // Sends an App Intent and waits for its answer (none when the program died meanwhile).
@@ -140,11 +151,17 @@ class FaultInjection : public ::testing::Test {
     });
   }
 
-  void act() {
-    switch (pick(7)) {
-      case 0:
-        intent("StartProfileIntent", {{"profile", profiles_[pick(3)]}});
+  // One action; `action` is drawn beforehand, so a kill can be aimed at the clock's boundaries.
+  void act(int action) {
+    switch (action) {
+      case 0: {
+        // Half of the starts run a timer.
+        std::map<std::string, std::string> parameters{
+            {"profile", profiles_[pick(static_cast<int>(profiles_.size()))]}};
+        if (pick(2) == 0) parameters["durationInMinutes"] = std::to_string(15 + pick(4) * 10);
+        intent("StartProfileIntent", std::move(parameters));
         break;
+      }
       case 1:
         intent("StopActiveSessionIntent");
         break;
@@ -172,28 +189,52 @@ class FaultInjection : public ::testing::Test {
   void cycle() {
     auto before = phone_.host().appPid();
     std::thread killer;
+    const int action = pick(7);
+    const bool atBoundaries = action == 5;
     bool killApp = pick(3) == 0, killExtensions = pick(3) == 0;
     if (killApp && before) {
-      killer = killLater([this] {
-        if (phone_.crashApp(SIGKILL)) ++figures_.kills;
+      killer = killLater([this, atBoundaries] {
+        if (phone_.crashApp(SIGKILL)) {
+          ++figures_.kills;
+          ++figures_.killsOf["murvi"];
+          if (atBoundaries) ++figures_.killsAtBoundaries;
+        }
       });
     } else if (killExtensions) {
-      killer = killLater([this] {
-        for (const char* name : {"MurviDeviceMonitor", "MurviShieldAction"}) {
-          for (pid_t pid : childrenNamed(name)) {
-            if (::kill(pid, SIGKILL) == 0) ++figures_.kills;
+      // Watches for an extension while the action runs and kills the first one seen, a few
+      // milliseconds into its run: a monitor mid-boundary, a shield action mid-press.
+      int delay = pick(40);
+      killer = std::thread([this, atBoundaries, delay] {
+        while (acting_) {
+          for (const char* name : {"MurviDeviceMonitor", "MurviShieldAction"}) {
+            auto found = childrenNamed(name);
+            if (found.empty()) continue;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            if (::kill(found.front(), SIGKILL) == 0) {
+              ++figures_.kills;
+              ++figures_.killsOf[name];
+              if (atBoundaries) ++figures_.killsAtBoundaries;
+            }
+            return;
           }
+          std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
       });
     }
-    act();
+    acting_ = true;
+    act(action);
+    acting_ = false;
     if (killer.joinable()) killer.join();
-    // The scene becomes active, as after every relaunch; the answer to an intent shows the
-    // program has handled everything sent before it. A kill that lands meanwhile is followed by
-    // the relaunch, and the question is asked again.
+    // The system's next tick: a boundary whose monitor was killed is reported again.
+    phone_.tick();
+    // The scene becomes active, as after every relaunch or return to the program; the answer to an
+    // intent shows the program has handled everything sent before it. A kill that lands meanwhile
+    // is followed by the relaunch, and the question is asked again.
     bool answered = false;
     for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
       auto pid = phone_.host().appPid();
+      // Brought to the front again, the program loads what the other programs wrote meanwhile.
+      phone_.host().deliver(protocol::ScenePhase{"inactive"});
       phone_.host().deliver(protocol::ScenePhase{"active"});
       answered = intent("CheckSessionActiveIntent");
       if (!answered && pid) phone_.waitForRelaunch(*pid);
@@ -260,11 +301,67 @@ class FaultInjection : public ::testing::Test {
       ++figures_.shieldedWithoutSession;
       ADD_FAILURE() << "shielded with no running session";
     }
-    // A break or a pause lifts the shield on purpose; temporary access lets the one app through.
+    // A break or a pause lifts the shield on purpose until its end; a temporary open lets the
+    // one app through until it expires.
+    const Date now = foundation::Clock::now();
+    bool granted = false;
+    auto grants = SoftUnblockGrantStore::debugSnapshot(now);
+    for (const auto& grant : grants.grants) {
+      if (current && grants.activeSession && grant.sessionId == grants.activeSession->sessionId &&
+          grant.resource == SoftUnblockResource::application(kSocial) && grant.isActive(now))
+        granted = true;
+    }
     if (current && !shielded && !current->isBreakActive() && !current->isPauseActive() &&
-        current->tag() != "QRSoftUnblockBlockingStrategy") {
+        !granted) {
       ++figures_.unshieldedSession;
       ADD_FAILURE() << "session " << current->id() << " runs without its restrictions";
+    }
+    checkTiming(sessions, current, now);
+  }
+
+  // One tick of the program's own timer: what ends is caught up within it.
+  static constexpr double kTick = 1;
+
+  void checkTiming(const std::vector<BlockedProfileSession::Ptr>& sessions,
+                   const BlockedProfileSession::Ptr& current, Date now) {
+    auto overdue = [&](const char* what, std::optional<Date> end) {
+      if (!end || end->addingTimeInterval(kTick) > now) return;
+      ++figures_.overdue;
+      ADD_FAILURE() << what << " of session " << current->id() << " outlived its end by "
+                    << now.timeIntervalSince(*end) << " s";
+    };
+    if (current) {
+      if (current->isBreakActive() || current->isPauseActive()) {
+        overdue(current->isBreakActive() ? "the break" : "the pause",
+                current->pauseOrBreakEndDate());
+      }
+      overdue(current->isScheduleSession() ? "the schedule window" : "the timer",
+              current->expectedEndDate());
+    }
+    // The scheduled profile's window, when it runs now, has started (unless the schedule was
+    // saved too shortly before it, which the schedule refuses).
+    auto container = openModelContainer();
+    auto evening = container->mainContext().fetch<BlockedProfiles>();
+    for (const auto& profile : evening) {
+      auto schedule = profile->schedule();
+      if (!schedule || schedule->days.empty()) continue;
+      auto calendar = foundation::Calendar::current();
+      auto start = calendar.date(schedule->startHour, schedule->startMinute, 0, now);
+      auto end = start ? schedule->intervalEndDate(*start, calendar) : std::nullopt;
+      if (!start || !end || now < start->addingTimeInterval(kTick) || !(now < *end)) continue;
+      if (start->timeIntervalSince(schedule->updatedAt) <= 900) continue;
+      bool started = false;
+      for (const auto& s : sessions) {
+        auto owner = s->blockedProfile();
+        if (owner && owner->id() == profile->id() && (!s->endTime() || *s->endTime() >= *start))
+          started = true;
+      }
+      if (!started) {
+        ++figures_.overdue;
+        ADD_FAILURE() << "the schedule window of " << profile->name() << " runs but never started ("
+                      << now.timeIntervalSince(*start) << " s after its start; saved "
+                      << start->timeIntervalSince(schedule->updatedAt) << " s before it)";
+      }
     }
   }
 };
@@ -279,10 +376,14 @@ TEST_F(FaultInjection, KillsAtRandomPointsLeaveTheDeviceWhole) {
     checkSessions();
   }
   std::printf(
-      "stress: cycles=%d kills=%d sessions checked=%d lost=%d torn=%d two running=%d "
-      "shielded without session=%d session without shields=%d\n",
-      figures_.cycles, figures_.kills, figures_.sessionsChecked, figures_.lost, figures_.torn,
-      figures_.twoRunning, figures_.shieldedWithoutSession, figures_.unshieldedSession);
+      "stress: cycles=%d kills=%d (murvi %d, monitor %d, shield action %d; at boundaries %d) "
+      "sessions checked=%d lost=%d torn=%d two running=%d shielded without session=%d "
+      "session without shields=%d overdue after the next run=%d\n",
+      figures_.cycles, figures_.kills, figures_.killsOf["murvi"],
+      figures_.killsOf["MurviDeviceMonitor"], figures_.killsOf["MurviShieldAction"],
+      figures_.killsAtBoundaries, figures_.sessionsChecked, figures_.lost, figures_.torn,
+      figures_.twoRunning, figures_.shieldedWithoutSession, figures_.unshieldedSession,
+      figures_.overdue);
   EXPECT_EQ(figures_.cycles, cycles);
 }
 
