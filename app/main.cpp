@@ -19,6 +19,7 @@
 #include "platform/foundation/damaged_store.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/program_usage.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/input_message.h"
 
@@ -57,8 +58,20 @@ int serve(app::HostConnection& host, ui::Runtime& window,
   return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: murvi [--device DIR]\n"
+    "  Murvi's main program. The phone (murvi-device) starts it on its device and speaks to it\n"
+    "  on standard input and output; see murvi-device --help.\n";
+
 int run(int argc, char** argv) {
-  platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  // Asked how it is used, or given what it does not take, the program says so instead of
+  // starting on a device nobody meant.
+  auto arguments = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+  if (platform::foundation::answersHelp(arguments, kUsage)) return 0;
+  if (arguments.size() > 1) {
+    std::cerr << "murvi: unknown argument \"" << arguments[1] << "\"\n" << kUsage;
+    return 2;
+  }
   platform::app::HostConnection::keepStandardOutputForMessages();
 
   // One program per device: a second one would act on the same store beside this one. A lock

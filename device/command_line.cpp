@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "device/device_host.h"
 #include "device/running_host.h"
@@ -16,6 +17,7 @@
 #include "device/tag_shelf.h"
 #include "device/web_server.h"
 #include "platform/app/host_protocol.h"
+#include "platform/app/program_lock.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/log.h"
@@ -131,6 +133,11 @@ constexpr CommandHelp kCommandHelp[] = {
 constexpr double kAnswerSeconds = 10;
 constexpr const char* kNoAnswer = "Murvi did not answer.";
 constexpr const char* kEndedBeforeAnswer = "Murvi ended before it answered.";
+// How long a command that runs Murvi itself waits for the commands before it on the device.
+constexpr double kTurnSeconds = 60;
+constexpr const char* kDeviceHeld =
+    "Another program holds this device (a phone starting, or another command); try again when "
+    "it is done.";
 
 std::string pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -184,6 +191,28 @@ std::optional<Json> askServingPhone(const std::string& path, const Json& body, b
   return answer;
 }
 
+// A command that runs Murvi on a host of its own waits for its turn: one device runs one
+// Murvi, and commands started at once would each start one that the first one's stops.
+std::optional<HostLock> takeTurn(Context& c) {
+  auto turn = HostLock::take(kTurnSeconds);
+  if (!turn) c.err << kDeviceHeld << "\n";
+  return turn;
+}
+
+// Why the command's Murvi ended before it answered: another Murvi that holds the device (one
+// no host of this device started) stops it at once.
+std::string endedBeforeAnswer() {
+  int holder = 0;
+  try {
+    if (!platform::app::ProgramLock::acquire(&holder)) {
+      return "Another program holds this device: " + platform::app::ProgramLock::refusal(holder);
+    }
+  } catch (const std::system_error&) {
+    // Ignored: a lock that cannot be looked at tells nothing more.
+  }
+  return kEndedBeforeAnswer;
+}
+
 int usage(Context& c) {
   c.err << kUsage;
   return 2;
@@ -207,7 +236,7 @@ std::optional<DeviceHost::AppRun> launchAndSettle(Context& c, DeviceHost& host) 
     return std::nullopt;
   }
   if (!host.waitForFrame([](const FrameSnapshot&) { return true; }, kAnswerSeconds, &*run)) {
-    c.err << (run->ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
+    c.err << (run->ended ? endedBeforeAnswer() : kNoAnswer) << "\n";
     return std::nullopt;
   }
   return run;
@@ -220,9 +249,9 @@ std::optional<platform::app::HostMessage> askApp(
   if (!requireApp(c, host)) return std::nullopt;
   auto answer = host.ask(request, type, accept, kAnswerSeconds);
   if (!answer.started) {
-    c.err << "Murvi could not be started.\n";
+    c.err << (answer.refusal.empty() ? "Murvi could not be started." : answer.refusal) << "\n";
   } else if (!answer.message) {
-    c.err << (answer.ended ? kEndedBeforeAnswer : kNoAnswer) << "\n";
+    c.err << (answer.ended ? endedBeforeAnswer() : kNoAnswer) << "\n";
   }
   return answer.message;
 }
@@ -365,6 +394,8 @@ int intentCommand(Context& c, const std::vector<std::string>& a) {
     }
     result = answer->get<protocol::IntentResult>();
   } else {
+    auto turn = takeTurn(c);
+    if (!turn) return 1;
     DeviceHost host(c.hostOptions());
     auto reply = askApp(
         c, host, platform::app::HostMessage::from(intent), protocol::IntentResult::type,
@@ -395,6 +426,8 @@ int shortcutsCommand(Context& c) {
     }
     shortcuts = answer->get<protocol::Shortcuts>();
   } else {
+    auto turn = takeTurn(c);
+    if (!turn) return 1;
     DeviceHost host(c.hostOptions());
     auto reply = askApp(c, host, platform::app::HostMessage::from(protocol::ShortcutsQuery{}),
                         protocol::Shortcuts::type, nullptr);
@@ -460,6 +493,8 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
       return 1;
     }
   }
+  auto turn = takeTurn(c);
+  if (!turn) return 1;
   DeviceHost host(c.hostOptions());
   auto run = launchAndSettle(c, host);
   if (!run) return 1;
@@ -474,7 +509,7 @@ int panelCommand(Context& c, const std::string& path, const Json& body,
     host.waitForFrame([&](const FrameSnapshot& f) { return f.sequence > before; }, kAnswerSeconds,
                       &*run);
     if (run->ended) {
-      c.err << kEndedBeforeAnswer << "\n";
+      c.err << endedBeforeAnswer() << "\n";
       return 1;
     }
   }
@@ -609,7 +644,18 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
     }
   }
   // One phone per device: a second one would start a Murvi that the first one's lock stops,
-  // and take the device's record from the first, whose commands would then miss it.
+  // and take the device's record from the first, whose commands would then miss it. The lock
+  // comes before the look for a record: one started at the same instant has none yet.
+  auto hostLock = HostLock::take();
+  if (!hostLock) {
+    if (auto serving = RunningHost::find()) {
+      c.err << "A phone already serves this device at http://127.0.0.1:" << serving->port
+            << "/ (process " << serving->pid << ").\n";
+    } else {
+      c.err << kDeviceHeld << "\n";
+    }
+    return 1;
+  }
   if (auto serving = RunningHost::find(); serving && serving->listens()) {
     c.err << "A phone already serves this device at http://127.0.0.1:" << serving->port
           << "/ (process " << serving->pid << ").\n";

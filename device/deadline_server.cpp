@@ -3,14 +3,20 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace murvi::device {
 
@@ -52,43 +58,62 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
 
 // A connection as the library reads and writes it. A read waits at most the read timeout, and
 // never past the current request's deadline; after that the stream is expired and reads fail.
-// The library reads a request's lines a byte at a time, hence the buffer.
+// The library reads a request's lines a byte at a time, hence the buffer, which also holds
+// what the lobby took in while the header came.
 class DeadlineStream final : public httplib::Stream {
  public:
   DeadlineStream(int fd, milliseconds readTimeout, milliseconds writeTimeout)
       : fd_(fd), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
 
   void startRequest(SteadyClock::time_point deadline) { deadline_ = deadline; }
+  SteadyClock::time_point deadline() const { return deadline_; }
   bool expired() const { return expired_; }
+  bool hasUnread() const { return offset_ < buffer_.size(); }
 
-  // Whether the next request begins within `idle` (and before its deadline). Wakes now and
-  // then to see whether the server is stopping.
-  bool waitForRequest(milliseconds idle, const std::atomic<socket_t>& listening) {
-    if (offset_ < size_) return true;
-    auto until = std::min(SteadyClock::now() + idle, deadline_);
-    while (listening != INVALID_SOCKET) {
-      auto left = std::chrono::duration_cast<milliseconds>(until - SteadyClock::now());
-      if (left <= milliseconds(0)) return false;
-      if (waitFor(fd_, POLLIN, std::min(left, milliseconds(100)))) return true;
+  // Takes in what has come without waiting. False when the peer closed or failed, or sent a
+  // header longer than any request of the page.
+  bool takeAvailable() {
+    if (offset_ > 0) {
+      buffer_.erase(0, offset_);
+      offset_ = 0;
     }
-    return false;
+    char chunk[4096];
+    for (;;) {
+      ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n > 0) {
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+        if (buffer_.size() > DeadlineServer::kMaxHeaderBytes && !hasHeader()) return false;
+        continue;
+      }
+      if (n == 0) return hasHeader();  // a request sent whole before the client closed its side
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
   }
 
-  bool is_readable() const override { return offset_ < size_ || waitForInput(); }
+  // Whether the next request's line and headers are whole in the buffer.
+  bool hasHeader() const {
+    std::string_view unread(buffer_.data() + offset_, buffer_.size() - offset_);
+    return unread.find("\r\n\r\n") != std::string_view::npos ||
+           unread.find("\n\n") != std::string_view::npos;
+  }
+
+  bool is_readable() const override { return hasUnread() || waitForInput(); }
   bool is_writable() const override { return waitFor(fd_, POLLOUT, writeTimeout_); }
 
   ssize_t read(char* ptr, size_t size) override {
-    if (offset_ == size_) {
+    if (!hasUnread()) {
       if (!waitForInput()) return -1;
+      buffer_.resize(4096);
+      offset_ = 0;
       ssize_t n;
       do {
         n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
       } while (n < 0 && errno == EINTR);
+      buffer_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
       if (n <= 0) return n;
-      offset_ = 0;
-      size_ = static_cast<std::size_t>(n);
     }
-    std::size_t count = std::min(size, size_ - offset_);
+    std::size_t count = std::min(size, buffer_.size() - offset_);
     std::memcpy(ptr, buffer_.data() + offset_, count);
     offset_ += count;
     return static_cast<ssize_t>(count);
@@ -130,9 +155,8 @@ class DeadlineStream final : public httplib::Stream {
   milliseconds writeTimeout_;
   SteadyClock::time_point deadline_ = SteadyClock::now();
   mutable bool expired_ = false;
-  std::array<char, 4096> buffer_{};
+  std::string buffer_;
   std::size_t offset_ = 0;
-  std::size_t size_ = 0;
 };
 
 milliseconds timeout(time_t seconds, time_t microseconds) {
@@ -141,24 +165,196 @@ milliseconds timeout(time_t seconds, time_t microseconds) {
 
 }  // namespace
 
+struct DeadlineServer::Connection {
+  Connection(int fd, milliseconds readTimeout, milliseconds writeTimeout)
+      : fd(fd), stream(fd, readTimeout, writeTimeout) {
+    int port = 0;
+    addressOf(fd, true, client, port);
+  }
+  ~Connection() {
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  int fd;
+  std::string client;  // the peer's address
+  DeadlineStream stream;
+  std::size_t requestsLeft = 0;
+  // Until when the connection may wait for the first byte of its next request.
+  SteadyClock::time_point idleUntil;
+  std::uint64_t arrival = 0;  // its place in the order connections came to the lobby
+};
+
+// The lobby, as the listening loop's task queue: the loop hands each accepted connection to
+// it at once; its thread watches every waiting connection, drops those past their time, and
+// gives a worker each one whose request's header has come.
+class DeadlineServer::Lobby final : public httplib::TaskQueue {
+ public:
+  explicit Lobby(DeadlineServer& server)
+      : server_(server),
+        workers_(server.workers_),
+        wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        thread_([this] { run(); }) {}
+
+  ~Lobby() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override { fn(); }
+
+  void shutdown() override {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      stopping_ = true;
+    }
+    wake();
+    thread_.join();
+    waiting_.clear();
+    // Workers finishing a request hand their connection back to a lobby that closes it.
+    workers_.shutdown();
+    {
+      std::lock_guard lock(mutex_);
+      incoming_.clear();
+    }
+    ::close(wake_);
+    server_.lobby_ = nullptr;
+  }
+
+  // A connection waiting for its next request.
+  void admit(std::shared_ptr<Connection> connection) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;  // the connection closes as it goes
+    incoming_.push_back(std::move(connection));
+    wake();
+  }
+
+ private:
+  void wake() {
+    std::uint64_t one = 1;
+    // Ignored: a wake already pending wakes the lobby as well.
+    [[maybe_unused]] auto n = ::write(wake_, &one, sizeof one);
+  }
+
+  // Takes in the connections handed over since the last look; a client past its bound lets
+  // its longest-waiting connection go.
+  void takeIncoming() {
+    std::vector<std::shared_ptr<Connection>> arrived;
+    {
+      std::lock_guard lock(mutex_);
+      arrived.swap(incoming_);
+    }
+    for (auto& c : arrived) {
+      c->arrival = ++arrivals_;
+      std::size_t same = 0;
+      auto oldest = waiting_.end();
+      for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if ((*it)->client != c->client) continue;
+        ++same;
+        if (oldest == waiting_.end() || (*it)->arrival < (*oldest)->arrival) oldest = it;
+      }
+      if (same >= kMaxWaitingPerClient) waiting_.erase(oldest);
+      waiting_.push_back(std::move(c));
+    }
+  }
+
+  void run() {
+    std::vector<pollfd> fds;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+      }
+      takeIncoming();
+      auto now = SteadyClock::now();
+      auto next = now + milliseconds(500);
+      fds.assign(1, pollfd{wake_, POLLIN, 0});
+      for (const auto& c : waiting_) {
+        fds.push_back({c->fd, POLLIN, 0});
+        next = std::min(next, c->stream.hasUnread() ? c->stream.deadline()
+                                                    : std::min(c->idleUntil, c->stream.deadline()));
+      }
+      auto wait = std::chrono::duration_cast<milliseconds>(next - now).count();
+      int ready =
+          ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 500)));
+      if (ready < 0 && errno != EINTR) continue;
+      if (fds[0].revents & POLLIN) {
+        std::uint64_t count;
+        // Ignored: the count only wakes the lobby.
+        [[maybe_unused]] auto n = ::read(wake_, &count, sizeof count);
+      }
+      now = SteadyClock::now();
+      std::vector<std::shared_ptr<Connection>> kept;
+      kept.reserve(waiting_.size());
+      for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        auto& c = waiting_[i];
+        if (fds[i + 1].revents != 0 && !c->stream.takeAvailable()) continue;  // closed
+        if (c->stream.hasHeader()) {
+          workers_.enqueue([this, c] { server_.serve(c, *this); });
+          continue;
+        }
+        bool idle = !c->stream.hasUnread();
+        if (now >= c->stream.deadline() || (idle && now >= c->idleUntil)) continue;  // dropped
+        kept.push_back(std::move(c));
+      }
+      waiting_.swap(kept);
+    }
+  }
+
+  DeadlineServer& server_;
+  httplib::ThreadPool workers_;
+  int wake_;
+  std::mutex mutex_;
+  bool stopping_ = false;
+  std::vector<std::shared_ptr<Connection>> incoming_;
+  std::vector<std::shared_ptr<Connection>> waiting_;  // the lobby thread's own
+  std::uint64_t arrivals_ = 0;
+  std::thread thread_;
+};
+
+DeadlineServer::DeadlineServer(milliseconds requestDeadline, std::size_t workers)
+    : requestDeadline_(requestDeadline), workers_(workers) {
+  new_task_queue = [this] {
+    auto* lobby = new Lobby(*this);
+    lobby_ = lobby;
+    return lobby;
+  };
+}
+
 bool DeadlineServer::process_and_close_socket(socket_t sock) {
-  DeadlineStream stream(sock, timeout(read_timeout_sec_, read_timeout_usec_),
-                        timeout(write_timeout_sec_, write_timeout_usec_));
-  bool ok = false;
-  for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
-    // The wait for a request counts against its deadline: a client that connects and sends
-    // nothing is dropped as well.
-    stream.startRequest(SteadyClock::now() + requestDeadline_);
-    if (!stream.waitForRequest(milliseconds(keep_alive_timeout_sec_ * 1000), svr_sock_)) break;
+  auto connection =
+      std::make_shared<Connection>(sock, timeout(read_timeout_sec_, read_timeout_usec_),
+                                   timeout(write_timeout_sec_, write_timeout_usec_));
+  if (!lobby_) return false;  // not listening: the connection closes
+  connection->requestsLeft = keep_alive_max_count_;
+  auto now = SteadyClock::now();
+  // The wait for a request counts against its deadline: a client that connects and sends
+  // nothing is dropped as well.
+  connection->stream.startRequest(now + requestDeadline_);
+  connection->idleUntil =
+      std::min(now + std::chrono::seconds(keep_alive_timeout_sec_), connection->stream.deadline());
+  lobby_->admit(std::move(connection));
+  return true;
+}
+
+void DeadlineServer::serve(const std::shared_ptr<Connection>& connection, Lobby& lobby) {
+  auto& c = *connection;
+  while (c.requestsLeft > 0) {
     bool closed = false;
-    ok = process_request(stream, left == 1, closed, nullptr);
+    bool ok = process_request(c.stream, c.requestsLeft == 1, closed, nullptr);
+    --c.requestsLeft;
     // A request cut off by its deadline may have left the rest of itself in the socket: the
     // connection cannot be read any further.
-    if (!ok || closed || stream.expired()) break;
+    if (!ok || closed || c.stream.expired() || c.requestsLeft == 0) return;
+    auto now = SteadyClock::now();
+    c.stream.startRequest(now + requestDeadline_);
+    c.idleUntil =
+        std::min(now + std::chrono::seconds(keep_alive_timeout_sec_), c.stream.deadline());
+    if (!c.stream.hasHeader()) {
+      lobby.admit(connection);
+      return;
+    }
   }
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return ok;
 }
 
 }  // namespace murvi::device

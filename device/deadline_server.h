@@ -1,27 +1,43 @@
 #pragma once
 // The phone page's HTTP server: cpp-httplib's, with a bound on how long a request may take to
-// arrive. Each request (line, headers and body) must come whole within the deadline, counted
-// from when the connection starts waiting for it; a client that sends slower is dropped, so a
-// few slow senders cannot hold every worker thread. Responses are not bounded by it: an event
+// arrive, and no worker thread held by a client that is still sending. A connection waits for
+// its request in a lobby (one thread watching every waiting connection) until the request's
+// header is whole; only then does a worker serve it, and after the answer the connection goes
+// back to the lobby for the next one. Each request (line, headers and body) must come whole
+// within the deadline, counted from when the connection starts waiting for it; a client that
+// sends slower is dropped. A client (an address) keeps a bounded number of connections
+// waiting: past it, its longest-waiting one is let go for the new one, so that no client can
+// take every connection the phone holds. Responses are not bounded by the deadline: an event
 // stream lasts as long as its page reads it.
 
 #include <httplib.h>
 
 #include <chrono>
+#include <cstddef>
+#include <memory>
 
 namespace murvi::device {
 
 class DeadlineServer : public httplib::Server {
  public:
-  explicit DeadlineServer(std::chrono::milliseconds requestDeadline)
-      : requestDeadline_(requestDeadline) {}
+  static constexpr std::size_t kMaxWaitingPerClient = 32;
+  // The most a request's line and headers may take.
+  static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+
+  DeadlineServer(std::chrono::milliseconds requestDeadline, std::size_t workers);
 
  private:
-  // Serves one accepted connection: its requests one after another, as the library does, but
-  // reading each under the deadline.
+  class Lobby;
+  struct Connection;
+
+  // Hands one accepted connection to the lobby (the listening thread calls it, at once).
   bool process_and_close_socket(socket_t sock) override;
+  // Serves a connection's requests on a worker while each next header is already there.
+  void serve(const std::shared_ptr<Connection>& connection, Lobby& lobby);
 
   std::chrono::milliseconds requestDeadline_;
+  std::size_t workers_;
+  Lobby* lobby_ = nullptr;  // while listening; owned by the listening loop
 };
 
 }  // namespace murvi::device

@@ -1,6 +1,7 @@
 #include "device/device_host.h"
 
 #include <signal.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,14 @@ namespace {
 constexpr int kCrashesBeforeGivingUp = 5;
 constexpr auto kCrashWindow = std::chrono::seconds(30);
 constexpr std::size_t kInboxLimit = 64;
+
+// Whether the disk that holds the device has no room left to write (the program's stores then
+// fail at their first write, at every launch).
+bool diskIsFull(const fs::path& device) {
+  struct statvfs disk {};
+  if (::statvfs(device.c_str(), &disk) != 0) return false;
+  return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < 1024 * 1024;
+}
 // The last frame of this many recent runs is kept for the waits that watch a run.
 constexpr std::size_t kRunFramesKept = 8;
 constexpr std::size_t kNoticeLimit = 50;
@@ -113,7 +122,24 @@ std::optional<fs::path> DeviceHost::program(const std::string& name) const {
 
 bool DeviceHost::launchApp() {
   std::unique_lock lock(mutex_);
+  // The user opens it: the crashes before are behind it.
+  recentCrashes_.clear();
+  stoppedReason_.clear();
   return launchLocked(lock);
+}
+
+bool DeviceHost::givenUpLocked() {
+  auto now = std::chrono::steady_clock::now();
+  while (!recentCrashes_.empty() && now - recentCrashes_.front() > kCrashWindow) {
+    recentCrashes_.pop_front();
+  }
+  return static_cast<int>(recentCrashes_.size()) >= kCrashesBeforeGivingUp;
+}
+
+std::optional<std::string> DeviceHost::stoppedReason() const {
+  std::lock_guard lock(mutex_);
+  if (process_ || stoppedReason_.empty()) return std::nullopt;
+  return stoppedReason_;
 }
 
 bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foreground) {
@@ -130,6 +156,9 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foregroun
   }
   auto path = program(options_.appProgram);
   if (!path) return false;
+  // Every launch counts against the crashes: a request (a link, an intent, a tap on the page)
+  // does not start again a program that keeps crashing, only the user opening it does.
+  if (givenUpLocked()) return false;
   auto process = std::make_shared<AppProcess>(*path, device_, options_.consoleFile);
   std::uint64_t generation = ++generation_;
   bool started =
@@ -422,7 +451,16 @@ void DeviceHost::supervise() {
         }
         bool relaunch = options_.relaunchAfterCrash &&
                         static_cast<int>(recentCrashes_.size()) < kCrashesBeforeGivingUp;
+        if (static_cast<int>(recentCrashes_.size()) >= kCrashesBeforeGivingUp) {
+          stoppedReason_ = options_.appProgram + " stopped after crashing " +
+                           std::to_string(recentCrashes_.size()) + " times in a row" +
+                           (diskIsFull(device_) ? ": the device's disk is full. Free some space, "
+                                                  "then open it again."
+                                                : "; open it to try again.");
+        }
+        auto stopped = relaunch ? std::string() : stoppedReason_;
         lock.unlock();
+        if (!stopped.empty()) notice(stopped);
         notice(options_.appProgram + " " + how +
                (relaunch ? "; relaunching it" : "; not relaunched"));
         lock.lock();
@@ -511,7 +549,10 @@ DeviceHost::Answer DeviceHost::ask(const HostMessage& request, const std::string
                                    double timeoutSeconds) {
   auto [process, run] = currentRun(true);
   Answer answer;
-  if (!run) return answer;
+  if (!run) {
+    if (auto reason = stoppedReason()) answer.refusal = *reason;
+    return answer;
+  }
   answer.started = true;
   // A send that fails found the run's input closed: it ended before it took the request, and
   // the wait below sees that end.
@@ -839,6 +880,7 @@ Json DeviceHost::state() const {
               {"foreground", process_ != nullptr && foreground_},
               {"launches", launches_},
               {"crashes", crashes_},
+              {"stopped", process_ ? std::string() : stoppedReason_},
               {"frame", frame_.sequence}};
   j["nfc"] = {{"open", nfc_.open}, {"alertMessage", nfc_.alertMessage}};
   j["prompts"] = prompts_;

@@ -117,6 +117,9 @@ class DeviceHost {
   }
   int launchCount() const;
   int crashCount() const;
+  // Why the host no longer starts the app by itself: it kept crashing (and, when it is so, the
+  // device's disk is full). None while it may be started. The user opening it starts it again.
+  std::optional<std::string> stoppedReason() const;
 
   FrameSnapshot frame() const;
 
@@ -146,6 +149,7 @@ class DeviceHost {
   struct Answer {
     std::optional<platform::app::HostMessage> message;
     bool started = false;  // false: not installed, or it could not be started
+    std::string refusal;   // why it was not started, when the host held it back
     bool ended = false;    // the run it was sent to ended before it answered
   };
   // Sends `request` to the app (launched first when needed) and waits for its answer of `type`
@@ -200,6 +204,8 @@ class DeviceHost {
   // A launch for the user brings the app to the foreground; one for a background task leaves
   // it in the background.
   bool launchLocked(std::unique_lock<std::mutex>& lock, bool foreground = true);
+  // Whether the app crashed too often lately to be started again without the user.
+  bool givenUpLocked();
   bool send(const platform::app::HostMessage& message, bool foreground);
   void forgetSheetsLocked();
   // The running app's process and run, launching it first when asked.
@@ -232,6 +238,7 @@ class DeviceHost {
   int launches_ = 0;
   int crashes_ = 0;
   std::deque<std::chrono::steady_clock::time_point> recentCrashes_;
+  std::string stoppedReason_;  // set when the crashes stopped the relaunches
   bool foreground_ = false;
   FrameSnapshot frame_;
   std::map<std::uint64_t, FrameSnapshot> runFrames_;  // the last frame of each recent run

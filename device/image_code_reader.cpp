@@ -2,8 +2,7 @@
 
 #include <stb_image.h>
 
-#include "platform/codes/code_reader.h"
-#include "platform/codes/gray_image.h"
+#include "platform/codes/contained_code_reader.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi::device {
@@ -25,9 +24,6 @@ ImageCodeRead ImageCodeReader::read(const platform::foundation::Data& file,
   if (static_cast<long long>(width) * height > kMaxPixels) {
     return {std::nullopt, "", "The image has too many pixels."};
   }
-  auto image = codes::decodeImage(file);
-  if (!image) return {std::nullopt, "", "Not an image this camera reads (PNG, JPEG, GIF or BMP)."};
-
   std::vector<codes::CodeSymbology> accepted;
   auto types = scannerSettings.find("codeTypes");
   if (types != scannerSettings.end() && types->is_array()) {
@@ -37,9 +33,21 @@ ImageCodeRead ImageCodeReader::read(const platform::foundation::Data& file,
     }
   }
   if (accepted.empty()) accepted = codes::allSymbologies();
-  auto found = codes::readCodes(*image, accepted);
-  if (found.empty()) return {std::nullopt, "", "The camera finds no code it reads in the image."};
-  return {found.front().text, codes::toString(found.front().symbology), ""};
+  // The decoders are third-party code fed with bytes from outside: they run contained, and a
+  // fault in them fails this upload, not the phone.
+  auto read = codes::readCodeContained(file, accepted);
+  using Outcome = codes::ContainedCodeRead::Outcome;
+  switch (read.outcome) {
+    case Outcome::found:
+      return {read.code->text, codes::toString(read.code->symbology), ""};
+    case Outcome::noCode:
+      return {std::nullopt, "", "The camera finds no code it reads in the image."};
+    case Outcome::notAnImage:
+      return {std::nullopt, "", "Not an image this camera reads (PNG, JPEG, GIF or BMP)."};
+    case Outcome::failed:
+      break;
+  }
+  return {std::nullopt, "", "The camera could not read the image."};
 }
 
 }  // namespace murvi::device

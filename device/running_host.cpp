@@ -6,11 +6,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <stdexcept>
 
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
@@ -69,6 +72,29 @@ std::optional<RunningHost> RunningHost::find() {
 }
 
 bool RunningHost::listens() const { return !refusesConnections(port); }
+
+std::optional<HostLock> HostLock::take(double waitSeconds) {
+  auto path = foundation::DeviceDirectory::system() / "host.lock";
+  // Close-on-exec: the programs the host starts must not keep its lock once it ended.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot take the device's host lock " + path.string());
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Ignored: a file system without locks leaves the device unguarded, as it was before.
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() >= until) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    ::usleep(20 * 1000);
+  }
+  return HostLock(fd);
+}
+
+HostLock::~HostLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 void RunningHost::publish(int port) {
   foundation::writeFileAtomically(file(), Json{{"pid", ::getpid()}, {"port", port}}.dump());

@@ -11,6 +11,26 @@
 
 namespace murvi::device {
 
+// The lock of the one host of the device in use (a served phone, or a command's own host),
+// taken before the host looks for another and held while it runs; the kernel lets it go
+// however the process ends. Two phones started at the same instant would otherwise both find
+// none and both serve, and commands started at once would each start a Murvi that the first
+// one's stops.
+class HostLock {
+ public:
+  // Waits up to `waitSeconds` for another process to let the lock go; none when it did not.
+  static std::optional<HostLock> take(double waitSeconds = 0);
+
+  HostLock(HostLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  HostLock& operator=(HostLock&&) = delete;
+  HostLock(const HostLock&) = delete;
+  ~HostLock();
+
+ private:
+  explicit HostLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
 struct RunningHost {
   int pid = 0;
   int port = 0;

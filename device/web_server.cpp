@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 #include "device/deadline_server.h"
@@ -16,6 +18,7 @@
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/damaged_store.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/uuid.h"
 #include "platform/notifications/user_notification_center.h"
@@ -59,7 +62,7 @@ Json answerOf(const DeviceHost::Answer& answer, int& status) {
   if (answer.message) return answer.message->body;
   if (!answer.started) {
     status = 409;
-    return {{"error", "Murvi is not installed yet."}};
+    return {{"error", answer.refusal.empty() ? "Murvi is not installed yet." : answer.refusal}};
   }
   status = answer.ended ? 502 : 504;
   return {{"error", answer.ended ? "Murvi ended before it answered." : "Murvi did not answer."}};
@@ -123,7 +126,7 @@ WebServer::WebServer(DeviceHost& host, std::chrono::milliseconds requestDeadline
     : host_(host),
       shields_(host.options().binDir),
       widgets_(host.options().binDir),
-      server_(std::make_unique<DeadlineServer>(requestDeadline)) {}
+      server_(std::make_unique<DeadlineServer>(requestDeadline, kMaxEventStreams + 8)) {}
 
 WebServer::~WebServer() { stop(); }
 
@@ -139,7 +142,6 @@ bool WebServer::isOwnRequest(const std::string& hostHeader, const std::string& o
 }
 
 bool WebServer::start(int port) {
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kMaxEventStreams + 8); };
   server_->set_payload_max_length(kMaxUploadBytes);
   server_->set_read_timeout(10, 0);
   server_->set_keep_alive_max_count(100);
@@ -347,10 +349,12 @@ void WebServer::routes() {
   });
 
   api("/api/nfc/write", [](const Json& body, int& status) -> Json {
+    // A member of another type is refused with the reason (by the reading below), never
+    // taken for a request to write a new tag.
     std::optional<std::string> identifier;
-    if (body.contains("identifier") && body["identifier"].is_string() &&
-        !body["identifier"].get<std::string>().empty()) {
+    if (body.contains("identifier") && !body["identifier"].is_null()) {
       identifier = body["identifier"].get<std::string>();
+      if (identifier->empty()) identifier.reset();
     }
     auto written = TagShelf::writeURL(identifier, body.value("url", ""));
     if (!written.tag) {
@@ -435,10 +439,23 @@ void WebServer::routes() {
 
   api("/api/intent", [this](const Json& body, int& status) -> Json {
     std::string name = body.value("name", "");
+    // Parameters are texts, as the command line and Shortcuts give them; one dropped in
+    // silence would run the intent with a value nobody chose.
     std::map<std::string, std::string> parameters;
-    if (body.contains("parameters") && body["parameters"].is_object()) {
-      for (auto it = body["parameters"].begin(); it != body["parameters"].end(); ++it) {
-        if (it->is_string()) parameters[it.key()] = it->get<std::string>();
+    if (body.contains("parameters") && !body["parameters"].is_null()) {
+      const Json& given = body["parameters"];
+      if (!given.is_object()) {
+        status = 400;
+        return {{"error",
+                 "The intent's parameters are names with texts, such as "
+                 "{\"profile\": \"Deep Work\"}."}};
+      }
+      for (auto it = given.begin(); it != given.end(); ++it) {
+        if (!it->is_string()) {
+          status = 400;
+          return {{"error", "The intent's parameter \"" + it.key() + "\" is not a text."}};
+        }
+        parameters[it.key()] = it->get<std::string>();
       }
     }
     if (name.empty()) {
@@ -530,31 +547,60 @@ void WebServer::api(const std::string& path, std::function<Json(const Json&, int
 
 Json WebServer::pageState() const {
   Json j = host_.state();
-  auto catalogue = screentime::InstalledApps::load();
-  // Restrictions hold only while Murvi may use Screen Time.
-  const bool restricting = platform::app::AuthorizationCenter::shared().authorizationStatus() ==
-                           platform::app::AuthorizationStatus::approved;
-  Json apps = Json::array();
-  for (const auto& app : catalogue.apps) {
-    auto category = catalogue.categoryOf(app.token());
-    const auto* cat = category ? catalogue.category(*category) : nullptr;
-    apps.push_back(
-        {{"name", app.name},
-         {"bundleIdentifier", app.bundleIdentifier},
-         {"category", cat ? cat->name : app.category},
-         {"shielded", restricting && screentime::ManagedSettingsRegistry::isApplicationShielded(
-                                         app.token(), category)}});
-  }
-  j["apps"] = std::move(apps);
-  j["tags"] = TagShelf::list();
-  j["notifications"] = notificationsJson();
-  j["liveActivities"] = liveActivitiesJson();
-  j["permissions"] = permissionsJson();
-  auto pasteboard = platform::app::Pasteboard::contents();
-  j["pasteboard"] = {{"changeCount", pasteboard.changeCount}};
-  if (pasteboard.string) j["pasteboard"]["string"] = *pasteboard.string;
-  if (pasteboard.copiedAt)
-    j["pasteboard"]["copiedAt"] = pasteboard.copiedAt->timeIntervalSince1970();
+  // A damaged store of the device leaves its part of the page empty, with the reason, and the
+  // rest of the phone shown: one unreadable file must not blank the whole page.
+  Json damaged = Json::array();
+  auto part = [&damaged](const char* what, const std::function<Json()>& read, Json empty) {
+    try {
+      return read();
+    } catch (const std::exception& error) {
+      std::string reason = std::string("The phone cannot show its ") + what + ": " +
+                           platform::foundation::damagedStore().value_or(error.what());
+      if (std::find(damaged.begin(), damaged.end(), reason) == damaged.end()) {
+        damaged.push_back(reason);
+      }
+      return empty;
+    }
+  };
+  j["apps"] = part(
+      "apps",
+      [] {
+        auto catalogue = screentime::InstalledApps::load();
+        // Restrictions hold only while Murvi may use Screen Time.
+        const bool restricting =
+            platform::app::AuthorizationCenter::shared().authorizationStatus() ==
+            platform::app::AuthorizationStatus::approved;
+        Json apps = Json::array();
+        for (const auto& app : catalogue.apps) {
+          auto category = catalogue.categoryOf(app.token());
+          const auto* cat = category ? catalogue.category(*category) : nullptr;
+          apps.push_back({{"name", app.name},
+                          {"bundleIdentifier", app.bundleIdentifier},
+                          {"category", cat ? cat->name : app.category},
+                          {"shielded", restricting &&
+                                            screentime::ManagedSettingsRegistry::
+                                                isApplicationShielded(app.token(), category)}});
+        }
+        return apps;
+      },
+      Json::array());
+  j["tags"] = part(
+      "tags", [] { return TagShelf::list(); }, Json::array());
+  j["notifications"] = part("notifications", notificationsJson,
+                            {{"delivered", Json::array()}, {"pending", Json::array()}});
+  j["liveActivities"] = part("Live Activities", liveActivitiesJson, Json::array());
+  j["permissions"] = part("permissions", permissionsJson, Json::object());
+  j["pasteboard"] = part(
+      "pasteboard",
+      [] {
+        auto pasteboard = platform::app::Pasteboard::contents();
+        Json p = {{"changeCount", pasteboard.changeCount}};
+        if (pasteboard.string) p["string"] = *pasteboard.string;
+        if (pasteboard.copiedAt) p["copiedAt"] = pasteboard.copiedAt->timeIntervalSince1970();
+        return p;
+      },
+      Json{{"changeCount", 0}});
+  j["damaged"] = std::move(damaged);
 
   auto available = [](bool ok, const std::string& why) {
     return Json{{"available", ok}, {"message", ok ? "" : why}};

@@ -41,9 +41,30 @@ std::optional<std::string> profileParameter(const Json& request) {
   return id ? std::optional(id->uuidString()) : std::nullopt;
 }
 
+// The cache's slot for `key`. A new key past the bound makes room: answers of an earlier
+// reload go first (they would be asked for again anyway), then any; the page asks for the
+// same few settings again and again.
+template <class Map>
+typename Map::mapped_type& cacheSlot(Map& cache, const std::string& key) {
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  while (cache.size() >= WidgetPanel::kMaxCachedAnswers) {
+    auto oldest = cache.begin();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (it->second.first < oldest->second.first) oldest = it;
+    }
+    cache.erase(oldest);
+  }
+  return cache[key];
+}
+
 }  // namespace
 
 WidgetPanel::WidgetPanel(fs::path binDir) : binDir_(std::move(binDir)) {}
+
+std::size_t WidgetPanel::cachedAnswers() {
+  std::lock_guard lock(mutex_);
+  return timelines_.size() + controls_.size();
+}
 
 bool WidgetPanel::installed() const {
   std::error_code ec;
@@ -108,7 +129,7 @@ Json WidgetPanel::widgets(const Json& request) {
     args.insert(args.end(), settings.begin(), settings.end());
     std::string key;
     for (const auto& a : args) key += a + " ";
-    auto& slot = timelines_[key];
+    auto& slot = cacheSlot(timelines_, key);
     bool stale = slot.second.result.is_null() || slot.first != timelineGeneration_ ||
                  (slot.second.reloadAt && now >= *slot.second.reloadAt);
     if (stale) {
@@ -159,7 +180,7 @@ Json WidgetPanel::controls(const Json& request) {
   args.insert(args.end(), {"--param", "icon=" + icon});
   std::string key;
   for (const auto& a : args) key += a + " ";
-  auto& slot = controls_[key];
+  auto& slot = cacheSlot(controls_, key);
   if (slot.second.is_null() || slot.first != controlGeneration_) {
     Json result = run(args);
     // The value label's symbol, drawn as the screens draw theirs.

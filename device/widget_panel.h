@@ -22,9 +22,15 @@ class WidgetPanel {
  public:
   static constexpr const char* kProgram = "MurviWidgetExtension";
 
+  // Answers kept per panel: a page asks for a few settings at a time, and a client asking for
+  // ever new ones (profiles, icons) must not grow the phone without end.
+  static constexpr std::size_t kMaxCachedAnswers = 32;
+
   explicit WidgetPanel(std::filesystem::path binDir);
 
   bool installed() const;
+  // The answers kept for the widget and control panels, for tests of their bound.
+  std::size_t cachedAnswers();
 
   // {"scheme":"light|dark","profile":ID,"period":"week|month","quickLaunch":bool}
   // → {"widgets":[{family, html, launchURL, status, reloadAt}], "profiles":[...]} or {"error"}.

@@ -13,13 +13,16 @@ std::string describe(ProfileDraftError::Kind kind) {
   switch (kind) {
     case ProfileDraftError::Kind::reminderTimeOutOfRange:
       return "Choose a reminder time between 0 and 71,582,788 minutes.";
+    case ProfileDraftError::Kind::nameTooLong:
+      return "The profile name is too long.";
   }
   return {};
 }
 
 }  // namespace
 
-ProfileDraftError::ProfileDraftError(Kind kind) : std::runtime_error(describe(kind)), kind(kind) {}
+ProfileDraftError::ProfileDraftError(Kind kind, const std::string& reason)
+    : std::runtime_error(reason.empty() ? describe(kind) : reason), kind(kind) {}
 
 BlockedProfileSchedule BlockedProfileDraft::defaultSchedule() {
   BlockedProfileSchedule schedule;

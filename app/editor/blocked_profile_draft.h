@@ -28,8 +28,9 @@ class ProfileEditAuthorization;
 
 // A draft that cannot be stored as it stands; `what()` is the text shown to the user.
 struct ProfileDraftError : std::runtime_error {
-  enum class Kind { reminderTimeOutOfRange };
-  explicit ProfileDraftError(Kind kind);
+  enum class Kind { reminderTimeOutOfRange, nameTooLong };
+  // `reason` replaces the kind's own text where the case needs more (the name's length).
+  explicit ProfileDraftError(Kind kind, const std::string& reason = {});
   Kind kind;
 };
 
@@ -90,10 +91,10 @@ class BlockedProfileDraft final : public platform::ui::Observable {
 
   // Writes the draft into `existing`, or into a new profile when there is none, saves the
   // context and then registers the weekly schedule. Throws ProfileLockError for a locked
-  // profile without a valid authorization and ProfileDraftError for a reminder that cannot be
-  // stored, both before anything changes, and the context's ModelError when the save fails.
-  // After a failed save of a new profile, the next save replaces the record that attempt left
-  // in the context, so a retry stores exactly one profile.
+  // profile without a valid authorization and ProfileDraftError for a reminder or a name that
+  // cannot be stored, both before anything changes, and the context's ModelError when the save
+  // fails. After a failed save of a new profile, the next save replaces the record that attempt
+  // left in the context, so a retry stores exactly one profile.
   BlockedProfiles::Ptr save(const BlockedProfiles::Ptr& existing,
                             platform::data::ModelContext& context,
                             const ProfileEditAuthorization* authorization);

@@ -5,6 +5,7 @@
 #include "app/editor/blocked_profile_draft.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/model/profile_edit_authorization.h"
+#include "core/model/profile_name.h"
 #include "platform/data/model_context.h"
 #include "platform/foundation/clock.h"
 #include "platform/screentime/device_activity_center.h"
@@ -35,6 +36,13 @@ BlockedProfiles::Ptr BlockedProfileDraft::save(const BlockedProfiles::Ptr& exist
       (reminderTimeInMinutes.get() < 0 || reminderTimeInMinutes.get() > kMaximumReminderMinutes)) {
     throw ProfileDraftError(ProfileDraftError::Kind::reminderTimeOutOfRange);
   }
+  // A name stored before names were bounded may be kept as it is while other fields change.
+  const std::string storedName = ProfileName::cleaned(name.get());
+  if (auto problem = ProfileName::problem(storedName)) {
+    if (!existing || existing->name() != name.get()) {
+      throw ProfileDraftError(ProfileDraftError::Kind::nameTooLong, *problem);
+    }
+  }
 
   fillDefaultStrategyData();
   schedule.modify([](BlockedProfileSchedule& s) { s.updatedAt = Clock::now(); });
@@ -50,7 +58,7 @@ BlockedProfiles::Ptr BlockedProfileDraft::save(const BlockedProfiles::Ptr& exist
 
   BlockedProfiles::Ptr profile = existing;
   if (profile) {
-    profile->setName(name);
+    if (profile->name() != name.get()) profile->setName(storedName);
     profile->setSelectedActivity(selectedActivity);
     if (selectedStrategy()) profile->setBlockingStrategyId(selectedStrategy()->getIdentifier());
     profile->setStrategyData(strategyData);
@@ -88,7 +96,7 @@ BlockedProfiles::Ptr BlockedProfileDraft::save(const BlockedProfiles::Ptr& exist
       unsavedNewProfile_ = nullptr;
     }
     BlockedProfiles::Parameters in;
-    in.name = name;
+    in.name = storedName;
     in.selectedActivity = selectedActivity;
     in.blockingStrategyId = selectedStrategy() ? selectedStrategy()->getIdentifier()
                                                : std::string("NFCBlockingStrategy");

@@ -6,6 +6,7 @@
 #include "app/editor/strategy_row.h"
 #include "app/ui/theme_manager.h"
 #include "app/unlock/product_web_host.h"
+#include "core/model/profile_name.h"
 
 namespace murvi {
 
@@ -18,7 +19,15 @@ View BlockedProfileNameFields::body(Context& ctx) const {
       TextField("Profile Name", draft->name.binding()).disabled(disabled).identifier("profileName");
   if (showsFieldLabels) field = field.accessibilityLabel("Profile Name");
   // In a row of its own, so the field keeps a text field's height in any container.
-  return HStack({field});
+  View row = HStack({field});
+  // The bound is said where the name is typed, before a save refuses it.
+  auto problem = ProfileName::problem(ProfileName::cleaned(draft->name.get()));
+  if (!problem) return row;
+  return VStack({row, Text(*problem)
+                          .font(Font::caption())
+                          .foreground(Color::red())
+                          .identifier("profileNameTooLong")},
+                HorizontalAlignment::leading, 6);
 }
 
 View BlockedProfileStrategyFields::body(Context& ctx) const {

@@ -187,7 +187,8 @@ class BlockedProfiles : public platform::data::PersistentModel {
   // Orders the profiles as listed (0, 1, 2, ...) and saves once; the save error is passed on.
   static void reorderProfiles(const std::vector<Ptr>& profiles,
                               platform::data::ModelContext& context);
-  // Throws ProfileLockError before any change, or the save error after inserting the copy.
+  // Throws ProfileLockError, or std::invalid_argument with the reason for a name that cannot
+  // be stored, before any change; or the save error after inserting the copy.
   static Ptr duplicateProfile(const Ptr& source, platform::data::ModelContext& context,
                               const std::string& newName,
                               const ProfileEditAuthorization* authorization);

@@ -6,12 +6,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_hooks.h"
 #include "core/model/profile_edit_authorization.h"
+#include "core/model/profile_name.h"
 #include "core/model/strategy_catalogue.h"
 #include "platform/data/signal.h"
 
@@ -23,6 +25,8 @@ BlockedProfiles::Ptr BlockedProfiles::duplicateProfile(
     const Ptr& source, ModelContext& context, const std::string& newName,
     const ProfileEditAuthorization* authorization) {
   ProfileEditAuthorization::requireAuthorization(*source, authorization);
+  const std::string name = ProfileName::cleaned(newName);
+  if (auto problem = ProfileName::problem(name)) throw std::invalid_argument(*problem);
   Parameters in;
   in.order = nextOrder(context);
   in.selectedActivity = source->selectedActivity();
@@ -49,7 +53,7 @@ BlockedProfiles::Ptr BlockedProfiles::duplicateProfile(
   in.enableEmergencyUnblock = source->enableEmergencyUnblock();
   in.enableHardMode = source->enableHardMode();
   in.hardModeDurationInMinutes = source->hardModeDurationInMinutes();
-  in.name = newName;
+  in.name = name;
   in.disableBackgroundStops = false;
   auto copy = create(in);
   copy->setEditLockCredential(source->editLockCredential());

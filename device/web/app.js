@@ -202,7 +202,11 @@ function morphNode(el, source) {
   }
   if (el.tagName === "INPUT") {
     if (el.type === "checkbox") el.checked = source.hasAttribute("checked");
-    else if (!holdsUserText(el)) {
+    else if (el.type === "password") {
+      // A secure field's text stays in the program: the frame says only how long it is, so the
+      // page keeps what was typed here and lets it go when the program emptied the field.
+      if (!holdsUserText(el) && source.dataset.length === "0") el.value = "";
+    } else if (!holdsUserText(el)) {
       const value = source.getAttribute("value") || "";
       if (el.value !== value) el.value = value;
     }
@@ -512,7 +516,9 @@ function showState(state) {
   if (!app.installed) {
     showScreenMessage(state.panels.screen.message);
   } else if (!app.running && !$("screen").dataset.frame) {
-    const box = make("div", "screen-message", "Murvi is not running. ");
+    // Stopped after crashing, the screen says why (a full disk, say).
+    const box = make("div", "screen-message",
+      app.stopped ? app.stopped + " " : "Murvi is not running. ");
     const open = make("button", "", "Open Murvi");
     open.addEventListener("click", () => post("/api/launch"));
     box.append(open);
@@ -545,6 +551,8 @@ function showState(state) {
   showPrompts(state.prompts);
   showPermissions(state.permissions);
   showAppearance(state.appearance);
+
+  showDamaged(state.damaged || []);
 
   const list = $("notices");
   list.replaceChildren();
@@ -584,6 +592,20 @@ function showAppGrid(apps) {
     previous = icon;
   }
   for (const gone of icons.values()) gone.remove();
+}
+
+// A damaged store of the device: the parts of the phone it holds are empty, and the page says
+// why above the panels, which show the rest.
+function showDamaged(reasons) {
+  let box = $("damaged");
+  if (!box) {
+    box = make("div", "damaged");
+    box.id = "damaged";
+    box.setAttribute("role", "alert");
+    document.querySelector(".panels").prepend(box);
+  }
+  box.replaceChildren(...reasons.map((r) => make("p", "", r)));
+  box.hidden = reasons.length === 0;
 }
 
 // Lists are drawn again only when they change, so a button is not replaced under the pointer.

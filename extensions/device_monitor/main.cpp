@@ -5,6 +5,7 @@
 #include "core/enforcement/device_activity_monitor_extension.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/program_usage.h"
 #include "platform/foundation/sqlite_footprint.h"
 #include "platform/screentime/device_activity_monitor.h"
 
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
     platform::foundation::useSmallSqliteFootprint();
     // The device this process belongs to.
     auto arguments = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+    if (platform::foundation::answersHelp(
+            arguments,
+            "usage: MurviDeviceMonitor [--device DIR] intervalDidStart|intervalDidEnd NAME")) {
+      return 0;
+    }
 
     // The principal class, handed the one callback the system asked for.
     murvi::DeviceActivityMonitorExtension monitor;

@@ -9,6 +9,7 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/program_usage.h"
 #include "platform/foundation/sqlite_footprint.h"
 
 namespace screentime = platform::screentime;
@@ -35,10 +36,11 @@ int main(int argc, char** argv) {
     // One wake: a few statements, then exit.
     platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-    if (args.size() != 4) {
-      return fail(
-          "usage: MurviShieldAction primary|secondary application|webDomain|category TOKEN_JSON");
-    }
+    constexpr const char* kUsage =
+        "usage: MurviShieldAction [--device DIR] primary|secondary "
+        "application|webDomain|category TOKEN_JSON";
+    if (platform::foundation::answersHelp(args, kUsage)) return 0;
+    if (args.size() != 4) return fail(kUsage);
     screentime::ShieldAction action;
     if (args[1] == "primary")
       action = screentime::ShieldAction::primaryButtonPressed;

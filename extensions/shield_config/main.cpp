@@ -8,6 +8,7 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/program_usage.h"
 #include "platform/foundation/sqlite_footprint.h"
 #include "platform/screentime/installed_apps.h"
 
@@ -31,10 +32,11 @@ int main(int argc, char** argv) {
     // One wake: a few statements, then exit.
     platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-    if (args.size() < 3 || args.size() > 4) {
-      return fail(
-          "usage: MurviShieldConfig application|webDomain TOKEN_JSON [CATEGORY_TOKEN_JSON]");
-    }
+    constexpr const char* kUsage =
+        "usage: MurviShieldConfig [--device DIR] application|webDomain TOKEN_JSON "
+        "[CATEGORY_TOKEN_JSON]";
+    if (platform::foundation::answersHelp(args, kUsage)) return 0;
+    if (args.size() < 3 || args.size() > 4) return fail(kUsage);
     // The system hands over items with their display names; this device knows them from its
     // catalogue of installed apps.
     auto catalogue = screentime::InstalledApps::load();

@@ -9,6 +9,7 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
+#include "platform/foundation/program_usage.h"
 
 namespace {
 
@@ -26,6 +27,14 @@ int main(int argc, char** argv) {
   // An unusable device or a damaged file ends the program with the reason, not an abort.
   return platform::foundation::runReportingErrors("MurviWidgetExtension", [&] {
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
+    if (platform::foundation::answersHelp(
+            args,
+            "usage: MurviWidgetExtension [--device DIR] timeline|placeholder|snapshot|control|"
+            "liveActivity KIND [--family FAMILY] [--scheme light|dark] [--preview] "
+            "[--param KEY=VALUE]...\n"
+            "       MurviWidgetExtension [--device DIR] entities|widgets\n")) {
+      return 0;
+    }
     std::vector<std::string> request(args.begin() + (args.empty() ? 0 : 1), args.end());
     try {
       std::puts(murvi::MurviWidgetBundle::handle(request)

@@ -59,6 +59,8 @@ Request parse(const std::vector<std::string>& args) {
       auto eq = kv.find('=');
       if (eq == std::string::npos) throw std::invalid_argument("A parameter reads key=value.");
       r.params[kv.substr(0, eq)] = kv.substr(eq + 1);
+    } else if (a.rfind("--", 0) == 0) {
+      throw std::invalid_argument("Unknown option \"" + a + "\".");
     } else {
       r.positional.push_back(a);
     }

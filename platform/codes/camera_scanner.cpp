@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codes/contained_code_reader.h"
+#include "platform/codes/gray_image.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/haptics.h"
@@ -99,13 +101,13 @@ bool CameraScanner::deliver(const std::string& text, CodeSymbology type) {
 
 bool CameraScanner::deliverImage(const foundation::Data& imageFile) {
   if (!isScanning()) return false;
-  auto image = decodeImage(imageFile);
-  if (!image) return false;
-  auto codes = readCodes(*image, settings_->codeTypes);
-  if (codes.empty()) return false;
-  ScanResult result{codes.front().text, codes.front().symbology, std::nullopt,
-                    codes.front().corners};
-  if (settings_->requiresPhotoOutput) result.image = std::move(*image);
+  // The photo comes from outside: the decoders read it contained, so that a fault in them
+  // misses this frame instead of ending the app.
+  auto read = readCodeContained(imageFile, settings_->codeTypes);
+  if (!read.code) return false;
+  ScanResult result{read.code->text, read.code->symbology, std::nullopt, read.code->corners};
+  // The decoder has just read this same file whole, beside.
+  if (settings_->requiresPhotoOutput) result.image = decodeImage(imageFile);
   return accept(std::move(result));
 }
 

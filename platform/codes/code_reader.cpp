@@ -112,34 +112,31 @@ std::optional<CodeSymbology> symbologyOf(const ZXing::Result& result, std::strin
 
 }  // namespace
 
-std::vector<DecodedCode> readCodes(const GrayImage& image,
-                                   const std::vector<CodeSymbology>& accepted) {
-  std::vector<DecodedCode> codes;
+std::optional<DecodedCode> readCode(const GrayImage& image,
+                                    const std::vector<CodeSymbology>& accepted) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
-    return codes;
+    return std::nullopt;
   }
   auto formats = formatsFor(accepted);
-  if (formats.empty()) return codes;
+  if (formats.empty()) return std::nullopt;
   ZXing::DecodeHints hints;
   hints.setFormats(formats);
   hints.setTryHarder(true);
   hints.setTryRotate(true);
   ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
-  for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
-    if (!result.isValid()) continue;
-    std::string text = result.text();
-    auto symbology = symbologyOf(result, text, accepted);
-    if (!symbology) continue;
-    DecodedCode code{text, *symbology, {}};
-    const auto& position = result.position();
-    for (int i = 0; i < 4; ++i) {
-      code.corners.push_back(
-          {static_cast<double>(position[i].x), static_cast<double>(position[i].y)});
-    }
-    codes.push_back(std::move(code));
+  auto result = ZXing::ReadBarcode(view, hints);
+  if (!result.isValid()) return std::nullopt;
+  std::string text = result.text();
+  auto symbology = symbologyOf(result, text, accepted);
+  if (!symbology) return std::nullopt;
+  DecodedCode code{text, *symbology, {}};
+  const auto& position = result.position();
+  for (int i = 0; i < 4; ++i) {
+    code.corners.push_back(
+        {static_cast<double>(position[i].x), static_cast<double>(position[i].y)});
   }
-  return codes;
+  return code;
 }
 
 }  // namespace platform::codes

@@ -1,7 +1,11 @@
 #pragma once
-// Finds and decodes the codes in a still image, the way the camera reads what it sees: only the
-// accepted kinds count, and each code comes with its text, kind and corners.
+// Finds and decodes a code in a still image, the way the camera reads what it sees: only the
+// accepted kinds count, and the code comes with its text, kind and corners. One code is read,
+// as the scanner uses one: the library's reading of several at once is where a crafted image
+// could stop the program on an assertion. An image from outside is read through
+// readCodeContained (contained_code_reader.h), never with this directly.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,7 @@ struct DecodedCode {
   bool operator==(const DecodedCode&) const = default;
 };
 
-std::vector<DecodedCode> readCodes(const GrayImage& image,
-                                   const std::vector<CodeSymbology>& accepted = allSymbologies());
+std::optional<DecodedCode> readCode(const GrayImage& image,
+                                    const std::vector<CodeSymbology>& accepted = allSymbologies());
 
 }  // namespace platform::codes

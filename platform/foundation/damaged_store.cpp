@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/sqlite_database.h"
@@ -53,12 +54,17 @@ std::optional<std::string> damagedStore() {
     std::string reason;
     try {
       SqliteDatabase db(path, SqliteDatabase::Mode::readOnly);
-      // Opening reads nothing; the first read finds out whether the file is a database.
-      if (sqlite3_exec(db.handle(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                       nullptr) == SQLITE_OK) {
-        continue;
-      }
-      reason = sqlite3_errmsg(db.handle());
+      // Opening reads nothing. A file that is no database fails the first read; one whose
+      // header reads but whose pages are damaged fails only the read that reaches them, at
+      // some later step of the program: every page is looked at here (the stores are small).
+      sqlite3_stmt* check = nullptr;
+      int rc = sqlite3_prepare_v2(db.handle(), "PRAGMA quick_check(1)", -1, &check, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_step(check);
+      const auto* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+      bool fine = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
+      reason = rc == SQLITE_ROW ? "database disk image is malformed" : sqlite3_errmsg(db.handle());
+      sqlite3_finalize(check);
+      if (fine) continue;
     } catch (const SqliteError& error) {
       reason = error.what();
     }

@@ -1,5 +1,10 @@
 #include "platform/foundation/sqlite_database.h"
 
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/device_directory.h"
+
 namespace platform::foundation {
 
 namespace {
@@ -26,8 +31,22 @@ int checkpointLongLog(void*, sqlite3* db, const char* schema, int frames) {
   return SQLITE_OK;
 }
 
+// A damaged file is named: the program that stops on it says which of the device's stores to
+// look at, not only that some database is malformed.
+std::string damagedFile(sqlite3* db) {
+  int code = sqlite3_extended_errcode(db) & 0xFF;
+  if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) return {};
+  const char* file = sqlite3_db_filename(db, "main");
+  if (!file || !*file) return {};
+  std::filesystem::path path(file);
+  auto shown = path.lexically_relative(DeviceDirectory::location());
+  if (shown.empty() || *shown.begin() == "..") shown = path;
+  return " (the device's store " + shown.string() + ")";
+}
+
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
-  throw SqliteError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  if (!db) throw SqliteError(std::string(what) + ": out of memory");
+  throw SqliteError(std::string(what) + ": " + sqlite3_errmsg(db) + damagedFile(db));
 }
 }  // namespace
 
@@ -178,7 +197,7 @@ void SqliteDatabase::exec(std::string_view sql) {
   if (sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
-    throw SqliteError(message + " (" + s + ")");
+    throw SqliteError(message + " (" + s + ")" + damagedFile(db_));
   }
 }
 

@@ -279,6 +279,13 @@ namespace {
 
 double stackSpacing(const Props& p) { return p.value("spacing", 8.0); }
 
+// Characters as a field counts them: every byte but a UTF-8 continuation byte starts one.
+std::size_t codePointCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 }  // namespace
 
 void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill) {
@@ -425,10 +432,15 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
   }
   if (k == "TextField" || k == "SecureField") {
     fill = kFillWidth;
+    // A frame goes to every open page: a secure field's text never leaves the program, only
+    // how many characters it holds, for the page to show as many dots.
+    std::string content =
+        k == "SecureField"
+            ? " data-length=\"" + std::to_string(codePointCount(p.value("text", ""))) + "\""
+            : " value=\"" + escapeHtml(p.value("text", "")) + "\"";
     return "<input class=\"field" + fillClasses(fill) + "\" type=\"" +
            std::string(k == "SecureField" ? "password" : "text") + "\" placeholder=\"" +
-           escapeHtml(p.value("placeholder", "")) + "\" value=\"" +
-           escapeHtml(p.value("text", "")) + "\"" + inputAttrs(n, "text") + ">";
+           escapeHtml(p.value("placeholder", "")) + "\"" + content + inputAttrs(n, "text") + ">";
   }
   if (k == "TextEditor") {
     fill = kFillBoth;

@@ -244,5 +244,31 @@ TEST_F(ScriptedAppTest, anAppThatCrashesAtEveryLaunchIsNotStartedForever) {
   EXPECT_EQ(notices.back()["text"], "murvi exited with status 3; not relaunched");
 }
 
+// Past the crashes, requests (an input from the page, an intent) do not start it again and
+// are told why; only the user opening it does.
+TEST_F(ScriptedAppTest, anAppThatKeptCrashingIsStartedAgainOnlyByTheUser) {
+  writeApp("exit 3\n");
+  DeviceDriver phone(options());
+  ASSERT_TRUE(phone.launchApp());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!phone.host().stoppedReason() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::string reason = "murvi stopped after crashing 5 times in a row; open it to try again.";
+  EXPECT_EQ(phone.host().stoppedReason(), reason);
+  EXPECT_EQ(phone.host().state()["app"]["stopped"], reason);
+  const int launches = phone.host().launchCount();
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(phone.sendInput("anything", "tap"));
+  auto answer =
+      phone.host().ask(platform::app::HostMessage::from(platform::app::protocol::ShortcutsQuery{}),
+                       platform::app::protocol::Shortcuts::type, nullptr, 5);
+  EXPECT_FALSE(answer.started);
+  EXPECT_EQ(answer.refusal, reason);
+  EXPECT_EQ(phone.host().launchCount(), launches);
+
+  ASSERT_TRUE(phone.launchApp());
+  EXPECT_EQ(phone.host().launchCount(), launches + 1);
+}
+
 }  // namespace
 }  // namespace murvi::device

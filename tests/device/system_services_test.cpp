@@ -4,13 +4,16 @@
 // Murvi does (system_app_fixture.cpp).
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "core/strategies/nfc_scanner_util.h"
 #include "device/device_driver.h"
 #include "device/tag_shelf.h"
+#include "device/web_server.h"
 #include "platform/codes/qr_code_generator.h"
 
 namespace murvi::device {
@@ -129,6 +132,40 @@ TEST_F(SystemServicesTest, theCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnIm
   ASSERT_TRUE(waitUntil([&] { return phone.host().scanner().presented; }));
   EXPECT_TRUE(phone.host().scanCode("typed by hand").ok);
   EXPECT_TRUE(waitForLine("Code: typed by hand"));
+}
+
+// An image whose decoding stops the decoder (stood in by MURVI_TEST_DECODER_FAULT: an
+// assertion inside the barcode library) is answered on the camera panel, and the phone goes on
+// serving: its page, and the next image.
+TEST_F(SystemServicesTest, anImageThatCrashesTheDecoderIsAnsweredAndThePhoneKeepsServing) {
+  WebServer page(phone.host());
+  ASSERT_TRUE(page.start(0));
+  httplib::Client client("127.0.0.1", page.port());
+  client.set_read_timeout(60, 0);
+  const httplib::Headers own = {{"Origin", "http://127.0.0.1:" + std::to_string(page.port())}};
+  auto upload = [&](const std::string& text) {
+    auto qr = codes::generateQRCode(text, codes::QRErrorCorrection::M, 4);
+    Json body{{"image", platform::foundation::base64Encode(codes::encodePNG(qr->image))}};
+    return client.Post("/api/scan", own, body.dump(), "application/json");
+  };
+  press("scan-code", "");
+  ASSERT_TRUE(waitUntil([&] { return phone.host().scanner().presented; }));
+  {
+    ::setenv("MURVI_TEST_DECODER_FAULT", "abort", 1);
+    auto crashed = upload("murvi-code-crash");
+    ::unsetenv("MURVI_TEST_DECODER_FAULT");
+    ASSERT_TRUE(crashed) << "the phone did not answer";
+    EXPECT_EQ(crashed->status, 409);
+    EXPECT_EQ(Json::parse(crashed->body).value("error", ""),
+              "The camera could not read the image.");
+  }
+  auto state = client.Get("/api/state", own);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200);
+  auto next = upload("murvi-code-after");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->status, 200) << next->body;
+  EXPECT_TRUE(waitForLine("Code: murvi-code-after"));
 }
 
 TEST_F(SystemServicesTest, aNotificationTheAppScheduledIsDeliveredOnceWhenDue) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "device/command_line.h"
+#include "device/deadline_server.h"
 #include "device/device_driver.h"
 #include "device/running_host.h"
 #include "device/store_panel.h"
@@ -240,6 +241,98 @@ TEST_F(WebServerTest, slowSendersAreDroppedAndCannotHoldThePage) {
   EXPECT_TRUE(allDropped());
 }
 
+// Senders that are still sending their request's header hold no worker: with more of them than
+// the server has workers, and a deadline far away, the page is answered while they all wait.
+TEST_F(WebServerTest, slowSendersHoldNoWorkerWhileTheirHeaderComes) {
+  WebServer guarded(phone.host(), std::chrono::seconds(120));
+  ASSERT_TRUE(guarded.start(0));
+  std::vector<std::unique_ptr<SlowSender>> senders;
+  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
+    senders.push_back(std::make_unique<SlowSender>(guarded.port()));
+    ASSERT_TRUE(senders.back()->connected());
+  }
+  std::atomic<bool> answered{false};
+  std::thread dribbler([&] {
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answered && std::chrono::steady_clock::now() < bound) {
+      for (auto& s : senders) s->dribble();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  httplib::Client page("127.0.0.1", guarded.port());
+  page.set_read_timeout(60, 0);
+  auto state = page.Get("/api/state");
+  answered = true;
+  dribbler.join();
+  ASSERT_TRUE(state) << "the page's request was not answered while slow senders were connected";
+  EXPECT_EQ(state->status, 200);
+  for (auto& s : senders) s->dribble();
+  EXPECT_TRUE(std::none_of(senders.begin(), senders.end(), [](const auto& s) {
+    return s->dropped();
+  })) << "the page was answered only once the senders were gone";
+}
+
+// One client keeps a bounded number of connections waiting for their request: past it, its
+// longest-waiting one is let go, and the phone still answers.
+TEST_F(WebServerTest, aClientKeepsABoundedNumberOfConnectionsWaiting) {
+  WebServer guarded(phone.host(), std::chrono::seconds(120));
+  ASSERT_TRUE(guarded.start(0));
+  constexpr std::size_t kOver = 6;
+  std::vector<std::unique_ptr<SlowSender>> senders;
+  for (std::size_t i = 0; i < DeadlineServer::kMaxWaitingPerClient + kOver; ++i) {
+    senders.push_back(std::make_unique<SlowSender>(guarded.port()));
+    ASSERT_TRUE(senders.back()->connected());
+  }
+  auto droppedCount = [&] {
+    return std::count_if(senders.begin(), senders.end(),
+                         [](const auto& s) { return s->dropped(); });
+  };
+  auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (droppedCount() < static_cast<long>(kOver) && std::chrono::steady_clock::now() < bound) {
+    for (auto& s : senders) s->dribble();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (std::size_t i = 0; i < senders.size(); ++i) {
+    EXPECT_EQ(senders[i]->dropped(), i < kOver) << "connection " << i;
+  }
+  httplib::Client page("127.0.0.1", guarded.port());
+  page.set_read_timeout(60, 0);
+  auto state = page.Get("/api/state");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200);
+}
+
+// A damaged store of the device leaves its part of the page empty and says why; the rest of
+// the phone is shown.
+TEST_F(WebServerTest, aDamagedStoreIsNamedInTheStateAndTheRestOfThePhoneIsShown) {
+  auto file = platform::foundation::DeviceDirectory::system() / "notifications.sqlite";
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::filesystem::remove(file.string() + suffix);
+  }
+  platform::foundation::writeFileAtomically(file, std::string(4096, 'x'));
+  auto cli = client();
+  auto res = cli.Get("/api/state", own());
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  auto state = Json::parse(res->body);
+  ASSERT_FALSE(state["damaged"].empty());
+  // The parts that read the store (the notifications, the notification permission) say so.
+  for (const auto& part : state["damaged"]) {
+    EXPECT_NE(part.get<std::string>().find("system/notifications.sqlite cannot be read ("),
+              std::string::npos)
+        << part;
+  }
+  auto reason = state["damaged"][0].get<std::string>();
+  EXPECT_EQ(reason.rfind("The phone cannot show its notifications: The device's store "
+                         "system/notifications.sqlite cannot be read (",
+                         0),
+            0u)
+      << reason;
+  EXPECT_EQ(state["notifications"]["delivered"], Json::array());
+  EXPECT_FALSE(state["apps"].empty()) << "the rest of the phone is shown";
+  EXPECT_TRUE(state["panels"]["camera"]["available"]);
+}
+
 TEST_F(WebServerTest, aTapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Count: 0");
@@ -378,6 +471,12 @@ TEST_F(WebServerTest, panelRequestsAreCheckedBeforeTheyReachThePhone) {
       // Members of the wrong type are refused with the reason, not failed on.
       {"/api/open-domain", R"({"domain":["a"]})", 400,
        "The request does not read: type must be string, but is array."},
+      {"/api/nfc/write", R"({"identifier":5,"url":"https://murvi.example/a"})", 400,
+       "The request does not read: type must be string, but is number."},
+      {"/api/intent", R"({"name":"Ping","parameters":{"who":5}})", 400,
+       "The intent's parameter \"who\" is not a text."},
+      {"/api/intent", R"({"name":"Ping","parameters":["who"]})", 400,
+       "The intent's parameters are names with texts, such as {\"profile\": \"Deep Work\"}."},
       {"/api/nfc/write", std::string(WebServer::kMaxRequestBytes + 1, ' '), 413, ""},
       {"/api/scan", std::string(WebServer::kMaxUploadBytes + 1, ' '), 413, ""},
   };

@@ -157,6 +157,41 @@ TEST_P(DamagedFiles, TheMainProgramSaysWhyOnItsScreen) {
   EXPECT_EQ(readAll(onPhone), kGarbage);
 }
 
+// A store whose header reads but whose pages are damaged fails only the read that reaches
+// them, after the launch's first look: the program still says which store and why on its
+// screen, instead of ending at every launch with no file named.
+TEST_P(DamagedFiles, DamagedPagesBehindAGoodHeaderAreNamedOnTheScreen) {
+  device::DeviceDriver phone(
+      {.binDir = MURVI_BIN_DIR, .relaunchAfterCrash = false, .timeoutSeconds = 30});
+  ASSERT_TRUE(phone.launchApp());
+  ASSERT_TRUE(phone.waitForNewFrame(0));
+  phone.host().quitApp();
+  auto onPhone = phone.directory() / GetParam();
+  if (!fs::exists(onPhone)) {
+    // A store the launch did not make: one written by another program of the device.
+    foundation::SqliteDatabase db(onPhone, foundation::SqliteDatabase::Mode::readWrite);
+    db.exec("CREATE TABLE t(v); INSERT INTO t VALUES (randomblob(5000));");
+  }
+  {
+    foundation::SqliteDatabase db(onPhone, foundation::SqliteDatabase::Mode::readWrite);
+    db.exec("CREATE TABLE IF NOT EXISTS padding(v); INSERT INTO padding VALUES (randomblob(5000))");
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+  // Every page past the header's own, overwritten.
+  std::string bytes = readAll(onPhone);
+  ASSERT_GT(bytes.size(), 4096u);
+  std::fill(bytes.begin() + 4096, bytes.end(), 'Z');
+  std::ofstream(onPhone, std::ios::binary | std::ios::trunc) << bytes;
+
+  auto before = phone.host().frame().sequence;
+  ASSERT_TRUE(phone.launchApp());
+  EXPECT_TRUE(phone.waitForText(std::string("The device's store ") + GetParam() + " cannot be read",
+                                before))
+      << GetParam();
+  EXPECT_EQ(phone.host().crashCount(), 0);
+  EXPECT_EQ(readAll(onPhone), bytes) << "the damaged file was changed";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryAuxiliaryStore, DamagedFiles,
                          ::testing::Values("containers/group/defaults.sqlite",
                                            "system/kvstore.sqlite", "system/activities.sqlite",

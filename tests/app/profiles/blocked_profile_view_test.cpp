@@ -80,6 +80,54 @@ TEST_F(BlockedProfileViewTest, aNewProfileHasNoLockNorActionsAndIsCreatedBySavin
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep Work"});
 }
 
+// A name has at most 100 characters: the field says so once the typed name is longer, and the
+// save refuses it with the reason. Control and text-direction characters are not stored.
+TEST_F(BlockedProfileViewTest, aNameIsBoundedAndItsInvisibleControlCharactersAreNotStored) {
+  auto& ui = showEditor(nullptr);
+  ui.findIdentifier("profileName").type(std::string(100, 'a'));
+  ui.settle();
+  EXPECT_FALSE(ui.hasIdentifier("profileNameTooLong")) << "100 characters are a name";
+  ui.findIdentifier("profileName").type(std::string(101, 'a'));
+  ui.settle();
+  const std::string reason = "A profile name has at most 100 characters; this one has 101.";
+  EXPECT_EQ(ui.findIdentifier("profileNameTooLong").text(), reason);
+  saveButton().tap();
+  ui.settle();
+  auto alert = ui.presentation("Alert").findKind("AlertContent").props();
+  EXPECT_EQ(alert["message"], reason);
+  EXPECT_TRUE(storedNames().empty());
+
+  auto& again = showEditor(nullptr);
+  // An escape sequence, a right-to-left override and a line break, as pasted.
+  again.findIdentifier("profileName").type("Deep\x1B[31m\xE2\x80\xAEkroW\nNow");
+  saveButton().tap();
+  again.settle();
+  EXPECT_FALSE(isOpen());
+  EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep[31mkroW Now"});
+}
+
+// A name stored before names were bounded still opens, shows, and stays while other fields are
+// saved; a new name of that length is refused.
+TEST_F(BlockedProfileViewTest, aLongerNameStoredBeforeKeepsWorking) {
+  const std::string longName(300, 'w');
+  auto profile = addProfile(longName);
+  auto& ui = showEditor(profile);
+  EXPECT_EQ(ui.findIdentifier("profileName").props().value("text", ""), longName);
+  ui.findLabel("Allow Only Selected Apps").setOn(true);
+  saveButton().tap();
+  ui.settle();
+  EXPECT_FALSE(isOpen()) << "saved with the name it had";
+  EXPECT_EQ(storedNames(), std::vector<std::string>{longName});
+  EXPECT_TRUE(BlockedProfiles::fetchProfiles(context())[0]->enableAllowMode());
+
+  auto& renamed = showEditor(profile);
+  renamed.findIdentifier("profileName").type(longName + "!");
+  saveButton().tap();
+  renamed.settle();
+  EXPECT_TRUE(isOpen());
+  EXPECT_EQ(storedNames(), std::vector<std::string>{longName});
+}
+
 TEST_F(BlockedProfileViewTest, whileAnySessionRunsEditingIsRefused) {
   auto edited = addProfile("Work", 0);
   auto running = addProfile("Gym", 1);

@@ -14,10 +14,10 @@ TEST(QRCodeGenerator, DecodesBackToTheExactTextAtEveryLevel) {
     for (auto level : {QRErrorCorrection::L, QRErrorCorrection::M, QRErrorCorrection::H}) {
       auto code = generateQRCode(text, level, 10);
       ASSERT_TRUE(code);
-      auto read = readCodes(code->image, {CodeSymbology::qr});
-      ASSERT_EQ(read.size(), 1u) << text;
-      EXPECT_EQ(read[0].text, text);
-      EXPECT_EQ(read[0].symbology, CodeSymbology::qr);
+      auto read = readCode(code->image, {CodeSymbology::qr});
+      ASSERT_TRUE(read) << text;
+      EXPECT_EQ(read->text, text);
+      EXPECT_EQ(read->symbology, CodeSymbology::qr);
     }
   }
 }
@@ -63,7 +63,7 @@ TEST(QRCodeImages, SurviveAPNGRoundTripAndStillScan) {
   auto decoded = decodeImage(png);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, code->image);
-  EXPECT_EQ(readCodes(*decoded).at(0).text, kLink);
+  EXPECT_EQ(readCode(*decoded).value().text, kLink);
 
   EXPECT_FALSE(decodeImage({}));
   EXPECT_FALSE(decodeImage({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
@@ -73,17 +73,17 @@ TEST(QRCodeImages, SurviveAPNGRoundTripAndStillScan) {
 
 TEST(CodeReader, ReadsOnlyAcceptedKinds) {
   auto code = generateQRCode("only qr", QRErrorCorrection::M, 4);
-  EXPECT_TRUE(readCodes(code->image, {CodeSymbology::ean13, CodeSymbology::dataMatrix}).empty());
-  EXPECT_TRUE(readCodes(code->image, {}).empty());
-  auto read = readCodes(code->image, {CodeSymbology::qr});
-  ASSERT_EQ(read.size(), 1u);
-  ASSERT_EQ(read[0].corners.size(), 4u);
+  EXPECT_FALSE(readCode(code->image, {CodeSymbology::ean13, CodeSymbology::dataMatrix}));
+  EXPECT_FALSE(readCode(code->image, {}));
+  auto read = readCode(code->image, {CodeSymbology::qr});
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->corners.size(), 4u);
   // The symbol's corners lie inside the quiet zone's border.
   int quiet = QRCodeImage::kQuietZoneModules * 4;
-  EXPECT_NEAR(read[0].corners[0].x, quiet, 4);
-  EXPECT_NEAR(read[0].corners[0].y, quiet, 4);
-  EXPECT_TRUE(readCodes(GrayImage{10, 10, std::vector<std::uint8_t>(100, 255)}).empty());
-  EXPECT_TRUE(readCodes(GrayImage{10, 10, {}}).empty());
+  EXPECT_NEAR(read->corners[0].x, quiet, 4);
+  EXPECT_NEAR(read->corners[0].y, quiet, 4);
+  EXPECT_FALSE(readCode(GrayImage{10, 10, std::vector<std::uint8_t>(100, 255)}));
+  EXPECT_FALSE(readCode(GrayImage{10, 10, {}}));
 }
 
 }  // namespace

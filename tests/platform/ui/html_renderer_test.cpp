@@ -499,6 +499,28 @@ TEST_F(HtmlRendererTest, DisabledControlsAreRenderedDisabled) {
   EXPECT_TRUE(has(html, "data-action=\"toggle\" disabled"));
 }
 
+// A frame goes to every open page: a password typed into a secure field must not be in it.
+TEST_F(HtmlRendererTest, ASecureFieldSendsOnlyHowManyCharactersItHolds) {
+  struct Case {
+    std::string text;
+    std::string length;
+  };
+  for (const auto& [text, length] :
+       std::vector<Case>{{"hunter2", "7"}, {"p\xC3\xA4ssw\xC3\xB6rd", "8"}, {"", "0"}}) {
+    std::string html = render(VStack({SecureField("Password", Binding<std::string>::constant(text)),
+                                      TextField("Name", Binding<std::string>::constant("Ada"))}));
+    std::string secure = tagWith(html, "type=\"password\"");
+    ASSERT_FALSE(secure.empty()) << html;
+    if (!text.empty()) {
+      EXPECT_FALSE(has(html, text)) << html;
+      EXPECT_FALSE(has(html, escapeHtml(text))) << html;
+    }
+    EXPECT_FALSE(has(secure, "value=")) << secure;
+    EXPECT_TRUE(has(secure, "data-length=\"" + length + "\"")) << secure;
+    EXPECT_TRUE(has(tagWith(html, "type=\"text\""), "value=\"Ada\"")) << html;
+  }
+}
+
 TEST_F(HtmlRendererTest, SystemSymbolsUseTheIconFontAndUnmappedNamesShowThemselves) {
   Runtime runtime(HStack({SystemImage("gear"), SystemImage("no.such.symbol")}));
   HtmlOptions options;
