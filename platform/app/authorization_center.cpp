@@ -72,13 +72,15 @@ void AuthorizationCenter::requestAuthorization(
     completion(std::nullopt);
     return;
   }
-  setStatus(AuthorizationStatus::notDetermined);
-  if (!Application::shared().hasSender())
+  // As above: the status stays the user's last decision while the prompt shows, and any
+  // decision (the prompt's or one made in Settings) answers it.
+  if (!Application::shared().hasSender()) {
     setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
-  SystemPrompt::askThen(
-      SystemPrompt::kScreenTime,
-      [this] { return authorizationStatus() != AuthorizationStatus::notDetermined; },
-      [this, completion = std::move(completion)] { completion(outcome()); });
+  } else {
+    setAsking(true);
+  }
+  SystemPrompt::askThen(SystemPrompt::kScreenTime, [] { return !isAsking(); },
+                        [this, completion = std::move(completion)] { completion(outcome()); });
 }
 
 std::optional<AuthorizationError> AuthorizationCenter::outcome() const {
