@@ -22,7 +22,9 @@ class GoalReporter : public benchmark::ConsoleReporter {
     for (const auto& run : runs) {
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const std::string name = run.run_name.function_name;
+      // "BM_Name", or "BM_Name/10" for a benchmark run with an argument.
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       // A median replaces whatever single repetition was kept before it.
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       if (!median && figures_.count(name) && figures_[name].fromMedian) continue;

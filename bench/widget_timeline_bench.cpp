@@ -1,14 +1,18 @@
 // One timeline request as the system makes it: a whole MurviWidgetExtension process answering
 // for the small widget while a timed session of the shown profile runs (the request that reads
 // the most: running session, profile, a month of sessions, theme; five per-minute entries,
-// each drawn), beside a bare process start; each reports the child's peak resident memory.
+// each drawn), beside a bare process start and beside its floor: the same SQLite statements
+// (recorded from one request) run by a bare SQLite program; each reports the child's peak
+// resident memory. The goal, printed under the table: the request at most 1.25 times its floor.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/child_process.h"
+#include "bench/goal_report.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -72,7 +76,11 @@ void BM_WidgetTimelineRequest(benchmark::State& state) {
   for (auto _ : state) murvi::bench::runChild(call);
   state.counters["peak_rss_kB"] = murvi::bench::peakResidentKilobytes(call);
 }
-BENCHMARK(BM_WidgetTimelineRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WidgetTimelineRequest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BareProcess(benchmark::State& state) {
   Device device;
@@ -81,6 +89,34 @@ void BM_BareProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The statements one request makes, recorded, then run by themselves.
+void BM_WidgetTimelineRequestRaw(benchmark::State& state) {
+  Device device;
+  const std::string record = DeviceDirectory::file("statements.txt").string();
+  setenv("MURVI_SQLITE_TRACE", record.c_str(), 1);
+  murvi::bench::runChild({std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension", "--device",
+                          DeviceDirectory::current().string(), "timeline", "ProfileControlWidget",
+                          "--family", "systemSmall"});
+  unsetenv("MURVI_SQLITE_TRACE");
+  const std::vector<std::string> replay = {std::string(MURVI_BIN_DIR) + "/raw_sqlite_replay",
+                                           record};
+  if (murvi::bench::runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  for (auto _ : state) murvi::bench::runChild(replay);
+  state.counters["peak_rss_kB"] = murvi::bench::measureChild(replay).peakResidentKilobytes;
+}
+BENCHMARK(BM_WidgetTimelineRequestRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace murvi::bench;
+  return runWithGoals(argc, argv, [](const GoalReporter& r) {
+    printRatioGoal("MurviWidgetExtension timeline request, wall time",
+                   r.milliseconds("BM_WidgetTimelineRequest"), "the same statements in bare SQLite",
+                   r.milliseconds("BM_WidgetTimelineRequestRaw"), "ms", 1.25);
+  });
+}

@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/debug_row.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "platform/foundation/calendar.h"
 #include "platform/screentime/device_activity_center.h"
 
 namespace murvi {

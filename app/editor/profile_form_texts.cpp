@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/foundation/locale.h"
+
 namespace murvi {
 
 std::size_t selectionItemCount(const platform::screentime::FamilyActivitySelection& selection) {

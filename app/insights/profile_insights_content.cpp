@@ -22,6 +22,18 @@ using platform::foundation::Clock;
 using platform::foundation::Date;
 using AlertType = ProfileInsightsContent::InsightsAlertIdentifier::AlertType;
 
+namespace {
+
+// Whether the session's stored link names the profile: read from the session itself, where
+// following the link would ask the store for the profile once per session.
+bool belongsTo(const BlockedProfileSession& session, const platform::foundation::UUID& profileId) {
+  const auto* id =
+      std::get_if<std::string>(&session.storedValue(BlockedProfileSession::kBlockedProfile));
+  return id && *id == profileId.uuidString();
+}
+
+}  // namespace
+
 struct ProfileInsightsContent::Screen {
   BlockedProfiles::Ptr profile;
   platform::data::ModelContext* context = nullptr;
@@ -42,11 +54,16 @@ struct ProfileInsightsContent::Screen {
                : models.weekly->profiles.front()->id();
   }
 
+  // The profile's sessions, newest first: one query on the store's index of a profile's
+  // sessions by start, however many sessions other profiles have.
   std::vector<BlockedProfileSession::Ptr> allSessions() const {
     if (!context) return {};
     try {
       return context->fetch<BlockedProfileSession>(
-          {std::nullopt, {{BlockedProfileSession::kStartTime, false}}, {}});
+          {platform::data::Predicate::equal(BlockedProfileSession::kBlockedProfile,
+                                            profileId().uuidString()),
+           {{BlockedProfileSession::kStartTime, false}},
+           {}});
     } catch (const platform::data::ModelError&) {
       // Ignored: a store that cannot be read lists no sessions; the home screen reports it.
       return {};
@@ -135,8 +152,7 @@ struct ProfileInsightsContent::Screen {
     if (!context) return;
     const auto id = profileId();
     for (const auto& session : allSessions()) {
-      const auto owner = session->blockedProfile();
-      if (owner && owner->id() == id && session->endTime()) context->deleteModel(session);
+      if (belongsTo(*session, id) && session->endTime()) context->deleteModel(session);
     }
     if (saveDeletions()) selectedSession.set(std::nullopt);
   }
@@ -163,9 +179,8 @@ std::vector<BlockedProfileSession::Ptr> ProfileInsightsContent::shownSessions(
   }
   std::vector<BlockedProfileSession::Ptr> shown;
   for (const auto& session : allSessions) {
-    const auto owner = session->blockedProfile();
     const auto end = session->endTime();
-    if (!owner || owner->id() != profileId || !end) continue;
+    if (!belongsTo(*session, profileId) || !end) continue;
     if (period && !(session->startTime() < period->second && *end > period->first)) continue;
     shown.push_back(session);
   }

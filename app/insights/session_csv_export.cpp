@@ -8,6 +8,7 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "platform/data/model_context.h"
+#include "platform/foundation/time_zone.h"
 
 namespace murvi {
 

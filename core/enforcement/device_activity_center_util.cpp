@@ -8,6 +8,7 @@
 #include "core/model/blocked_profiles.h"
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/json_coding.h"

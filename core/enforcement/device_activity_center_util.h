@@ -11,8 +11,8 @@
 
 #include "core/model/blocked_profile_schedule.h"
 #include "core/model/shared_data.h"
-#include "platform/foundation/calendar.h"
 #include "platform/foundation/data.h"
+#include "platform/foundation/date_components.h"
 #include "platform/foundation/uuid.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/device_activity_name.h"

@@ -109,9 +109,8 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
 }
 
 void ScheduleTimerActivity::endOtherSession(const SharedData::SessionSnapshot& session) {
-  auto profiles = SharedData::profileSnapshots();
-  auto it = profiles.find(session.blockedProfileId.uuidString());
-  runSessionEndedHook(contextFor(it == profiles.end() ? nullptr : &it->second, session));
+  const auto profile = SharedData::profileSnapshot(session.blockedProfileId.uuidString());
+  runSessionEndedHook(contextFor(profile ? &*profile : nullptr, session));
   appBlocker.deactivateRestrictions();
   SharedData::endActiveSession(session.id);
 }

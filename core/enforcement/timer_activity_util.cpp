@@ -20,10 +20,9 @@ void report(const DeviceActivityName& activity, Edge edge) {
   auto [handlerId, ignored] = TimerActivityUtil::parseActivityName(activity);
   auto handler = TimerActivityUtil::timerActivity(handlerId);
   if (!handler) return;
-  auto profiles = SharedData::profileSnapshots();
-  auto it = profiles.find(handler->profileId(activity));
-  if (it == profiles.end()) return;
-  const auto profile = it->second;
+  const auto found = SharedData::profileSnapshot(handler->profileId(activity));
+  if (!found) return;
+  const auto& profile = *found;
   auto previous = SharedData::activeScheduleSession();
   if (edge == Edge::start) {
     handler->start(profile, activity);
@@ -38,10 +37,7 @@ std::optional<SharedData::ProfileSnapshot> profileOf(const std::optional<SharedD
                                                      const SharedData::ProfileSnapshot& profile) {
   if (!session) return std::nullopt;
   if (session->blockedProfileId == profile.id) return profile;
-  auto profiles = SharedData::profileSnapshots();
-  auto it = profiles.find(session->blockedProfileId.uuidString());
-  if (it == profiles.end()) return std::nullopt;
-  return it->second;
+  return SharedData::profileSnapshot(session->blockedProfileId.uuidString());
 }
 
 }  // namespace

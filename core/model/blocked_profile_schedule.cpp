@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/calendar.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/date_components.h"
 #include "platform/foundation/json_fwd.h"
 
 namespace murvi {

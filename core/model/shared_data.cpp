@@ -1,9 +1,10 @@
 #include "core/model/shared_data.h"
 
 #include <limits>
-#include <mutex>
+#include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/model/murvi_control_kinds.h"
 #include "platform/foundation/clock.h"
@@ -64,126 +65,45 @@ void write(const char* key, const T& value) {
   }
 }
 
-// The profile map as this process last decoded it, with the stamp of the stored write it came
-// from: while the stored stamp is the same, so is the map, and decoding it again (the bulk of
-// a profile save's cost) is skipped. `members` holds each entry as it appears in the stored
-// text, built by the first change that needs them, so a change encodes only its own entry.
-struct ProfileSnapshotCache {
-  const UserDefaults* store = nullptr;
-  std::int64_t version = 0;
-  SharedData::ProfileSnapshotMap map;
-  std::optional<std::map<std::string, std::string>> members;
-};
-
-// Held only to look at or replace the copy, never while the store is asked: an entry is right
-// for its stamp whenever it was kept, so no order of keeping needs to be enforced.
-std::mutex cacheMutex;
-std::optional<ProfileSnapshotCache> profileCache;
-
-// `"key":{...}`, exactly as the whole map's JSON text writes that entry.
-std::string encodedMember(const std::string& key, const SharedData::ProfileSnapshot& snapshot) {
-  return foundation::jsonText(Json(key)) + ':' +
-         foundation::jsonText(coding::encodeValue(snapshot));
+std::string profileKey(const std::string& profileId) {
+  return SharedData::kProfileSnapshotKeyPrefix + profileId;
 }
 
-// The whole map's JSON text (members in key order, no spaces), from its members' texts.
-Data joinedMembers(const std::map<std::string, std::string>& members) {
-  // Written straight into the bytes stored: a profile save on a full device joins some 64 KB,
-  // and a second buffer of that size only to copy it over costs more than the joining.
-  Data bytes;
-  std::size_t size = 2 + members.size();
-  for (const auto& [key, member] : members) size += member.size();
-  bytes.reserve(size);
-  bytes.push_back('{');
-  for (const auto& [key, member] : members) {
-    if (bytes.size() > 1) bytes.push_back(',');
-    // As bytes, so the copy is one move of memory rather than a conversion of each character.
-    const auto* text = reinterpret_cast<const std::uint8_t*>(member.data());
-    bytes.insert(bytes.end(), text, text + member.size());
+std::optional<SharedData::ProfileSnapshot> decodeProfile(const foundation::DefaultsValue& value) {
+  const Data* data = value.get<Data>();
+  if (!data || isLiteralNull(*data)) return std::nullopt;
+  return foundation::decodeFromData<SharedData::ProfileSnapshot>(*data);
+}
+
+// The whole map of a store written before each profile had its key; empty when there is none
+// or it cannot be read.
+SharedData::ProfileSnapshotMap earlierMap() {
+  return read<SharedData::ProfileSnapshotMap>(SharedData::kProfileSnapshotsKey)
+      .value_or(SharedData::ProfileSnapshotMap{});
+}
+
+// Called inside the suite's transaction, before any change of a profile's key: an earlier
+// store's map is moved onto its profiles' keys, so that the change is made to what readers of
+// the map saw, and the map is read no more.
+void moveEarlierMap(UserDefaults& store) {
+  if (!store.object(SharedData::kProfileSnapshotsKey)) return;
+  for (const auto& [id, snapshot] : earlierMap()) {
+    if (!store.object(profileKey(id))) write(profileKey(id).c_str(), snapshot);
   }
-  bytes.push_back('}');
-  return bytes;
+  store.removeObject(SharedData::kProfileSnapshotsKey);
 }
 
-// Asks the store for the stamp only when there is a copy to compare it with, so a program
-// that reads the map once pays one query, as without a copy.
-std::optional<std::int64_t> storedVersionIfKept(UserDefaults& store) {
-  {
-    std::lock_guard lock(cacheMutex);
-    if (!profileCache || profileCache->store != &store) return std::nullopt;
-  }
-  return store.version(SharedData::kProfileSnapshotsKey);
-}
-
-bool keptIsCurrent(const UserDefaults& store, std::optional<std::int64_t> version) {
-  // The caller holds cacheMutex.
-  return version && profileCache && profileCache->store == &store &&
-         profileCache->version == *version;
-}
-
-std::optional<SharedData::ProfileSnapshotMap> cachedMap(UserDefaults& store) {
-  auto version = storedVersionIfKept(store);
-  std::lock_guard lock(cacheMutex);
-  if (!keptIsCurrent(store, version)) return std::nullopt;
-  return profileCache->map;
-}
-
-// Moves the copy out when it is still the stored value; a change works on it in place.
-std::optional<ProfileSnapshotCache> takeCached(UserDefaults& store) {
-  auto version = storedVersionIfKept(store);
-  std::lock_guard lock(cacheMutex);
-  if (!keptIsCurrent(store, version)) return std::nullopt;
-  return std::exchange(profileCache, std::nullopt);
-}
-
-void keep(ProfileSnapshotCache entry) {
-  std::lock_guard lock(cacheMutex);
-  profileCache = std::move(entry);
-}
-
-ProfileSnapshotCache loadProfiles(UserDefaults& store) {
-  auto [value, version] = store.versionedObject(SharedData::kProfileSnapshotsKey);
-  ProfileSnapshotCache entry{&store, version, {}, std::nullopt};
-  if (const Data* data = value ? value->get<Data>() : nullptr) {
-    if (auto map = foundation::decodeFromData<SharedData::ProfileSnapshotMap>(*data)) {
-      entry.map = std::move(*map);
-    }
-  }
-  return entry;
-}
-
-// Sets (or, without a snapshot, removes) one entry of the stored map. The stamp is read under
-// the transaction's write lock, so the copy changed here is the stored value and no other
-// program's write can be overwritten by a stale one.
+// Sets (or, without a snapshot, removes) one profile's key.
 void changeProfileSnapshot(const std::string& profileId,
                            const SharedData::ProfileSnapshot* snapshot) {
   auto& store = suite();
   store.transaction([&] {
-    auto entry = takeCached(store);
-    if (!entry) entry = loadProfiles(store);
-    try {
-      if (!entry->members) {
-        entry->members.emplace();
-        for (const auto& [key, value] : entry->map)
-          (*entry->members)[key] = encodedMember(key, value);
-      }
-      if (snapshot) {
-        (*entry->members)[profileId] = encodedMember(profileId, *snapshot);
-        entry->map[profileId] = *snapshot;
-      } else {
-        entry->members->erase(profileId);
-        entry->map.erase(profileId);
-      }
-    } catch (const foundation::EncodingError&) {
-      // As for every value that cannot be encoded: the key goes, and readers see no profiles.
-      store.removeObject(SharedData::kProfileSnapshotsKey);
-      return;
+    moveEarlierMap(store);
+    if (snapshot) {
+      write(profileKey(profileId).c_str(), *snapshot);
+    } else {
+      store.removeObject(profileKey(profileId));
     }
-    store.set(SharedData::kProfileSnapshotsKey, joinedMembers(*entry->members));
-    entry->version = store.version(SharedData::kProfileSnapshotsKey);
-    // Kept before the commit: were it rolled back, the new stamp would never be stored, and
-    // the copy never used.
-    keep(std::move(*entry));
   });
   reloadControls();
 }
@@ -217,15 +137,56 @@ void appendCompletedSession(const SharedData::SessionSnapshot& session) {
 
 SharedData::ProfileSnapshotMap SharedData::profileSnapshots() {
   auto& store = suite();
-  if (auto map = cachedMap(store)) return std::move(*map);
-  auto entry = loadProfiles(store);
-  auto map = entry.map;
-  keep(std::move(entry));
+  // An earlier store's map before the keys: a change moving the map onto the keys in between
+  // leaves every profile in what is read second.
+  auto map = earlierMap();
+  const std::string prefix = kProfileSnapshotKeyPrefix;
+  for (const auto& [key, value] : store.dictionaryRepresentation(prefix)) {
+    auto id = key.substr(prefix.size());
+    if (auto snapshot = decodeProfile(value)) {
+      map.insert_or_assign(id, std::move(*snapshot));
+    } else {
+      map.erase(id);
+    }
+  }
   return map;
 }
 
+std::optional<SharedData::ProfileSnapshot> SharedData::profileSnapshot(
+    const std::string& profileId) {
+  auto& store = suite();
+  if (auto value = store.object(profileKey(profileId))) return decodeProfile(*value);
+  // Not on a key of its own: a store written before profiles had them may hold it in its map,
+  // or have moved it onto its key since the read above.
+  if (!store.object(kProfileSnapshotsKey)) {
+    auto value = store.object(profileKey(profileId));
+    return value ? decodeProfile(*value) : std::nullopt;
+  }
+  auto map = profileSnapshots();
+  auto found = map.find(profileId);
+  if (found == map.end()) return std::nullopt;
+  return std::move(found->second);
+}
+
 void SharedData::setProfileSnapshots(const ProfileSnapshotMap& snapshots) {
-  write(kProfileSnapshotsKey, snapshots);
+  std::vector<std::pair<std::string, Data>> encoded;
+  try {
+    for (const auto& [id, snapshot] : snapshots)
+      encoded.emplace_back(profileKey(id), foundation::encodeToData(snapshot));
+  } catch (const foundation::EncodingError&) {
+    // As for every value that cannot be encoded: the keys go, and readers see no profiles.
+    encoded.clear();
+  }
+  std::set<std::string> kept;
+  for (const auto& [key, bytes] : encoded) kept.insert(key);
+  auto& store = suite();
+  store.transaction([&] {
+    store.removeObject(kProfileSnapshotsKey);
+    for (const auto& [key, value] : store.dictionaryRepresentation(kProfileSnapshotKeyPrefix)) {
+      if (!kept.count(key)) store.removeObject(key);
+    }
+    for (const auto& [key, bytes] : encoded) store.set(key, bytes);
+  });
   reloadControls();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // The app-group store the five programs share: a snapshot of every profile, the running
 // session, and the sessions the monitor extension ended that the main program has not yet
-// imported. Every access reads or writes a whole key. Readers turn anything unreadable into the
-// empty value and report nothing. The profile map is decoded again only after a write changed
-// it (the store stamps every write), and a change of one profile's entry is one transaction, so
-// programs writing at the same moment lose none of each other's entries.
-
+// imported. Each profile's snapshot is its own key, so a program that needs one profile reads
+// and decodes that one alone, whatever the number of profiles, and a change of one profile is
+// one small write that loses none of another program's. Every other access reads or writes a
+// whole key. Readers turn anything unreadable into the empty value and report nothing.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -79,6 +78,11 @@ class SharedData {
 
   using ProfileSnapshotMap = std::map<std::string, ProfileSnapshot>;  // key: upper-case UUID text
 
+  // Each profile's snapshot is stored under this prefix followed by its key (upper-case UUID
+  // text). A store written before profiles had their own keys holds the whole map under
+  // kProfileSnapshotsKey: it is read as well, and the first change of any profile moves it onto
+  // the keys of its profiles.
+  static constexpr const char* kProfileSnapshotKeyPrefix = "profileSnapshot.";
   static constexpr const char* kProfileSnapshotsKey = "profileSnapshots";
   static constexpr const char* kActiveScheduleSessionKey = "activeScheduleSession";
   static constexpr const char* kCompletedScheduleSessionsKey = "completedScheduleSessions";
@@ -90,12 +94,18 @@ class SharedData {
       "recentCompletedScheduleSessions";
   static constexpr std::size_t kRecentCompletedSessionsBytes = 2048;
 
-  // Whole keys. The profile map and the running session reload both controls after every
-  // write (also when an unencodable value removed the key); the completed list does not.
+  // The profile map is every profile's key; the map and the running session reload both
+  // controls after every write (also when an unencodable value removed the key); the completed
+  // list does not. An entry that cannot be read is left out of the map.
   static ProfileSnapshotMap profileSnapshots();
+  // Replaces every profile's snapshot in one step. A map with an unencodable entry stores no
+  // profiles, so that no reader sees a mix of the old and the new.
   static void setProfileSnapshots(const ProfileSnapshotMap& snapshots);
-  // One profile's entry (key: upper-case UUID text) set or removed in one read-modify-write of
-  // the whole map, then both controls reload. The stored format is the whole map's, as above.
+  // One profile's snapshot (key: upper-case UUID text), decoding no other: none when it is not
+  // stored or cannot be read.
+  static std::optional<ProfileSnapshot> profileSnapshot(const std::string& profileId);
+  // One profile's entry set or removed in one transaction, then both controls reload. An
+  // unencodable snapshot removes the entry.
   static void setProfileSnapshot(const std::string& profileId, const ProfileSnapshot& snapshot);
   static void removeProfileSnapshot(const std::string& profileId);
   static std::optional<SessionSnapshot> activeScheduleSession();

@@ -57,10 +57,9 @@ void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
   auto now = foundation::Clock::now();
   auto state = SoftUnblockGrantStore::loadActiveSessionState(now);
   if (!state) return completion(ShieldActionResponse::close);
-  auto snapshots = SharedData::profileSnapshots();
-  auto found = snapshots.find(state->profileId.uuidString());
-  if (found == snapshots.end()) return completion(ShieldActionResponse::close);
-  const auto& snapshot = found->second;
+  auto found = SharedData::profileSnapshot(state->profileId.uuidString());
+  if (!found) return completion(ShieldActionResponse::close);
+  const auto& snapshot = *found;
   if (!restricts(snapshot, resource)) {
     logger().info("Temporary access refused: the profile does not restrict this item");
     return completion(ShieldActionResponse::close);

@@ -71,10 +71,7 @@ std::vector<std::uint32_t> codePoints(const std::string& text) {
 }
 
 std::optional<SharedData::ProfileSnapshot> snapshotFor(const SoftUnblockSessionState& state) {
-  auto snapshots = SharedData::profileSnapshots();
-  auto it = snapshots.find(state.profileId.uuidString());
-  if (it == snapshots.end()) return std::nullopt;
-  return it->second;
+  return SharedData::profileSnapshot(state.profileId.uuidString());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "extensions/widget/controls/session_controls.h"
 #include "extensions/widget/home_widget/profile_control_widget.h"
 #include "extensions/widget/home_widget/profile_widget_entry_view.h"
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_snapshot.h"
@@ -80,6 +81,19 @@ Json entryJson(const ProfileWidgetEntry& e, const Request& r) {
           {"tree", widgets::renderWidgetTree(ProfileControlWidget::content(e), render)}};
 }
 
+// The provider steps copies of its first entry through the minutes of a running timer. Such a
+// copy draws what the first draws, but for its timer texts and rings, as long as it falls on the
+// same day (the charts mark today) and the family's other texts do not count time (the circular
+// accessory writes a long session's time as text): its tree is then the first's with the timers
+// set for its date, rather than the same view evaluated and written out again.
+bool drawsAsFirstButForTimers(const ProfileWidgetEntry& first, const ProfileWidgetEntry& entry,
+                              const Request& r) {
+  if (r.family == widgets::WidgetFamily::accessoryCircular) return false;
+  auto moved = entry;
+  moved.date = first.date;
+  return moved == first && foundation::Calendar::current().isDate(entry.date, first.date);
+}
+
 Json timeline(const Request& r) {
   if (!r.positional.empty() && r.positional[0] != ProfileControlWidget::kKind) {
     throw std::invalid_argument("This extension has no widget of kind \"" + r.positional[0] +
@@ -112,7 +126,16 @@ Json timeline(const Request& r) {
     out["policy"] = widgets::TimelineReloadPolicy::never();
   } else {
     auto t = provider.timeline(configuration, context);
-    for (const auto& e : t.entries) entries.push_back(entryJson(e, r));
+    for (const auto& e : t.entries) {
+      if (entries.empty() || !drawsAsFirstButForTimers(t.entries.front(), e, r)) {
+        entries.push_back(entryJson(e, r));
+        continue;
+      }
+      Json derived = entries.front();
+      derived["date"] = e.date;
+      widgets::refreshTimers(derived["tree"], e.date);
+      entries.push_back(std::move(derived));
+    }
     out["policy"] = t.policy;
   }
   out["entries"] = std::move(entries);

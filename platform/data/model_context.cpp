@@ -294,7 +294,8 @@ void ModelContext::reload(const std::shared_ptr<PersistentModel>& model) {
   for (auto c : columns) sql += "," + quoted(entity.description.properties[c].name);
   sql += " FROM " + quoted(entity.description.name) + " WHERE \"_pk\"=?";
   try {
-    auto statement = container_.database().prepare(sql);
+    auto lease = container_.database().cached(sql);
+    auto& statement = *lease;
     statement.bind(1, model->rowId_);
     // A clean registered object takes the row's values.
     if (statement.step()) materialize(entity, statement, columns);
@@ -420,7 +421,9 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetch(
       sql += " LIMIT " + std::to_string(*fetchLimit + staleRows);
     }
     try {
-      auto statement = container_.database().prepare(sql);
+      // Prepared once per connection: a screen fetches the same shapes on every frame.
+      auto lease = container_.database().cached(sql);
+      auto& statement = *lease;
       int index = 1;
       for (const auto& b : bindings) bindValue(statement, index++, b);
       while (statement.step()) candidates.push_back(materialize(entity, statement, columns));

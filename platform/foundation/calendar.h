@@ -9,55 +9,11 @@
 #include <utility>
 
 #include "platform/foundation/date.h"
+#include "platform/foundation/date_components.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/time_zone.h"
 
 namespace platform::foundation {
-
-enum class CalendarComponent {
-  era,
-  year,
-  month,
-  day,
-  hour,
-  minute,
-  second,
-  nanosecond,
-  weekday,
-  weekdayOrdinal,
-  weekOfMonth,
-  weekOfYear,
-  yearForWeekOfYear,
-};
-
-struct DateComponents {
-  std::optional<int> era;
-  std::optional<int> year;
-  std::optional<int> month;  // 1 ... 12
-  std::optional<int> day;
-  std::optional<int> hour;
-  std::optional<int> minute;
-  std::optional<int> second;
-  std::optional<int> nanosecond;
-  std::optional<int> weekday;  // 1 = Sunday ... 7 = Saturday
-  std::optional<int> weekdayOrdinal;
-  std::optional<int> weekOfMonth;
-  std::optional<int> weekOfYear;
-  std::optional<int> yearForWeekOfYear;
-
-  std::optional<int> value(CalendarComponent c) const;
-  void setValue(CalendarComponent c, std::optional<int> v);
-  bool operator==(const DateComponents&) const = default;
-};
-
-struct DateInterval {
-  Date start;
-  double duration = 0;
-  Date end() const { return start.addingTimeInterval(duration); }
-  // Start included, end excluded.
-  bool contains(Date d) const { return start <= d && d < end(); }
-  bool operator==(const DateInterval&) const = default;
-};
 
 class Calendar {
  public:

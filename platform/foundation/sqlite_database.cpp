@@ -1,5 +1,7 @@
 #include "platform/foundation/sqlite_database.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +44,25 @@ std::string damagedFile(sqlite3* db) {
   auto shown = path.lexically_relative(DeviceDirectory::location());
   if (shown.empty() || *shown.begin() == "..") shown = path;
   return " (the device's store " + shown.string() + ")";
+// With MURVI_SQLITE_TRACE naming a file, every statement a connection runs is appended to it,
+// one line each: the database file, a tab, the statement with its values. The benchmarks replay
+// such a record with bare SQLite to find what the same statements cost without the program.
+int traceStatement(unsigned, void* path, void* statement, void*) {
+  const char* file = std::getenv("MURVI_SQLITE_TRACE");
+  char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+  // A statement run by a trigger or a nested query reads "-- ..."; only the callers' count.
+  if (file && sql && sql[0] != '-') {
+    if (std::FILE* out = std::fopen(file, "a")) {
+      std::string line = static_cast<const char*>(path);
+      line += '\t';
+      for (const char* c = sql; *c; ++c) line += *c == '\n' ? ' ' : *c;
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), out);
+      std::fclose(out);
+    }
+  }
+  sqlite3_free(sql);
+  return 0;
 }
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
@@ -154,6 +175,9 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) : p
     throw SqliteError(message);
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  if (std::getenv("MURVI_SQLITE_TRACE")) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &traceStatement, const_cast<char*>(path_.c_str()));
+  }
   keepSideFiles();
   if (mode == Mode::readWrite) {
     try {
@@ -188,6 +212,7 @@ std::string SqliteDatabase::journalMode() {
 }
 
 SqliteDatabase::~SqliteDatabase() {
+  cache_.clear();
   if (db_) sqlite3_close_v2(db_);
 }
 
@@ -202,6 +227,46 @@ void SqliteDatabase::exec(std::string_view sql) {
 }
 
 SqliteStatement SqliteDatabase::prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
+
+CachedStatement SqliteDatabase::cached(std::string_view sql) {
+  // Texts are few (one per kind of query), but a caller building them from values must not
+  // grow the cache without end.
+  constexpr std::size_t kMostStatements = 64;
+  auto found = cache_.find(std::string(sql));
+  if (found == cache_.end()) {
+    if (cache_.size() >= kMostStatements) {
+      for (auto it = cache_.begin(); it != cache_.end();) {
+        it = it->second->leased ? std::next(it) : cache_.erase(it);
+      }
+    }
+    found = cache_
+                .emplace(std::string(sql),
+                         std::make_unique<CacheEntry>(CacheEntry{prepare(sql), false}))
+                .first;
+  }
+  CacheEntry& entry = *found->second;
+  if (entry.leased)
+    return CachedStatement(nullptr, nullptr, std::make_unique<SqliteStatement>(prepare(sql)));
+  entry.leased = true;
+  return CachedStatement(&entry.statement, &entry.leased);
+}
+
+CachedStatement::CachedStatement(SqliteStatement* statement, bool* leased,
+                                 std::unique_ptr<SqliteStatement> owned)
+    : statement_(owned ? owned.get() : statement), leased_(leased), owned_(std::move(owned)) {}
+
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : statement_(other.statement_), leased_(other.leased_), owned_(std::move(other.owned_)) {
+  other.statement_ = nullptr;
+  other.leased_ = nullptr;
+}
+
+CachedStatement::~CachedStatement() {
+  if (!leased_) return;
+  // Reset, so that the statement holds no read snapshot of the file until its next use.
+  statement_->reset();
+  *leased_ = false;
+}
 std::int64_t SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 int SqliteDatabase::changes() const { return sqlite3_changes(db_); }
 

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::foundation {
@@ -58,6 +60,28 @@ class SqliteStatement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+class SqliteDatabase;
+
+// A statement of a connection's cache, lent for one use: reset, its bindings cleared, and given
+// back when the lease ends.
+class CachedStatement {
+ public:
+  CachedStatement(CachedStatement&& other) noexcept;
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+  ~CachedStatement();
+  SqliteStatement& operator*() const { return *statement_; }
+  SqliteStatement* operator->() const { return statement_; }
+
+ private:
+  friend class SqliteDatabase;
+  CachedStatement(SqliteStatement* statement, bool* leased,
+                  std::unique_ptr<SqliteStatement> owned = nullptr);
+  SqliteStatement* statement_;
+  bool* leased_;
+  std::unique_ptr<SqliteStatement> owned_;
+};
+
 class SqliteDatabase {
  public:
   enum class Mode { readWrite, readOnly };
@@ -68,6 +92,10 @@ class SqliteDatabase {
 
   void exec(std::string_view sql);
   SqliteStatement prepare(std::string_view sql);
+  // The statement for `sql`, prepared on the connection's first use of the text and kept for
+  // the next: a query a screen makes on every frame is compiled once. A text whose statement
+  // is lent already (a query made while its own rows are read) gets a statement of its own.
+  CachedStatement cached(std::string_view sql);
   std::int64_t lastInsertRowId() const;
   int changes() const;
   sqlite3* handle() const { return db_; }
@@ -98,8 +126,14 @@ class SqliteDatabase {
   void keepSideFiles();
   std::string journalMode();
 
+  struct CacheEntry {
+    SqliteStatement statement;
+    bool leased = false;
+  };
+
   sqlite3* db_ = nullptr;
   std::filesystem::path path_;
+  std::unordered_map<std::string, std::unique_ptr<CacheEntry>> cache_;
 };
 
 }  // namespace platform::foundation

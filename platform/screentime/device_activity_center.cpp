@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/screentime/device_activity_registry.h"
 

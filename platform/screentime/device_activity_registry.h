@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/foundation/calendar.h"
+#include "platform/foundation/date_components.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/screentime/device_activity_name.h"
 #include "platform/screentime/device_activity_schedule.h"

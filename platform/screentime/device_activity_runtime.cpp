@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/json_coding.h"
 
 namespace platform::screentime {

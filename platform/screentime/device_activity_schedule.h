@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/foundation/calendar.h"
+#include "platform/foundation/date_components.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/screentime/token.h"
 

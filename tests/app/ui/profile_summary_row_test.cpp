@@ -3,6 +3,7 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
+#include "platform/foundation/calendar.h"
 #include "tests/app/ui/component_fixture.h"
 
 namespace murvi {

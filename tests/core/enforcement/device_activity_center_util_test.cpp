@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/time_zone.h"

@@ -4,6 +4,7 @@
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/enforcement/timer_activity_util.h"
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"

@@ -212,15 +212,12 @@ TEST(SharedDataAcrossProcesses, ConcurrentProfileChangesLoseNoEntry) {
   EXPECT_EQ(idsOf(map), idsOf(expected));
   EXPECT_TRUE(map == expected);
 
-  // A change made now starts from the others' writes, not from this process's older copy.
+  // A change made now keeps the others' writes.
   SharedData::setProfileSnapshot(profileIdOf(9, 1), profileOf(9, 1));
   expected.emplace(profileIdOf(9, 1), profileOf(9, 1));
-  auto data = foundation::UserDefaults::group().data(SharedData::kProfileSnapshotsKey);
-  ASSERT_TRUE(data.has_value());
-  auto decoded = foundation::decodeFromData<SharedData::ProfileSnapshotMap>(*data);
-  ASSERT_TRUE(decoded.has_value());
-  EXPECT_EQ(idsOf(*decoded), idsOf(expected));
-  EXPECT_TRUE(*decoded == expected);
+  auto after = SharedData::profileSnapshots();
+  EXPECT_EQ(idsOf(after), idsOf(expected));
+  EXPECT_TRUE(after == expected);
 }
 
 }  // namespace

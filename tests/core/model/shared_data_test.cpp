@@ -72,6 +72,12 @@ class SharedDataTest : public ::testing::Test {
     return foundation::stringFromData(*data);
   }
   static Json storedJson(const char* key) { return Json::parse(*stored(key)); }
+  static std::string profileKey(const std::string& id) {
+    return SharedData::kProfileSnapshotKeyPrefix + id;
+  }
+  static Json storedProfileJson(const std::string& id) {
+    return storedJson(profileKey(id).c_str());
+  }
 
   // Control reload requests made since the last call.
   std::vector<std::string> reloads() {
@@ -121,9 +127,10 @@ TEST_F(SharedDataTest, AFullProfileSnapshotDecodesAndEncodesBackToTheSameMembers
   EXPECT_EQ(p.physicalUnblockItems->at(0).codeValue, "04:AA");
 
   SharedData::setProfileSnapshots(map);
-  EXPECT_EQ(storedJson(SharedData::kProfileSnapshotsKey),
-            (Json{{kProfileId, Json::parse(kFullProfile)}}));
+  EXPECT_EQ(storedProfileJson(kProfileId), Json::parse(kFullProfile));
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kProfileSnapshotsKey), std::nullopt);
   EXPECT_EQ(SharedData::profileSnapshots(), map);
+  EXPECT_EQ(SharedData::profileSnapshot(kProfileId), p);
 }
 
 TEST_F(SharedDataTest, OptionalProfileMembersStayAbsentThroughARoundTrip) {
@@ -138,8 +145,7 @@ TEST_F(SharedDataTest, OptionalProfileMembersStayAbsentThroughARoundTrip) {
   EXPECT_EQ(p.enableEmergencyUnblock, std::nullopt);
 
   SharedData::setProfileSnapshots(map);
-  EXPECT_EQ(storedJson(SharedData::kProfileSnapshotsKey),
-            (Json{{kProfileId, Json::parse(kMinimalProfile)}}));
+  EXPECT_EQ(storedProfileJson(kProfileId), Json::parse(kMinimalProfile));
 }
 
 SharedData::ProfileSnapshot profileNamed(const std::string& id, const std::string& name) {
@@ -153,16 +159,21 @@ SharedData::ProfileSnapshot profileNamed(const std::string& id, const std::strin
 
 const char* kOtherProfileId = "0B1A7A0C-1111-4222-8333-444455556666";
 
-// What the extensions get: the stored bytes decoded afresh, as a program that has not read the
-// map before does.
+// What another program gets: every profile's key read and decoded through a connection of
+// its own.
 SharedData::ProfileSnapshotMap decodedByAReader() {
-  auto data = UserDefaults::group().data(SharedData::kProfileSnapshotsKey);
-  if (!data) return {};
-  return foundation::decodeFromData<SharedData::ProfileSnapshotMap>(*data).value_or(
-      SharedData::ProfileSnapshotMap{});
+  UserDefaults reader(UserDefaults::group().file());
+  const std::string prefix = SharedData::kProfileSnapshotKeyPrefix;
+  SharedData::ProfileSnapshotMap map;
+  for (const auto& [key, value] : reader.dictionaryRepresentation(prefix)) {
+    if (auto p =
+            foundation::decodeFromData<SharedData::ProfileSnapshot>(*value.get<foundation::Data>()))
+      map.emplace(key.substr(prefix.size()), *p);
+  }
+  return map;
 }
 
-TEST_F(SharedDataTest, ChangingOneProfileStoresTheBytesOfTheWholeMap) {
+TEST_F(SharedDataTest, ChangingOneProfileWritesOnlyItsOwnKey) {
   auto a = profileNamed(kProfileId, "Deep Work");
   auto b = profileNamed(kOtherProfileId, "Evening");
   auto renamed = profileNamed(kProfileId, "Deep Work, renamed \"quoted\" \u00e9");
@@ -192,21 +203,51 @@ TEST_F(SharedDataTest, ChangingOneProfileStoresTheBytesOfTheWholeMap) {
          SharedData::setProfileSnapshot(kOtherProfileId, b);
        },
        {{oddKey, a}, {kOtherProfileId, b}}},
-      {"after an unreadable value",
+      {"last entries removed",
        [&] {
-         store(SharedData::kProfileSnapshotsKey, std::string("{\"x\":"));
-         SharedData::setProfileSnapshot(kProfileId, a);
+         SharedData::removeProfileSnapshot(oddKey);
+         SharedData::removeProfileSnapshot(kOtherProfileId);
        },
-       {{kProfileId, a}}},
-      {"last entry removed", [&] { SharedData::removeProfileSnapshot(kProfileId); }, {}},
+       {}},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     step.change();
-    EXPECT_EQ(stored(SharedData::kProfileSnapshotsKey), foundation::encodeToString(step.expected));
+    for (const auto& [id, snapshot] : step.expected) {
+      EXPECT_EQ(stored(profileKey(id).c_str()), foundation::encodeToString(snapshot));
+      EXPECT_EQ(SharedData::profileSnapshot(id), snapshot);
+    }
     EXPECT_EQ(decodedByAReader(), step.expected);
     EXPECT_EQ(SharedData::profileSnapshots(), step.expected);
+    EXPECT_EQ(UserDefaults::group().object(SharedData::kProfileSnapshotsKey), std::nullopt);
   }
+  EXPECT_EQ(SharedData::profileSnapshot(kProfileId), std::nullopt);
+}
+
+TEST_F(SharedDataTest, AnEarlierStoresMapIsReadAndMovedOntoKeysByTheFirstChange) {
+  auto a = profileNamed(kProfileId, "Deep Work");
+  auto b = profileNamed(kOtherProfileId, "Evening");
+  store(SharedData::kProfileSnapshotsKey, foundation::encodeToString(SharedData::ProfileSnapshotMap{
+                                              {kProfileId, a}, {kOtherProfileId, b}}));
+  EXPECT_EQ(SharedData::profileSnapshot(kOtherProfileId), b);
+  EXPECT_EQ(SharedData::profileSnapshots(),
+            (SharedData::ProfileSnapshotMap{{kProfileId, a}, {kOtherProfileId, b}}));
+
+  auto renamed = b;
+  renamed.name = "Evening, renamed";
+  SharedData::setProfileSnapshot(kOtherProfileId, renamed);
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kProfileSnapshotsKey), std::nullopt);
+  const SharedData::ProfileSnapshotMap expected{{kProfileId, a}, {kOtherProfileId, renamed}};
+  EXPECT_EQ(decodedByAReader(), expected);
+  EXPECT_EQ(SharedData::profileSnapshots(), expected);
+  EXPECT_EQ(SharedData::profileSnapshot(kProfileId), a);
+
+  // An earlier map that cannot be read held no profiles for its readers; it goes all the same.
+  store(SharedData::kProfileSnapshotsKey, std::string("{\"x\":"));
+  SharedData::removeProfileSnapshot(kProfileId);
+  EXPECT_EQ(UserDefaults::group().object(SharedData::kProfileSnapshotsKey), std::nullopt);
+  EXPECT_EQ(SharedData::profileSnapshots(),
+            (SharedData::ProfileSnapshotMap{{kOtherProfileId, renamed}}));
 }
 
 TEST_F(SharedDataTest, AWriteThroughAnotherConnectionIsReadAndKeptByTheNextChange) {
@@ -218,24 +259,20 @@ TEST_F(SharedDataTest, AWriteThroughAnotherConnectionIsReadAndKeptByTheNextChang
 
   auto theirs = a;
   theirs.name = "Renamed elsewhere";
-  otherProgram.set(SharedData::kProfileSnapshotsKey,
-                   foundation::encodeToData(SharedData::ProfileSnapshotMap{{kProfileId, theirs}}));
+  otherProgram.set(profileKey(kProfileId), foundation::encodeToData(theirs));
+  EXPECT_EQ(SharedData::profileSnapshot(kProfileId), theirs);
   EXPECT_EQ(SharedData::profileSnapshots(), (SharedData::ProfileSnapshotMap{{kProfileId, theirs}}));
 
-  otherProgram.set(SharedData::kProfileSnapshotsKey,
-                   foundation::encodeToData(SharedData::ProfileSnapshotMap{{kProfileId, a}}));
   SharedData::setProfileSnapshot(kOtherProfileId, b);
   EXPECT_EQ(decodedByAReader(),
-            (SharedData::ProfileSnapshotMap{{kProfileId, a}, {kOtherProfileId, b}}));
+            (SharedData::ProfileSnapshotMap{{kProfileId, theirs}, {kOtherProfileId, b}}));
 
-  otherProgram.removeObject(SharedData::kProfileSnapshotsKey);
-  EXPECT_TRUE(SharedData::profileSnapshots().empty());
-  SharedData::removeProfileSnapshot(kProfileId);
-  EXPECT_EQ(stored(SharedData::kProfileSnapshotsKey), "{}");
+  otherProgram.removeObject(profileKey(kProfileId));
+  EXPECT_EQ(SharedData::profileSnapshot(kProfileId), std::nullopt);
+  EXPECT_EQ(SharedData::profileSnapshots(), (SharedData::ProfileSnapshotMap{{kOtherProfileId, b}}));
 }
 
 TEST_F(SharedDataTest, AChangeRolledBackIsNeverReadBack) {
-  UserDefaults otherProgram(UserDefaults::group().file());
   auto a = profileNamed(kProfileId, "Deep Work");
   auto b = profileNamed(kOtherProfileId, "Evening");
   SharedData::setProfileSnapshot(kProfileId, a);
@@ -245,24 +282,10 @@ TEST_F(SharedDataTest, AChangeRolledBackIsNeverReadBack) {
   }),
                std::runtime_error);
   EXPECT_EQ(SharedData::profileSnapshots(), (SharedData::ProfileSnapshotMap{{kProfileId, a}}));
-
-  // The next write by anyone gets a version unlike the abandoned one's, so the map this
-  // process built for that write is never taken for the stored one.
-  EXPECT_THROW(UserDefaults::group().transaction([&] {
-    SharedData::setProfileSnapshot(kOtherProfileId, b);
-    throw std::runtime_error("abandoned");
-  }),
-               std::runtime_error);
-  auto theirs = b;
-  theirs.name = "Written elsewhere";
-  otherProgram.set(
-      SharedData::kProfileSnapshotsKey,
-      foundation::encodeToData(SharedData::ProfileSnapshotMap{{kOtherProfileId, theirs}}));
-  EXPECT_EQ(SharedData::profileSnapshots(),
-            (SharedData::ProfileSnapshotMap{{kOtherProfileId, theirs}}));
+  EXPECT_EQ(SharedData::profileSnapshot(kOtherProfileId), std::nullopt);
 }
 
-TEST_F(SharedDataTest, OneBadSnapshotMakesTheWholeMapReadAsEmpty) {
+TEST_F(SharedDataTest, OneBadSnapshotIsLeftOutAndTheOthersRead) {
   auto good = Json::parse(kFullProfile);
   struct Case {
     const char* name;
@@ -285,9 +308,21 @@ TEST_F(SharedDataTest, OneBadSnapshotMakesTheWholeMapReadAsEmpty) {
     SCOPED_TRACE(c.name);
     Json bad = good;
     c.spoil(bad);
-    store(SharedData::kProfileSnapshotsKey,
-          Json{{kProfileId, good}, {"0B1A7A0C-1111-4222-8333-444455556666", bad}});
+    store(profileKey(kProfileId).c_str(), good);
+    store(profileKey(kOtherProfileId).c_str(), bad);
+    auto map = SharedData::profileSnapshots();
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.count(kProfileId), 1u);
+    EXPECT_TRUE(SharedData::profileSnapshot(kProfileId).has_value());
+    EXPECT_EQ(SharedData::profileSnapshot(kOtherProfileId), std::nullopt);
+
+    // An earlier store's map is one value: one bad entry makes all of it read as empty.
+    UserDefaults::group().removeObject(profileKey(kProfileId));
+    UserDefaults::group().removeObject(profileKey(kOtherProfileId));
+    store(SharedData::kProfileSnapshotsKey, Json{{kProfileId, good}, {kOtherProfileId, bad}});
     EXPECT_TRUE(SharedData::profileSnapshots().empty());
+    EXPECT_EQ(SharedData::profileSnapshot(kProfileId), std::nullopt);
+    UserDefaults::group().removeObject(SharedData::kProfileSnapshotsKey);
   }
 }
 
@@ -369,7 +404,7 @@ TEST_F(SharedDataTest, AnUnencodableValueRemovesTheKeyAndStillReloads) {
   auto unencodable = profileNamed(kProfileId, "Deep Work");
   unencodable.updatedAt = Date(std::numeric_limits<double>::infinity());
   SharedData::setProfileSnapshot(kProfileId, unencodable);
-  EXPECT_EQ(UserDefaults::group().object(SharedData::kProfileSnapshotsKey), std::nullopt);
+  EXPECT_EQ(UserDefaults::group().object(profileKey(kProfileId)), std::nullopt);
   EXPECT_TRUE(SharedData::profileSnapshots().empty());
   EXPECT_EQ(reloads(), bothControls);
 }

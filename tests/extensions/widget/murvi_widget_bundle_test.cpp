@@ -7,7 +7,10 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "core/theme/theme_color_table.h"
+#include "extensions/widget/home_widget/profile_control_provider.h"
+#include "extensions/widget/home_widget/profile_control_widget.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/widgets/widget_snapshot.h"
 #include "tests/core/model/model_store_fixture.h"
 
 namespace murvi {
@@ -57,6 +60,53 @@ TEST_F(WidgetBundleStoreTest, TimelineEntriesCarryTheirDrawingAndLink) {
   EXPECT_NE(tree.find("Deep work"), std::string::npos);
   EXPECT_NE(tree.find("focused this month"), std::string::npos);
   EXPECT_NE(tree.find("widgetURL"), std::string::npos);
+}
+
+// The entries after the first are copies of it a minute apart; whatever the bundle shares
+// between them, each must draw exactly what evaluating it alone draws.
+TEST_F(WidgetBundleStoreTest, EachTimelineEntryDrawsAsItsOwnEvaluation) {
+  namespace widgets = platform::widgets;
+  auto a = addProfile("Deep work");
+  auto s = BlockedProfileSession::create("manual", a, false);
+  context().save();
+  struct Case {
+    const char* name;
+    Date now;
+    Date started;
+  } cases[] = {
+      {"a few minutes in", at(10), at(9, 58, 30)},
+      {"the first hour passes", at(10), at(9, 2, 30)},
+      {"midnight passes", at(23, 58, 10), at(23, 30)},
+  };
+  for (const auto& c : cases) {
+    platform::foundation::ScopedFrozenClock now{c.now};
+    s->setStartTime(c.started);
+    context().save();
+    for (auto family : ProfileControlWidget::supportedFamilies()) {
+      const std::string name(widgets::rawValue(family));
+      SCOPED_TRACE(std::string(c.name) + ", " + name);
+      auto t = MurviWidgetBundle::handle({"timeline", "ProfileControlWidget", "--family", name});
+      auto entries =
+          ProfileControlProvider()
+              .timeline(ProfileSelectionIntent{}, {family, false, widgets::displaySize(family)})
+              .entries;
+      ASSERT_EQ(t["entries"].size(), entries.size());
+      ASSERT_GT(entries.size(), 1u);
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        widgets::WidgetRenderRequest render;
+        render.family = family;
+        render.size = widgets::displaySize(family);
+        render.date = entries[i].date;
+        EXPECT_EQ(t["entries"][i]["date"], Json(entries[i].date)) << i;
+        auto fresh = widgets::renderWidgetTree(ProfileControlWidget::content(entries[i]), render);
+        // Timers compared as of the entry's date, as the host shows them when it draws it.
+        auto answered = t["entries"][i]["tree"];
+        widgets::refreshTimers(fresh, entries[i].date);
+        widgets::refreshTimers(answered, entries[i].date);
+        EXPECT_EQ(answered, fresh) << i;
+      }
+    }
+  }
 }
 
 // The system runs the extension as its own process; it reads the store and writes nothing.

@@ -176,6 +176,43 @@ TEST(SqliteDatabase, ADatabaseInRollbackModeIsSwitchedToTheLogWhenOpened) {
   EXPECT_EQ(values(db), std::vector<std::string>{"kept"});
 }
 
+// Rows of a cached statement's use, from its current step on.
+std::vector<std::string> rest(SqliteStatement& rows) {
+  std::vector<std::string> out;
+  while (rows.step()) out.push_back(rows.text(0));
+  return out;
+}
+
+TEST(SqliteDatabase, ACachedStatementIsPreparedOnceAndEachUseStartsAfresh) {
+  ScopedDeviceDirectory device;
+  const auto store = device.path() / "cached.sqlite";
+  SqliteDatabase db(store);
+  db.exec("CREATE TABLE t(v TEXT); INSERT INTO t VALUES('a'),('b'),('c')");
+  const char* sql = "SELECT v FROM t WHERE v >= ? ORDER BY v";
+
+  SqliteStatement* kept = nullptr;
+  {
+    auto outer = db.cached(sql);
+    kept = &*outer;
+    outer->bind(1, "a");
+    ASSERT_TRUE(outer->step());
+    EXPECT_EQ(outer->text(0), "a");
+    // The same query while the first use still reads its rows gets a statement of its own.
+    auto inner = db.cached(sql);
+    EXPECT_NE(&*inner, kept);
+    inner->bind(1, "b");
+    EXPECT_EQ(rest(*inner), (std::vector<std::string>{"b", "c"}));
+    ASSERT_TRUE(outer->step());
+    EXPECT_EQ(outer->text(0), "b");
+    // Left in the middle of its rows.
+  }
+  SqliteDatabase(store).exec("INSERT INTO t VALUES('d')");
+  auto next = db.cached(sql);
+  EXPECT_EQ(&*next, kept);
+  next->bind(1, "c");
+  EXPECT_EQ(rest(*next), (std::vector<std::string>{"c", "d"}));
+}
+
 TEST(SqliteConnectionCache, AReadOfAStoreNoProgramHasWrittenCreatesNoFile) {
   ScopedDeviceDirectory device;
   SqliteConnectionCache cache("probe.sqlite", "CREATE TABLE IF NOT EXISTS t(v TEXT)");

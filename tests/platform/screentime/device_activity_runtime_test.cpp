@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/time_zone.h"

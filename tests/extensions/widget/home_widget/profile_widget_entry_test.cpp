@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "extensions/widget/home_widget/profile_control_provider.h"
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/time_zone.h"

@@ -1,0 +1,295 @@
+// The one-shot extensions woken as the system wakes them, at 10 and at 1,000 profiles, each
+// beside its floor: the same SQLite statements (recorded from one run of the extension) run by a
+// bare SQLite program (raw_sqlite_replay). The goals: each wake at most 1.25 times its floor, and
+// the monitor under 6 MB resident and 1 MB private dirty at 1,000 profiles.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "bench/goal_report.h"
+#include "core/enforcement/device_activity_center_util.h"
+#include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "core/enforcement/soft_unblock_grant_store.h"
+#include "core/model/shared_data.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/screentime/installed_apps.h"
+
+namespace {
+
+namespace foundation = platform::foundation;
+using foundation::Date;
+using foundation::DeviceDirectory;
+using murvi::SharedData;
+using murvi::bench::inChildProcess;
+using murvi::bench::measureChild;
+using murvi::bench::runChild;
+using platform::screentime::ApplicationToken;
+
+// A profile of some weight, as a user's are: apps, domains, a schedule, an unlock item.
+SharedData::ProfileSnapshot profile(int index) {
+  SharedData::ProfileSnapshot p;
+  p.name = "Profile " + std::to_string(index);
+  p.order = index;
+  p.blockingStrategyId = "NFCTimerBlockingStrategy";
+  p.strategyData = foundation::dataFromString(R"({"durationInMinutes":60,"hideStopButton":false})");
+  p.enableBreaks = true;
+  p.breakTimeInMinutes = 15;
+  p.domains = std::vector<std::string>{"news.example.com", "video.example.com"};
+  for (int i = 0; i < 10; ++i) {
+    p.selectedActivity.applicationTokens.insert(
+        ApplicationToken::forIdentifier("com.example.app" + std::to_string(i)));
+  }
+  p.physicalUnblockItems = std::vector<murvi::PhysicalUnblockItem>{
+      {foundation::UUID(), "Desk", murvi::PhysicalUnblockItem::PhysicalUnblockType::nfc, "04:AA"}};
+  p.schedule = murvi::BlockedProfileSchedule{
+      {murvi::Weekday::monday, murvi::Weekday::friday}, 9, 0, 17, 0, Date(790000000)};
+  return p;
+}
+
+// A device of `count` profiles on a Monday at 10:00, written by a child process so that this
+// one keeps no store open. The first profile's schedule runs all week and its interval is
+// registered; the second can run a temporary-access session.
+struct Device {
+  foundation::ScopedDeviceDirectory directory;
+  foundation::ScopedFrozenClock clock{Date(757850400)};
+  SharedData::ProfileSnapshot scheduled = profile(0);
+  SharedData::ProfileSnapshot temporaryAccess = profile(1);
+  std::string activity;
+  std::string sessionId = foundation::UUID().uuidString();
+  bool ready = false;
+
+  explicit Device(int count) {
+    scheduled.enableStrictMode = true;
+    scheduled.schedule = murvi::BlockedProfileSchedule{
+        {murvi::kAllWeekdays.begin(), murvi::kAllWeekdays.end()}, 9, 0, 17, 0, Date(600000000)};
+    temporaryAccess.blockingStrategyId = "QRSoftUnblockBlockingStrategy";
+    temporaryAccess.strategyData = foundation::dataFromString(
+        R"({"accessDurationInMinutes":10,"maximumUnblockCount":3,"allowanceResetIntervalInHours":6})");
+    temporaryAccess.selectedActivity.applicationTokens = {
+        ApplicationToken::forIdentifier("com.example.chatterbox"),
+        ApplicationToken::forIdentifier("com.example.friendfeed")};
+    activity = murvi::DeviceActivityCenterUtil::scheduleActivityName(scheduled.id).rawValue;
+    ready = inChildProcess([&] {
+      SharedData::ProfileSnapshotMap map;
+      map.emplace(scheduled.id.uuidString(), scheduled);
+      map.emplace(temporaryAccess.id.uuidString(), temporaryAccess);
+      for (int i = 2; i < count; ++i) {
+        auto p = profile(i);
+        map.emplace(p.id.uuidString(), p);
+      }
+      SharedData::setProfileSnapshots(map);
+      murvi::DeviceActivityCenterUtil::registerScheduleTimerActivity(
+          murvi::DeviceActivityCenterUtil::Profile(scheduled));
+      platform::screentime::InstalledApps::load();
+      return true;
+    });
+  }
+
+  // The temporary-access session of the second profile, with one open spent on another app
+  // (and the opens granted since then taken back).
+  bool startTemporaryAccess() const {
+    return inChildProcess([&] {
+      murvi::SoftUnblockGrantScheduler::stopGrantActivities(sessionId);
+      murvi::SoftUnblockGrantStore::removeGrants(sessionId);
+      murvi::SoftUnblockSessionState state;
+      state.sessionId = sessionId;
+      state.profileId = temporaryAccess.id;
+      state.maximumUnblockCount = 3;
+      state.allowanceResetIntervalInHours = 6;
+      state.allowanceWindowStartedAt = foundation::Clock::now();
+      state.nextAllowanceResetAt = state.allowanceWindowStartedAt.addingTimeInterval(6 * 3600);
+      murvi::SoftUnblockGrantStore::saveActiveSessionState(state);
+      murvi::SoftUnblockGrant grant;
+      grant.sessionId = state.sessionId;
+      grant.profileId = temporaryAccess.id;
+      grant.id = *foundation::UUID::fromString("0B1A7A0C-1111-4222-8333-444455556666");
+      grant.resource = murvi::SoftUnblockResource::application(
+          ApplicationToken::forIdentifier("com.example.friendfeed"));
+      grant.createdAt = foundation::Clock::now();
+      grant.expiresAt = grant.createdAt.addingTimeInterval(600);
+      return murvi::SoftUnblockGrantStore::recordGrant(grant);
+    });
+  }
+
+  std::vector<std::string> monitor(const char* callback) const {
+    return {std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor", "--device",
+            DeviceDirectory::current().string(), callback, activity};
+  }
+  static std::vector<std::string> shieldAction() {
+    return {std::string(MURVI_BIN_DIR) + "/MurviShieldAction",
+            "--device",
+            DeviceDirectory::current().string(),
+            "primary",
+            "application",
+            R"({"data":"Y29tLmV4YW1wbGUuY2hhdHRlcmJveA=="})"};  // com.example.chatterbox
+  }
+  static std::vector<std::string> shieldConfig() {
+    return {std::string(MURVI_BIN_DIR) + "/MurviShieldConfig", "--device",
+            DeviceDirectory::current().string(), "application",
+            R"({"data":"Y29tLmV4YW1wbGUuY2hhdHRlcmJveA=="})"};  // com.example.chatterbox
+  }
+};
+
+// The statements one run of `call` makes, recorded, as the replay's command line.
+std::vector<std::string> recordedReplay(const std::vector<std::string>& call) {
+  const std::string record = DeviceDirectory::file("statements.txt").string();
+  std::remove(record.c_str());
+  setenv("MURVI_SQLITE_TRACE", record.c_str(), 1);
+  runChild(call);
+  unsetenv("MURVI_SQLITE_TRACE");
+  return {std::string(MURVI_BIN_DIR) + "/raw_sqlite_replay", record};
+}
+
+void reportMemory(benchmark::State& state, const murvi::bench::ChildMemory& memory) {
+  state.counters["peak_rss_kB"] = memory.peakResidentKilobytes;
+  state.counters["private_dirty_kB"] = memory.peakPrivateDirtyKilobytes;
+}
+
+// A schedule's start: each timed start is followed by the interval's end, untimed, so that
+// every start begins a session.
+void BM_MonitorScheduleStart(benchmark::State& state) {
+  Device device(static_cast<int>(state.range(0)));
+  if (!device.ready) return state.SkipWithError("the device could not be prepared");
+  const auto start = device.monitor("intervalDidStart");
+  const auto end = device.monitor("intervalDidEnd");
+  for (auto _ : state) {
+    runChild(start);
+    state.PauseTiming();
+    runChild(end);
+    state.ResumeTiming();
+  }
+  if (runChild(start) != 0 ||
+      !inChildProcess([] { return SharedData::activeScheduleSession().has_value(); }))
+    return state.SkipWithError("the monitor started no session");
+  runChild(end);
+  reportMemory(state, measureChild(start));
+  runChild(end);
+}
+
+void BM_MonitorScheduleStartRaw(benchmark::State& state) {
+  Device device(static_cast<int>(state.range(0)));
+  if (!device.ready) return state.SkipWithError("the device could not be prepared");
+  const auto replay = recordedReplay(device.monitor("intervalDidStart"));
+  const auto end = device.monitor("intervalDidEnd");
+  runChild(end);
+  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  for (auto _ : state) {
+    runChild(replay);
+    state.PauseTiming();
+    runChild(end);
+    state.ResumeTiming();
+  }
+  reportMemory(state, measureChild(replay));
+}
+
+void BM_ShieldConfigTemporaryAccess(benchmark::State& state) {
+  Device device(static_cast<int>(state.range(0)));
+  if (!device.ready || !device.startTemporaryAccess())
+    return state.SkipWithError("the device could not be prepared");
+  const auto call = Device::shieldConfig();
+  const std::string answer = DeviceDirectory::file("answer.json").string();
+  auto text = runChild(call, answer) == 0 ? foundation::readFile(answer) : std::nullopt;
+  if (!text || text->find("Chatterbox (2/3)") == std::string::npos)
+    return state.SkipWithError("MurviShieldConfig did not answer with the temporary-access screen");
+  for (auto _ : state) runChild(call);
+  reportMemory(state, measureChild(call));
+}
+
+void BM_ShieldConfigTemporaryAccessRaw(benchmark::State& state) {
+  Device device(static_cast<int>(state.range(0)));
+  if (!device.ready || !device.startTemporaryAccess())
+    return state.SkipWithError("the device could not be prepared");
+  const auto replay = recordedReplay(Device::shieldConfig());
+  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  for (auto _ : state) runChild(replay);
+  reportMemory(state, measureChild(replay));
+}
+
+// A press of the offer's button: an open granted and its interval scheduled. The grant is taken
+// back, untimed, after each press, so that every press spends an open.
+void BM_ShieldActionOpen(benchmark::State& state) {
+  Device device(static_cast<int>(state.range(0)));
+  if (!device.ready || !device.startTemporaryAccess())
+    return state.SkipWithError("the device could not be prepared");
+  const auto call = Device::shieldAction();
+  runChild(call);
+  const bool granted = inChildProcess(
+      [&] { return murvi::SoftUnblockGrantStore::grantsForSession(device.sessionId).size() == 2; });
+  if (!granted) return state.SkipWithError("MurviShieldAction granted no open");
+  for (auto _ : state) {
+    state.PauseTiming();
+    device.startTemporaryAccess();
+    state.ResumeTiming();
+    runChild(call);
+  }
+  device.startTemporaryAccess();
+  reportMemory(state, measureChild(call));
+}
+
+void BM_ShieldActionOpenRaw(benchmark::State& state) {
+  Device device(static_cast<int>(state.range(0)));
+  if (!device.ready || !device.startTemporaryAccess())
+    return state.SkipWithError("the device could not be prepared");
+  const auto replay = recordedReplay(Device::shieldAction());
+  device.startTemporaryAccess();
+  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  for (auto _ : state) {
+    state.PauseTiming();
+    device.startTemporaryAccess();
+    state.ResumeTiming();
+    runChild(replay);
+  }
+  device.startTemporaryAccess();
+  reportMemory(state, measureChild(replay));
+}
+
+#define WAKE_BENCHMARK(name)          \
+  BENCHMARK(name)                     \
+      ->Arg(10)                       \
+      ->Arg(1000)                     \
+      ->Unit(benchmark::kMillisecond) \
+      ->UseRealTime()                 \
+      ->Repetitions(5)                \
+      ->ReportAggregatesOnly(true)
+WAKE_BENCHMARK(BM_MonitorScheduleStart);
+WAKE_BENCHMARK(BM_MonitorScheduleStartRaw);
+WAKE_BENCHMARK(BM_ShieldConfigTemporaryAccess);
+WAKE_BENCHMARK(BM_ShieldConfigTemporaryAccessRaw);
+WAKE_BENCHMARK(BM_ShieldActionOpen);
+WAKE_BENCHMARK(BM_ShieldActionOpenRaw);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace murvi::bench;
+  return runWithGoals(argc, argv, [](const GoalReporter& r) {
+    for (const char* n : {"10", "1000"}) {
+      const std::string monitor = std::string("BM_MonitorScheduleStart/") + n;
+      const std::string config = std::string("BM_ShieldConfigTemporaryAccess/") + n;
+      printRatioGoal(std::string("MurviDeviceMonitor schedule start, ") + n + " profiles",
+                     r.milliseconds(monitor), "the same statements in bare SQLite",
+                     r.milliseconds(std::string("BM_MonitorScheduleStartRaw/") + n), "ms", 1.25);
+      printRatioGoal(std::string("MurviShieldConfig temporary-access screen, ") + n + " profiles",
+                     r.milliseconds(config), "the same statements in bare SQLite",
+                     r.milliseconds(std::string("BM_ShieldConfigTemporaryAccessRaw/") + n), "ms",
+                     1.25);
+      printRatioGoal(std::string("MurviShieldAction open granted, ") + n + " profiles",
+                     r.milliseconds(std::string("BM_ShieldActionOpen/") + n),
+                     "the same statements in bare SQLite",
+                     r.milliseconds(std::string("BM_ShieldActionOpenRaw/") + n), "ms", 1.25);
+    }
+    const std::string monitor = "BM_MonitorScheduleStart/1000";
+    const std::string raw = "BM_MonitorScheduleStartRaw/1000";
+    printLimitGoal("MurviDeviceMonitor peak resident memory, 1000 profiles",
+                   r.counter(monitor, "peak_rss_kB"), "bare SQLite", r.counter(raw, "peak_rss_kB"),
+                   "kB", 6 * 1024);
+    printLimitGoal("MurviDeviceMonitor peak private dirty memory, 1000 profiles",
+                   r.counter(monitor, "private_dirty_kB"), "bare SQLite",
+                   r.counter(raw, "private_dirty_kB"), "kB", 1024);
+  });
+}
