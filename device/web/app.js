@@ -431,6 +431,17 @@ $("screen").addEventListener("change", (event) => {
   }
 });
 
+// A scroll area marked to dismiss the keyboard takes the focus off the field being typed in
+// when the user scrolls it, as dragging such a list does on the phone. Only the user's own
+// scrolling counts: a field brought into view as it takes the focus keeps it.
+function dismissKeyboardOnScroll(event) {
+  const marked = event.target instanceof Element && event.target.closest("[data-scroll-dismisses-keyboard]");
+  const field = document.activeElement;
+  if (marked && field && marked.contains(field) && isTextField(field)) field.blur();
+}
+$("screen").addEventListener("wheel", dismissKeyboardOnScroll, { capture: true, passive: true });
+$("screen").addEventListener("touchmove", dismissKeyboardOnScroll, { capture: true, passive: true });
+
 $("screen").addEventListener("keydown", (event) => {
   const el = event.target;
   if (event.key === "Enter" && el.tagName === "INPUT" && el.dataset.node) {
