@@ -787,18 +787,21 @@ $("shortcuts-list").addEventListener("click", async () => {
   box.replaceChildren();
   if (reply.error) { box.append(make("p", "", reply.error)); return; }
   const list = make("ul", "list shortcuts");
-  for (const s of reply.shortcuts || []) {
+  // The App Shortcuts with their phrases, then the app's other actions; each with the sentence
+  // Shortcuts shows for it.
+  for (const s of [...(reply.shortcuts || []), ...(reply.actions || [])]) {
     const li = make("li");
     const name = make("button", "link", s.title || s.intent);
     name.title = "Fill in " + s.intent;
     name.addEventListener("click", () => { $("intent-name").value = s.intent; });
     li.append(name);
+    if (s.action && s.action.summary) li.append(make("span", "summary", " " + s.action.summary));
     const phrases = s.phrases || [];
     if (phrases.length) li.append(make("span", "muted", " “" + phrases.join("”, “") + "”"));
     list.append(li);
   }
   if (!(reply.shortcuts || []).length) list.append(make("li", "muted", "No shortcuts."));
-  box.append(list, rawToggle(reply.shortcuts));
+  box.append(list, rawToggle({ shortcuts: reply.shortcuts, actions: reply.actions }));
 });
 
 // ---- events ----
