@@ -35,7 +35,6 @@ BlockedProfileSchedule BlockedProfileDraft::defaultSchedule() {
 }
 
 BlockedProfileDraft::BlockedProfileDraft(const BlockedProfiles* profile) {
-  loading_ = true;
   if (profile) {
     name = profile->name();
     enableLiveActivity = profile->enableLiveActivity();
@@ -76,8 +75,7 @@ BlockedProfileDraft::BlockedProfileDraft(const BlockedProfiles* profile) {
     strategyData = std::nullopt;
     askForStartSettings = true;
   }
-  applyStrategyLimits(true);
-  loading_ = false;
+  enforceStrategyLimits();
 }
 
 void BlockedProfileDraft::setSelectedStrategy(StrategyPtr strategy) {
@@ -112,12 +110,12 @@ void BlockedProfileDraft::handleStrategyChange(const StrategyPtr& previous) {
     strategyData = std::nullopt;
     askForStartSettings = true;
   }
-  applyStrategyLimits(loading_);
+  enforceStrategyLimits();
 }
 
-void BlockedProfileDraft::enforceStrategyLimits() { applyStrategyLimits(false); }
-
-void BlockedProfileDraft::applyStrategyLimits(bool keepSelection) {
+// An allow-only selection under a strategy without allow mode would, kept as it is, block
+// exactly the apps the user meant to keep open; it is dropped together with the switch.
+void BlockedProfileDraft::enforceStrategyLimits() {
   if (!supportsHardMode()) enableHardMode = false;
   if (!supportsBreaks()) {
     enableBreaks = false;
@@ -125,7 +123,7 @@ void BlockedProfileDraft::applyStrategyLimits(bool keepSelection) {
   }
   if (!supportsAllowMode() && enableAllowMode.get()) {
     enableAllowMode = false;
-    if (!keepSelection) selectedActivity = platform::screentime::FamilyActivitySelection{};
+    selectedActivity = platform::screentime::FamilyActivitySelection{};
   }
 }
 

@@ -103,12 +103,7 @@ class BlockedProfileDraft final : public platform::ui::Observable {
   static BlockedProfileSchedule defaultSchedule();
 
  private:
-  // Clears what the strategy does not support; a draft being loaded keeps the app selection
-  // of a contradicting allow mode, so opening a profile never drops what the user picked.
-  void applyStrategyLimits(bool keepSelection);
-
   Published<StrategyPtr> selectedStrategy_{this, nullptr};
-  bool loading_ = false;
   // The record a failed save of a new profile inserted into the context.
   BlockedProfiles::Ptr unsavedNewProfile_;
 };

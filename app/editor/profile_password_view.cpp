@@ -1,8 +1,5 @@
 #include "app/editor/profile_password_view.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
-
 #include <atomic>
 #include <thread>
 
@@ -33,12 +30,7 @@ std::string_view rawValue(ProfilePasswordMode mode) {
 }
 
 bool ProfilePasswordView::passwordsMatch(const std::string& a, const std::string& b) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status)) return a == b;
-  auto left = nfc->normalize(icu::UnicodeString::fromUTF8(a), status);
-  auto right = nfc->normalize(icu::UnicodeString::fromUTF8(b), status);
-  return U_SUCCESS(status) ? left == right : a == b;
+  return ProfileLockUtil::normalizedPassword(a) == ProfileLockUtil::normalizedPassword(b);
 }
 
 namespace {
@@ -240,11 +232,12 @@ View ProfilePasswordView::body(Context& ctx) const {
               Text(std::to_string(count) + "/25 characters")
                   .font(Font::caption())
                   .foreground(count <= 25 ? Color::secondary() : Color::red())
-                  .identifier("profilePasswordCount")),
+                  .identifier("profilePasswordCount"))
+          .modifier("privacySensitive", args::Flag{true}),
   };
   if (confirms) {
     std::optional<View> footer;
-    if (!confirmation.get().empty() && confirmation.get() != password.get()) {
+    if (!confirmation.get().empty() && !passwordsMatch(confirmation.get(), password.get())) {
       footer = Text("Passwords don\u2019t match yet.")
                    .font(Font::caption())
                    .foreground(Color::secondary())
@@ -259,7 +252,8 @@ View ProfilePasswordView::body(Context& ctx) const {
                                             .focused(focusedField, Field::confirmation)
                                             .disabled(busy)
                                             .identifier("profilePasswordConfirmation")})},
-                               Text("Confirm password"), footer));
+                               Text("Confirm password"), footer)
+                           .modifier("privacySensitive", args::Flag{true}));
   }
   if (auto error = errorMessage.get()) {
     sections.push_back(Section({Text(*error)
@@ -282,6 +276,7 @@ View ProfilePasswordView::body(Context& ctx) const {
 
   return NavigationStack(
       Form(std::move(sections))
+          .modifier("scrollDismissesKeyboard", args::Name{"interactively"})
           .navigationTitle(t.navigationTitle)
           .navigationBarTitleDisplayMode("inline")
           .toolbar({ToolbarItem("topBarLeading", Button(SystemImage("xmark"),

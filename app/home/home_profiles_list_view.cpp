@@ -39,13 +39,22 @@ struct HomeProfileRow {
                })
             .buttonStyle("plain")
             .accessibilityLabel(label)
-            .identifier("profile-row-" + profile->id().uuidString());
+            .identifier("profile-row-" + profile->id().uuidString())
+            // The name and counts keep their width; the chart beside them gives way first.
+            .layoutPriority(1);
     return isSelected ? button.accessibilityAddTraits("isSelected") : button;
   }
 
   View chartButton() const {
     auto action = onStatsTapped;
-    return Button(ProfileUsageMiniBarChart{profile}.view().frame(118, 62).contentShape(Rectangle()),
+    return Button(ProfileUsageMiniBarChart{profile}
+                      .view()
+                      .frame(Frame{.minWidth = 0,
+                                   .idealWidth = 118,
+                                   .maxWidth = 118,
+                                   .minHeight = 62,
+                                   .maxHeight = 62})
+                      .contentShape(Rectangle()),
                   [action] {
                     if (action) action();
                   })
@@ -107,7 +116,8 @@ struct HomeProfileRow {
     auto hasRoom = ctx.state<bool>("hasRoomForMiniChart", false);
     const Color theme = ctx.environment<ThemeManager>().themeColor();
     std::vector<View> row{summaryButton()};
-    if (hasRoom.get()) row.push_back(chartButton());
+    // Larger text needs the row's width for the name and counts.
+    if (hasRoom.get() && !isAccessibilitySize(ctx.dynamicTypeSize())) row.push_back(chartButton());
     row.push_back(actionsMenu());
     return HStack(row, VerticalAlignment::center, 12)
         .padding(16)

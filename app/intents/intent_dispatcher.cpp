@@ -57,6 +57,7 @@ protocol::IntentResult IntentDispatcher::perform(const protocol::Intent& intent)
 protocol::Shortcuts IntentDispatcher::shortcuts() const {
   protocol::Shortcuts reply;
   for (const auto& listing : runtime_.appShortcuts()) reply.shortcuts.push_back(listing);
+  for (const auto& listing : runtime_.otherActions()) reply.actions.push_back(listing);
   return reply;
 }
 

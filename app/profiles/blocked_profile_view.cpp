@@ -235,6 +235,7 @@ ui::View BlockedProfileView::body(ui::Context& ctx) const {
                               : std::string();
   auto screen =
       ui::Form(sections)
+          .modifier("scrollDismissesKeyboard", ui::args::Name{"interactively"})
           .navigationTitle(profile ? "Edit Profile" : "New Profile")
           .toolbar(toolbarItems(a, sessionActive, isLocked))
           .background(TextFieldAlert{

@@ -137,6 +137,7 @@ ui::View header(const GuidedState& s) {
           interpolate(ui::Text(GuidedBlockedProfileCreationView::headerSubtitle(step, *s.draft))
                           .font(ui::Font::body())
                           .foreground(ui::Color::secondary())
+                          .modifier("lineSpacing", ui::args::Number{3})
                           .identifier("guided-subtitle")),
       },
       ui::HorizontalAlignment::leading, 8);
@@ -258,6 +259,7 @@ ui::View GuidedBlockedProfileCreationView::body(ui::Context& ctx) const {
                           .padding(ui::Edge::top, 20)},
                      ui::HorizontalAlignment::leading, 0)
               .padding(20))
+          .modifier("scrollDismissesKeyboard", ui::args::Name{"interactively"})
           .animation(kStepSpring, stepKey);
 
   auto primary = ActionButton{isLast ? "Create Profile" : "Next",

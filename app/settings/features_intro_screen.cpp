@@ -87,6 +87,7 @@ View detail(const Feature& feature, int index, const Color& theme, bool shown) {
                              .font(Font::system(17))
                              .foreground(Color::secondary())
                              .multilineTextAlignment(TextAlignment::center)
+                             .modifier("lineSpacing", args::Number{4})
                              .padding(Edge::horizontal, 32)
                              .transition(Transition::opacity())
                              .id("description-" + n)

@@ -52,7 +52,8 @@ View explanation(const Color& theme, bool shown) {
                       "sessions.")
                      .font(Font::system(15))
                      .foreground(Color::primary())
-                     .multilineTextAlignment(TextAlignment::center),
+                     .multilineTextAlignment(TextAlignment::center)
+                     .modifier("lineSpacing", args::Number{4}),
                  Text(std::vector<TextRun>{
                           TextRun::plain("Your trust matters. Murvi is "), link,
                           TextRun::plain(", so you can see exactly how it works. No account "
@@ -61,6 +62,7 @@ View explanation(const Color& theme, bool shown) {
                      .foreground(Color::secondary())
                      .tint(theme)
                      .multilineTextAlignment(TextAlignment::center)
+                     .modifier("lineSpacing", args::Number{4})
                      .identifier("permissions-trust")},
                 HorizontalAlignment::center, 16)
       .fixedSize(false, true)

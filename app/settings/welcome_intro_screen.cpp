@@ -63,7 +63,8 @@ View tagline(bool shown) {
   return VStack({Text("Your attention belongs to you. Block apps and find focus.")
                      .font(Font::system(18, Weight::medium))
                      .foreground(Color::secondary())
-                     .multilineTextAlignment(TextAlignment::center)},
+                     .multilineTextAlignment(TextAlignment::center)
+                     .modifier("lineSpacing", args::Number{4})},
                 HorizontalAlignment::center, 12)
       .padding(Edge::horizontal, 15)
       .opacity(shown ? 1 : 0)

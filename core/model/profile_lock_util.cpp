@@ -6,6 +6,7 @@
 #include "platform/crypto/key_derivation.h"
 #include "platform/crypto/secure_random.h"
 #include "platform/foundation/string_trimming.h"
+#include "platform/foundation/unicode_normalization.h"
 #include "platform/foundation/unicode_text.h"
 
 namespace murvi {
@@ -23,6 +24,10 @@ bool ProfileLockUtil::isValidPassword(std::string_view password) {
   return platform::foundation::unicode::graphemeClusterCount(password) <= kMaximumPasswordLength;
 }
 
+std::string ProfileLockUtil::normalizedPassword(std::string_view password) {
+  return platform::foundation::unicode::nfcNormalized(password);
+}
+
 Data ProfileLockUtil::makeCredential(std::string_view password) {
   if (!isValidPassword(password)) throw ProfileLockError(Kind::invalidPassword);
   Data salt;
@@ -31,7 +36,7 @@ Data ProfileLockUtil::makeCredential(std::string_view password) {
   } catch (const platform::crypto::SecureRandomError&) {
     throw ProfileLockError(Kind::credentialUnavailable);
   }
-  const auto hash = deriveKey(password, salt);
+  const auto hash = deriveKey(normalizedPassword(password), salt);
   const nlohmann::json record = {{"version", kCredentialVersion},
                                  {"salt", platform::foundation::base64Encode(salt)},
                                  {"hash", platform::foundation::base64Encode(hash)}};
@@ -68,7 +73,10 @@ Data ProfileLockUtil::deriveKey(std::string_view password, const Data& salt) {
 bool ProfileLockUtil::verifyPassword(std::string_view password, const Data& stored) {
   if (!isValidPassword(password)) return false;
   const auto credential = decodeCredential(stored);
-  return constantTimeEquals(deriveKey(password, credential.salt), credential.hash);
+  const auto normalized = normalizedPassword(password);
+  if (constantTimeEquals(deriveKey(normalized, credential.salt), credential.hash)) return true;
+  return normalized != password &&
+         constantTimeEquals(deriveKey(password, credential.salt), credential.hash);
 }
 
 bool ProfileLockUtil::constantTimeEquals(const Data& a, const Data& b) {

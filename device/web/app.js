@@ -450,6 +450,17 @@ $("screen").addEventListener("change", (event) => {
   }
 });
 
+// A scroll area marked to dismiss the keyboard takes the focus off the field being typed in
+// when the user scrolls it, as dragging such a list does on the phone. Only the user's own
+// scrolling counts: a field brought into view as it takes the focus keeps it.
+function dismissKeyboardOnScroll(event) {
+  const marked = event.target instanceof Element && event.target.closest("[data-scroll-dismisses-keyboard]");
+  const field = document.activeElement;
+  if (marked && field && marked.contains(field) && isTextField(field)) field.blur();
+}
+$("screen").addEventListener("wheel", dismissKeyboardOnScroll, { capture: true, passive: true });
+$("screen").addEventListener("touchmove", dismissKeyboardOnScroll, { capture: true, passive: true });
+
 $("screen").addEventListener("keydown", (event) => {
   const el = event.target;
   if (event.key === "Enter" && el.tagName === "INPUT" && el.dataset.node) {
@@ -834,18 +845,21 @@ $("shortcuts-list").addEventListener("click", async () => {
   box.replaceChildren();
   if (reply.error) { box.append(make("p", "", reply.error)); return; }
   const list = make("ul", "list shortcuts");
-  for (const s of reply.shortcuts || []) {
+  // The App Shortcuts with their phrases, then the app's other actions; each with the sentence
+  // Shortcuts shows for it.
+  for (const s of [...(reply.shortcuts || []), ...(reply.actions || [])]) {
     const li = make("li");
     const name = make("button", "link", s.title || s.intent);
     name.title = "Fill in " + s.intent;
     name.addEventListener("click", () => { $("intent-name").value = s.intent; });
     li.append(name);
+    if (s.action && s.action.summary) li.append(make("span", "summary", " " + s.action.summary));
     const phrases = s.phrases || [];
     if (phrases.length) li.append(make("span", "muted", " “" + phrases.join("”, “") + "”"));
     list.append(li);
   }
   if (!(reply.shortcuts || []).length) list.append(make("li", "muted", "No shortcuts."));
-  box.append(list, rawToggle(reply.shortcuts));
+  box.append(list, rawToggle({ shortcuts: reply.shortcuts, actions: reply.actions }));
 });
 
 // ---- events ----

@@ -126,11 +126,16 @@ void from_json(const Json& j, IntentResult& m) {
   m.result = r == j.end() ? Json() : *r;
 }
 
-void to_json(Json& j, const Shortcuts& m) { j = {{"shortcuts", m.shortcuts}}; }
+void to_json(Json& j, const Shortcuts& m) {
+  j = {{"shortcuts", m.shortcuts}, {"actions", m.actions}};
+}
 void from_json(const Json& j, Shortcuts& m) {
   auto s = j.find("shortcuts");
   if (s == j.end() || !s->is_array()) throw DecodingError("shortcuts must be an array");
   m.shortcuts = *s;
+  auto a = j.find("actions");
+  if (a != j.end() && !a->is_array()) throw DecodingError("actions must be an array");
+  m.actions = a == j.end() ? Json::array() : *a;
 }
 
 void to_json(Json& j, const ServiceRequest& m) {

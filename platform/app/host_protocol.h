@@ -161,6 +161,9 @@ struct IntentResult {
 struct Shortcuts {
   static constexpr const char* type = "shortcuts";
   Json shortcuts = Json::array();  // [{"intent": NAME, "phrases": [...], "title": ...}]
+  // The app's other actions that Shortcuts offers, without phrases: [{"intent", "title",
+  // "action": {"summary", ...}}]. Absent from older replies.
+  Json actions = Json::array();
   bool operator==(const Shortcuts&) const = default;
 };
 

@@ -161,6 +161,19 @@ void AppIntentsRuntime::updateAppShortcutParameters() {
   }
 }
 
+std::vector<ShortcutListing> AppIntentsRuntime::otherActions() const {
+  std::vector<ShortcutListing> listings;
+  for (const auto& [name, type] : types_) {
+    if (!type.description.isDiscoverable) continue;
+    bool offered = false;
+    if (provider_)
+      for (const auto& shortcut : provider_->appShortcuts())
+        offered = offered || shortcut.intent == name;
+    if (!offered) listings.push_back({name, type.description.title, "", {}, presentation(name)});
+  }
+  return listings;
+}
+
 std::vector<ShortcutListing> AppIntentsRuntime::appShortcuts() const {
   std::vector<ShortcutListing> listings;
   if (!provider_) return listings;

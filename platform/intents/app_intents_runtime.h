@@ -79,6 +79,9 @@ class AppIntentsRuntime {
   // The provider's shortcuts in order, each phrase with the application name put in; a phrase
   // that names a parameter becomes one phrase per value last read, or none without values.
   std::vector<ShortcutListing> appShortcuts() const;
+  // The discoverable intents that no App Shortcut offers, by name: Shortcuts lists them as the
+  // app's actions with their summaries, without phrases.
+  std::vector<ShortcutListing> otherActions() const;
 
  private:
   struct Type {

@@ -141,6 +141,7 @@ class Context {
   ColorScheme colorScheme() const { return env_->get(env::colorScheme); }
   ScenePhase scenePhase() const { return env_->get(env::scenePhase); }
   bool reduceMotion() const { return env_->get(env::reduceMotion); }
+  DynamicTypeSize dynamicTypeSize() const { return env_->get(env::dynamicTypeSize); }
   void openURL(const std::string& url) const { env_->get(env::openURL)(url); }
 
   // The device clock's time of this evaluation.

@@ -19,6 +19,24 @@ enum class ColorScheme { light, dark };
 enum class ScenePhase { active, inactive, background };
 enum class EditMode { inactive, active, transient };
 enum class SizeClass { compact, regular };
+// The user's text size, smallest to largest; the five accessibility sizes come last.
+enum class DynamicTypeSize {
+  xSmall,
+  small,
+  medium,
+  large,
+  xLarge,
+  xxLarge,
+  xxxLarge,
+  accessibility1,
+  accessibility2,
+  accessibility3,
+  accessibility4,
+  accessibility5,
+};
+inline bool isAccessibilitySize(DynamicTypeSize size) {
+  return size >= DynamicTypeSize::accessibility1;
+}
 std::string toString(ColorScheme s);
 std::string toString(ScenePhase p);
 std::string toString(EditMode m);
@@ -38,6 +56,8 @@ inline const EnvironmentKey<ColorScheme> colorScheme{"colorScheme", ColorScheme:
 inline const EnvironmentKey<ScenePhase> scenePhase{"scenePhase", ScenePhase::active};
 inline const EnvironmentKey<bool> reduceMotion{"accessibilityReduceMotion", false};
 inline const EnvironmentKey<bool> isEnabled{"isEnabled", true};
+inline const EnvironmentKey<DynamicTypeSize> dynamicTypeSize{"dynamicTypeSize",
+                                                             DynamicTypeSize::large};
 inline const EnvironmentKey<DismissAction> dismiss{"dismiss", [] {}};
 inline const EnvironmentKey<OpenURLAction> openURL{"openURL", [](const std::string&) {}};
 inline const EnvironmentKey<std::optional<Binding<EditMode>>> editMode{"editMode", std::nullopt};

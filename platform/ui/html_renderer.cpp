@@ -229,6 +229,7 @@ std::string HtmlRenderer::render(const Node& root) const {
   thread_local html::HtmlBuffer::Spare spare;
   html::HtmlBuffer out(spare);
   out.append("<div class=\"murvi-ui " + toString(options_.scheme) +
+             (options_.redacted ? " redacted" : "") +
              "\" style=\"width:" + px(options_.window.width) +
              ";height:" + px(options_.window.height) + "\"><div class=\"window\">");
   w.node(out, root, Inherited{});

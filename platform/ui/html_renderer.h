@@ -20,6 +20,9 @@ struct HtmlOptions {
   std::string iconFontUrl = "/fonts/forkawesome-webfont.woff2";
   // Where the page loads the app's image assets from: the asset's name and ".svg" follow it.
   std::string assetUrl = "/assets/";
+  // Privacy-sensitive content drawn as placeholders: a snapshot of the window for the app
+  // switcher, or a frame of an app that is not active.
+  bool redacted = false;
 };
 
 class HtmlRenderer {

@@ -118,10 +118,14 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
       const auto& f = a.as<args::Frame>();
       std::string css = boxAlign(toString(f.alignment));
       auto axis = [&](const std::optional<double>& fixed, const std::optional<double>& min,
-                      const std::optional<double>& max, const char* prop, bool& flexible) {
+                      const std::optional<double>& ideal, const std::optional<double>& max,
+                      const char* prop, bool& flexible) {
         if (fixed) {
           flexible = false;
           css += std::string(prop) + ":" + px(*fixed) + ";";
+        } else if (ideal && std::isfinite(*ideal)) {
+          // The size it asks for, which a row or column may then shrink down to the minimum.
+          css += std::string(prop) + ":" + px(*ideal) + ";";
         }
         if (min && std::isfinite(*min)) css += std::string("min-") + prop + ":" + px(*min) + ";";
         if (max) {
@@ -131,8 +135,8 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
             css += std::string("max-") + prop + ":" + px(*max) + ";";
         }
       };
-      axis(f.width, f.minWidth, f.maxWidth, "width", fill.x);
-      axis(f.height, f.minHeight, f.maxHeight, "height", fill.y);
+      axis(f.width, f.minWidth, f.idealWidth, f.maxWidth, "width", fill.x);
+      axis(f.height, f.minHeight, f.idealHeight, f.maxHeight, "height", fill.y);
       if (f.width || f.height) css += "flex-shrink:0;";
       html = box(m_("m frame"), css, html);
     } else if (name == "fixedSize") {
@@ -187,6 +191,18 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
       html =
           box(m_("m clamp"),
               "-webkit-line-clamp:" + std::to_string(*a.as<args::LineLimit>().lines) + ";", html);
+    else if (name == "lineSpacing")
+      // Points added between the lines, each text measuring its line from its own font.
+      html = box("s lsp", "--lsp:" + px(a.as<args::Number>().value) + ";", html);
+    else if (name == "scrollDismissesKeyboard" && a.as<args::Name>().value != "never")
+      // The page takes the focus off a field inside when a scroll area in here is scrolled.
+      html =
+          box("s", "", html,
+              " data-scroll-dismisses-keyboard=\"" + escapeHtml(a.as<args::Name>().value) + "\"");
+    else if (name == "privacySensitive" && a.as<args::Flag>().on)
+      // Drawn as placeholders where the window is redacted (the app switcher's snapshot, a
+      // frame drawn while the app is not active).
+      html = box("s privacy-sensitive", "", html);
     else if (name == "multilineTextAlignment") {
       const std::string& alignment = a.as<args::Name>().value;
       html = box("s",
@@ -199,10 +215,14 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
     } else if (name == "minimumScaleFactor")
       html = box("s", "", html, " data-minimum-scale=\"" + num(a.as<args::Number>().value) + "\"");
     else if (name == "layoutPriority") {
-      // A view of lower priority gives way first.
+      // A view of lower priority gives way first; one of higher priority keeps its size until
+      // the others have given all they can.
       const double priority = a.as<args::Number>().value;
-      html = box(m_("m"), priority < 0 ? "flex-shrink:4;" : "", html,
-                 " data-layout-priority=\"" + num(priority) + "\"");
+      html = box(m_("m"),
+                 priority < 0   ? "flex-shrink:4;"
+                 : priority > 0 ? "flex-shrink:0.01;"
+                                : "",
+                 html, " data-layout-priority=\"" + num(priority) + "\"");
     } else if (name == "background") {
       const auto& b = a.as<args::Background>();
       if (!m.content.empty())

@@ -98,6 +98,10 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .fx.fy{flex-grow:var(--gxy,1);align-self:stretch;justify-self:stretch}
 .murvi-ui .pos{position:relative}.murvi-ui .pos-at{position:absolute;display:flex;flex-direction:column;align-items:center;justify-content:center;transform:translate(-50%,-50%)}
 .murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
+.murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}
+.murvi-ui.redacted .privacy-sensitive *{color:transparent!important;caret-color:transparent;-webkit-text-security:none}
+.murvi-ui.redacted .privacy-sensitive :is(.t,input,textarea,.field){background:var(--c-systemFill)!important;border-radius:4px}
+.murvi-ui.redacted .privacy-sensitive :is(svg,img,.asset,.sym){visibility:hidden}
 .murvi-ui .divider{min-height:1px;min-width:1px;background:var(--c-separator)}
 .murvi-ui .scroll{overflow:auto;display:flex;align-items:center}.murvi-ui .scroll.v{flex-direction:column}
 .murvi-ui .grid{display:grid;justify-items:center;align-items:center}
@@ -143,6 +147,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .nav{display:flex;flex-direction:column}.murvi-ui .navbar{display:flex;align-items:center;gap:8px;padding:8px 16px;min-height:44px;align-self:stretch}
 .murvi-ui .navtitle{font-weight:600;flex:0 1 auto;min-width:0;text-align:center}.murvi-ui .navbar>.toolbar{flex:1 1 0;min-width:0}.murvi-ui .navbar>.toolbar.trailing{justify-content:flex-end}.murvi-ui .back{font:inherit;color:var(--tint);background:none;border:none}
 .murvi-ui .navbar .menu{position:relative}.murvi-ui .navbar .menu-items{position:absolute;z-index:30;top:calc(100% + 6px);min-width:200px;max-width:280px;box-shadow:0 8px 28px rgba(0,0,0,.25)}.murvi-ui .navbar .toolbar.trailing .menu-items{right:0}.murvi-ui .navbar .toolbar:not(.trailing) .menu-items{left:0}
+.murvi-ui .navbar:not(:has(.back)):has(>.toolbar.leading:empty):has(>.navtitle:empty):has(>.toolbar.trailing:empty){display:none}
 .murvi-ui .toolbar{display:flex;gap:12px}.murvi-ui .navcontent{flex:1;align-self:stretch;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
 .murvi-ui .list{display:flex;flex-direction:column;gap:20px;padding:16px;background:var(--c-systemGroupedBackground)}
 .murvi-ui .list>.row,.murvi-ui .section-body{background:var(--c-secondarySystemGroupedBackground);border-radius:10px}

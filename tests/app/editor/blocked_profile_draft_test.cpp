@@ -115,7 +115,7 @@ TEST_F(BlockedProfileDraftTest, LoadingAMacSyncedProfileTurnsAllowOnlyDomainsAnd
   EXPECT_FALSE(d.enableAdultContentBlocking.get());
 }
 
-TEST_F(BlockedProfileDraftTest, ContradictingSwitchesOpenOffButTheAppSelectionIsKept) {
+TEST_F(BlockedProfileDraftTest, ContradictingSwitchesOpenOffAndAnAllowOnlySelectionOpensEmpty) {
   auto profile = stored([](auto& in) {
     in.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
     in.enableAllowMode = true;
@@ -129,17 +129,31 @@ TEST_F(BlockedProfileDraftTest, ContradictingSwitchesOpenOffButTheAppSelectionIs
   EXPECT_FALSE(d.enableAllowMode.get());
   EXPECT_FALSE(d.enableBreaks.get());
   EXPECT_FALSE(d.allowMultipleBreaks.get());
-  EXPECT_EQ(d.selectedActivity.get(), someApps())
-      << "opening a profile must not drop the user's picks";
+  EXPECT_EQ(d.selectedActivity.get(), FamilyActivitySelection{})
+      << "the apps picked to stay open must not become the apps blocked";
   EXPECT_EQ(text(d.strategyData.get()), R"({"accessDurationInMinutes":5,"maximumUnblockCount":1})");
   EXPECT_FALSE(d.askForStartSettings.get());
   EXPECT_TRUE(profile->enableAllowMode()) << "the store is unchanged until a save";
+  EXPECT_EQ(profile->selectedActivity(), someApps());
+
+  // Saved as opened, the profile blocks nothing it was meant to allow.
+  d.save(profile, context(), nullptr);
+  EXPECT_FALSE(profile->enableAllowMode());
+  EXPECT_EQ(profile->selectedActivity(), FamilyActivitySelection{});
 
   auto timed = stored([](auto& in) {
     in.blockingStrategyId = "NFCTimerBlockingStrategy";
     in.enableHardMode = true;
   });
   EXPECT_FALSE(BlockedProfileDraft(timed.get()).enableHardMode.get());
+
+  auto allowed = stored([](auto& in) {
+    in.blockingStrategyId = "ManualBlockingStrategy";
+    in.enableAllowMode = true;
+    in.selectedActivity = someApps();
+  });
+  EXPECT_EQ(BlockedProfileDraft(allowed.get()).selectedActivity.get(), someApps())
+      << "a strategy with allow mode keeps the selection";
 }
 
 TEST_F(BlockedProfileDraftTest,

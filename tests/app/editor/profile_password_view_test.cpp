@@ -96,12 +96,15 @@ TEST_F(ProfilePasswordViewTest, SetupNeedsAValidPasswordTypedTwice) {
   type("profilePassword", "caf\u00E9");
   type("profilePasswordConfirmation", "cafe\u0301");
   EXPECT_TRUE(canSubmit());
+  EXPECT_FALSE(ui->hasIdentifier("profilePasswordMismatch")) << "the note follows the same rule";
 
   ui->findIdentifier("profilePasswordSubmit").findKind("Button").tap();
   EXPECT_FALSE(canSubmit()) << "one operation at a time";
   waitUntil([&] { return !isShown(); });
   ASSERT_TRUE(profile->editLockCredential());
   EXPECT_TRUE(ProfileLockUtil::verifyPassword("caf\u00E9", *profile->editLockCredential()));
+  EXPECT_TRUE(ProfileLockUtil::verifyPassword("cafe\u0301", *profile->editLockCredential()))
+      << "either spelling unlocks what either spelling confirmed";
   EXPECT_FALSE(unlocked);
 }
 

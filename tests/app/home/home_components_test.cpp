@@ -132,6 +132,33 @@ TEST_F(HomeComponents, OnlyTheRunningProfileOffersAStopAndOthersCannotStart) {
   EXPECT_EQ(ui->findAll([](const Node& n) { return n.kind == "Divider"; }).size(), 1u);
 }
 
+TEST_F(HomeComponents, TheMiniChartNeedsRoomAndATextSizeBelowTheAccessibilitySizes) {
+  using platform::ui::DynamicTypeSize;
+  auto work = profile("Work");
+  HomeProfilesListView list{{work},  false,   std::nullopt, 0,       false,        false,  [] {},
+                            nullptr, nullptr, nullptr,      nullptr, std::nullopt, nullptr};
+  struct Case {
+    double width;
+    DynamicTypeSize size;
+    bool chart;
+  };
+  const Case cases[] = {
+      {390, DynamicTypeSize::large, true},
+      {390, DynamicTypeSize::xxxLarge, true},
+      {390, DynamicTypeSize::accessibility1, false},
+      {390, DynamicTypeSize::accessibility5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    SCOPED_TRACE(static_cast<int>(c.size));
+    show(list.view()
+             .frame(c.width, std::nullopt)
+             .environment(platform::ui::env::dynamicTypeSize, c.size));
+    EXPECT_EQ(ui->hasIdentifier("profile-chart-" + id(work)), c.chart);
+    EXPECT_TRUE(ui->hasIdentifier("profile-menu-" + id(work)));
+  }
+}
+
 TEST_F(HomeComponents, ThePickerOpensOnTheLinkedProfileAndGoStartsOnlyWhileNothingRuns) {
   auto a = profile("A"), b = profile("B"), c = profile("C");
   struct Case {

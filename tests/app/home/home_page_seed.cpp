@@ -1,10 +1,13 @@
 // Puts the profiles and the focus history of the home screen's page tests into a device's
 // store before the phone starts: the page has no other way yet to create profiles.
 //
-//   home_page_seed DEVICE_DIR
+//   home_page_seed DEVICE_DIR [six]
+//
+// "six" adds a sixth profile, with a longer name, for the list at the phone's width.
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
@@ -39,8 +42,9 @@ void addSession(platform::data::ModelContext& context, const BlockedProfiles::Pt
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR\n");
+  const bool six = argc == 3 && std::string(argv[2]) == "six";
+  if (argc != 2 && !six) {
+    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR [six]\n");
     return 2;
   }
   try {
@@ -90,6 +94,20 @@ int main(int argc, char** argv) {
     pause.strategyData = foundation::dataFromString(R"({"pauseDurationInMinutes":15})");
     pause.order = 4;
     add(context, pause);
+
+    if (six) {
+      BlockedProfiles::Parameters detox;
+      detox.name = "Social Media Detox";
+      detox.blockingStrategyId = "NFCTimerBlockingStrategy";
+      detox.order = 5;
+      detox.enableStrictMode = true;
+      detox.selectedActivity.applicationTokens = {
+          ApplicationToken::forIdentifier("com.example.chatterbox"),
+          ApplicationToken::forIdentifier("com.example.clipstream"),
+          ApplicationToken::forIdentifier("com.example.photogram")};
+      detox.domains = std::vector<std::string>{"news.example", "video.example"};
+      add(context, detox);
+    }
 
     // Four weeks of history in every shade of the heatmap.
     const double minutes[] = {0, 45, 130, 200, 320, 0, 75, 240, 30, 0, 180, 360, 90, 0};

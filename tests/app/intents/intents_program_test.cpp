@@ -418,6 +418,13 @@ TEST(IntentsProgramShortcutsTest, ListsTheSevenShortcutsWithEveryProfileInTheSta
     "additionalParameters":[{"key":"durationInMinutes","title":"Duration minutes (Optional)",
                              "isRequired":false,"controlStyle":"stepper"}]})js"));
   EXPECT_EQ(shortcuts->shortcuts[1]["action"]["summary"], "Stop Active Murvi Session");
+  // The actions without a phrase are listed beside them with their summaries.
+  std::map<std::string, std::string> actions;
+  for (const auto& a : shortcuts->actions)
+    actions[a.at("intent").get<std::string>()] = a.at("action").at("summary").get<std::string>();
+  EXPECT_EQ(actions.at("StopProfileIntent"), "Stop \u2039Profile\u203a");
+  EXPECT_TRUE(actions.count("CheckProfileStatusIntent"));
+  EXPECT_FALSE(actions.count("StartProfileIntent")) << "listed once, as its App Shortcut";
   for (auto& s : shortcuts->shortcuts) s.erase("action");
   EXPECT_EQ(shortcuts->shortcuts, Json::parse(R"([
     {"intent":"StartProfileIntent","title":"Start Profile","systemImageName":"play.circle",

@@ -70,6 +70,23 @@ TEST(ProfileLockUtil, verifiesStoredCredentialsAgainstThePasswordExactlyAsTyped)
   EXPECT_FALSE(ProfileLockUtil::verifyPassword("secreT", dataFromString(kLockSecret)));
 }
 
+TEST(ProfileLockUtil, equivalentSpellingsAreOnePasswordAndOlderCredentialsStillUnlock) {
+  const std::string composed = "caf\u00E9", decomposed = "cafe\u0301";
+  EXPECT_EQ(ProfileLockUtil::normalizedPassword(decomposed), composed);
+  const auto made = ProfileLockUtil::makeCredential(decomposed);
+  EXPECT_TRUE(ProfileLockUtil::verifyPassword(composed, made));
+  EXPECT_TRUE(ProfileLockUtil::verifyPassword(decomposed, made));
+  EXPECT_FALSE(ProfileLockUtil::verifyPassword("cafe", made));
+
+  // A credential stored before passwords were normalised: the key of the bytes as typed.
+  Data salt(16, 7);
+  const nlohmann::json legacy = {
+      {"version", 1},
+      {"salt", platform::foundation::base64Encode(salt)},
+      {"hash", platform::foundation::base64Encode(ProfileLockUtil::deriveKey(decomposed, salt))}};
+  EXPECT_TRUE(ProfileLockUtil::verifyPassword(decomposed, dataFromString(legacy.dump())));
+}
+
 TEST(ProfileLockUtil, aNewCredentialHasAFreshSaltAndTheStoredShape) {
   const auto first = ProfileLockUtil::makeCredential("open sesame");
   const auto second = ProfileLockUtil::makeCredential("open sesame");

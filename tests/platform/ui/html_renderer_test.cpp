@@ -250,6 +250,44 @@ TEST_F(HtmlRendererTest, AnUnboundedFrameInARowGrowsAlongTheRow) {
   EXPECT_EQ(fillOf(outermostBox(html)), "x");
 }
 
+// Line spacing, dismissing the keyboard on scroll and privacy-sensitive content: each drawn
+// where it is set and only there, the last redacted only in a redacted window.
+TEST_F(HtmlRendererTest, LineSpacingKeyboardDismissalAndPrivacySensitiveContentAreDrawn) {
+  View screen = ScrollView(VStack({
+                               Text("Spaced").modifier("lineSpacing", args::Number{3}),
+                               Text("Plain"),
+                               SecureField("Password", Binding<std::string>::variable(""))
+                                   .modifier("privacySensitive", args::Flag{true}),
+                               Text("Shown").modifier("privacySensitive", args::Flag{false}),
+                           }))
+                    .modifier("scrollDismissesKeyboard", args::Name{"interactively"});
+  const std::string html = render(screen);
+  EXPECT_TRUE(has(tagWith(html, "--lsp"), "--lsp:3px")) << html;
+  EXPECT_EQ(classesOf(tagWith(html, "--lsp")).count("lsp"), 1u);
+  EXPECT_TRUE(has(html, "data-scroll-dismisses-keyboard=\"interactively\"")) << html;
+  auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = html.find(part); at != std::string::npos; at = html.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("privacy-sensitive"), 1u) << html;
+  EXPECT_EQ(count("--lsp"), 1u);
+  EXPECT_FALSE(has(render(Text("x").modifier("scrollDismissesKeyboard", args::Name{"never"})),
+                   "data-scroll-dismisses-keyboard"));
+
+  // Only a redacted window hides it, through the stylesheet.
+  EXPECT_FALSE(has(tagWith(html, "murvi-ui"), "redacted"));
+  Runtime runtime(screen);
+  HtmlOptions options;
+  options.redacted = true;
+  EXPECT_EQ(classesOf(tagWith(HtmlRenderer(options).render(runtime.tree()), "murvi-ui"))
+                .count("redacted"),
+            1u);
+  const std::string css = HtmlRenderer::stylesheet({});
+  EXPECT_TRUE(has(css, ".murvi-ui.redacted .privacy-sensitive *{color:transparent"));
+  EXPECT_TRUE(has(css, ".murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}"));
+}
+
 // The layout variables the fill marks rely on: rows grow fx along, columns fy, and layers
 // share one grid cell also through style-only boxes.
 TEST_F(HtmlRendererTest, TheStylesheetGivesFillMarksTheirMeaningInRowsColumnsAndLayers) {

@@ -1,0 +1,88 @@
+// The home screen's profile list at the phone's width with six profiles of realistic names, and
+// the running card of a profile with breaks, light and dark: every name, count and status line
+// is drawn whole, as the phone shares a row's width (the texts keep their width, the chart is
+// what gives way, and the card's fixed height holds its three lines).
+//
+//   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/home_list.test.mjs
+
+import { test, after } from "node:test";
+import assert from "node:assert/strict";
+import { openHome, shot, byId, tapUntil, wait } from "./home_phone.mjs";
+
+const phones = [];
+after(async () => {
+  for (const phone of phones) await phone.close();
+});
+
+const names = ["Deep Work", "Reading", "Workout", "Evening", "Focus Pause", "Social Media Detox"];
+
+// The texts under `scope` that are cut: wider or taller than the box that shows them.
+function cutTexts(scope) {
+  return scope.evaluate((root) => {
+    const cut = [];
+    // The area the scope draws in: a box that only carries styles has none of its own.
+    const boxesOf = (el) =>
+      getComputedStyle(el).display === "contents" ? [...el.children].flatMap(boxesOf) : [el];
+    const rects = boxesOf(root).map((el) => el.getBoundingClientRect());
+    const frame = { top: Math.min(...rects.map((r) => r.top)), bottom: Math.max(...rects.map((r) => r.bottom)) };
+    for (const text of root.querySelectorAll(".t")) {
+      for (let box = text; box && box !== root; box = box.parentElement) {
+        const style = getComputedStyle(box);
+        if (style.display === "contents") continue;
+        if (box.scrollWidth > box.clientWidth + 1 || box.scrollHeight > box.clientHeight + 1) {
+          if (style.overflow !== "visible" || box.classList.contains("clamp")) cut.push(text.textContent);
+          break;
+        }
+        if (box === text.parentElement?.closest(".h")) break;
+      }
+      const shown = text.getBoundingClientRect();
+      if (shown.bottom > frame.bottom + 1 || shown.top < frame.top - 1) cut.push(text.textContent);
+    }
+    return cut;
+  });
+}
+
+for (const scheme of ["light", "dark"]) {
+  test(`six profiles share the list's rows at the phone's width (${scheme})`, async () => {
+    const { phone, page, screen } = await openHome(scheme, { seedArgs: ["six"] });
+    phones.push(phone);
+    for (const name of names) await screen.getByText(name, { exact: true }).first().waitFor(wait);
+    const list = byId(screen, "home-profiles-manage").locator("xpath=..");
+    await screen.getByText("Social Media Detox", { exact: true }).first().scrollIntoViewIfNeeded();
+    await shot(page, `home-list-six-${scheme}.png`);
+
+    const rows = screen.locator('[data-identifier^="profile-row-"]');
+    assert.equal(await rows.count(), names.length);
+    for (let i = 0; i < names.length; ++i) {
+      const row = rows.nth(i);
+      assert.deepEqual(await cutTexts(row), [], `a text of row ${i + 1} is cut`);
+    }
+    // At the phone's width the rows have room for their charts beside the texts.
+    assert.equal(await screen.locator('[data-identifier^="profile-chart-"]').count(), names.length);
+    assert.ok(await list.count() > 0);
+  });
+
+  test(`the running card of a profile with breaks holds its lines (${scheme})`, async () => {
+    const { phone, page, screen } = await openHome(scheme);
+    phones.push(phone);
+    await tapUntil(byId(screen, "home-launcher-start"), screen.getByText("Go", { exact: true }), "visible");
+    // The picker's first row sits below the sheet's top by its paddings (30 and 12 points),
+    // with no empty bar or centring above it.
+    const firstRow = screen.locator('[data-identifier^="picker-row-"]').first();
+    await firstRow.waitFor(wait);
+    await shot(page, `home-start-picker-top-${scheme}.png`);
+    const gap = await firstRow.evaluate((row) => {
+      const sheet = row.closest(".sheet");
+      const boxesOf = (el) =>
+        getComputedStyle(el).display === "contents" ? [...el.children].flatMap(boxesOf) : [el];
+      const top = Math.min(...boxesOf(row).map((el) => el.getBoundingClientRect().top));
+      return sheet ? top - sheet.getBoundingClientRect().top : -1;
+    });
+    assert.ok(gap >= 30 && gap < 60, `the first row is ${gap} points below the sheet's top`);
+    await tapUntil(screen.getByLabel("Start selected profile").first(), screen.getByLabel("Active Profile Deep Work"));
+    const card = screen.getByLabel("Active Profile Deep Work").first();
+    await card.getByText("Breaks", { exact: true }).waitFor(wait);
+    await shot(page, `home-running-card-${scheme}.png`);
+    assert.deepEqual(await cutTexts(card), [], "a line of the card is cut");
+  });
+}
