@@ -256,6 +256,20 @@ std::optional<platform::app::HostMessage> askApp(
   return answer.message;
 }
 
+// Digits with an optional sign and decimal fraction ("3600", "-90", "0.5"). strtod alone would
+// also take "0x10" (16), "1e3", "inf" and leading blanks, none of which anyone means as seconds.
+bool isDecimalNumber(const std::string& text) {
+  std::size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (i < text.size() && text[i] == '.' && (++i, !digits())) return false;
+  return i == text.size();
+}
+
 int clockCommand(Context& c, const std::vector<std::string>& a) {
   if (a.size() < 2) return usage(c);
   const std::string& what = a[1];
@@ -268,12 +282,11 @@ int clockCommand(Context& c, const std::vector<std::string>& a) {
     }
     Clock::set(*date);
   } else if (what == "advance" && a.size() == 3) {
-    char* end = nullptr;
-    double seconds = std::strtod(a[2].c_str(), &end);
-    if (end == a[2].c_str() || *end != '\0' || !std::isfinite(seconds)) {
-      c.err << "Not a number of seconds: " << a[2] << "\n";
+    if (!isDecimalNumber(a[2])) {
+      c.err << "Not a number of seconds: " << a[2] << " (use decimal seconds, like 3600)\n";
       return 2;
     }
+    double seconds = std::strtod(a[2].c_str(), nullptr);
     // As the page's clock panel: a year at a time at most, so the device's date stays a date.
     if (std::abs(seconds) > 366 * 86400.0) {
       c.err << "Advance by at most a year (31622400 seconds) at a time, not " << a[2] << ".\n";

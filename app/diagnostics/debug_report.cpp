@@ -5,6 +5,7 @@
 
 #include "app/diagnostics/debug_row.h"
 #include "app/diagnostics/device_activities_debug_card.h"
+#include "app/diagnostics/markdown_text.h"
 #include "app/insights/duration_text.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/screentime/device_activity_center.h"
@@ -47,8 +48,8 @@ std::string DebugReport::markdown(const StrategyManager& manager,
   if (session) {
     line("## Active Session");
     blank();
-    line("- **Session ID:** " + session->id());
-    line("- **Tag:** " + session->tag());
+    line("- **Session ID:** " + markdownText(session->id()));
+    line("- **Tag:** " + markdownText(session->tag()));
     line("- **Is Active:** " + yesNo(session->isActive()));
     line("- **Started At:** " + debugDateText(session->startTime()));
     if (auto end = session->endTime()) line("- **Ended At:** " + debugDateText(*end));
@@ -78,7 +79,7 @@ std::string DebugReport::markdown(const StrategyManager& manager,
   int number = 0;
   for (const auto& activity : activities) {
     line("### Activity " + std::to_string(++number));
-    line("- **Name:** " + activity.rawValue);
+    line("- **Name:** " + markdownText(activity.rawValue));
     line("- **Type:** " + activityTypeLabel(activity));
     if (activeProfile)
       line("- **Matches Active Profile:** " +
@@ -91,7 +92,7 @@ std::string DebugReport::markdown(const StrategyManager& manager,
   blank();
   number = 0;
   for (const auto& profile : allProfiles) {
-    line("### Profile " + std::to_string(++number) + ": " + profile->name());
+    line("### Profile " + std::to_string(++number) + ": " + markdownText(profile->name()));
     blank();
     line("- **ID:** " + profile->id().uuidString());
     line("- **Created:** " + debugDateText(profile->createdAt()));
@@ -112,14 +113,14 @@ std::string DebugReport::markdown(const StrategyManager& manager,
     if (auto reminder = profile->reminderTimeInSeconds())
       line("- **Reminder Time:** " + std::to_string(*reminder / 60) + " minutes");
     if (auto message = profile->customReminderMessage(); message && !message->empty())
-      line("- **Custom Reminder Message:** " + *message);
+      line("- **Custom Reminder Message:** " + markdownText(*message));
     if (auto items = profile->physicalUnblockItems(); items && !items->empty()) {
       line("- **Physical Unlock Items:** " + std::to_string(items->size()));
       for (const auto& item : *items)
         line(std::string("  - ") +
              (item.type == PhysicalUnblockItem::PhysicalUnblockType::qrCode ? "QR Code"
                                                                             : "NFC Tag") +
-             ": " + item.name);
+             ": " + markdownText(item.name));
     }
     line("- **Total Sessions:** " + std::to_string(profile->sessions().size()));
     if (auto schedule = profile->schedule()) {
@@ -150,7 +151,7 @@ std::string DebugReport::markdown(const StrategyManager& manager,
       blank();
       line("**Domains (" + std::to_string(domains->size()) + "):**");
       blank();
-      for (const auto& domain : *domains) line("- " + domain);
+      for (const auto& domain : *domains) line("- " + markdownText(domain));
     }
     blank();
   }

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "app/diagnostics/markdown_text.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/date_formatter.h"
@@ -196,8 +197,12 @@ std::string SoftUnblockDiagnostics::resetIntervalText(std::optional<std::int64_t
 
 std::string SoftUnblockDiagnostics::intervalBoundText(
     const platform::foundation::DateComponents& components) {
-  if (auto date = platform::foundation::Calendar::current().date(components))
-    return dateText(*date);
+  // Without a year the components are a time of day, not a date: resolved, they would read as
+  // a day of 1970.
+  if (components.year || components.yearForWeekOfYear) {
+    if (auto date = platform::foundation::Calendar::current().date(components))
+      return dateText(*date);
+  }
   std::string text;
   auto part = [&](const char* name, std::optional<int> v) {
     if (v) text += (text.empty() ? "" : " ") + std::string(name) + ": " + std::to_string(*v);
@@ -223,7 +228,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
   line("- **Stored Active Session Value:** " + yesNoText(store.hasStoredActiveSession));
   line("- **Active Session Decodable:** " + yesNoText(state.has_value()));
   if (state) {
-    line("- **Grant Session ID:** " + state->sessionId);
+    line("- **Grant Session ID:** " + markdownText(state->sessionId));
     line("- **Grant Profile ID:** " + state->profileId.uuidString());
     line("- **Maximum Unblocks:** " + std::to_string(state->maximumUnblockCount));
     line("- **Used Unblocks:** " + std::to_string(state->usedUnblockCount));
@@ -238,9 +243,9 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
   if (!sharedSession) {
     line("- **Shared Session:** None");
   } else {
-    line("- **Shared Session ID:** " + sharedSession->id);
+    line("- **Shared Session ID:** " + markdownText(sharedSession->id));
     line("- **Shared Session Profile ID:** " + sharedSession->blockedProfileId.uuidString());
-    line("- **Shared Session Tag:** " + sharedSession->tag);
+    line("- **Shared Session Tag:** " + markdownText(sharedSession->tag));
     line("- **Shared Session Started At:** " + dateText(sharedSession->startTime));
     line("- **Grant/Shared Session Match:** " + yesNoText(sharedSessionMatches()));
   }
@@ -273,7 +278,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
     blank();
   }
   for (const auto& c : profileConfigurations) {
-    line("#### " + c.name);
+    line("#### " + markdownText(c.name));
     blank();
     line("- **Profile ID:** " + c.id.uuidString());
     line("- **Model Strategy ID:** " + c.modelStrategyId.value_or("None"));
@@ -299,7 +304,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
     line("#### Grant " + std::to_string(++number));
     blank();
     line("- **Grant ID:** " + g.id.uuidString());
-    line("- **Session ID:** " + g.sessionId);
+    line("- **Session ID:** " + markdownText(g.sessionId));
     line("- **Profile ID:** " + g.profileId.uuidString());
     line(std::string("- **Resource Type:** ") +
          (std::holds_alternative<platform::screentime::ApplicationToken>(g.resource.value)
@@ -317,7 +322,7 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
   if (!store.undecodableGrantKeys.empty()) {
     line("### Undecodable Grant Keys");
     blank();
-    for (const auto& key : store.undecodableGrantKeys) line("- `" + key + "`");
+    for (const auto& key : store.undecodableGrantKeys) line("- " + markdownCode(key));
     blank();
   }
 
@@ -332,10 +337,10 @@ std::string SoftUnblockDiagnostics::markdownReport() const {
   for (const auto& activity : grantActivityList) {
     line("#### Grant Activity " + std::to_string(++number));
     blank();
-    line("- **Name:** " + activity.rawValue);
+    line("- **Name:** " + markdownText(activity.rawValue));
     if (auto parsed = SoftUnblockGrantScheduler::parseActivityIdentifiers(activity)) {
       line("- **Profile ID:** " + parsed->profileId.uuidString());
-      line("- **Session ID:** " + parsed->sessionId);
+      line("- **Session ID:** " + markdownText(parsed->sessionId));
       line("- **Grant ID:** " + parsed->grantId.uuidString());
       line("- **Has Matching Stored Grant:** " + yesNoText(hasStoredGrant(activity)));
     } else {

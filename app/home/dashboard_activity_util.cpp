@@ -18,13 +18,10 @@ struct DayBounds {
   Date end;
 };
 
-// The day's start and the next day's start, so a day keeps its wall-clock bounds (23 or 25
-// hours) across a daylight-saving change.
+// The day's start and the next day's own start, so every moment falls on one day, whatever
+// the day's length (23 or 25 hours) or the hour it begins at.
 std::optional<DayBounds> dayBounds(Date date, const DashboardActivityUtil::Calendar& calendar) {
-  Date start = calendar.startOfDay(date);
-  auto end = calendar.date(CalendarComponent::day, 1, start);
-  if (!end) return std::nullopt;
-  return DayBounds{start, *end};
+  return DayBounds{calendar.startOfDay(date), calendar.startOfDay(date, 1)};
 }
 
 double clippedSeconds(Date start, Date end, const DayBounds& day) {
@@ -59,11 +56,13 @@ std::vector<DashboardProfileActivity> DashboardActivityUtil::profileActivities(
 }
 
 std::vector<Date> DashboardActivityUtil::recentDays(int count, Date now, const Calendar& calendar) {
-  std::vector<Date> days;
-  Date today = calendar.startOfDay(now);
-  for (int i = count - 1; i >= 0; --i) {
-    // Ignored: a day the calendar cannot step back to is left out rather than invented.
-    if (auto day = calendar.date(CalendarComponent::day, -i, today)) days.push_back(*day);
+  // Stepped back from each day's own start, so a date the zone skipped is not listed (it would
+  // be the next day a second time).
+  std::vector<Date> days(static_cast<std::size_t>(std::max(count, 0)));
+  Date day = calendar.startOfDay(now);
+  for (auto it = days.rbegin(); it != days.rend(); ++it) {
+    *it = day;
+    day = calendar.startOfDay(day.addingTimeInterval(-1));
   }
   return days;
 }

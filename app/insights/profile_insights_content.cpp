@@ -173,7 +173,7 @@ std::vector<BlockedProfileSession::Ptr> ProfileInsightsContent::shownSessions(
   }
   if (selectedDay && mode != InsightsViewMode::allSessions) {
     const Date start = calendar.startOfDay(*selectedDay);
-    const Date end = calendar.date(CalendarComponent::day, 1, start).value_or(start);
+    const Date end = calendar.startOfDay(start, 1);
     // The day narrows the period's sessions to those that overlap it.
     if (period) period = {std::max(period->first, start), std::min(period->second, end)};
   }

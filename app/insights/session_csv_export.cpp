@@ -1,13 +1,12 @@
 #include "app/insights/session_csv_export.h"
 
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "core/model/blocked_profile_session.h"
 #include "platform/data/model_context.h"
+#include "platform/foundation/date_formatter.h"
 #include "platform/foundation/time_zone.h"
 
 namespace murvi {
@@ -18,34 +17,21 @@ using platform::foundation::TimeZone;
 namespace {
 
 // Internet date and time with milliseconds ("2025-03-09T14:05:07.250Z",
-// "2025-03-09T15:05:07.250+01:00"), one formatter for a whole export.
-class TimestampWriter {
- public:
-  explicit TimestampWriter(const TimeZone& zone)
-      : format_(u"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", icu::Locale("en_US_POSIX"), status_) {
-    format_.adoptTimeZone(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.identifier())));
-  }
-
-  std::string operator()(std::optional<Date> date) {
-    if (!date || U_FAILURE(status_)) return {};
-    icu::UnicodeString text;
-    format_.format(date->timeIntervalSince1970() * 1000.0, text);
-    std::string out;
-    return text.toUTF8String(out);
-  }
-
- private:
-  UErrorCode status_ = U_ZERO_ERROR;
-  icu::SimpleDateFormat format_;
-};
+// "2025-03-09T15:05:07.250+01:00"), the offset from the system's zone database.
+std::string timestamp(std::optional<Date> date, const TimeZone& zone) {
+  return date ? platform::foundation::ISO8601DateFormatter::string(*date, zone) : std::string();
+}
 
 }  // namespace
 
 std::string csvField(const std::string& value) {
+  // A spreadsheet runs a field that begins with one of these as a formula; an apostrophe in
+  // front, inside the quotes, makes it show as text.
+  const bool formula =
+      !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos;
   // A lone carriage return is quoted too: readers take it for the end of a record.
-  if (value.find_first_of(",\"\n\r") == std::string::npos) return value;
-  std::string out = "\"";
+  if (!formula && value.find_first_of(",\"\n\r") == std::string::npos) return value;
+  std::string out = formula ? "\"'" : "\"";
   for (char c : value) {
     if (c == '"') out += '"';
     out += c;
@@ -70,7 +56,6 @@ std::string exportSessionsCSV(const std::vector<platform::foundation::UUID>& pro
 
   // One zone for the whole file, as it is at the moment of the export.
   const TimeZone zone = timeZone == DataExportTimeZone::utc ? TimeZone::gmt() : TimeZone::current();
-  TimestampWriter timestamp(zone);
 
   // The chosen profiles' names, read once rather than through each session's link.
   std::map<std::string, std::string> names;
@@ -89,10 +74,10 @@ std::string exportSessionsCSV(const std::vector<platform::foundation::UUID>& pro
     text += '\n';
     text += csvField(session->id()) + ',';
     text += csvField(profileName(*session)) + ',';
-    text += csvField(timestamp(session->startTime())) + ',';
-    text += csvField(timestamp(session->endTime())) + ',';
-    text += csvField(timestamp(session->breakStartTime())) + ',';
-    text += csvField(timestamp(session->breakEndTime()));
+    text += csvField(timestamp(session->startTime(), zone)) + ',';
+    text += csvField(timestamp(session->endTime(), zone)) + ',';
+    text += csvField(timestamp(session->breakStartTime(), zone)) + ',';
+    text += csvField(timestamp(session->breakEndTime(), zone));
   }
   return text;
 }

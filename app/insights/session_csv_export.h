@@ -26,7 +26,9 @@ std::string exportSessionsCSV(const std::vector<platform::foundation::UUID>& pro
                               DataExportSortDirection sortDirection, DataExportTimeZone timeZone);
 
 // A field as a CSV line holds it: between double quotes, inner quotes doubled, when it holds a
-// comma, a double quote, a line feed or a carriage return; otherwise unchanged.
+// comma, a double quote, a line feed or a carriage return; otherwise unchanged. A field that
+// begins with "=", "+", "-", "@", a tab or a carriage return is quoted with an apostrophe in
+// front, so that a spreadsheet shows it rather than running it as a formula.
 std::string csvField(const std::string& value);
 
 }  // namespace murvi

@@ -19,14 +19,15 @@ struct DaySplit {
   double total = 0;               // the sum of the day totals
 };
 
-// `first` plus `days` calendar days; a plain day length stands in should the calendar form no
-// date (the Gregorian calendar always forms one).
+// The start of the day `days` calendar days after the day of `first`. Counted on the dates, not
+// stepped from `first`'s moment: where a day begins after midnight (a clock change at 00:00),
+// the next one still begins at its own midnight.
 platform::foundation::Date dayAfter(const platform::foundation::Calendar& calendar,
                                     platform::foundation::Date first, int days);
 
-// Day i runs from first + i days to one calendar day later, so a day keeps its wall-clock
-// bounds across a clock change (23 or 25 hours). Bounds are exclusive: an interval that ends
-// where the span starts is out.
+// Day i runs from its own start to the next day's, so every moment falls on exactly one day,
+// whatever the day's length (23 or 25 hours, none for a date the zone skipped). Bounds are
+// exclusive: an interval that ends where the span starts is out.
 template <class Interval>
 DaySplit splitByDay(const std::vector<Interval>& intervals, platform::foundation::Date first,
                     int days, const platform::foundation::Calendar& calendar) {

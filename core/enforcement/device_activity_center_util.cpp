@@ -87,14 +87,11 @@ void DeviceActivityCenterUtil::registerScheduleTimerActivity(const Profile& prof
     stopActivities({name});
     return;
   }
-  DateComponents start, end;
-  start.hour = profile.schedule->startHour;
-  start.minute = profile.schedule->startMinute;
-  end.hour = profile.schedule->endHour;
-  end.minute = profile.schedule->endMinute;
-  replace(name, DeviceActivitySchedule{start, end, true, std::nullopt});
-  platform::foundation::printLine("Scheduled restrictions from " + description(start) + " to " +
-                                  description(end) + " daily");
+  const auto schedule = profile.schedule->deviceActivitySchedule();
+  replace(name, schedule);
+  platform::foundation::printLine("Scheduled restrictions from " +
+                                  description(schedule.intervalStart) + " to " +
+                                  description(schedule.intervalEnd) + " daily");
 }
 
 void DeviceActivityCenterUtil::startStrategyTimerActivity(const Profile& profile) {

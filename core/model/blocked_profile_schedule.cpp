@@ -60,27 +60,36 @@ std::optional<Date> BlockedProfileSchedule::nextStartDate(Date now, const Calend
   for (int offset = 0; offset <= 7; ++offset) {
     auto day = calendar.date(CalendarComponent::day, offset, reference);
     if (!day || !isActiveDay(*day, calendar)) continue;
-    auto candidate =
-        calendar.date(startHour, startMinute, 0, *day, Calendar::MatchingPolicy::nextTime,
-                      Calendar::RepeatedTimePolicy::first);
-    if (candidate && *candidate >= reference) return candidate;
+    // A window the clock skips entirely does not start at all.
+    auto window = deviceActivitySchedule().window(*day, calendar);
+    if (window && window->duration > 0 && window->start >= reference) return window->start;
   }
   return std::nullopt;
 }
 
+platform::screentime::DeviceActivitySchedule BlockedProfileSchedule::deviceActivitySchedule()
+    const {
+  platform::screentime::DeviceActivitySchedule schedule;
+  schedule.intervalStart.hour = startHour;
+  schedule.intervalStart.minute = startMinute;
+  schedule.intervalEnd.hour = endHour;
+  schedule.intervalEnd.minute = endMinute;
+  schedule.repeats = true;
+  return schedule;
+}
+
 std::optional<Date> BlockedProfileSchedule::intervalEndDate(Date start,
                                                             const Calendar& calendar) const {
-  const int startMinutes = startHour * 60 + startMinute;
-  const int endMinutes = endHour * 60 + endMinute;
+  const auto schedule = deviceActivitySchedule();
   const int at = calendar.component(CalendarComponent::hour, start) * 60 +
                  calendar.component(CalendarComponent::minute, start);
-  std::optional<Date> day = start;
-  if (startMinutes >= endMinutes && at >= startMinutes) {
-    day = calendar.date(CalendarComponent::day, 1, start);
+  // Before the start time on a window that runs past midnight, the window began the day before.
+  Date day = start;
+  if (schedule.runsPastMidnight() && at < startHour * 60 + startMinute) {
+    day = calendar.startOfDay(start, -1);
   }
-  if (!day) return std::nullopt;
-  return calendar.date(endHour, endMinute, 0, *day, Calendar::MatchingPolicy::nextTime,
-                       Calendar::RepeatedTimePolicy::first);
+  // The device's own rule for where the end falls, so both agree on every window.
+  return schedule.endOn(day, calendar);
 }
 
 void to_json(Json& j, const BlockedProfileSchedule& s) {

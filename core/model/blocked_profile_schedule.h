@@ -12,6 +12,7 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/date_components.h"
 #include "platform/foundation/json_fwd.h"
+#include "platform/screentime/device_activity_schedule.h"
 
 namespace murvi {
 
@@ -58,6 +59,8 @@ struct BlockedProfileSchedule {
   // The end of the window that begins at `start`.
   std::optional<platform::foundation::Date> intervalEndDate(
       platform::foundation::Date start, const platform::foundation::Calendar& calendar) const;
+  // The daily interval the device runs for this window.
+  platform::screentime::DeviceActivitySchedule deviceActivitySchedule() const;
 
   // "9:00 AM", "12:05 AM", "11:59 PM".
   static std::string timeText(int hour, int minute);

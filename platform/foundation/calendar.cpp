@@ -568,6 +568,12 @@ Date Calendar::startOfDay(Date date) const {
       momentOf(zone_, wallTimeOf(f.year, f.month, f.day, 0), Skipped::nextValid, Repeated::first));
 }
 
+Date Calendar::startOfDay(Date date, int days) const {
+  Fields f = fieldsOf(zone_, Moment(date).ms);
+  return Moment::date(momentOf(zone_, wallTimeOf(f.year, f.month, f.day + days, 0),
+                               Skipped::nextValid, Repeated::first));
+}
+
 std::optional<DateInterval> Calendar::dateInterval(CalendarComponent c, Date date) const {
   Fields f = fieldsOf(zone_, Moment(date).ms);
   // Periods of days begin at their first day's first moment, even where midnight is skipped.

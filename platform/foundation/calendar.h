@@ -63,6 +63,10 @@ class Calendar {
 
   // The first moment of the day (not always midnight where midnight is skipped).
   Date startOfDay(Date date) const;
+  // The first moment of the calendar day `days` days after (or, negative, before) the day of
+  // `date`, counted on the dates themselves rather than stepped from a start that need not be
+  // midnight. A date the zone skipped has no moments: its start is the next day's.
+  Date startOfDay(Date date, int days) const;
   std::optional<DateInterval> dateInterval(CalendarComponent c, Date date) const;
   // The half-open range of a smaller component within a larger one: days in the month
   // ({1, 32} for January), days in the year, months in the year, hours in the day.

@@ -6,6 +6,7 @@
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
 #include <unicode/reldatefmt.h>
+#include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/ures.h>
 
@@ -30,8 +31,13 @@ std::string utf8(const icu::UnicodeString& s) {
 
 icu::Locale icuLocale(const Locale& l) { return icu::Locale(l.identifier().c_str()); }
 
-icu::TimeZone* icuZone(const TimeZone& z) {
-  return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(z.identifier()));
+// ICU's built-in zone data lags the system's zone database by years, and the two must never
+// disagree on a wall time. So ICU only spells: it is given the offset in force at the moment
+// being formatted, taken from the system's database, as a fixed zone that keeps the zone's
+// identifier for names.
+icu::TimeZone* icuZone(const TimeZone& z, int offsetSeconds) {
+  return new icu::SimpleTimeZone(offsetSeconds * 1000,
+                                 icu::UnicodeString::fromUTF8(z.identifier()));
 }
 
 // Building an ICU formatter loads locale data and costs far more than formatting with it, while
@@ -93,19 +99,20 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style s) {
 
 std::string styleName(DateFormatter::Style s) { return std::to_string(static_cast<int>(s)); }
 
-// A formatter of the thread's cache, with its zone set; null when ICU refused the pattern.
-// `lenient` false gives a formatter for strict parsing, kept apart from those that format.
+// A formatter of the thread's cache, with its zone set at `offset` seconds from GMT; null when
+// ICU refused the pattern. `lenient` false gives a formatter for strict parsing, kept apart
+// from those that format.
 template <class Make>
 icu::DateFormat* cachedDateFormat(std::string_view kind, std::string_view what,
-                                  const Locale& locale, const TimeZone& zone, Make&& make,
-                                  bool lenient = true) {
+                                  const Locale& locale, const TimeZone& zone, int offset,
+                                  Make&& make, bool lenient = true) {
   thread_local Cache<icu::DateFormat> cache;
-  const std::string key =
-      cacheKey({kind, what, locale.identifier(), zone.identifier(), lenient ? "l" : "s"});
+  const std::string key = cacheKey({kind, what, locale.identifier(), zone.identifier(),
+                                    std::to_string(offset), lenient ? "l" : "s"});
   return cache.get(key, [&] {
     std::unique_ptr<icu::DateFormat> format = make();
     if (format) {
-      format->adoptTimeZone(icuZone(zone));
+      format->adoptTimeZone(icuZone(zone, offset));
       format->setLenient(lenient);
     }
     return format;
@@ -113,9 +120,9 @@ icu::DateFormat* cachedDateFormat(std::string_view kind, std::string_view what,
 }
 
 icu::DateFormat* patternFormat(const std::string& pattern, const Locale& locale,
-                               const TimeZone& zone, bool lenient = true) {
+                               const TimeZone& zone, int offset, bool lenient = true) {
   return cachedDateFormat(
-      "pattern", pattern, locale, zone,
+      "pattern", pattern, locale, zone, offset,
       [&]() -> std::unique_ptr<icu::DateFormat> {
         UErrorCode status = U_ZERO_ERROR;
         auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern),
@@ -128,9 +135,10 @@ icu::DateFormat* patternFormat(const std::string& pattern, const Locale& locale,
 
 // A date style, a time style or both ("none" leaves that part out).
 icu::DateFormat* styleFormat(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle,
-                             const Locale& locale, const TimeZone& zone, bool lenient = true) {
+                             const Locale& locale, const TimeZone& zone, int offset,
+                             bool lenient = true) {
   return cachedDateFormat(
-      "styles", styleName(dateStyle) + "," + styleName(timeStyle), locale, zone,
+      "styles", styleName(dateStyle) + "," + styleName(timeStyle), locale, zone, offset,
       [&] {
         return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
             icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(locale)));
@@ -237,7 +245,10 @@ DateFormatter::DateFormatter() : locale(Locale::current()), timeZone(TimeZone::c
 
 std::string DateFormatter::string(Date date) const {
   UErrorCode status = U_ZERO_ERROR;
-  if (!dateFormat.empty()) return formatWith(patternFormat(dateFormat, locale, timeZone), date);
+  const int offset = timeZone.secondsFromGMT(date);
+  if (!dateFormat.empty()) {
+    return formatWith(patternFormat(dateFormat, locale, timeZone, offset), date);
+  }
   std::string dateText, timeText;
   if (dateStyle != Style::none) {
     std::optional<int> days;
@@ -255,11 +266,11 @@ std::string DateFormatter::string(Date date) const {
         dateText = utf8(out);
       }
     } else {
-      dateText = formatWith(styleFormat(dateStyle, Style::none, locale, timeZone), date);
+      dateText = formatWith(styleFormat(dateStyle, Style::none, locale, timeZone, offset), date);
     }
   }
   if (timeStyle != Style::none) {
-    timeText = formatWith(styleFormat(Style::none, timeStyle, locale, timeZone), date);
+    timeText = formatWith(styleFormat(Style::none, timeStyle, locale, timeZone, offset), date);
   }
   if (dateText.empty()) return timeText;
   if (timeText.empty()) return dateText;
@@ -267,16 +278,27 @@ std::string DateFormatter::string(Date date) const {
 }
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
-  icu::DateFormat* format = !dateFormat.empty()
-                                ? patternFormat(dateFormat, locale, timeZone, false)
-                                : styleFormat(dateStyle, timeStyle, locale, timeZone, false);
-  if (!format) return std::nullopt;
   icu::UnicodeString input = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  icu::ParsePosition position(0);
-  UDate parsed = format->parse(input, position);
-  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
-  return Date::fromTimeIntervalSince1970(parsed / 1000.0);
+  // The offset depends on the moment being parsed: parse at a guess, then again at the offset
+  // the result has, until the two agree (a wall time the clock skips never settles; the last
+  // reading stands).
+  int offset = 0;
+  std::optional<Date> parsed;
+  for (int pass = 0; pass < 4; ++pass) {
+    icu::DateFormat* format =
+        !dateFormat.empty() ? patternFormat(dateFormat, locale, timeZone, offset, false)
+                            : styleFormat(dateStyle, timeStyle, locale, timeZone, offset, false);
+    if (!format) return std::nullopt;
+    icu::ParsePosition position(0);
+    UDate value = format->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+    parsed = Date::fromTimeIntervalSince1970(value / 1000.0);
+    const int actual = timeZone.secondsFromGMT(*parsed);
+    if (actual == offset) break;
+    offset = actual;
+  }
+  return parsed;
 }
 
 std::string DateFormatter::localizedString(Date date, Style dateStyle, Style timeStyle) {
@@ -318,13 +340,13 @@ const Locale kPosixLocale("en_US_POSIX");
 std::string ISO8601DateFormatter::string(Date date, const TimeZone& zone, bool fractionalSeconds) {
   return formatWith(
       patternFormat(fractionalSeconds ? kInternetPattern : kInternetPatternWithoutFraction,
-                    kPosixLocale, zone),
+                    kPosixLocale, zone, zone.secondsFromGMT(date)),
       date);
 }
 
 std::optional<Date> ISO8601DateFormatter::date(std::string_view text) {
   for (const char* pattern : {kInternetPattern, kInternetPatternWithoutFraction}) {
-    icu::DateFormat* format = patternFormat(pattern, kPosixLocale, TimeZone::gmt(), false);
+    icu::DateFormat* format = patternFormat(pattern, kPosixLocale, TimeZone::gmt(), 0, false);
     if (!format) continue;
     icu::UnicodeString input = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));

@@ -3,10 +3,12 @@
 // ("EEEE, MMM d 'at' h:mm a") or by style, ISO 8601 timestamps, relative phrases
 // ("in 5 minutes", "2 hr. ago", "Today at 9:41 AM") measured from the device clock's now,
 // and timer and duration texts ("1:05:03", "1h 5m").
+// Wall times and offsets come from the system's zone database, as the calendar's do; ICU only
+// spells them (names of months and days, the locale's patterns).
 // Time texts use an ordinary space before AM/PM (ICU's data has a narrow no-break space),
 // so that interface texts compare and read the same everywhere.
-// The ICU formatters behind these are built once per pattern or style, locale and zone and kept
-// by the thread that built them, so formatting many dates in a frame costs little.
+// The ICU formatters behind these are built once per pattern or style, locale, zone and offset and
+// kept by the thread that built them, so formatting many dates in a frame costs little.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "platform/screentime/device_activity_schedule.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -52,33 +53,47 @@ std::optional<Date> onDay(const DateComponents& c, Date day, const Calendar& cal
   return calendar.date(c.hour.value_or(0), c.minute.value_or(0), c.second.value_or(0), day);
 }
 
+int secondOfDay(const DateComponents& c) {
+  return c.hour.value_or(0) * 3600 + c.minute.value_or(0) * 60 + c.second.value_or(0);
+}
+
+// Yesterday through the day after tomorrow: a window that began yesterday may still run past
+// midnight, and today's and tomorrow's may both be skipped by the clock.
+constexpr int kFirstDay = -1;
+constexpr int kLastDay = 2;
+
 }  // namespace
+
+bool DeviceActivitySchedule::runsPastMidnight() const {
+  return secondOfDay(intervalEnd) <= secondOfDay(intervalStart);
+}
+
+std::optional<Date> DeviceActivitySchedule::endOn(Date startDay, const Calendar& calendar) const {
+  return onDay(intervalEnd, runsPastMidnight() ? calendar.startOfDay(startDay, 1) : startDay,
+               calendar);
+}
+
+std::optional<DateInterval> DeviceActivitySchedule::window(Date day,
+                                                           const Calendar& calendar) const {
+  auto start = onDay(intervalStart, day, calendar);
+  auto end = endOn(day, calendar);
+  if (!start || !end) return std::nullopt;
+  return DateInterval{*start, std::max(0.0, end->timeIntervalSince(*start))};
+}
 
 std::optional<DateInterval> DeviceActivitySchedule::occurrence(Date at, const Calendar& calendar) const {
   if (isFullDate(intervalStart)) {
     auto start = calendar.date(intervalStart);
     if (!start) return std::nullopt;
-    std::optional<Date> end;
-    if (isFullDate(intervalEnd)) {
-      end = calendar.date(intervalEnd);
-    } else {
-      end = onDay(intervalEnd, *start, calendar);
-      if (end && *end <= *start) end = calendar.date(CalendarComponent::day, 1, *end);
-    }
+    auto end = isFullDate(intervalEnd) ? calendar.date(intervalEnd) : endOn(*start, calendar);
     if (!end) return std::nullopt;
     return DateInterval{*start, end->timeIntervalSince(*start)};
   }
-  // A time-of-day window: the one that began yesterday may still run past midnight.
-  Date today = calendar.startOfDay(at);
-  for (int offset = -1; offset <= 1; ++offset) {
-    auto day = calendar.date(CalendarComponent::day, offset, today);
-    if (!day) continue;
-    auto start = onDay(intervalStart, *day, calendar);
-    auto end = onDay(intervalEnd, *day, calendar);
-    if (!start || !end) return std::nullopt;
-    if (*end <= *start) end = calendar.date(CalendarComponent::day, 1, *end);
-    if (!end) return std::nullopt;
-    if (at < *end) return DateInterval{*start, end->timeIntervalSince(*start)};
+  for (int offset = kFirstDay; offset <= kLastDay; ++offset) {
+    auto next = window(calendar.startOfDay(at, offset), calendar);
+    if (!next) return std::nullopt;
+    // A window the clock skips entirely has no moment to run in.
+    if (next->duration > 0 && at < next->end()) return next;
   }
   return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // When a device-activity interval runs: a start and an end as date components, either a time
 // of day (hour, minute, second) or a full date, and whether it repeats every day.
 // A time-of-day window whose end is at or before its start runs past midnight.
+// Each bound is resolved on its own day; a bound the clock skips (spring forward) moves to the
+// first moment after the gap, so a window the clock skips entirely is empty and never runs.
 
 #include <map>
 #include <optional>
@@ -26,6 +28,18 @@ struct DeviceActivitySchedule {
   // None when the components do not make a date.
   std::optional<foundation::DateInterval> occurrence(foundation::Date at,
                                                      const foundation::Calendar& calendar) const;
+
+  // Whether the end, as hour, minute and second, is at or before the start. Decided on the
+  // components: the moments they resolve to can coincide inside a daylight-saving gap.
+  bool runsPastMidnight() const;
+  // The time-of-day window that begins on the day of `day`: the start on that day and the end
+  // on the same day, or the next when the window runs past midnight. None when the components
+  // do not make a date.
+  std::optional<foundation::DateInterval> window(foundation::Date day,
+                                                 const foundation::Calendar& calendar) const;
+  // The end's time of day on the day the window begins, or the next day past midnight.
+  std::optional<foundation::Date> endOn(foundation::Date startDay,
+                                        const foundation::Calendar& calendar) const;
 };
 
 // A usage threshold inside an interval. Registered with the interval and kept; usage is not

@@ -611,8 +611,10 @@ TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
       {"tick", 0, "notification break-over: Break is over\n", ""},
       {"clock frobnicate", 2, "", ""},
       // What would do nothing, or nonsense, is refused instead of reported done.
+      {"clock advance 31622401", 2, "",
+       "Advance by at most a year (31622400 seconds) at a time, not 31622401.\n"},
       {"clock advance 1e308", 2, "",
-       "Advance by at most a year (31622400 seconds) at a time, not 1e308.\n"},
+       "Not a number of seconds: 1e308 (use decimal seconds, like 3600)\n"},
       {"open-domain ''", 2, "", "Not a domain: \"\" (type one such as example.com).\n"},
       {"open-domain ../../etc/passwd", 2, "",
        "Not a domain: \"../../etc/passwd\" (type one such as example.com).\n"},

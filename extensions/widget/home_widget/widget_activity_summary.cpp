@@ -15,8 +15,9 @@ std::vector<WidgetActivityDay> WidgetActivitySummary::dailyTotals(
     const std::vector<WidgetSessionInterval>& intervals, Date date) {
   std::vector<WidgetActivityDay> days;
   for (int i = 0; i < count; ++i) {
-    Date dayStart = calendar.date(CalendarComponent::day, i, start).value_or(start);
-    Date dayEnd = calendar.date(CalendarComponent::day, 1, dayStart).value_or(dayStart);
+    // Each day from its own start to the next one's: a day need not begin at midnight.
+    Date dayStart = calendar.startOfDay(start, i);
+    Date dayEnd = calendar.startOfDay(start, i + 1);
     double duration = 0;
     for (const auto& interval : intervals) {
       Date to = std::min({interval.end, dayEnd, date});

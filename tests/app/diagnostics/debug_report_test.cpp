@@ -208,8 +208,8 @@ TEST_F(DebugReportTest, ATemporaryAccessSessionWithAGrant) {
             "- **Session ID:** SESSION-1\n"
             "- **Grant ID:** AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE\n"
             "- **Has Matching Stored Grant:** Yes\n"
-            "- **Interval Start:** 1970-01-01T14:00:00Z\n"
-            "- **Interval End:** 1970-01-01T15:00:00Z\n"
+            "- **Interval Start:** hour: 9 minute: 0\n"
+            "- **Interval End:** hour: 10 minute: 0\n"
             "- **Repeats:** No\n"
             "- **Resolved Start:** 2026-03-06T14:00:00Z\n"
             "- **Resolved End:** 2026-03-06T15:00:00Z\n"
@@ -269,6 +269,49 @@ TEST_F(DebugReportTest, ATemporaryAccessSessionWithAGrant) {
             "\n"
             "- news.murvi.example\n"
             "\n");
+}
+
+// Profile names, reminder texts, tag and code texts and domains come from users and from
+// outside: the report shows them and never reads them as headings, lists, links or HTML.
+TEST_F(DebugReportTest, UserTextIsShownNeverInterpreted) {
+  BlockedProfiles::Parameters in;
+  in.name = "Evil\n# Heading <img src=x onerror=alert(1)>";
+  in.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
+  in.customReminderMessage = "**bold** _and_ `code`";
+  in.domains = std::vector<std::string>{"[click](http://x.example)"};
+  in.physicalUnblockItems = std::vector<PhysicalUnblockItem>{
+      {UUID(), "Desk\r\n## Item", PhysicalUnblockItem::PhysicalUnblockType::qrCode, "x"}};
+  auto profile = BlockedProfiles::create(in);
+  context().insert(profile);
+  auto session = addSession(profile, at2026(3, 5, 9), std::nullopt);
+  session->setTag("QR text\n## Injected | cell & <b>");
+  context().save();
+  manager.activeSession = session;
+  BlockedProfiles::updateSnapshot(*profile);
+  SharedData::setActiveScheduleSession(session->snapshot());
+
+  const auto report = DebugReport::markdown(manager, {profile}, profile, Clock::now());
+  for (const char* line : {
+           "- **Tag:** QR text \\#\\# Injected | cell \\& \\<b\\>\n",
+           "- **Shared Session Tag:** QR text \\#\\# Injected | cell \\& \\<b\\>\n",
+           "#### Evil \\# Heading \\<img src=x onerror=alert(1)\\>\n",
+           "### Profile 1: Evil \\# Heading \\<img src=x onerror=alert(1)\\>\n",
+           "- **Custom Reminder Message:** \\*\\*bold\\*\\* \\_and\\_ \\`code\\`\n",
+           "  - QR Code: Desk  \\#\\# Item\n",
+           "- \\[click\\](http://x.example)\n",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+  // Only the report's own headings begin a line with "#".
+  std::vector<std::string> headings;
+  for (std::size_t at = 0; at < report.size();) {
+    const auto end = report.find('\n', at);
+    const auto line = report.substr(at, end - at);
+    if (line.rfind('#', 0) == 0) headings.push_back(line.substr(0, line.find(' ')));
+    at = end == std::string::npos ? report.size() : end + 1;
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"#", "##", "##", "##", "###", "####", "###", "###",
+                                                "##", "##", "###"}));
 }
 
 }  // namespace

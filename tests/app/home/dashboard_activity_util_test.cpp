@@ -4,6 +4,7 @@
 
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
@@ -124,6 +125,58 @@ TEST_F(DashboardActivityUtilTest, RecentDaysEndTodayAndWeeksAreGroupsOfSeven) {
   EXPECT_EQ(ten[1].size(), 3u);
   EXPECT_TRUE(DashboardActivityUtil::recentDays(0, now, calendar).empty());
   EXPECT_TRUE(DashboardActivityUtil::weeks({}).empty());
+}
+
+// Days that begin after midnight (a clock change at 00:00 in Santiago and Havana) or that never
+// were (Apia's 30 December 2011): each moment counts on exactly one day and each day is listed
+// once. Moments are UTC, day starts taken from the system's zone database.
+TEST_F(DashboardActivityUtilTest, DaysThatDoNotBeginAtMidnightCountEachMomentOnce) {
+  using test::utc;
+  struct Case {
+    const char* what;
+    const char* zone;
+    Date start, end;
+    Date day;        // any moment of the day asked about
+    double seconds;  // that day's focus
+  };
+  const Case cases[] = {
+      {"Santiago Monday 00:15-00:45 is Monday's", "America/Santiago", utc(2024, 9, 9, 3, 15),
+       utc(2024, 9, 9, 3, 45), utc(2024, 9, 9, 15), 1800},
+      {"and not Sunday's, which began at 01:00", "America/Santiago", utc(2024, 9, 9, 3, 15),
+       utc(2024, 9, 9, 3, 45), utc(2024, 9, 8, 15), 0},
+      {"Havana 23:30-00:30 after the change: half on Sunday", "America/Havana",
+       utc(2010, 3, 15, 3, 30), utc(2010, 3, 15, 4, 30), utc(2010, 3, 14, 15), 1800},
+      {"and half on Monday", "America/Havana", utc(2010, 3, 15, 3, 30), utc(2010, 3, 15, 4, 30),
+       utc(2010, 3, 15, 15), 1800},
+      {"Apia 29 December 23:00 to 31 December 01:00: an hour on the 29th", "Pacific/Apia",
+       utc(2011, 12, 30, 9), utc(2011, 12, 30, 11), utc(2011, 12, 29, 22), 3600},
+      {"and one on the 31st", "Pacific/Apia", utc(2011, 12, 30, 9), utc(2011, 12, 30, 11),
+       utc(2011, 12, 30, 22), 3600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " (" + c.zone + ")");
+    const Calendar zoned(*foundation::TimeZone::named(c.zone), foundation::Locale("en_US"));
+    auto p = profile("Work");
+    auto s = session(p, c.start, c.end);
+    EXPECT_EQ(DashboardActivityUtil::focusTime(c.day, {s}, c.end, zoned) * 3600, c.seconds);
+    auto activities = DashboardActivityUtil::profileActivities(c.day, {p}, zoned);
+    EXPECT_EQ(activities.empty() ? 0.0 : activities[0].totalTime, c.seconds);
+  }
+}
+
+TEST_F(DashboardActivityUtilTest, RecentDaysListEveryDayThatWasOnce) {
+  using test::utc;
+  const Calendar apia(*foundation::TimeZone::named("Pacific/Apia"), foundation::Locale("en_US"));
+  // From noon on 1 January 2012 back: 30 December 2011 was skipped.
+  EXPECT_EQ(DashboardActivityUtil::recentDays(7, utc(2011, 12, 31, 22), apia),
+            (std::vector<Date>{utc(2011, 12, 25, 10), utc(2011, 12, 26, 10), utc(2011, 12, 27, 10),
+                               utc(2011, 12, 28, 10), utc(2011, 12, 29, 10), utc(2011, 12, 30, 10),
+                               utc(2011, 12, 31, 10)}));
+  const Calendar santiago(*foundation::TimeZone::named("America/Santiago"),
+                          foundation::Locale("en_US"));
+  // Sunday 8 September 2024 begins at 01:00, the days around it at midnight.
+  EXPECT_EQ(DashboardActivityUtil::recentDays(3, utc(2024, 9, 9, 15), santiago),
+            (std::vector<Date>{utc(2024, 9, 7, 4), utc(2024, 9, 8, 4), utc(2024, 9, 9, 3)}));
 }
 
 }  // namespace

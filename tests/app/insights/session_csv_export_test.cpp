@@ -5,6 +5,7 @@
 
 #include "app/insights/csv_document.h"
 #include "tests/app/insights/insights_fixture.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
@@ -78,6 +79,55 @@ TEST_F(SessionCSVExportTest, FieldsThatWouldBreakTheRowAreQuoted) {
                         DataExportTimeZone::utc),
       std::string(kSessionsCSVHeader) + "\n" + session->id() +
           ",\"Work, \"\"deep\"\"\nfocus\",2026-03-02T14:00:00.000Z,2026-03-02T15:00:00.000Z,,");
+}
+
+TEST_F(SessionCSVExportTest, LocalOffsetsComeFromTheSystemZoneDatabase) {
+  auto work = addProfile("Work");
+  struct Case {
+    const char* zone;
+    Date start;
+    const char* written;
+  };
+  // Expected values from the system's zone database, whose rules for these zones are newer
+  // than those compiled into ICU.
+  const Case cases[] = {
+      {"Africa/Cairo", test::utc(2025, 7, 6, 6), "2025-07-06T09:00:00.000+03:00"},
+      {"America/Coyhaique", test::utc(2025, 7, 15, 12), "2025-07-15T09:00:00.000-03:00"},
+      {"America/Mexico_City", test::utc(2024, 7, 15, 15), "2024-07-15T09:00:00.000-06:00"},
+      {"Asia/Almaty", test::utc(2024, 7, 15, 4), "2024-07-15T09:00:00.000+05:00"},
+  };
+  for (const auto& c : cases) {
+    auto session = addSession(work, c.start, c.start.addingTimeInterval(1800));
+    context().save();
+    platform::foundation::ScopedTimeZone here(c.zone);
+    const auto text = exportSessionsCSV({work->id()}, context(), DataExportSortDirection::ascending,
+                                        DataExportTimeZone::local);
+    EXPECT_NE(text.find(session->id() + ",Work," + c.written + ","), std::string::npos)
+        << c.zone << "\n"
+        << text;
+  }
+}
+
+TEST_F(SessionCSVExportTest, FieldsThatASpreadsheetWouldRunAreShownAsText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1", "\"'+1\""},
+      {"-2+3", "\"'-2+3\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\tTab", "\"'\tTab\""},
+      {"\rReturn", "\"'\rReturn\""},
+      {"Work = Play", "Work = Play"},
+      {"Deep-Work", "Deep-Work"},
+  };
+  for (const auto& [value, field] : cases) EXPECT_EQ(csvField(value), field) << value;
+
+  auto profile = addProfile("=1+1");
+  auto session = addSession(profile, at2026(3, 2, 9), at2026(3, 2, 10));
+  context().save();
+  EXPECT_EQ(exportSessionsCSV({profile->id()}, context(), DataExportSortDirection::ascending,
+                              DataExportTimeZone::utc),
+            std::string(kSessionsCSVHeader) + "\n" + session->id() +
+                ",\"'=1+1\",2026-03-02T14:00:00.000Z,2026-03-02T15:00:00.000Z,,");
 }
 
 TEST_F(SessionCSVExportTest, NoProfilesOrNoSessionsGiveTheHeaderAlone) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/insights/monthly_insights_util.h"
 #include "tests/app/insights/insights_fixture.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
@@ -119,6 +121,63 @@ TEST_F(WeeklyInsightsUtilTest, AWeekOverTheClockChangeHasItsShortDay) {
   EXPECT_DOUBLE_EQ(s.days[0].totalSessionTime, 23 * 3600);
   EXPECT_DOUBLE_EQ(s.days[1].totalSessionTime, 12 * 3600);
   EXPECT_DOUBLE_EQ(s.averageSessionDuration, 35 * 3600);
+}
+
+// Where a clock change happens at midnight (Santiago, Havana) a day begins at 01:00 and the
+// next one at its own midnight; Apia skipped 30 December 2011 altogether. Every moment counts on
+// exactly one day. Moments are UTC, day starts taken from the system's zone database.
+TEST_F(WeeklyInsightsUtilTest, DaysThatDoNotBeginAtMidnightCountEachMomentOnce) {
+  using test::utc;
+  struct Case {
+    const char* zone;
+    Date weekStart;  // Sunday's first moment
+    std::vector<WeeklySessionInterval> sessions;
+    std::array<double, 7> dayTotals;
+  };
+  const Case cases[] = {
+      // Sunday 8 September 2024 begins at 01:00; Monday 00:15-00:45 is Monday's.
+      {"America/Santiago",
+       utc(2024, 9, 8, 4),
+       {{utc(2024, 9, 9, 3, 15), utc(2024, 9, 9, 3, 45)},
+        {utc(2024, 9, 8, 3, 30), utc(2024, 9, 8, 4, 30)}},  // Saturday 23:30 to Sunday 01:30
+       {1800, 1800, 0, 0, 0, 0, 0}},
+      // Sunday 14 March 2010 begins at 01:00: 23:30 to 00:30 is half on Sunday, half on Monday.
+      {"America/Havana",
+       utc(2010, 3, 14, 5),
+       {{utc(2010, 3, 15, 3, 30), utc(2010, 3, 15, 4, 30)},
+        {utc(2010, 3, 14, 4, 30), utc(2010, 3, 14, 5, 30)}},  // Saturday 23:30 to Sunday 01:30
+       {1800 + 1800, 1800, 0, 0, 0, 0, 0}},
+      // Thursday 29 December 2011 23:00 to Saturday 31 December 01:00: Friday never was.
+      {"Pacific/Apia",
+       utc(2011, 12, 25, 10),
+       {{utc(2011, 12, 30, 9), utc(2011, 12, 30, 11)}},
+       {0, 0, 0, 0, 3600, 0, 3600}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const Calendar zoned(*platform::foundation::TimeZone::named(c.zone),
+                         platform::foundation::Locale("en_US"));
+    auto r = WeeklyInsightsUtil::aggregateDays(c.sessions, c.weekStart, zoned);
+    EXPECT_EQ(r.dayTotals, c.dayTotals);
+    double sessionTotal = 0;
+    for (const auto& s : c.sessions)
+      sessionTotal += s.endTime.timeIntervalSince(std::max(s.startTime, c.weekStart));
+    EXPECT_EQ(r.weekTotal, sessionTotal);
+  }
+}
+
+TEST_F(WeeklyInsightsUtilTest, AMonthThatBeginsAfterMidnightCountsEachMomentOnce) {
+  using test::utc;
+  // Asuncion's clocks went forward at midnight on 1 October 2017: the month begins at 01:00,
+  // its second day at midnight. 2 October 00:15 to 00:45 is the 2nd's.
+  platform::foundation::ScopedTimeZone asuncion("America/Asuncion");
+  auto r =
+      MonthlyInsightsUtil::aggregateMonthDays({{utc(2017, 10, 2, 3, 15), utc(2017, 10, 2, 3, 45)}},
+                                              utc(2017, 10, 1, 4), Calendar::current());
+  ASSERT_EQ(r.numberOfDays, 31);
+  EXPECT_EQ(r.dayTotals[0], 0);
+  EXPECT_EQ(r.dayTotals[1], 1800);
+  EXPECT_EQ(r.monthTotal, 1800);
 }
 
 }  // namespace

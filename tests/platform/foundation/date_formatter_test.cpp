@@ -96,6 +96,46 @@ TEST_F(DateFormatterTest, ParsesTextInItsPattern) {
   EXPECT_EQ(f.date("yesterday"), std::nullopt);
 }
 
+// Zones whose rules changed after the zone data compiled into ICU: Egypt's summer time from
+// 2023, Mexico's end of summer time in 2022, Kazakhstan's single zone from 2024, and Chile's
+// Aysen region made a zone of its own in 2025. Expected texts are the system database's.
+TEST_F(DateFormatterTest, WallTimesAndOffsetsComeFromTheSystemZoneDatabase) {
+  struct Case {
+    const char* zone;
+    Date at;
+    const char* time;      // "h:mm a"
+    const char* internet;  // ISO 8601 in that zone
+  };
+  const Case cases[] = {
+      {"Africa/Cairo", utc(2025, 7, 6, 6), "9:00 AM", "2025-07-06T09:00:00.000+03:00"},
+      {"Africa/Cairo", utc(2025, 1, 6, 7), "9:00 AM", "2025-01-06T09:00:00.000+02:00"},
+      {"America/Mexico_City", utc(2024, 7, 15, 15), "9:00 AM", "2024-07-15T09:00:00.000-06:00"},
+      {"Asia/Almaty", utc(2024, 7, 15, 4), "9:00 AM", "2024-07-15T09:00:00.000+05:00"},
+      {"America/Coyhaique", utc(2025, 7, 15, 12), "9:00 AM", "2025-07-15T09:00:00.000-03:00"},
+      {"Europe/Berlin", utc(2024, 3, 31, 1), "3:00 AM", "2024-03-31T03:00:00.000+02:00"},
+      {"Australia/Lord_Howe", utc(2024, 10, 5, 15, 30), "2:30 AM", "2024-10-06T02:30:00.000+11:00"},
+      {"Asia/Kathmandu", utc(2024, 3, 10, 3, 15), "9:00 AM", "2024-03-10T09:00:00.000+05:45"},
+      {"Pacific/Apia", utc(2011, 12, 30, 10), "12:00 AM", "2011-12-31T00:00:00.000+14:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const TimeZone zone = *TimeZone::named(c.zone);
+    DateFormatter pattern;
+    pattern.dateFormat = "'Today at' h:mm a";
+    pattern.timeZone = zone;
+    EXPECT_EQ(pattern.string(c.at), std::string("Today at ") + c.time);
+    DateFormatter style;
+    style.timeStyle = Style::shortStyle;
+    style.timeZone = zone;
+    EXPECT_EQ(style.string(c.at), c.time);
+    EXPECT_EQ(ISO8601DateFormatter::string(c.at, zone), c.internet);
+    DateFormatter parser;
+    parser.dateFormat = "yyyy-MM-dd'T'HH:mm";
+    parser.timeZone = zone;
+    EXPECT_EQ(parser.date(std::string(c.internet).substr(0, 16)), c.at);
+  }
+}
+
 TEST_F(DateFormatterTest, WritesAndReadsISO8601InternetTimes) {
   Date d = now.addingTimeInterval(0.25);
   EXPECT_EQ(ISO8601DateFormatter::string(d), "2026-03-14T13:41:00.250Z");

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/locale.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
@@ -82,6 +83,36 @@ TEST_F(ActivitySummaryTest, DaysAreCalendarDaysAcrossADaylightSavingChange) {
                                         Calendar::current());
   EXPECT_EQ(s.month[28].duration, 23 * 3600);
   EXPECT_EQ(s.month[29].date.timeIntervalSince(s.month[28].date), 23 * 3600);
+}
+
+// A day that begins at 01:00 (the clock change at midnight in Santiago and Havana) ends at the
+// next day's own midnight, so each moment is counted on one day. Moments are UTC, day starts
+// taken from the system's zone database.
+TEST_F(ActivitySummaryTest, DaysThatDoNotBeginAtMidnightCountEachMomentOnce) {
+  using test::utc;
+  struct Case {
+    const char* zone;
+    Date ref;
+    WidgetSessionInterval session;
+    std::vector<WidgetActivityDay> firstDays;  // Sunday and Monday of the week
+  };
+  const Case cases[] = {
+      {"America/Santiago",
+       utc(2024, 9, 10, 15),
+       {utc(2024, 9, 9, 3, 15), utc(2024, 9, 9, 3, 45)},  // Monday 00:15 to 00:45
+       {{utc(2024, 9, 8, 4), 0}, {utc(2024, 9, 9, 3), 1800}}},
+      {"America/Havana",
+       utc(2010, 3, 16, 17),
+       {utc(2010, 3, 15, 3, 30), utc(2010, 3, 15, 4, 30)},  // Sunday 23:30 to Monday 00:30
+       {{utc(2010, 3, 14, 5), 1800}, {utc(2010, 3, 15, 4), 1800}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    foundation::ScopedTimeZone here{c.zone};
+    auto s = WidgetActivitySummary::build({c.session}, c.ref, Calendar::current());
+    ASSERT_EQ(s.week.size(), 7u);
+    EXPECT_EQ(std::vector<WidgetActivityDay>(s.week.begin(), s.week.begin() + 2), c.firstDays);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#include "app/diagnostics/markdown_text.h"
+
+#include <algorithm>
+
+namespace murvi {
+
+namespace {
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+}  // namespace
+
+std::string markdownText(std::string_view text) {
+  static constexpr std::string_view kMarkup = "\\`*_[]<>#~&";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (isControl(c)) {
+      out += ' ';
+      continue;
+    }
+    if (kMarkup.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string markdownCode(std::string_view text) {
+  std::string body;
+  std::size_t run = 0, longest = 0;
+  for (char c : text) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+    body += isControl(c) ? ' ' : c;
+  }
+  const std::string fence(longest + 1, '`');
+  // A span that begins or ends with a backtick needs a space between it and the fence.
+  const bool pad = !body.empty() && (body.front() == '`' || body.back() == '`');
+  return fence + (pad ? " " : "") + body + (pad ? " " : "") + fence;
+}
+
+}  // namespace murvi

@@ -1,0 +1,19 @@
+#pragma once
+// Text from users or from outside (profile names, tag and code texts, domains, stored keys)
+// made safe to write into a line of a Markdown report: it is shown as written and can neither
+// start a line, a heading or a list of its own nor become emphasis, a link, code or HTML.
+
+#include <string>
+#include <string_view>
+
+namespace murvi {
+
+// Line breaks and other control characters become spaces; the characters Markdown reads as
+// markup (\ ` * _ [ ] < > # ~ &) get a backslash in front. Everything else is kept; a bar
+// only means something in a table row, which a report line without line breaks cannot start.
+std::string markdownText(std::string_view text);
+// The text as an inline code span: fenced by one backtick more than its longest run of them,
+// so no backtick inside can close it. Control characters become spaces.
+std::string markdownCode(std::string_view text);
+
+}  // namespace murvi

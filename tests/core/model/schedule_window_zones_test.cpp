@@ -1,0 +1,82 @@
+// A daily schedule's window around daylight-saving changes, as the device runs it (the
+// interval's occurrence) and as the profile reads it (its window's end): windows inside a skipped
+// hour, overnight windows whose end is skipped, half-hour shifts, repeated hours and midnights
+// that do not exist. Expected moments are UTC wall times taken from the system's zone database.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/model/blocked_profile_schedule.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/time_zone.h"
+#include "tests/support/utc_date.h"
+
+namespace murvi {
+namespace {
+
+using murvi::test::utc;
+namespace foundation = platform::foundation;
+using foundation::Calendar;
+using foundation::Date;
+
+TEST(ScheduleWindowAcrossZones, TheDeviceAndTheProfileAgreeOnEveryWindow) {
+  struct Case {
+    const char* what;
+    const char* zone;
+    int startHour, startMinute, endHour, endMinute;
+    Date at;
+    Date start;  // of the occurrence the device runs at or after `at`
+    Date end;
+  };
+  const Case cases[] = {
+      {"Berlin 02:00-03:00: the spring-forward night has no such hour, the next night has",
+       "Europe/Berlin", 2, 0, 3, 0, utc(2024, 3, 30, 22), utc(2024, 4, 1, 0), utc(2024, 4, 1, 1)},
+      {"Berlin 02:00-03:00 asked inside the skipped hour's night", "Europe/Berlin", 2, 0, 3, 0,
+       utc(2024, 3, 31, 0, 30), utc(2024, 4, 1, 0), utc(2024, 4, 1, 1)},
+      {"New York 02:00-03:00 on the spring-forward day", "America/New_York", 2, 0, 3, 0,
+       utc(2024, 3, 10, 5), utc(2024, 3, 11, 6), utc(2024, 3, 11, 7)},
+      {"Lord Howe 02:00-02:30 inside the half-hour gap", "Australia/Lord_Howe", 2, 0, 2, 30,
+       utc(2024, 10, 5, 13, 30), utc(2024, 10, 6, 15), utc(2024, 10, 6, 15, 30)},
+      {"Berlin 23:00-02:30 overnight into the gap ends when the gap does", "Europe/Berlin", 23, 0,
+       2, 30, utc(2024, 3, 30, 21), utc(2024, 3, 30, 22), utc(2024, 3, 31, 1)},
+      {"Berlin 01:30-02:30 keeps the half hour that exists", "Europe/Berlin", 1, 30, 2, 30,
+       utc(2024, 3, 30, 23), utc(2024, 3, 31, 0, 30), utc(2024, 3, 31, 1)},
+      {"Berlin 02:30-03:30 starts when the gap ends", "Europe/Berlin", 2, 30, 3, 30,
+       utc(2024, 3, 30, 23), utc(2024, 3, 31, 1), utc(2024, 3, 31, 1, 30)},
+      {"Berlin 02:00-03:00 on the repeated hour's night runs two hours", "Europe/Berlin", 2, 0, 3,
+       0, utc(2024, 10, 26, 22), utc(2024, 10, 27, 0), utc(2024, 10, 27, 2)},
+      {"Santiago 22:00-00:30 overnight into a skipped midnight", "America/Santiago", 22, 0, 0, 30,
+       utc(2024, 9, 8, 1), utc(2024, 9, 8, 2), utc(2024, 9, 8, 4)},
+      {"Havana 23:00-01:00 overnight across a skipped midnight", "America/Havana", 23, 0, 1, 0,
+       utc(2010, 3, 14, 3), utc(2010, 3, 14, 4), utc(2010, 3, 14, 5)},
+      {"Kathmandu 09:00-17:00 on an ordinary day", "Asia/Kathmandu", 9, 0, 17, 0, utc(2024, 3, 10),
+       utc(2024, 3, 10, 3, 15), utc(2024, 3, 10, 11, 15)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " (" + c.zone + ")");
+    const Calendar calendar(*foundation::TimeZone::named(c.zone), foundation::Locale("en_US"));
+    const BlockedProfileSchedule profile{{Weekday::sunday}, c.startHour, c.startMinute,
+                                         c.endHour,         c.endMinute, Date(0)};
+    const auto occurrence = profile.deviceActivitySchedule().occurrence(c.at, calendar);
+    ASSERT_TRUE(occurrence.has_value());
+    EXPECT_EQ(occurrence->start, c.start);
+    EXPECT_EQ(occurrence->end(), c.end);
+    EXPECT_EQ(profile.intervalEndDate(occurrence->start, calendar), c.end);
+    // The next occurrence follows the one that ended, as the device moves on at its end.
+    const auto next = profile.deviceActivitySchedule().occurrence(c.end, calendar);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_GT(next->start, c.start);
+    EXPECT_EQ(profile.intervalEndDate(next->start, calendar), next->end());
+  }
+}
+
+TEST(ScheduleWindowAcrossZones, AWindowTheClockSkipsIsNoNextStart) {
+  const Calendar berlin(*foundation::TimeZone::named("Europe/Berlin"), foundation::Locale("en_US"));
+  const BlockedProfileSchedule everyDay{{Weekday::sunday, Weekday::monday}, 2, 0, 3, 0, Date(0)};
+  // Sunday 2024-03-31 has no 02:00-03:00; Monday's window is the next start.
+  EXPECT_EQ(everyDay.nextStartDate(utc(2024, 3, 30, 22), berlin, 0), utc(2024, 4, 1, 0));
+}
+
+}  // namespace
+}  // namespace murvi
