@@ -99,6 +99,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .pos{position:relative}.murvi-ui .pos-at{position:absolute;display:flex;flex-direction:column;align-items:center;justify-content:center;transform:translate(-50%,-50%)}
 .murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
 .murvi-ui .divider{min-height:1px;min-width:1px;background:var(--c-separator)}
+.murvi-ui .lazy-gap{flex:none;align-self:stretch}.murvi-ui :is(.lazy-mark,.lazy-end){flex:none;height:0;margin:0;padding:0;border:0}
 .murvi-ui .scroll{overflow:auto;display:flex;align-items:center}.murvi-ui .scroll.v{flex-direction:column}
 .murvi-ui .grid{display:grid;justify-items:center;align-items:center}
 .murvi-ui .sym{font-family:'ForkAwesome';font-style:normal;display:inline-block;line-height:1}
