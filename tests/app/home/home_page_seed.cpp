@@ -1,10 +1,14 @@
 // Puts the profiles and the focus history of the home screen's page tests into a device's
 // store before the phone starts: the page has no other way yet to create profiles.
 //
-//   home_page_seed DEVICE_DIR
+//   home_page_seed DEVICE_DIR [MORE]
+//
+// MORE adds that many plain profiles after them ("Extra 1", "Extra 2", ...), for a long list.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
@@ -39,8 +43,8 @@ void addSession(platform::data::ModelContext& context, const BlockedProfiles::Pt
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR [MORE]\n");
     return 2;
   }
   try {
@@ -99,6 +103,16 @@ int main(int argc, char** argv) {
       if (day % 3 == 0) addSession(context, readingProfile, day, 20, 40);
     }
     addSession(context, deepWork, 0, 6, 60);  // earlier today
+
+    const int more = argc == 3 ? std::atoi(argv[2]) : 0;
+    for (int i = 1; i <= more; ++i) {
+      BlockedProfiles::Parameters extra;
+      extra.name = "Extra " + std::to_string(i);
+      extra.blockingStrategyId = "ManualBlockingStrategy";
+      extra.askForStartSettings = false;
+      extra.order = 4 + i;
+      add(context, extra);
+    }
     context.save();
     return 0;
   } catch (const std::exception& error) {
