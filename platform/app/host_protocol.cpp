@@ -110,8 +110,22 @@ void from_json(const Json& j, Storefront& m) {
 void to_json(Json& j, const Tick& m) { j = {{"now", m.now}}; }
 void from_json(const Json& j, Tick& m) { m.now = coding::required<foundation::Date>(j, "now"); }
 
-void to_json(Json& j, const Frame& m) { j = {{"tree", m.tree}}; }
-void from_json(const Json& j, Frame& m) { m.tree = objectMember(j, "tree"); }
+void to_json(Json& j, const Frame& m) {
+  if (m.root.empty()) {
+    j = {{"tree", m.tree}};
+    return;
+  }
+  j = {{"root", m.root}, {"nodes", m.nodes}};
+  if (!m.removed.empty()) j["removed"] = m.removed;
+  if (m.whole) j["whole"] = true;
+}
+void from_json(const Json& j, Frame& m) {
+  m.tree = objectMember(j, "tree");
+  m.root = coding::value<std::string>(j, "root", "");
+  m.nodes = objectMember(j, "nodes");
+  m.removed = coding::value<std::vector<std::string>>(j, "removed", {});
+  m.whole = coding::value<bool>(j, "whole", false);
+}
 
 void to_json(Json& j, const IntentResult& m) {
   j = {{"id", m.id}, {"result", m.result}};
