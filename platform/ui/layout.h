@@ -22,7 +22,8 @@ View LazyVStack(std::vector<View> children,
                 HorizontalAlignment alignment = HorizontalAlignment::center,
                 std::optional<double> spacing = std::nullopt);
 // The rows of a lazy stack or a lazy ForEach: how many there are and how to build one. Only
-// those near the part of the stack the page shows (plus a margin) are built; the others stand
+// those near the part of the stack the page shows (plus a margin, a screen below and a quarter
+// of one above) are built; the others stand
 // as empty space of the rows' estimated height, so the stack scrolls as if all were there. The
 // page reports what it shows of the stack with a "visibleRect" input on it ({"top", "bottom"}
 // in the stack's points, "rowHeight" as drawn); until it does, the window's height from the

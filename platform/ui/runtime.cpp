@@ -598,9 +598,11 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
 
 // A row's height before any was built or drawn: about a line of text with its padding.
 constexpr double kLazyRowGuess = 44;
-// Rows beyond what the page shows, each way, as a share of what it shows: a short scroll finds
-// them drawn while the page asks for more.
-constexpr double kLazyMargin = 0.25;
+// Rows beyond what the page shows, as a share of what it shows: a screen below, so that a
+// scroll down finds them drawn while the page asks for more and a list that begins below the
+// fold has its first rows ready; a quarter above, for a short scroll back.
+constexpr double kLazyMarginBelow = 1.0;
+constexpr double kLazyMarginAbove = 0.25;
 
 double Runtime::LazyWindow::height() const {
   return rowHeight > 0 ? rowHeight : estimatedHeight > 0 ? estimatedHeight : kLazyRowGuess;
@@ -610,12 +612,13 @@ std::pair<std::size_t, std::size_t> Runtime::LazyWindow::range(double windowHeig
   const double pitch = std::max(1.0, height() + spacing);
   const double shownTop = reported ? top : 0;
   const double shownBottom = reported ? bottom : windowHeight;
-  const double margin = std::max(pitch, (shownBottom - shownTop) * kLazyMargin);
+  const double shown = shownBottom - shownTop;
   const auto index = [&](double rows) {
     return static_cast<std::size_t>(std::clamp(rows, 0.0, static_cast<double>(count)));
   };
-  std::size_t from = index(std::floor((shownTop - margin) / pitch));
-  std::size_t to = index(std::ceil((shownBottom + margin) / pitch));
+  std::size_t from =
+      index(std::floor((shownTop - std::max(pitch, shown * kLazyMarginAbove)) / pitch));
+  std::size_t to = index(std::ceil((shownBottom + std::max(pitch, shown * kLazyMarginBelow)) / pitch));
   if (from >= to && count > 0) {
     // Shown past the end (the list grew shorter): its last rows, as many as fit.
     const auto fit = static_cast<std::size_t>(std::ceil((shownBottom - shownTop) / pitch)) + 1;

@@ -110,7 +110,7 @@ TEST_F(HomeComponents, TheProfileListBuildsTheRowsInViewAndScrollingReachesTheLa
   };
   EXPECT_TRUE(ui->hasIdentifier("profile-row-" + id(profiles[0])));
   EXPECT_FALSE(ui->hasIdentifier("profile-row-" + id(profiles[299])));
-  EXPECT_LT(rowsShown(), 30u);
+  EXPECT_LT(rowsShown(), 60u);
 
   NodeRef stack = ui->findKind("LazyVStack");
   const double height = stack.props()["rowHeight"].get<double>();
@@ -118,7 +118,7 @@ TEST_F(HomeComponents, TheProfileListBuildsTheRowsInViewAndScrollingReachesTheLa
   ui->settle();
   EXPECT_TRUE(ui->hasIdentifier("profile-row-" + id(profiles[299])));
   EXPECT_FALSE(ui->hasIdentifier("profile-row-" + id(profiles[0])));
-  EXPECT_LT(rowsShown(), 30u);
+  EXPECT_LT(rowsShown(), 60u);
 }
 
 TEST_F(HomeComponents, OnlyTheRunningProfileOffersAStopAndOthersCannotStart) {

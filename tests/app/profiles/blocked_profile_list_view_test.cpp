@@ -61,13 +61,13 @@ TEST_F(BlockedProfileListViewTest, aLongListBuildsTheRowsInViewAndEveryRowWhileE
   const std::string last = "profile-row-" + profiles[199]->id().uuidString();
   EXPECT_TRUE(screen.hasIdentifier("profile-row-" + profiles[0]->id().uuidString()));
   EXPECT_FALSE(screen.hasIdentifier(last));
-  EXPECT_LT(rowsShown(), 60u);
+  EXPECT_LT(rowsShown(), 80u);
 
   const double height = rows().props()["rowHeight"].get<double>();
   rows().send("visibleRect", ui::Json{{"top", 199 * height - 300}, {"bottom", 199 * height + 300}});
   screen.settle();
   EXPECT_TRUE(screen.hasIdentifier(last));
-  EXPECT_LT(rowsShown(), 60u);
+  EXPECT_LT(rowsShown(), 80u);
 
   enterEditMode();
   EXPECT_EQ(rowsShown(), 200u) << "rows are deleted and moved by their place in the whole list";

@@ -53,16 +53,16 @@ TEST_F(LazyRowsTest, onlyTheRowsOfTheWindowAndAMarginAreBuiltAndTheRestKeepTheir
   Inspector ui(runtime);
   ui.settle();
 
-  // 852 points of window and a quarter of it below: 18 rows of 60.
+  // 852 points of window and as much again below: 29 rows of 60.
   const auto rows = builtRows(ui);
-  ASSERT_EQ(rows.size(), 18u);
+  ASSERT_EQ(rows.size(), 29u);
   EXPECT_EQ(rows.front(), 0u);
-  EXPECT_EQ(rows.back(), 17u);
+  EXPECT_EQ(rows.back(), 28u);
   EXPECT_TRUE(ui.hasText("Row 0"));
   EXPECT_FALSE(ui.hasText("Row 999"));
-  EXPECT_EQ(ui.findIdentifier("rows").node().children.size(), 19u);
-  EXPECT_DOUBLE_EQ(gapHeight(ui, 18), 982 * 60.0 - 10);
-  EXPECT_LE(*column.built, 2 * 18) << "a frame builds no row it does not show";
+  EXPECT_EQ(ui.findIdentifier("rows").node().children.size(), 30u);
+  EXPECT_DOUBLE_EQ(gapHeight(ui, 29), 971 * 60.0 - 10);
+  EXPECT_LE(*column.built, 2 * 29) << "a frame builds no row it does not show";
 }
 
 TEST_F(LazyRowsTest, scrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsServe) {
@@ -71,13 +71,13 @@ TEST_F(LazyRowsTest, scrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
   Inspector ui(runtime);
   ui.settle();
 
-  // The page shows 6,000 to 6,852 of the stack: rows 100 to 114, and 3 or 4 on each side.
+  // The page shows 6,000 to 6,852 of the stack: rows 100 to 114, a few above and a screen below.
   ui.findIdentifier("rows").send("visibleRect", Json{{"top", 6000}, {"bottom", 6852}});
   const auto rows = builtRows(ui);
   ASSERT_FALSE(rows.empty());
   EXPECT_LE(rows.front(), 100u);
   EXPECT_GE(rows.back(), 114u);
-  EXPECT_LT(rows.size(), 30u);
+  EXPECT_LT(rows.size(), 50u);
   EXPECT_TRUE(ui.hasText("Row 107"));
   EXPECT_FALSE(ui.hasText("Row 0"));
   EXPECT_DOUBLE_EQ(gapHeight(ui, 0), rows.front() * 60.0 - 10) << "the room of the rows above";
@@ -119,7 +119,7 @@ TEST_F(LazyRowsTest, thePageGetsTheStackToReportToAndTheRoomOfTheRowsNotBuilt) {
   Runtime stack(embed(Column{}));
   const std::string html = HtmlRenderer().render(stack.tree());
   EXPECT_NE(html.find("data-lazy-node=\""), std::string::npos);
-  EXPECT_NE(html.find("<div class=\"lazy-gap\" style=\"height:58910px\"></div>"), std::string::npos)
+  EXPECT_NE(html.find("<div class=\"lazy-gap\" style=\"height:58250px\"></div>"), std::string::npos)
       << html.substr(0, 2000);
 
   Runtime list(List({LazyForEach(
