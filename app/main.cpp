@@ -11,7 +11,7 @@
 #include "app/unlock/unlock_host_bridge.h"
 #include "core/strategies/shared_model_container.h"
 #include "platform/app/application.h"
-#include "platform/app/frame_tree.h"
+#include "platform/app/frame_encoder.h"
 #include "platform/app/host_connection.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/program_lock.h"
@@ -33,8 +33,11 @@ namespace {
 // Frames out, inputs to the window, every other message to `handle`, until the host closes.
 int serve(app::HostConnection& host, ui::Runtime& window,
           std::function<void(const app::HostMessage&)> handle) {
-  window.onUpdate([&host](const ui::Node& tree) {
-    host.sendFrame(app::HostMessage::from(protocol::Frame{app::frameTree(tree)}));
+  // Frames carry short node ids and, after the first, only what changed; inputs name the short
+  // ids.
+  app::FrameEncoder frames;
+  window.onUpdate([&host, &frames](const ui::Node& tree) {
+    host.sendFrame(app::HostMessage::from(frames.encode(tree)));
   });
   host.start(
       [&](app::HostMessage message) {
@@ -46,6 +49,7 @@ int serve(app::HostConnection& host, ui::Runtime& window,
             std::cerr << "murvi: dropped an input: " << e.what() << "\n";
             return;
           }
+          event.node = frames.nodeId(event.node);
           auto result = window.dispatch(event);
           if (!result.ok) std::cerr << "murvi: " << result.error << "\n";
           return;

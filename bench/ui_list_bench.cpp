@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <functional>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -79,6 +80,16 @@ struct Screen {
   }
 };
 
+// The same list built lazily, as the product's long lists are: only the rows the window shows
+// and a margin are evaluated and drawn.
+struct LazyScreen {
+  View body(Context&) const {
+    return NavigationStack(List({LazyForEach(50, [](std::size_t i) {
+                             return embed(Row{static_cast<int>(i)}).id(Json(i));
+                           })}).navigationTitle("Profiles"));
+  }
+};
+
 // The reference: what a row shows, as JSON values, fifty times, dumped.
 void BM_ReferenceJsonOfFiftyRows(benchmark::State& state) {
   double cpu = 0;
@@ -129,6 +140,31 @@ void BM_EvaluateAndRenderFiftyRows(benchmark::State& state) {
   state.counters["html_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_EvaluateAndRenderFiftyRows)->Unit(benchmark::kMillisecond);
+
+void BM_EvaluateAndRenderFiftyLazyRows(benchmark::State& state) {
+  platform::foundation::ScopedDeviceDirectory device;
+  platform::foundation::ScopedFrozenClock clock(Date(700000000));
+  Runtime runtime(embed(LazyScreen{}));
+  HtmlRenderer renderer;
+  double cpu = 0;
+  std::size_t built = 0;
+  for (auto _ : state) {
+    const double start = threadCpuMilliseconds();
+    runtime.update();
+    std::string html = renderer.render(runtime.tree());
+    benchmark::DoNotOptimize(html);
+    cpu += threadCpuMilliseconds() - start;
+  }
+  std::function<void(const Node&)> count = [&](const Node& n) {
+    if (n.kind == "ForEach")
+      for (const auto& c : n.children) built += c.kind != "LazyGap";
+    for (const auto& c : n.children) count(c);
+  };
+  count(runtime.tree());
+  reportFrameTime(state, cpu);
+  state.counters["rows_built"] = static_cast<double>(built);
+}
+BENCHMARK(BM_EvaluateAndRenderFiftyLazyRows)->Unit(benchmark::kMillisecond);
 
 void BM_EvaluateOnlyFiftyRows(benchmark::State& state) {
   platform::foundation::ScopedDeviceDirectory device;

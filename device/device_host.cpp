@@ -97,6 +97,7 @@ DeviceHost::DeviceHost(DeviceHostOptions options)
   dark_ = platform::app::Appearance::isDark();
   if (!options_.renderer) {
     options_.renderer = [this](const Json& tree) { return renderFrameHtml(tree, dark_); };
+    drawsKeptNodes_ = true;
   }
   shortcutItems_ = ShortcutItemStore::load();
   supervisor_ = std::thread([this] { supervise(); });
@@ -250,8 +251,22 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
       return;
     }
     std::string html;
+    Json tree;
+    bool drawn = true;
     try {
-      html = options_.renderer(frame->tree);
+      std::lock_guard tableLock(tableMutex_);
+      if (frame->root.empty()) {
+        table_.clear();
+        tree = std::move(frame->tree);
+        html = options_.renderer(tree);
+      } else {
+        // A frame of nodes changes the kept tree; one that changes nothing draws nothing.
+        drawn = table_.apply(*frame);
+        if (drawn) {
+          tree = table_.tree();
+          html = drawsKeptNodes_ ? renderFrameHtml(table_.node(), dark_) : options_.renderer(tree);
+        }
+      }
     } catch (const std::exception& e) {
       std::cerr << "murvi-device: dropped a frame that does not render: " << e.what() << "\n";
       return;
@@ -262,9 +277,13 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
       // A frame that draws what the screen already shows (the app redrew for a tick of a
       // clock that stands still) still answers those waiting for the app's next frame, but
       // the pages have nothing to redraw and get nothing.
+      if (!drawn) {
+        tree = frame_.tree;
+        html = frame_.html;
+      }
       const bool unchanged = frame_.sequence > 0 && html == frame_.html;
       frame_.sequence += 1;
-      frame_.tree = std::move(frame->tree);
+      frame_.tree = std::move(tree);
       frame_.html = std::move(html);
       if (!unchanged) event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
       rememberRunFrameLocked(generation);

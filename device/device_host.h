@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "device/app_process.h"
+#include "platform/app/frame_table.h"
 #include "platform/app/host_message.h"
 #include "platform/app/shortcut_item.h"
 #include "platform/foundation/data.h"
@@ -241,6 +242,10 @@ class DeviceHost {
   std::string stoppedReason_;  // set when the crashes stopped the relaunches
   bool foreground_ = false;
   FrameSnapshot frame_;
+  // The app's window as its frames of nodes built it; used by the thread reading its output.
+  std::mutex tableMutex_;
+  platform::app::FrameTable table_;
+  bool drawsKeptNodes_ = false;  // the default renderer draws the kept nodes without decoding
   std::map<std::uint64_t, FrameSnapshot> runFrames_;  // the last frame of each recent run
   NfcReaderState nfc_;
   int nfcSessions_ = 0;  // begun and not yet ended

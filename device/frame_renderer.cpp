@@ -5,10 +5,14 @@
 
 namespace murvi::device {
 
-std::string renderFrameHtml(const platform::foundation::Json& tree, bool dark) {
+std::string renderFrameHtml(const platform::ui::Node& tree, bool dark) {
   static const platform::ui::HtmlRenderer light;
   static const platform::ui::HtmlRenderer darkRenderer({platform::ui::ColorScheme::dark});
-  return (dark ? darkRenderer : light).render(platform::app::nodeFromFrameTree(tree));
+  return (dark ? darkRenderer : light).render(tree);
+}
+
+std::string renderFrameHtml(const platform::foundation::Json& tree, bool dark) {
+  return renderFrameHtml(platform::app::nodeFromFrameTree(tree), dark);
 }
 
 std::string frameStylesheet() { return platform::ui::HtmlRenderer::stylesheet({}); }

@@ -5,10 +5,15 @@
 
 #include "platform/foundation/json_fwd.h"
 
+namespace platform::ui {
+struct Node;
+}  // namespace platform::ui
+
 namespace murvi::device {
 
 // Throws DecodingError for a tree that is not a frame tree. `dark`: in the dark palette.
 std::string renderFrameHtml(const platform::foundation::Json& tree, bool dark = false);
+std::string renderFrameHtml(const platform::ui::Node& tree, bool dark = false);
 // The renderer's stylesheet, which the page loads once.
 std::string frameStylesheet();
 

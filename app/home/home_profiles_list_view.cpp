@@ -149,8 +149,9 @@ HomeProfilesListView::StopItem HomeProfilesListView::stopItem(const BlockedProfi
 }
 
 View HomeProfilesListView::body(Context&) const {
-  std::vector<View> rows;
-  for (std::size_t i = 0; i < profiles.size(); ++i) {
+  // Only the rows near what the page shows are built: a frame costs the same at any count.
+  auto row = [list = *this](std::size_t i) {
+    const auto& profiles = list.profiles;
     const auto& profile = profiles[i];
     auto call = [profile](const ProfileAction& action) -> std::function<void()> {
       return [action, profile] {
@@ -158,28 +159,28 @@ View HomeProfilesListView::body(Context&) const {
       };
     };
     HomeProfileRow row{profile,
-                       isBlocking,
-                       activeSessionProfileId && *activeSessionProfileId == profile->id(),
-                       elapsedTime,
-                       isPauseActive,
-                       isHardModeActionLocked,
-                       selectedProfileId && *selectedProfileId == profile->id(),
-                       static_cast<bool>(onSelectProfile),
-                       call(onSelectProfile),
-                       call(onStartTapped),
-                       call(onStopTapped),
-                       call(onEditTapped),
-                       call(onStatsTapped)};
+                       list.isBlocking,
+                       list.activeSessionProfileId && *list.activeSessionProfileId == profile->id(),
+                       list.elapsedTime,
+                       list.isPauseActive,
+                       list.isHardModeActionLocked,
+                       list.selectedProfileId && *list.selectedProfileId == profile->id(),
+                       static_cast<bool>(list.onSelectProfile),
+                       call(list.onSelectProfile),
+                       call(list.onStartTapped),
+                       call(list.onStopTapped),
+                       call(list.onEditTapped),
+                       call(list.onStatsTapped)};
     View entry = embed(row);
     if (i + 1 < profiles.size())
       entry = VStack({entry, Divider().padding(Edge::leading, 64)}, HorizontalAlignment::center, 0);
-    rows.push_back(entry.id(profile->id().uuidString()));
-  }
+    return entry.id(profile->id().uuidString());
+  };
   return VStack({SectionTitle{"Profiles", std::string("Manage"), onManageTapped,
                               std::string("brain.head.profile")}
                      .view()
                      .identifier("home-profiles-manage"),
-                 VStack(rows, HorizontalAlignment::center, 0)
+                 LazyVStack(profiles.size(), row, HorizontalAlignment::center, 0)
                      // The border lies with the fill behind the rows, so it never takes their taps.
                      .background(ZStack({RoundedRectangle(20, true).fill(Color::systemBackground()),
                                          RoundedRectangle(20, true).strokeBorder(

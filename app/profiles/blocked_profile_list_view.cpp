@@ -90,18 +90,23 @@ ui::View profileList(const std::vector<BlockedProfiles::Ptr>& profiles,
                      const std::string& activeProfileId, const ListState& state,
                      ModelContext* context) {
   const bool editing = state.editMode.get() == ui::EditMode::active;
-  auto rows = ui::ForEach(
-      profiles, [](const BlockedProfiles::Ptr& p) { return p->id().uuidString(); },
-      [&](const BlockedProfiles::Ptr& p) {
-        const auto id = p->id().uuidString();
-        return ProfileRow{p, id == activeProfileId}
-            .view()
-            .contentShape(ui::Rectangle())
-            .onTapGesture([state, p] {
-              if (state.editMode.get() == ui::EditMode::inactive) state.profileToEdit.set(p);
-            })
-            .identifier("profile-row-" + id);
-      });
+  auto row = [state, activeProfileId](const BlockedProfiles::Ptr& p) {
+    const auto id = p->id().uuidString();
+    return ProfileRow{p, id == activeProfileId}
+        .view()
+        .contentShape(ui::Rectangle())
+        .onTapGesture([state, p] {
+          if (state.editMode.get() == ui::EditMode::inactive) state.profileToEdit.set(p);
+        })
+        .identifier("profile-row-" + id);
+  };
+  auto key = [](const BlockedProfiles::Ptr& p) { return p->id().uuidString(); };
+  // Only the rows near what the page shows are built; while editing, every row is there to be
+  // deleted or moved by its place in the list.
+  auto rows = editing ? ui::ForEach(profiles, key, row)
+                      : ui::LazyForEach(profiles.size(), [profiles, row, key](std::size_t i) {
+                          return row(profiles[i]).id(key(profiles[i]));
+                        });
   if (editing) {
     rows = rows.onDelete([state, context](const std::vector<int>& offsets) {
                  handleDelete(state, context, offsets);

@@ -73,6 +73,7 @@ function showFrame(frame) {
   fitTexts(screen);
   screen.dataset.frame = String(frame.sequence);
   reportSafeAreaInsets();
+  reportLazyWindows();
   document.querySelector(".phone").classList.toggle("dark-screen",
     !!screen.querySelector(".murvi-ui.dark"));
   const after = screenKey();
@@ -118,6 +119,58 @@ function reportSafeAreaInsets() {
     postInput({ node, action: "safeAreaInsets", value: insets });
   }
 }
+
+// A lazy stack builds only the rows near what the page shows of it: the page says what that is
+// (in the stack's own points, from its top) after each frame and as the user scrolls, once it
+// has moved far enough to need other rows.
+const reportedWindows = new Map();
+function lazyRowElements(el) {
+  if (!el.classList.contains("lazy-mark")) return [...el.children].filter((c) => !c.classList.contains("lazy-gap"));
+  const rows = [];
+  for (let c = el.nextElementSibling; c && !c.classList.contains("lazy-end"); c = c.nextElementSibling) {
+    if (!c.classList.contains("lazy-gap")) rows.push(c);
+  }
+  return rows;
+}
+function scrollingAncestor(el) {
+  for (let a = el.parentElement; a && a !== $("screen"); a = a.parentElement) {
+    const overflow = getComputedStyle(a).overflowY;
+    if (overflow === "auto" || overflow === "scroll") return a;
+  }
+  return null;
+}
+function reportLazyWindows() {
+  for (const el of $("screen").querySelectorAll("[data-lazy-node]")) {
+    const scroller = scrollingAncestor(el);
+    if (!scroller) continue;
+    const view = scroller.getBoundingClientRect();
+    // Rectangles are in the zoomed page's pixels, the stack's rows in its own.
+    const scale = scroller.offsetHeight > 0 ? view.height / scroller.offsetHeight : 1;
+    const top = el.getBoundingClientRect().top;
+    const rows = lazyRowElements(el);
+    const rowHeight = rows.length ? rows.reduce((h, r) => h + r.offsetHeight, 0) / rows.length : 0;
+    const value = {
+      top: Math.round((view.top - top) / scale),
+      bottom: Math.round((view.bottom - top) / scale),
+      rowHeight: Math.round(rowHeight),
+    };
+    const node = el.dataset.lazyNode;
+    const last = reportedWindows.get(node);
+    if (last && Math.abs(last.top - value.top) < 40 && Math.abs(last.bottom - value.bottom) < 40 &&
+        Math.abs(last.rowHeight - value.rowHeight) < 1) continue;
+    reportedWindows.set(node, value);
+    postInput({ node, action: "visibleRect", value });
+  }
+}
+let lazyReportPending = false;
+$("screen").addEventListener("scroll", () => {
+  if (lazyReportPending) return;
+  lazyReportPending = true;
+  requestAnimationFrame(() => {
+    lazyReportPending = false;
+    reportLazyWindows();
+  });
+}, true);
 
 // Scroll positions belong to a screen: going on to another screen starts it at its top, and
 // coming back finds it where it was left. A screen is known by its components and navigation

@@ -20,11 +20,8 @@ Json nodes(const std::vector<ui::Node>& list) {
 
 std::vector<ui::Node> readNodes(const Json& j, const char* key, int depth);
 
-ui::Node readNode(const Json& j, int depth) {
-  if (depth > kMaxDepth) throw DecodingError("The view tree is too deep");
-  if (!j.is_object()) throw DecodingError("A node must be an object");
-  ui::Node n;
-  n.id = coding::required<std::string>(j, "id");
+// Everything of a node but its id and the nodes under it.
+void readOwn(const Json& j, ui::Node& n) {
   n.kind = coding::required<std::string>(j, "kind");
   if (auto p = j.find("props"); p != j.end() && !p->is_null()) {
     if (!p->is_object()) throw DecodingError("props must be an object");
@@ -49,9 +46,6 @@ ui::Node readNode(const Json& j, int depth) {
       n.modifiers.push_back(std::move(modifier));
     }
   }
-  n.children = readNodes(j, "children", depth);
-  n.attachments = readNodes(j, "attachments", depth);
-  n.presentations = readNodes(j, "presentations", depth);
   for (const auto& name : coding::value<std::vector<std::string>>(j, "actions", {})) {
     n.actions[name] = [](const Json&) {};
   }
@@ -60,6 +54,17 @@ ui::Node readNode(const Json& j, int depth) {
   n.identifier = coding::value<std::string>(j, "identifier", "");
   n.slot = coding::value<std::string>(j, "slot", "");
   n.modifierIndex = coding::value<int>(j, "modifierIndex", -1);
+}
+
+ui::Node readNode(const Json& j, int depth) {
+  if (depth > kMaxDepth) throw DecodingError("The view tree is too deep");
+  if (!j.is_object()) throw DecodingError("A node must be an object");
+  ui::Node n;
+  n.id = coding::required<std::string>(j, "id");
+  readOwn(j, n);
+  n.children = readNodes(j, "children", depth);
+  n.attachments = readNodes(j, "attachments", depth);
+  n.presentations = readNodes(j, "presentations", depth);
   return n;
 }
 
@@ -74,8 +79,8 @@ std::vector<ui::Node> readNodes(const Json& j, const char* key, int depth) {
 
 }  // namespace
 
-Json frameTree(const ui::Node& n) {
-  Json j = {{"id", n.id}, {"kind", n.kind}, {"props", n.props.toJson()}};
+Json frameRecord(const ui::Node& n) {
+  Json j = {{"kind", n.kind}, {"props", n.props.toJson()}};
   if (!n.modifiers.empty()) {
     Json ms = Json::array();
     for (const auto& m : n.modifiers) {
@@ -85,9 +90,6 @@ Json frameTree(const ui::Node& n) {
     }
     j["modifiers"] = std::move(ms);
   }
-  if (!n.children.empty()) j["children"] = nodes(n.children);
-  if (!n.attachments.empty()) j["attachments"] = nodes(n.attachments);
-  if (!n.presentations.empty()) j["presentations"] = nodes(n.presentations);
   if (!n.actions.empty()) {
     Json names = Json::array();
     for (const auto& [name, handler] : n.actions) names.push_back(name);
@@ -99,6 +101,26 @@ Json frameTree(const ui::Node& n) {
   if (!n.slot.empty()) j["slot"] = n.slot;
   if (n.modifierIndex != -1) j["modifierIndex"] = n.modifierIndex;
   return j;
+}
+
+Json frameTree(const ui::Node& n) {
+  Json j = frameRecord(n);
+  j["id"] = n.id;
+  if (!n.children.empty()) j["children"] = nodes(n.children);
+  if (!n.attachments.empty()) j["attachments"] = nodes(n.attachments);
+  if (!n.presentations.empty()) j["presentations"] = nodes(n.presentations);
+  return j;
+}
+
+ui::Node nodeFromFrameRecord(const Json& record) {
+  if (!record.is_object()) throw DecodingError("A node must be an object");
+  ui::Node n;
+  try {
+    readOwn(record, n);
+  } catch (const nlohmann::json::exception& e) {
+    throw DecodingError(e.what());
+  }
+  return n;
 }
 
 ui::Node nodeFromFrameTree(const Json& tree) {

@@ -14,4 +14,10 @@ foundation::Json frameTree(const ui::Node& root);
 // Throws DecodingError for a tree that is not in this form.
 ui::Node nodeFromFrameTree(const foundation::Json& tree);
 
+// One node of a frame alone, without its id and the nodes under it (frames of nodes list those
+// by id): what FrameEncoder sends and FrameTable keeps.
+foundation::Json frameRecord(const ui::Node& node);
+// Throws DecodingError for a record that is not in this form.
+ui::Node nodeFromFrameRecord(const foundation::Json& record);
+
 }  // namespace platform::app

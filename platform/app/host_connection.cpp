@@ -156,7 +156,13 @@ bool HostConnection::enqueue(HostMessage message, bool frame) {
     if (frame) {
       auto older =
           std::find_if(queue_.begin(), queue_.end(), [](const Outgoing& o) { return o.frame; });
-      if (older != queue_.end()) queue_.erase(older);
+      if (older != queue_.end()) {
+        // Frames of nodes carry only what changed: the waiting one's nodes go into the newer.
+        auto earlier = older->message.as<protocol::Frame>();
+        auto later = message.as<protocol::Frame>();
+        if (earlier && later) message = HostMessage::from(protocol::followedBy(*earlier, *later));
+        queue_.erase(older);
+      }
     }
     queue_.push_back({std::move(message), frame});
   }

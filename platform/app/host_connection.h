@@ -58,9 +58,10 @@ class HostConnection {
   // and return at once, so a peer that reads slowly never holds up the sender's run loop. The
   // output descriptor is made non-blocking. Messages keep their order. Called before start().
   void writeInBackground();
-  // Sends a frame, a message that only matters until the next one: a frame still waiting when
-  // a newer one comes is dropped, and the newer one takes its turn after what was queued
-  // meanwhile. Without writeInBackground() it is written at once, as send() does.
+  // Sends a frame: a frame still waiting when a newer one comes is not sent on its own; the
+  // newer one takes its turn after what was queued meanwhile, carrying the waiting one's nodes
+  // where it holds only what changed (protocol::followedBy). Without writeInBackground() it is
+  // written at once, as send() does.
   bool sendFrame(HostMessage frame);
 
   // A name for log lines ("app", "host").

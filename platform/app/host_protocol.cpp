@@ -110,8 +110,36 @@ void from_json(const Json& j, Storefront& m) {
 void to_json(Json& j, const Tick& m) { j = {{"now", m.now}}; }
 void from_json(const Json& j, Tick& m) { m.now = coding::required<foundation::Date>(j, "now"); }
 
-void to_json(Json& j, const Frame& m) { j = {{"tree", m.tree}}; }
-void from_json(const Json& j, Frame& m) { m.tree = objectMember(j, "tree"); }
+void to_json(Json& j, const Frame& m) {
+  if (m.root.empty()) {
+    j = {{"tree", m.tree}};
+    return;
+  }
+  j = {{"root", m.root}, {"nodes", m.nodes}};
+  if (!m.removed.empty()) j["removed"] = m.removed;
+  if (m.whole) j["whole"] = true;
+}
+void from_json(const Json& j, Frame& m) {
+  m.tree = objectMember(j, "tree");
+  m.root = coding::value<std::string>(j, "root", "");
+  m.nodes = objectMember(j, "nodes");
+  m.removed = coding::value<std::vector<std::string>>(j, "removed", {});
+  m.whole = coding::value<bool>(j, "whole", false);
+}
+
+Frame followedBy(Frame earlier, const Frame& later) {
+  // A whole frame, or one of the whole-tree form, stands on its own.
+  if (later.whole || later.root.empty() || earlier.root.empty()) return later;
+  for (const auto& id : later.removed) {
+    earlier.nodes.erase(id);
+    // After a whole frame the host holds only what the frame carries.
+    if (!earlier.whole) earlier.removed.push_back(id);
+  }
+  for (auto it = later.nodes.begin(); it != later.nodes.end(); ++it)
+    earlier.nodes[it.key()] = it.value();
+  earlier.root = later.root;
+  return earlier;
+}
 
 void to_json(Json& j, const IntentResult& m) {
   j = {{"id", m.id}, {"result", m.result}};

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/data.h"
 #include "platform/foundation/date.h"
@@ -142,12 +143,21 @@ struct Pong {
   bool operator==(const Pong&) const = default;
 };
 
-// The whole window as platform::ui writes a view tree, sheets and alerts included.
+// The window, sheets and alerts included: whole as platform::ui writes a view tree (`tree`), or
+// as nodes by short id (FrameEncoder): `root` names the root, `nodes` holds the nodes that
+// changed since the last frame (all of them when `whole`), `removed` those that left.
 struct Frame {
   static constexpr const char* type = "frame";
   Json tree = Json::object();
+  std::string root;  // empty: the frame is `tree`
+  Json nodes = Json::object();
+  std::vector<std::string> removed;
+  bool whole = false;
   bool operator==(const Frame&) const = default;
 };
+// The one frame that leaves the host where `earlier` and then `later` would: a frame of nodes
+// still waiting when a newer one comes cannot simply be dropped, as only it carries its nodes.
+Frame followedBy(Frame earlier, const Frame& later);
 
 struct IntentResult {
   static constexpr const char* type = "intentResult";

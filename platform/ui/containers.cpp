@@ -1,5 +1,7 @@
 #include "platform/ui/containers.h"
 
+#include "platform/ui/layout.h"
+
 namespace platform::ui {
 
 View NavigationStack(View root) { return View("NavigationStack", Json::object(), {std::move(root)}); }
@@ -54,6 +56,10 @@ View ForEachIndex(int count, const std::function<View(int)>& row) {
   std::vector<View> rows;
   for (int i = 0; i < count; ++i) rows.push_back(row(i).id(i));
   return View("ForEach", Json{{"count", count}}, std::move(rows));
+}
+
+View LazyForEach(std::size_t count, std::function<View(std::size_t)> row) {
+  return View("ForEach", Json{{"count", count}}).withValue(LazyRows{count, std::move(row)});
 }
 
 }  // namespace platform::ui

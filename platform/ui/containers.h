@@ -63,4 +63,8 @@ View ForEach(const std::vector<Item>& items, KeyFn key, RowFn row) {
 // Rows identified by their index.
 View ForEachIndex(int count, const std::function<View(int)>& row);
 
+// A ForEach that builds only the rows near what the page shows of it (see LazyRows in
+// layout.h); give each row its own `.id` to keep its state when the list is reordered.
+View LazyForEach(std::size_t count, std::function<View(std::size_t)> row);
+
 }  // namespace platform::ui

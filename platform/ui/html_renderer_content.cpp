@@ -13,6 +13,21 @@
 
 namespace platform::ui::html {
 
+namespace {
+
+// A lazy stack tells the page which node to report what it shows of to.
+std::string lazyAttrs(const Node& n) {
+  if (!n.props.contains("lazyFirst")) return "";
+  return " data-lazy-node=\"" + escapeHtml(n.id) + "\"";
+}
+
+// The room of the rows a lazy stack did not build.
+std::string lazyGap(const Node& n) {
+  return "<div class=\"lazy-gap\" style=\"height:" + px(n.props.value("height", 0.0)) + "\"></div>";
+}
+
+}  // namespace
+
 std::string Writer::inputAttrs(const Node& n, const std::string& action) {
   std::string a = " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"" + action + "\"";
   if (n.disabled) a += " disabled";
@@ -59,13 +74,23 @@ void Writer::rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool e
     if (c.kind == "Section") {
       node(out, c, in);
     } else if (c.kind == "ForEach" || c.kind == "Group") {
-      for (std::size_t i = 0; i < c.children.size(); ++i) {
+      // A lazy ForEach's rows lie between two marks; the page measures them to say what it shows.
+      const bool lazy = c.props.contains("lazyFirst");
+      if (lazy) out.append("<div class=\"lazy-mark\"" + lazyAttrs(c) + "></div>");
+      std::size_t i = lazy ? c.props.value("lazyFirst", std::size_t(0)) : 0;
+      const std::size_t rowCount =
+          lazy ? c.props.value("count", std::size_t(0)) : c.children.size();
+      for (const Node& row : c.children) {
+        if (row.kind == "LazyGap") {
+          out.append(lazyGap(row));
+          continue;
+        }
         out.append("<div class=\"row\">");
         if (editing && c.hasAction("delete"))
           out.append("<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
                      "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
                      "]\">&#x2212;</button>");
-        content(c.children[i]);
+        content(row);
         // The drag handle of a movable row, as two steps: before the previous row, after
         // the next one.
         if (editing && c.hasAction("move")) {
@@ -76,12 +101,14 @@ void Writer::rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool e
           };
           std::string handles;
           if (i > 0) handles += moveButton(static_cast<int>(i) - 1, "Move up", "&#x25B2;");
-          if (i + 1 < c.children.size())
+          if (i + 1 < rowCount)
             handles += moveButton(static_cast<int>(i) + 2, "Move down", "&#x25BC;");
           out.append("<span class=\"row-move-handles\">" + handles + "</span>");
         }
         out.append("</div>");
+        ++i;
       }
+      if (lazy) out.append("<div class=\"lazy-end\"></div>");
     } else {
       out.append("<div class=\"row\">");
       content(c);
@@ -297,7 +324,7 @@ void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fil
     children(out, n, in, &fill);
     out.insert(start, "<div class=\"v" + fillClasses(fill) +
                           "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-                          ";gap:" + px(stackSpacing(p)) + "\">");
+                          ";gap:" + px(stackSpacing(p)) + "\"" + lazyAttrs(n) + ">");
   } else if (k == "HStack" || k == "LazyHStack" || k == "Label") {
     children(out, n, in, &fill);
     out.insert(start, "<div class=\"h" + fillClasses(fill) +
@@ -374,6 +401,7 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
     return "<div class=\"divider" + fillClasses(fill) + "\"></div>";
   }
   if (k == "EmptyView") return "";
+  if (k == "LazyGap") return lazyGap(n);
   if (k == "Text") return text(n);
   if (k == "Image") return image(n, fill);
   if (k == "Shape") {

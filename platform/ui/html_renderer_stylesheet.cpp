@@ -103,6 +103,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui.redacted .privacy-sensitive :is(.t,input,textarea,.field){background:var(--c-systemFill)!important;border-radius:4px}
 .murvi-ui.redacted .privacy-sensitive :is(svg,img,.asset,.sym){visibility:hidden}
 .murvi-ui .divider{min-height:1px;min-width:1px;background:var(--c-separator)}
+.murvi-ui .lazy-gap{flex:none;align-self:stretch}.murvi-ui :is(.lazy-mark,.lazy-end){flex:none;height:0;margin:0;padding:0;border:0}
 .murvi-ui .scroll{overflow:auto;display:flex;align-items:center}.murvi-ui .scroll.v{flex-direction:column}
 .murvi-ui .grid{display:grid;justify-items:center;align-items:center}
 .murvi-ui .sym{font-family:'ForkAwesome';font-style:normal;display:inline-block;line-height:1}

@@ -3,7 +3,7 @@
 // through the inspector: {"node":"<id>","action":"tap"}, {"node":..,"action":"text",
 // "value":"Work"}. Actions: tap, longPress, toggle, slide, editing, increment, decrement,
 // text, submit, focus, select, delete, move, refresh, dismiss, selectDetent, openLink, export,
-// size (a measured size from the renderer).
+// size (a measured size from the renderer), visibleRect (what the page shows of a lazy stack).
 
 #include <string>
 

@@ -43,6 +43,12 @@ View LazyVStack(std::vector<View> children, HorizontalAlignment alignment,
   return View("LazyVStack", stackProps(toString(alignment), spacing), std::move(children));
 }
 
+View LazyVStack(std::size_t count, std::function<View(std::size_t)> row,
+                HorizontalAlignment alignment, std::optional<double> spacing) {
+  return View("LazyVStack", stackProps(toString(alignment), spacing))
+      .withValue(LazyRows{count, std::move(row)});
+}
+
 View LazyHStack(std::vector<View> children, VerticalAlignment alignment,
                 std::optional<double> spacing) {
   return View("LazyHStack", stackProps(toString(alignment), spacing), std::move(children));

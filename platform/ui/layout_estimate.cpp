@@ -32,6 +32,7 @@ Size contentSize(const Node& n, Size p) {
   }
   if (k == "Image" || k == "Label") return {fontSize(n) * 1.2, fontSize(n) * 1.2};
   if (k == "Spacer" || k == "EmptyView") return {0, 0};
+  if (k == "LazyGap") return {0, n.props.value("height", 0.0)};
   if (k == "Divider") return {p.width, 1};
   if (k == "Toggle" || k == "Slider") return {p.width, 31};
   if (k == "VStack" || k == "LazyVStack" || k == "List" || k == "Form" || k == "Section" ||

@@ -51,6 +51,7 @@ struct Runtime::Pass {
   std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched;
   std::vector<std::weak_ptr<platform::data::PersistentModel>> models;
   std::unordered_set<const platform::data::PersistentModel*> modelsSeen;
+  std::set<std::string> lazy;  // the lazy stacks resolved
   double minRefresh = std::numeric_limits<double>::infinity();
 };
 
@@ -315,6 +316,8 @@ void Runtime::evaluate() {
         if (!alive.expired()) invalidate();
       }));
 
+  for (auto it = lazyWindows_.begin(); it != lazyWindows_.end();)
+    it = pass.lazy.count(it->first) ? std::next(it) : lazyWindows_.erase(it);
   watchStores(std::move(pass.watched));
   watchModels(pass.models);
   commit(pass);
@@ -461,6 +464,8 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     n.children.push_back(resolve(body, n.id, 0, inner, pass));
   } else if (d.kind == "NavigationStack"sv) {
     resolveNavigation(n, d, inner, pass);
+  } else if (const auto* lazy = d.value.has_value() ? std::any_cast<LazyRows>(&d.value) : nullptr) {
+    resolveLazyRows(n, *lazy, inner, pass);
   } else if (d.kind == "ViewThatFits"sv) {
     std::string axis = n.props.value("axis", "both");
     for (std::size_t i = 0; i < d.children.size(); ++i) {
@@ -637,6 +642,82 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       }
     }
   }
+}
+
+// A row's height before any was built or drawn: about a line of text with its padding.
+constexpr double kLazyRowGuess = 44;
+// Rows beyond what the page shows, as a share of what it shows: a screen below, so that a
+// scroll down finds them drawn while the page asks for more and a list that begins below the
+// fold has its first rows ready; a quarter above, for a short scroll back.
+constexpr double kLazyMarginBelow = 1.0;
+constexpr double kLazyMarginAbove = 0.25;
+
+double Runtime::LazyWindow::height() const {
+  return rowHeight > 0 ? rowHeight : estimatedHeight > 0 ? estimatedHeight : kLazyRowGuess;
+}
+
+std::pair<std::size_t, std::size_t> Runtime::LazyWindow::range(double windowHeight) const {
+  const double pitch = std::max(1.0, height() + spacing);
+  const double shownTop = reported ? top : 0;
+  const double shownBottom = reported ? bottom : windowHeight;
+  const double shown = shownBottom - shownTop;
+  const auto index = [&](double rows) {
+    return static_cast<std::size_t>(std::clamp(rows, 0.0, static_cast<double>(count)));
+  };
+  std::size_t from =
+      index(std::floor((shownTop - std::max(pitch, shown * kLazyMarginAbove)) / pitch));
+  std::size_t to = index(std::ceil((shownBottom + std::max(pitch, shown * kLazyMarginBelow)) / pitch));
+  if (from >= to && count > 0) {
+    // Shown past the end (the list grew shorter): its last rows, as many as fit.
+    const auto fit = static_cast<std::size_t>(std::ceil((shownBottom - shownTop) / pitch)) + 1;
+    to = count;
+    from = count - std::min(count, fit);
+  }
+  return {from, to};
+}
+
+void Runtime::resolveLazyRows(Node& n, const LazyRows& rows, const Scope& scope, Pass& pass) {
+  pass.lazy.insert(n.id);
+  LazyWindow& w = lazyWindows_[n.id];
+  const bool column = n.kind == "LazyVStack"sv;
+  w.count = rows.count;
+  w.spacing = column ? n.props.value("spacing", kDefaultSpacing) : 0;
+  auto [first, last] = w.range(window_.height);
+  auto build = [&](std::size_t i) {
+    Scope child = scope;
+    // As in a stack: only the first and the last row reach its edges.
+    if (column && i > 0) child.safeArea.top = 0;
+    if (column && i + 1 < rows.count) child.safeArea.bottom = 0;
+    return resolve(rows.row(i), n.id, i, std::move(child), pass);
+  };
+  std::vector<Node> built;
+  if (first < last && w.rowHeight <= 0) {
+    // Without a height from the page the rows are measured as built: the first one tells how
+    // many fill the window.
+    built.push_back(build(first));
+    w.estimatedHeight = estimateSize(built.front(), scope.proposal).height;
+    last = std::max(first + 1, w.range(window_.height).second);
+  }
+  for (std::size_t i = first + built.size(); i < last; ++i) built.push_back(build(i));
+  w.first = first;
+  w.last = last;
+
+  const double height = w.height();
+  auto gap = [&](const char* where, std::size_t rowsStandingFor) {
+    Node g;
+    g.kind = "LazyGap";
+    g.id = n.id + "/LazyGap#" + where;
+    g.props.set("rows", rowsStandingFor);
+    g.props.set("height", rowsStandingFor * (height + w.spacing) - w.spacing);
+    return g;
+  };
+  n.children.reserve(built.size() + 2);
+  if (first > 0) n.children.push_back(gap("above", first));
+  for (auto& row : built) n.children.push_back(std::move(row));
+  if (last < rows.count) n.children.push_back(gap("below", rows.count - last));
+  n.props.set("lazyFirst", first);
+  n.props.set("lazyLast", last);
+  n.props.set("rowHeight", height);
 }
 
 void Runtime::resolveNavigation(Node& n, const ViewData& d, Scope scope, Pass& pass) {
@@ -863,6 +944,27 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
     measured_[input.node] = Size{input.value.value("width", 0.0), input.value.value("height", 0.0)};
     if (input.value.contains("safeAreaInsets"))
       measuredSafeArea_[input.node] = input.value["safeAreaInsets"].get<EdgeInsets>();
+    dirty_ = true;
+    update();
+    return {};
+  }
+  if (action == "visibleRect") {
+    auto lazy = lazyWindows_.find(input.node);
+    if (lazy == lazyWindows_.end()) return {false, "\"" + input.node + "\" is no lazy stack"};
+    const Json& v = input.value;
+    if (!v.is_object() || !v.value("top", Json()).is_number() ||
+        !v.value("bottom", Json()).is_number())
+      return {false, "a visible rect has a top and a bottom"};
+    LazyWindow& w = lazy->second;
+    const double usedHeight = w.height();
+    w.reported = true;
+    w.top = v["top"].get<double>();
+    w.bottom = std::max(w.top, v["bottom"].get<double>());
+    if (double h = v.value("rowHeight", 0.0); h > 0) w.rowHeight = h;
+    // Nothing is drawn again while the same rows serve and the empty space keeps its height.
+    if (w.range(window_.height) == std::pair(w.first, w.last) &&
+        std::abs(w.height() - usedHeight) < 1)
+      return {};
     dirty_ = true;
     update();
     return {};

@@ -31,6 +31,7 @@ class PersistentModel;
 namespace platform::ui {
 
 struct InputMessage;
+struct LazyRows;
 
 class Runtime {
  public:
@@ -88,10 +89,22 @@ class Runtime {
   struct NavLevel;
   struct Pass;
   struct LifeEntry;
+  // What the page shows of a lazy stack, and the rows built for it last.
+  struct LazyWindow {
+    bool reported = false;  // until the page says, the window's height from the top is shown
+    double top = 0, bottom = 0, rowHeight = 0;
+    double estimatedHeight = 0;  // of a row built last, when the page gave no height
+    double spacing = 0;
+    std::size_t count = 0, first = 0, last = 0;
+    double height() const;
+    // The rows [first, last) to build: those in the window and a margin around it.
+    std::pair<std::size_t, std::size_t> range(double windowHeight) const;
+  };
 
   Node resolve(const View& view, const std::string& parentId, std::size_t index, Scope scope,
                Pass& pass);
   void resolveNavigation(Node& node, const ViewData& data, Scope scope, Pass& pass);
+  void resolveLazyRows(Node& node, const LazyRows& rows, const Scope& scope, Pass& pass);
   void resolveModifierContent(Node& node, const ViewData& data, const Scope& scope, Pass& pass,
                               std::map<std::size_t, std::vector<Node>>& resolved);
   Context makeContext(const std::string& id, const Scope& scope, Pass& pass);
@@ -131,6 +144,7 @@ class Runtime {
   std::map<std::string, std::unique_ptr<LifeEntry>> life_;
   std::map<std::string, Size> measured_;
   std::map<std::string, EdgeInsets> measuredSafeArea_;
+  std::map<std::string, LazyWindow> lazyWindows_;
   std::unordered_map<std::string, const Node*> index_;
   std::unordered_map<std::string, std::string> parents_;
   double refreshInterval_ = std::numeric_limits<double>::infinity();

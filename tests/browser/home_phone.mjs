@@ -11,14 +11,17 @@ export const wait = bound;
 
 // The real program on a fresh phone, past its introduction; `seeded` fills the store first.
 // { phone, page, screen }; the caller closes `phone`.
-export async function openHome(colorScheme, { seeded = true, seedArgs = [] } = {}) {
+export async function openHome(colorScheme, { seeded = true, seedArgs = [], moreProfiles = 0 } = {}) {
   const extensions = ["MurviDeviceMonitor", "MurviShieldConfig", "MurviShieldAction", "MurviWidgetExtension"];
   const phone = await startPhone("murvi", {
     colorScheme,
     programs: extensions.filter((p) => fs.existsSync(path.join(process.env.MURVI_BIN_DIR, p))),
   });
   try {
-    if (seeded) execFileSync(path.join(phone.binDir, "home_page_seed"), [phone.device, ...seedArgs]);
+    if (seeded) {
+      execFileSync(path.join(phone.binDir, "home_page_seed"),
+        [phone.device, ...seedArgs, ...(moreProfiles ? [String(moreProfiles)] : [])]);
+    }
     const { page } = phone;
     await page.goto(phone.address);
     const screen = page.locator("#screen");

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <memory>
 
-#include "platform/app/frame_tree.h"
+#include "platform/app/frame_encoder.h"
 #include "platform/app/host_connection.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
   ui::Runtime runtime(ui::embed(CounterScreen{}));
   app::HostConnection host;
   host.setLabel("counter fixture");
-  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
+  // Frames of nodes with short ids, as the product's program sends them.
+  app::FrameEncoder frames;
+  runtime.onUpdate([&](const ui::Node& tree) { host.send(frames.encode(tree)); });
 
   host.start(
       [&](app::HostMessage m) {
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
                                                               : ui::ColorScheme::light);
           runtime.invalidate();
           runtime.update();
-        } else if (murvi::device::fixtures::dispatchInput(runtime, m, "counter fixture")) {
+        } else if (murvi::device::fixtures::dispatchInput(runtime, m, "counter fixture", &frames)) {
           // Delivered to the window.
         } else if (auto link = m.as<protocol::OpenURL>()) {
           // A link it cannot handle ends it, as a faulty program's would.

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/app/frame_encoder.h"
 #include "platform/app/host_message.h"
 #include "platform/app/host_protocol.h"
 #include "platform/ui/input_message.h"
@@ -12,9 +13,11 @@
 
 namespace murvi::device::fixtures {
 
-// True when `message` was an input (delivered or dropped).
+// True when `message` was an input (delivered or dropped). With the encoder of the fixture's
+// frames, the input names a node by its short id.
 inline bool dispatchInput(platform::ui::Runtime& window, const platform::app::HostMessage& message,
-                          const std::string& label) {
+                          const std::string& label,
+                          const platform::app::FrameEncoder* frames = nullptr) {
   auto input = message.as<platform::app::protocol::UIInput>();
   if (!input) return false;
   platform::ui::InputMessage event;
@@ -24,6 +27,7 @@ inline bool dispatchInput(platform::ui::Runtime& window, const platform::app::Ho
     std::cerr << label << ": dropped an input: " << e.what() << "\n";
     return true;
   }
+  if (frames) event.node = frames->nodeId(event.node);
   auto result = window.dispatch(event);
   if (!result.ok) std::cerr << label << ": " << result.error << "\n";
   return true;

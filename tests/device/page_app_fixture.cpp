@@ -8,7 +8,7 @@
 
 #include "platform/app/application.h"
 #include "platform/app/authorization_center.h"
-#include "platform/app/frame_tree.h"
+#include "platform/app/frame_encoder.h"
 #include "platform/app/host_connection.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
@@ -118,7 +118,9 @@ int main(int argc, char** argv) {
   app::Application::shared().setSender(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });
   app::SystemPrompt::installNotificationPrompt();
-  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
+  // Frames of nodes with short ids, as the product's program sends them.
+  app::FrameEncoder frames;
+  runtime.onUpdate([&](const ui::Node& tree) { host.send(frames.encode(tree)); });
 
   host.start(
       [&](app::HostMessage m) {
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
           if (m.type == protocol::Tick::type) ++redraws;
           runtime.invalidate();
           runtime.update();
-        } else if (murvi::device::fixtures::dispatchInput(runtime, m, "page fixture")) {
+        } else if (murvi::device::fixtures::dispatchInput(runtime, m, "page fixture", &frames)) {
           // Delivered to the window.
         }
       },

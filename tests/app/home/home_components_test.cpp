@@ -98,6 +98,29 @@ TEST_F(HomeComponents, TheStopItemFollowsTheStrategyTheTimerAndTheHardModeLock) 
         << c.name;
 }
 
+TEST_F(HomeComponents, TheProfileListBuildsTheRowsInViewAndScrollingReachesTheLast) {
+  std::vector<BlockedProfiles::Ptr> profiles;
+  for (int i = 0; i < 300; ++i) profiles.push_back(profile("Profile " + std::to_string(i)));
+  HomeProfilesListView list;
+  list.profiles = profiles;
+  show(list.view());
+  auto rowsShown = [&] {
+    return ui->findAll([](const Node& n) { return n.identifier.rfind("profile-row-", 0) == 0; })
+        .size();
+  };
+  EXPECT_TRUE(ui->hasIdentifier("profile-row-" + id(profiles[0])));
+  EXPECT_FALSE(ui->hasIdentifier("profile-row-" + id(profiles[299])));
+  EXPECT_LT(rowsShown(), 60u);
+
+  NodeRef stack = ui->findKind("LazyVStack");
+  const double height = stack.props()["rowHeight"].get<double>();
+  stack.send("visibleRect", Json{{"top", 299 * height - 400}, {"bottom", 299 * height + 400}});
+  ui->settle();
+  EXPECT_TRUE(ui->hasIdentifier("profile-row-" + id(profiles[299])));
+  EXPECT_FALSE(ui->hasIdentifier("profile-row-" + id(profiles[0])));
+  EXPECT_LT(rowsShown(), 60u);
+}
+
 TEST_F(HomeComponents, OnlyTheRunningProfileOffersAStopAndOthersCannotStart) {
   auto work = profile("Work"), study = profile("Study");
   std::vector<std::string> calls;

@@ -1,11 +1,13 @@
 // Puts the profiles and the focus history of the home screen's page tests into a device's
 // store before the phone starts: the page has no other way yet to create profiles.
 //
-//   home_page_seed DEVICE_DIR [six]
+//   home_page_seed DEVICE_DIR [six | MORE]
 //
-// "six" adds a sixth profile, with a longer name, for the list at the phone's width.
+// "six" adds a sixth profile, with a longer name, for the list at the phone's width; MORE adds
+// that many plain profiles after them ("Extra 1", "Extra 2", ...), for a long list.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -43,8 +45,8 @@ void addSession(platform::data::ModelContext& context, const BlockedProfiles::Pt
 
 int main(int argc, char** argv) {
   const bool six = argc == 3 && std::string(argv[2]) == "six";
-  if (argc != 2 && !six) {
-    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR [six]\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR [six | MORE]\n");
     return 2;
   }
   try {
@@ -117,6 +119,16 @@ int main(int argc, char** argv) {
       if (day % 3 == 0) addSession(context, readingProfile, day, 20, 40);
     }
     addSession(context, deepWork, 0, 6, 60);  // earlier today
+
+    const int more = argc == 3 ? std::atoi(argv[2]) : 0;
+    for (int i = 1; i <= more; ++i) {
+      BlockedProfiles::Parameters extra;
+      extra.name = "Extra " + std::to_string(i);
+      extra.blockingStrategyId = "ManualBlockingStrategy";
+      extra.askForStartSettings = false;
+      extra.order = 4 + i;
+      add(context, extra);
+    }
     context.save();
     // The record the monitor reads when the schedule's interval begins, which the app writes
     // whenever it saves a profile.

@@ -49,6 +49,30 @@ TEST_F(BlockedProfileListViewTest, whileASessionRunsNothingIsCreatedAndTheRunnin
       ui.findIdentifier("profile-row-" + running->id().uuidString()).findText("Active"));
 }
 
+TEST_F(BlockedProfileListViewTest, aLongListBuildsTheRowsInViewAndEveryRowWhileEditing) {
+  std::vector<BlockedProfiles::Ptr> profiles;
+  for (int i = 0; i < 200; ++i) profiles.push_back(addProfile("P" + std::to_string(i), i));
+  auto& screen = showList();
+  auto rowsShown = [&] {
+    return screen
+        .findAll([](const ui::Node& n) { return n.identifier.rfind("profile-row-", 0) == 0; })
+        .size();
+  };
+  const std::string last = "profile-row-" + profiles[199]->id().uuidString();
+  EXPECT_TRUE(screen.hasIdentifier("profile-row-" + profiles[0]->id().uuidString()));
+  EXPECT_FALSE(screen.hasIdentifier(last));
+  EXPECT_LT(rowsShown(), 80u);
+
+  const double height = rows().props()["rowHeight"].get<double>();
+  rows().send("visibleRect", ui::Json{{"top", 199 * height - 300}, {"bottom", 199 * height + 300}});
+  screen.settle();
+  EXPECT_TRUE(screen.hasIdentifier(last));
+  EXPECT_LT(rowsShown(), 80u);
+
+  enterEditMode();
+  EXPECT_EQ(rowsShown(), 200u) << "rows are deleted and moved by their place in the whole list";
+}
+
 TEST_F(BlockedProfileListViewTest, aTapOpensTheEditorOnlyOutsideEditMode) {
   auto work = addProfile("Work", 0);
   auto& ui = showList();

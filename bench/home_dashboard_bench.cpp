@@ -1,0 +1,194 @@
+// The home screen with 10, 100 and 1,000 profiles. A frame is the app's CPU time to evaluate the
+// window and write the frame the host gets (after the first, only what changed); it should stay
+// under 16.7 ms and cost at 1,000 profiles at most 1.5 times what it costs at 10. A launch is
+// the real `murvi` started on the device: its first frame should come within 300 ms at 1,000
+// profiles, and its resident memory at 1,000 profiles stay within twice that at 10. All are
+// measured in the same run, side by side.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/shell/murvi_app.h"
+#include "bench/goal_report.h"
+#include "core/model/blocked_profiles.h"
+#include "core/model/model_schema.h"
+#include "device/app_process.h"
+#include "platform/app/application.h"
+#include "platform/app/authorization_center.h"
+#include "platform/app/frame_encoder.h"
+#include "platform/app/host_protocol.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/inspector.h"
+
+namespace {
+
+namespace foundation = platform::foundation;
+namespace protocol = platform::app::protocol;
+using platform::app::HostMessage;
+
+constexpr double kFrameGoalMs = 16.7;
+constexpr double kFirstFrameGoalMs = 300;
+
+double threadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A device whose store holds `profiles` profiles, with Screen Time allowed, so that the program
+// opens on the home screen.
+struct SeededDevice {
+  foundation::ScopedDeviceDirectory directory;
+  foundation::ScopedFrozenClock clock{foundation::Date(757850400)};
+
+  explicit SeededDevice(int profiles) {
+    foundation::RunLoop::main().reset();
+    platform::app::Application::shared().reset();
+    murvi::MurviApp::connectModelHooks();
+    platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
+    auto container = murvi::openModelContainer();
+    for (int i = 0; i < profiles; ++i) {
+      murvi::BlockedProfiles::Parameters in;
+      in.name = "Profile " + std::to_string(i);
+      in.blockingStrategyId = "ManualBlockingStrategy";
+      in.askForStartSettings = false;
+      in.order = i;
+      container->mainContext().insert(murvi::BlockedProfiles::create(in));
+    }
+    container->mainContext().save();
+  }
+  ~SeededDevice() {
+    platform::app::Application::shared().reset();
+    foundation::RunLoop::main().reset();
+  }
+};
+
+void BM_HomeFrame(benchmark::State& state, int profiles) {
+  SeededDevice device(profiles);
+  auto container = murvi::openModelContainer();
+  {
+    murvi::MurviApp app(container->mainContext());
+    platform::ui::Inspector ui(app.runtime());
+    ui.settle();
+    if (!ui.hasIdentifier("home-dashboard")) {
+      state.SkipWithError("the program does not show the home screen");
+      return;
+    }
+    platform::app::FrameEncoder frames;
+    const std::size_t wholeBytes =
+        HostMessage::from(frames.encode(app.runtime().tree())).toLine().size();
+    double cpu = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+      const double start = threadCpuMilliseconds();
+      app.runtime().update();
+      std::string line = HostMessage::from(frames.encode(app.runtime().tree())).toLine();
+      cpu += threadCpuMilliseconds() - start;
+      bytes = line.size();
+      benchmark::DoNotOptimize(line);
+    }
+    const double ms = cpu / static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = ms;
+    state.counters["goal_ms"] = kFrameGoalMs;
+    state.counters["first_frame_bytes"] = static_cast<double>(wholeBytes);
+    state.counters["frame_bytes"] = static_cast<double>(bytes);
+  }
+  container.reset();
+}
+// Named apart (not by argument) so that the goals find each size's figures.
+BENCHMARK_CAPTURE(BM_HomeFrame, 10, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HomeFrame, 100, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HomeFrame, 1000, 1000)->Unit(benchmark::kMillisecond);
+
+// A kilobyte figure of /proc/<pid>/status ("VmHWM:", "VmRSS:"); -1 when unknown.
+double statusKilobytes(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size()));
+  return -1;
+}
+
+// The real program launched on the device as the host launches it: the time to its first frame
+// and its resident memory once it has drawn the home screen.
+void BM_Launch(benchmark::State& state, int profiles) {
+  SeededDevice device(profiles);
+  double firstFrameMs = 0, peakKilobytes = 0, residentKilobytes = 0;
+  for (auto _ : state) {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int frames = 0;
+    murvi::device::AppProcess app(std::string(MURVI_BIN_DIR) + "/murvi",
+                                  foundation::DeviceDirectory::current(), "/dev/null");
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point first;
+    app.start(
+        [&](HostMessage m) {
+          if (m.type != protocol::Frame::type) return;
+          std::lock_guard lock(mutex);
+          if (frames++ == 0) first = std::chrono::steady_clock::now();
+          arrived.notify_all();
+        },
+        [&] { arrived.notify_all(); });
+    app.send(HostMessage::from(protocol::Launch{}));
+    app.send(HostMessage::from(protocol::Appearance{"light"}));
+    app.send(HostMessage::from(protocol::ScenePhase{"active"}));
+    std::unique_lock lock(mutex);
+    if (!arrived.wait_for(lock, std::chrono::seconds(60), [&] { return frames > 0; })) {
+      state.SkipWithError("no frame from murvi");
+      return;
+    }
+    // The launch's frames are in once none came for half a second.
+    for (int seen = -1; seen != frames;) {
+      seen = frames;
+      arrived.wait_for(lock, std::chrono::milliseconds(500), [&] { return frames != seen; });
+    }
+    lock.unlock();
+    const double ms = std::chrono::duration<double, std::milli>(first - start).count();
+    state.SetIterationTime(ms / 1e3);
+    firstFrameMs += ms;
+    peakKilobytes = std::max(peakKilobytes, statusKilobytes(app.pid(), "VmHWM:"));
+    residentKilobytes = std::max(residentKilobytes, statusKilobytes(app.pid(), "VmRSS:"));
+    app.stop();
+  }
+  state.counters["first_frame_ms"] = firstFrameMs / static_cast<double>(state.iterations());
+  state.counters["peak_rss_kb"] = peakKilobytes;
+  state.counters["rss_kb"] = residentKilobytes;
+}
+BENCHMARK_CAPTURE(BM_Launch, 10, 10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Launch, 1000, 1000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return murvi::bench::runWithGoals(argc, argv, [](const murvi::bench::GoalReporter& report) {
+    using murvi::bench::printLimitGoal;
+    using murvi::bench::printRatioGoal;
+    const auto frame = [&](int profiles) {
+      return report.counter("BM_HomeFrame/" + std::to_string(profiles), "frame_ms");
+    };
+    for (int profiles : {10, 100, 1000})
+      printLimitGoal("home frame at " + std::to_string(profiles) + " profiles (app CPU)",
+                     frame(profiles), "", std::nullopt, "ms", kFrameGoalMs);
+    printRatioGoal("home frame at 1,000 profiles", frame(1000), "10 profiles", frame(10), "ms",
+                   1.5);
+    printLimitGoal("first frame at 1,000 profiles",
+                   report.counter("BM_Launch/1000", "first_frame_ms"), "", std::nullopt, "ms",
+                   kFirstFrameGoalMs);
+    printRatioGoal("murvi peak RSS at 1,000 profiles",
+                   report.counter("BM_Launch/1000", "peak_rss_kb"), "10 profiles",
+                   report.counter("BM_Launch/10", "peak_rss_kb"), "kB", 2.0);
+  });
+}

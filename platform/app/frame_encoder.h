@@ -1,0 +1,45 @@
+#pragma once
+// Frames as the program sends them: every node under a short id that stays the same while the
+// node stays in the tree, and after the first frame only the nodes that changed, the ids of
+// those that left and the root. The runtime's own ids (paths of kinds and positions, hundreds
+// of characters deep in a screen) stay in the program: inputs the host sends name the short
+// ids, and nodeId() turns them back. The host keeps the tree these frames build (FrameTable).
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/app/host_protocol.h"
+#include "platform/ui/node.h"
+
+namespace platform::app {
+
+class FrameEncoder {
+ public:
+  // The frame for the runtime's tree: whole the first time and after reset(), then only what
+  // changed since the last one.
+  protocol::Frame encode(const ui::Node& root);
+  // The next frame is whole again.
+  void reset();
+  // The runtime's id of the node a short id stands for; an id this encoder never gave (a path
+  // a test addresses directly) comes back as it is.
+  std::string nodeId(const std::string& wireId) const;
+  // The short id of a node of the last frame; empty when it was not in it.
+  std::string wireId(const std::string& nodeId) const;
+
+ private:
+  struct Entry {
+    std::string wire;
+    foundation::Json record;
+    std::uint64_t pass = 0;
+  };
+  std::string visit(const ui::Node& n, protocol::Frame& frame);
+
+  std::unordered_map<std::string, Entry> byPath_;
+  std::unordered_map<std::string, std::string> byWire_;
+  std::uint64_t nextId_ = 0;
+  std::uint64_t pass_ = 0;
+  bool whole_ = true;
+};
+
+}  // namespace platform::app

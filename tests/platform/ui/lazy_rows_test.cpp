@@ -1,0 +1,142 @@
+// Lazy stacks and lazy ForEach: only the rows near what the page shows are built, the others
+// keep their room, and scrolling builds the rows it reaches.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/html_renderer.h"
+#include "platform/ui/input_message.h"
+#include "platform/ui/inspector.h"
+#include "platform/ui/ui.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace platform::ui {
+namespace {
+
+using LazyRowsTest = UiFixture;
+
+// Rows of a fixed height, so that what is built can be told from the window: 50 points each
+// with 10 between them.
+struct Column {
+  std::size_t count = 1000;
+  std::shared_ptr<int> built = std::make_shared<int>(0);
+  View body(Context&) const {
+    auto built = this->built;
+    return ScrollView(VStack({
+        Text("Header"),
+        LazyVStack(
+            count,
+            [built](std::size_t i) {
+              ++*built;
+              return Text("Row " + std::to_string(i)).frame(std::nullopt, 50).id(Json(i));
+            },
+            HorizontalAlignment::leading, 10)
+            .identifier("rows"),
+    }));
+  }
+};
+
+std::vector<std::size_t> builtRows(Inspector& ui) {
+  std::vector<std::size_t> rows;
+  for (const auto& c : ui.findIdentifier("rows").node().children)
+    if (c.kind != "LazyGap") rows.push_back(std::stoul(c.text().substr(4)));
+  return rows;
+}
+
+double gapHeight(Inspector& ui, std::size_t index) {
+  const auto& children = ui.findIdentifier("rows").node().children;
+  return children.at(index).kind == "LazyGap" ? children[index].props.value("height", 0.0) : -1;
+}
+
+TEST_F(LazyRowsTest, onlyTheRowsOfTheWindowAndAMarginAreBuiltAndTheRestKeepTheirRoom) {
+  Column column;
+  Runtime runtime(embed(column));
+  Inspector ui(runtime);
+  ui.settle();
+
+  // 852 points of window and as much again below: 29 rows of 60.
+  const auto rows = builtRows(ui);
+  ASSERT_EQ(rows.size(), 29u);
+  EXPECT_EQ(rows.front(), 0u);
+  EXPECT_EQ(rows.back(), 28u);
+  EXPECT_TRUE(ui.hasText("Row 0"));
+  EXPECT_FALSE(ui.hasText("Row 999"));
+  EXPECT_EQ(ui.findIdentifier("rows").node().children.size(), 30u);
+  EXPECT_DOUBLE_EQ(gapHeight(ui, 29), 971 * 60.0 - 10);
+  EXPECT_LE(*column.built, 2 * 29) << "a frame builds no row it does not show";
+}
+
+TEST_F(LazyRowsTest, scrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsServe) {
+  Column column;
+  Runtime runtime(embed(column));
+  Inspector ui(runtime);
+  ui.settle();
+
+  // The page shows 6,000 to 6,852 of the stack: rows 100 to 114, a few above and a screen below.
+  ui.findIdentifier("rows").send("visibleRect", Json{{"top", 6000}, {"bottom", 6852}});
+  const auto rows = builtRows(ui);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(rows.front(), 100u);
+  EXPECT_GE(rows.back(), 114u);
+  EXPECT_LT(rows.size(), 50u);
+  EXPECT_TRUE(ui.hasText("Row 107"));
+  EXPECT_FALSE(ui.hasText("Row 0"));
+  EXPECT_DOUBLE_EQ(gapHeight(ui, 0), rows.front() * 60.0 - 10) << "the room of the rows above";
+
+  const std::size_t evaluations = runtime.evaluationCount();
+  ui.findIdentifier("rows").send("visibleRect", Json{{"top", 6010}, {"bottom", 6862}});
+  EXPECT_EQ(runtime.evaluationCount(), evaluations);
+
+  // The page's own row height places the rows: at 90 points, 6,000 is row 60 (of 100 pitch).
+  ui.findIdentifier("rows").send("visibleRect",
+                                 Json{{"top", 6000}, {"bottom", 6852}, {"rowHeight", 90}});
+  EXPECT_TRUE(ui.hasText("Row 60"));
+  EXPECT_FALSE(ui.hasText("Row 100"));
+
+  // Past the end of a list that grew shorter: its last rows.
+  column.count = 20;
+  runtime.setRoot(embed(column));
+  ui.settle();
+  EXPECT_EQ(builtRows(ui).back(), 19u);
+  EXPECT_TRUE(ui.hasText("Row 19"));
+}
+
+TEST_F(LazyRowsTest, aWindowWithoutATopOrABottomIsRefused) {
+  Runtime runtime(embed(Column{}));
+  Inspector ui(runtime);
+  ui.settle();
+  for (const Json& value : {Json(), Json{{"top", 10}}, Json{{"top", "a"}, {"bottom", 3}}}) {
+    auto result = runtime.dispatch({ui.findIdentifier("rows").id(), "visibleRect", value});
+    EXPECT_FALSE(result.ok) << value;
+  }
+  auto result = runtime.dispatch(
+      {ui.findText("Header").id(), "visibleRect", Json{{"top", 0}, {"bottom", 10}}});
+  EXPECT_FALSE(result.ok) << "a text is no lazy stack";
+}
+
+// The page finds a lazy stack and its rows by the marks the renderer leaves: the stack's node,
+// and in a list, a mark before its rows and one after.
+TEST_F(LazyRowsTest, thePageGetsTheStackToReportToAndTheRoomOfTheRowsNotBuilt) {
+  Runtime stack(embed(Column{}));
+  const std::string html = HtmlRenderer().render(stack.tree());
+  EXPECT_NE(html.find("data-lazy-node=\""), std::string::npos);
+  EXPECT_NE(html.find("<div class=\"lazy-gap\" style=\"height:58250px\"></div>"), std::string::npos)
+      << html.substr(0, 2000);
+
+  Runtime list(List({LazyForEach(
+      500, [](std::size_t i) { return Text("Item " + std::to_string(i)).id(Json(i)); })}));
+  Inspector ui(list);
+  EXPECT_TRUE(ui.hasText("Item 0"));
+  EXPECT_FALSE(ui.hasText("Item 499"));
+  const std::string listHtml = HtmlRenderer().render(list.tree());
+  const auto mark = listHtml.find("<div class=\"lazy-mark\" data-lazy-node=\"");
+  const auto gap = listHtml.find("<div class=\"lazy-gap\"");
+  const auto end = listHtml.find("<div class=\"lazy-end\"></div>");
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_LT(mark, listHtml.find("Item 0"));
+  EXPECT_LT(listHtml.find("Item 0"), gap);
+  EXPECT_LT(gap, end);
+  EXPECT_EQ(listHtml.find("class=\"row\"", gap), std::string::npos) << "the room is no row";
+}
+
+}  // namespace
+}  // namespace platform::ui
