@@ -44,6 +44,8 @@ std::string damagedFile(sqlite3* db) {
   auto shown = path.lexically_relative(DeviceDirectory::location());
   if (shown.empty() || *shown.begin() == "..") shown = path;
   return " (the device's store " + shown.string() + ")";
+}
+
 // With MURVI_SQLITE_TRACE naming a file, every statement a connection runs is appended to it,
 // one line each: the database file, a tab, the statement with its values. The benchmarks replay
 // such a record with bare SQLite to find what the same statements cost without the program.
