@@ -30,6 +30,7 @@
 #include "device/device_driver.h"
 #include "device/extension_runner.h"
 #include "platform/app/host_protocol.h"
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/screentime/managed_settings_store.h"
