@@ -72,10 +72,12 @@ View tile(AppIconOption option, bool selected, bool changing, const Color& theme
           .contentShape(Rectangle());
   View button = Button(label, [option, s] { setIcon(option, s); })
                     .buttonStyle("plain")
-                    .disabled(changing || selected)
+                    .disabled(changing)
                     .accessibilityLabel("Use the " + title(option) + " app icon")
                     .identifier("app-icon-" + rawValue(option));
-  if (selected) button = button.accessibilityAddTraits("isSelected");
+  // The icon in use takes no taps but is drawn at full strength: dimmed, it would read as
+  // unavailable rather than chosen.
+  if (selected) button = button.allowsHitTesting(false).accessibilityAddTraits("isSelected");
   return button;
 }
 

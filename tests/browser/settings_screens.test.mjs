@@ -93,6 +93,13 @@ test("settings change the theme colour for the app group and the app icon the sy
   const icon = await eventually(() => (fs.existsSync(iconFile) ? fs.readFileSync(iconFile, "utf8") : ""),
     (v) => v.includes("murvi-icon-cat"));
   assert.match(icon, /murvi-icon-cat/);
+  // Chosen is not unavailable: the tile is drawn at full strength.
+  const strength = await byId("app-icon-cat").locator('[data-symbol="checkmark.circle.fill"]').evaluate((node) => {
+    let opacity = 1;
+    for (let el = node; el; el = el.parentElement) opacity *= Number(getComputedStyle(el).opacity);
+    return opacity;
+  });
+  assert.equal(strength, 1, "the chosen icon's tile is dimmed");
   await shoot("settings-icon-cat");
   await tapUntil(byId("settings-close"), byId("home-support"));
 });

@@ -110,14 +110,19 @@ TEST_F(SettingsViewTest, theIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack)
   auto tile = [this](const char* raw) {
     return ui->findIdentifier(std::string("app-icon-") + raw);
   };
-  EXPECT_TRUE(tile("defaultIcon").isDisabled()) << "the icon in use is not offered again";
+  auto takesNoTaps = [&tile](const char* raw) {
+    return tile(raw).props().value("hitTestingDisabled", false);
+  };
+  EXPECT_TRUE(takesNoTaps("defaultIcon")) << "the icon in use is not offered again";
+  EXPECT_FALSE(tile("defaultIcon").isDisabled()) << "the icon in use is not drawn as unavailable";
   EXPECT_FALSE(tile("cat").isDisabled());
 
   tile("cat").tap();
   EXPECT_TRUE(tile("blue").isDisabled()) << "every tile waits while a change runs";
   ui->settle();
   EXPECT_EQ(AlternateIcons::alternateIconName(), "murvi-icon-cat");
-  EXPECT_TRUE(tile("cat").isDisabled());
+  EXPECT_TRUE(takesNoTaps("cat"));
+  EXPECT_FALSE(takesNoTaps("defaultIcon"));
   EXPECT_FALSE(tile("defaultIcon").isDisabled());
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactMedium), 1);
   auto requests = platform::app::Application::shared().requests();
@@ -140,7 +145,7 @@ TEST_F(SettingsViewTest, anIconChangeTheDeviceRefusesShowsTheAlertAndKeepsTheIco
   EXPECT_EQ(alert["title"], "Unable to Change App Icon");
   EXPECT_EQ(alert["message"], "Alternate app icons are not available on this device.");
   EXPECT_FALSE(AlternateIcons::alternateIconName());
-  EXPECT_TRUE(ui->findIdentifier("app-icon-defaultIcon").isDisabled());
+  EXPECT_TRUE(ui->findIdentifier("app-icon-defaultIcon").props().value("hitTestingDisabled", false));
 }
 
 }  // namespace
