@@ -56,6 +56,11 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
   ip = text;
 }
 
+}  // namespace
+
+// Named, not file-local: a member of DeadlineServer::Connection.
+namespace deadline_server_detail {
+
 // A connection as the library reads and writes it. A read waits at most the read timeout, and
 // never past the current request's deadline; after that the stream is expired and reads fail.
 // The library reads a request's lines a byte at a time, hence the buffer, which also holds
@@ -158,6 +163,11 @@ class DeadlineStream final : public httplib::Stream {
   std::string buffer_;
   std::size_t offset_ = 0;
 };
+
+}  // namespace deadline_server_detail
+using deadline_server_detail::DeadlineStream;
+
+namespace {
 
 milliseconds timeout(time_t seconds, time_t microseconds) {
   return milliseconds(seconds * 1000 + microseconds / 1000);

@@ -100,8 +100,7 @@ void standInFault() {
   std::string kind = fault;
   if (kind == "abort") std::abort();
   if (kind == "hang") {
-    for (volatile std::uint64_t spin = 0;; spin = spin + 1) {
-    }
+    for (;;) ::pause();
   }
   if (kind == "memory") {
     std::vector<std::vector<char>> taken;

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
   ui::Runtime runtime(ui::embed(FixtureScreen{}));
   gRuntime = &runtime;
-  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree)}); });
+  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree), "", {}, {}, false}); });
 
   host.start(
       [&](app::HostMessage m) {

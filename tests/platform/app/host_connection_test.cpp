@@ -167,7 +167,7 @@ TEST_F(HostConnectionTest, aHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
       changed.notify_all();
     }
     connection.sendFrame(HostMessage::from(
-        protocol::Frame{foundation::Json{{"number", number}, {"padding", padding}}}));
+        protocol::Frame{foundation::Json{{"number", number}, {"padding", padding}}, "", {}, {}, false}));
   });
   std::thread loop([] { RunLoop::main().run(0.005); });
   for (int i = 1; i <= 5; ++i)
