@@ -156,8 +156,14 @@ function reportLazyWindows() {
     };
     const node = el.dataset.lazyNode;
     const last = reportedWindows.get(node);
-    if (last && Math.abs(last.top - value.top) < 40 && Math.abs(last.bottom - value.bottom) < 40 &&
-        Math.abs(last.rowHeight - value.rowHeight) < 1) continue;
+    // Empty space standing for rows in view is always asked for again: a report the program
+    // took before a slow frame came, or one that never reached it, must not leave it empty.
+    const gapInView = [...el.parentElement.querySelectorAll(":scope .lazy-gap")].some((g) => {
+      const r = g.getBoundingClientRect();
+      return r.height > 0 && r.bottom > view.top && r.top < view.bottom;
+    });
+    if (!gapInView && last && Math.abs(last.top - value.top) < 40 &&
+        Math.abs(last.bottom - value.bottom) < 40 && Math.abs(last.rowHeight - value.rowHeight) < 1) continue;
     reportedWindows.set(node, value);
     postInput({ node, action: "visibleRect", value });
   }

@@ -207,10 +207,10 @@ for (const scheme of ["light", "dark"]) {
       await byId(screen, "session-time").getByText("00:14:59").waitFor(wait);
       await shot(page, `session-paused-${scheme}.png`);
 
-      // Its fifteen minutes pass: the monitor ends it and the session runs again.
+      // Its fifteen minutes pass and the session runs again: the monitor ends the pause at its
+      // boundary, or the program catches up on it at its next tick, whichever runs first.
       advanceClock(phone, 15 * 60);
-      await monitorRan(page, "intervalDidEnd");
-      advanceClock(phone, 1);
+      await secondsUntil(phone, stop.getByText("Pause", { exact: true }));
       await byId(screen, "session-state").waitFor({ state: "detached", ...wait });
       await stop.getByText("Pause", { exact: true }).waitFor(wait);
       await shot(page, `session-pause-over-${scheme}.png`);
