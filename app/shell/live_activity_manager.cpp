@@ -75,6 +75,13 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
     std::cout << "Live Activities are not supported on this device" << std::endl;
     return;
   }
+  // The user can dismiss an activity on the lock screen, and another program can end it: one
+  // the system no longer shows would take every update in vain while the lock screen stays empty.
+  if (auto held = currentActivity.get();
+      held && held->activityState() != widgets::ActivityState::active) {
+    setStoredActivityId("");
+    currentActivity = std::nullopt;
+  }
   if (!currentActivity.get()) restoreActivity();
   // An activity's attributes never change: one left from another profile's session (a schedule
   // that ended it and started its own) would go on naming that profile, so it gives way to a

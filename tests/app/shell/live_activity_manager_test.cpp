@@ -121,6 +121,28 @@ TEST_F(LiveActivityManagerTest, AnotherProfilesSessionReplacesTheActivityStarted
   EXPECT_FALSE(manager.currentActivity.get());
 }
 
+// Dismissed on the lock screen or ended by another program, the activity is gone for the
+// system: the next session shows a new one rather than updating the old in vain.
+TEST_F(LiveActivityManagerTest, AnActivityEndedOutsideTheProgramGivesWayToANewOne) {
+  for (auto policy : {widgets::ActivityDismissalPolicy::immediate,
+                      widgets::ActivityDismissalPolicy::systemDefault}) {
+    LiveActivityManager manager;
+    manager.startActivity(session(true));
+    auto first = manager.storedActivityId();
+    widgets::LiveActivityCenter::end(first, std::nullopt, policy);
+
+    manager.startActivity(session(true));
+    drain();
+    ASSERT_TRUE(manager.currentActivity.get());
+    EXPECT_NE(manager.storedActivityId(), first);
+    auto shown = widgets::LiveActivityCenter::activity(manager.storedActivityId());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->state, widgets::ActivityState::active);
+    manager.endActivity();
+    drain();
+  }
+}
+
 TEST_F(LiveActivityManagerTest, EndDismissesAtOnceAndForgetsTheActivityAndASecondEndDoesNothing) {
   LiveActivityManager manager;
   manager.startActivity(session(true));
