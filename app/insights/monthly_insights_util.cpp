@@ -41,8 +41,11 @@ MonthlySummary MonthlyInsightsUtil::computeMonthlySummary(Date date) const {
   summary.daysInMonth = daysInMonthOf(date, calendar);
   summary.monthEndDate = dayAfter(calendar, summary.monthStartDate, summary.daysInMonth - 1);
 
-  const auto totals = aggregateMonthDays(completedIntervals<MonthlySessionInterval>(profiles),
-                                         summary.monthStartDate, calendar);
+  const auto totals =
+      aggregateMonthDays(completedIntervals<MonthlySessionInterval>(
+                             profiles, summary.monthStartDate,
+                             dayAfter(calendar, summary.monthStartDate, summary.daysInMonth)),
+                         summary.monthStartDate, calendar);
   for (int offset = 0; offset < summary.daysInMonth && offset < totals.numberOfDays; ++offset) {
     auto day = calendar.date(CalendarComponent::day, offset, summary.monthStartDate);
     if (!day) continue;

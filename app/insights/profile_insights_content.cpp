@@ -54,16 +54,21 @@ struct ProfileInsightsContent::Screen {
                : models.weekly->profiles.front()->id();
   }
 
-  // The profile's sessions, newest first: one query on the store's index of a profile's
-  // sessions by start, however many sessions other profiles have.
-  std::vector<BlockedProfileSession::Ptr> allSessions() const {
+  // The profile's sessions, newest first, those overlapping `period` where one is given: one
+  // query on the store's index of a profile's sessions by start, however many sessions other
+  // profiles or other years have.
+  std::vector<BlockedProfileSession::Ptr> allSessions(
+      std::optional<std::pair<Date, Date>> period = std::nullopt) const {
     if (!context) return {};
+    using platform::data::Predicate;
+    using S = BlockedProfileSession;
+    auto predicate = Predicate::equal(S::kBlockedProfile, profileId().uuidString());
+    if (period)
+      predicate = std::move(predicate) &&
+                  Predicate::less(S::kStartTime, period->second.timeIntervalSinceReferenceDate) &&
+                  Predicate::greater(S::kEndTime, period->first.timeIntervalSinceReferenceDate);
     try {
-      return context->fetch<BlockedProfileSession>(
-          {platform::data::Predicate::equal(BlockedProfileSession::kBlockedProfile,
-                                            profileId().uuidString()),
-           {{BlockedProfileSession::kStartTime, false}},
-           {}});
+      return context->fetch<S>({std::move(predicate), {{S::kStartTime, false}}, {}});
     } catch (const platform::data::ModelError&) {
       // Ignored: a store that cannot be read lists no sessions; the home screen reports it.
       return {};
@@ -158,10 +163,8 @@ struct ProfileInsightsContent::Screen {
   }
 };
 
-std::vector<BlockedProfileSession::Ptr> ProfileInsightsContent::shownSessions(
-    const std::vector<BlockedProfileSession::Ptr>& allSessions,
-    const platform::foundation::UUID& profileId, InsightsViewMode mode, const ViewModels& models,
-    std::optional<Date> selectedDay) {
+std::optional<std::pair<Date, Date>> ProfileInsightsContent::shownPeriod(
+    InsightsViewMode mode, const ViewModels& models, std::optional<Date> selectedDay) {
   const Calendar calendar = Calendar::current();
   std::optional<std::pair<Date, Date>> period;
   if (mode == InsightsViewMode::week) {
@@ -177,6 +180,14 @@ std::vector<BlockedProfileSession::Ptr> ProfileInsightsContent::shownSessions(
     // The day narrows the period's sessions to those that overlap it.
     if (period) period = {std::max(period->first, start), std::min(period->second, end)};
   }
+  return period;
+}
+
+std::vector<BlockedProfileSession::Ptr> ProfileInsightsContent::shownSessions(
+    const std::vector<BlockedProfileSession::Ptr>& allSessions,
+    const platform::foundation::UUID& profileId, InsightsViewMode mode, const ViewModels& models,
+    std::optional<Date> selectedDay) {
+  const auto period = shownPeriod(mode, models, selectedDay);
   std::vector<BlockedProfileSession::Ptr> shown;
   for (const auto& session : allSessions) {
     const auto end = session->endTime();
@@ -237,7 +248,8 @@ View ProfileInsightsContent::body(Context& ctx) const {
   View list =
       List({embed(ProfileInsightsSections{
                models.weekly, models.monthly, screen.selectedWeekDay, screen.selectedMonthDay, mode,
-               shownSessions(screen.allSessions(), screen.profileId(), mode, models, selectedDay),
+               shownSessions(screen.allSessions(shownPeriod(mode, models, selectedDay)),
+                             screen.profileId(), mode, models, selectedDay),
                sectionTitle, !selectedDay, metrics.totalFocusTime, metrics.totalBreakTime,
                screen.profileId(),
                [screen](const BlockedProfileSession::Ptr& s) { screen.selectedSession.set(s); },

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/insights/insights_filter.h"
@@ -46,6 +47,12 @@ struct ProfileInsightsContent {
 
   // The screen's state and what its handlers change.
   struct Screen;
+
+  // The span the screen lists sessions of: the week or month shown, narrowed to the picked day;
+  // none when every session is listed.
+  static std::optional<std::pair<platform::foundation::Date, platform::foundation::Date>>
+  shownPeriod(InsightsViewMode viewMode, const ViewModels& models,
+              std::optional<platform::foundation::Date> selectedDay);
 
   // The profile's completed sessions of the period (and picked day), newest first.
   static std::vector<BlockedProfileSession::Ptr> shownSessions(

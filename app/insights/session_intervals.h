@@ -3,6 +3,7 @@
 // and the seconds and sessions of each calendar day of a span of days.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/model/blocked_profile_session.h"
@@ -51,16 +52,20 @@ DaySplit splitByDay(const std::vector<Interval>& intervals, platform::foundation
   return split;
 }
 
-// The start and end of every completed session of the profiles, profile by profile in the
-// store's order.
+// The start and end of every completed session of the profiles that overlaps [from, to), profile
+// by profile. A stored profile's are read with one query on its sessions' index by start, so a
+// week's or a month's figures cost the same after ten years of sessions.
+std::vector<std::pair<platform::foundation::Date, platform::foundation::Date>> completedSpans(
+    const std::vector<BlockedProfiles::Ptr>& profiles, platform::foundation::Date from,
+    platform::foundation::Date to);
+
 template <class Interval>
-std::vector<Interval> completedIntervals(const std::vector<BlockedProfiles::Ptr>& profiles) {
+std::vector<Interval> completedIntervals(const std::vector<BlockedProfiles::Ptr>& profiles,
+                                         platform::foundation::Date from,
+                                         platform::foundation::Date to) {
   std::vector<Interval> intervals;
-  for (const auto& profile : profiles) {
-    if (!profile) continue;
-    for (const auto& session : profile->sessions())
-      if (auto end = session->endTime()) intervals.push_back({session->startTime(), *end});
-  }
+  for (const auto& [start, end] : completedSpans(profiles, from, to))
+    intervals.push_back({start, end});
   return intervals;
 }
 

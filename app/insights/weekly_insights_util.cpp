@@ -23,8 +23,10 @@ WeeklySummary WeeklyInsightsUtil::computeWeeklySummary(Date date) const {
   summary.weekStartDate = week ? week->start : calendar.startOfDay(date);
   summary.weekEndDate = dayAfter(calendar, summary.weekStartDate, 6);
 
-  const auto totals = aggregateDays(completedIntervals<WeeklySessionInterval>(profiles),
-                                    summary.weekStartDate, calendar);
+  const auto totals = aggregateDays(
+      completedIntervals<WeeklySessionInterval>(profiles, summary.weekStartDate,
+                                                dayAfter(calendar, summary.weekStartDate, 7)),
+      summary.weekStartDate, calendar);
 
   platform::foundation::DateFormatter weekday;
   weekday.dateFormat = "EEE";
