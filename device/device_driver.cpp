@@ -55,6 +55,7 @@ bool DeviceDriver::waitForRelaunch(int previousPid) {
   while (std::chrono::steady_clock::now() < until) {
     auto pid = host_->appPid();
     if (pid && *pid != previousPid) return true;
+    if (host_->stoppedReason()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

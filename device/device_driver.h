@@ -56,6 +56,8 @@ class DeviceDriver {
   // Kills the running app with `signal`, as a crash would end it.
   bool crashApp(int signal);
   // Waits until the app runs again after a crash with a process other than `previousPid`.
+  // False at once when the host stopped relaunching it (it kept crashing): only opening it
+  // starts it again.
   bool waitForRelaunch(int previousPid);
 
  private:

@@ -52,6 +52,7 @@ struct Figures {
   int kills = 0;
   std::map<std::string, int> killsOf;  // by program
   int killsAtBoundaries = 0;           // while the clock's advance delivered boundaries
+  int reopened = 0;                    // opened by the user after the host stopped relaunching
   int overdue = 0;
   int sessionsChecked = 0;
   int lost = 0;
@@ -230,9 +231,14 @@ class FaultInjection : public ::testing::Test {
     phone_.tick();
     // The scene becomes active, as after every relaunch or return to the program; the answer to an
     // intent shows the program has handled everything sent before it. A kill that lands meanwhile
-    // is followed by the relaunch, and the question is asked again.
+    // is followed by the relaunch, and the question is asked again. Kills come faster here than
+    // the host lets a program crash before it stops relaunching it; the user then opens it again.
     bool answered = false;
     for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+      if (phone_.host().stoppedReason()) {
+        ASSERT_TRUE(phone_.launchApp()) << "the program could not be opened again";
+        ++figures_.reopened;
+      }
       auto pid = phone_.host().appPid();
       // Brought to the front again, the program loads what the other programs wrote meanwhile.
       phone_.host().deliver(protocol::ScenePhase{"inactive"});
@@ -378,13 +384,13 @@ TEST_F(FaultInjection, KillsAtRandomPointsLeaveTheDeviceWhole) {
   }
   std::printf(
       "stress: cycles=%d kills=%d (murvi %d, monitor %d, shield action %d; at boundaries %d) "
-      "sessions checked=%d lost=%d torn=%d two running=%d shielded without session=%d "
-      "session without shields=%d overdue after the next run=%d\n",
+      "reopened by the user=%d sessions checked=%d lost=%d torn=%d two running=%d "
+      "shielded without session=%d session without shields=%d overdue after the next run=%d\n",
       figures_.cycles, figures_.kills, figures_.killsOf["murvi"],
       figures_.killsOf["MurviDeviceMonitor"], figures_.killsOf["MurviShieldAction"],
-      figures_.killsAtBoundaries, figures_.sessionsChecked, figures_.lost, figures_.torn,
-      figures_.twoRunning, figures_.shieldedWithoutSession, figures_.unshieldedSession,
-      figures_.overdue);
+      figures_.killsAtBoundaries, figures_.reopened, figures_.sessionsChecked, figures_.lost,
+      figures_.torn, figures_.twoRunning, figures_.shieldedWithoutSession,
+      figures_.unshieldedSession, figures_.overdue);
   EXPECT_EQ(figures_.cycles, cycles);
 }
 
