@@ -75,7 +75,9 @@ SqliteDatabase& UserDefaults::db() {
 
 std::optional<DefaultsValue> UserDefaults::object(const std::string& key) {
   std::lock_guard lock(mutex_);
-  auto stmt = db().prepare("SELECT type, value FROM defaults WHERE key = ?");
+  // Cached: screens read their settings on every frame.
+  auto lease = db().cached("SELECT type, value FROM defaults WHERE key = ?");
+  auto& stmt = *lease;
   stmt.bind(1, key);
   if (!stmt.step()) return std::nullopt;
   return readRow(stmt);
@@ -83,7 +85,8 @@ std::optional<DefaultsValue> UserDefaults::object(const std::string& key) {
 
 std::int64_t UserDefaults::version(const std::string& key) {
   std::lock_guard lock(mutex_);
-  auto stmt = db().prepare("SELECT version FROM defaults_versions WHERE key = ?");
+  auto lease = db().cached("SELECT version FROM defaults_versions WHERE key = ?");
+  auto& stmt = *lease;
   stmt.bind(1, key);
   return stmt.step() ? stmt.int64(0) : 0;
 }
@@ -92,10 +95,11 @@ std::pair<std::optional<DefaultsValue>, std::int64_t> UserDefaults::versionedObj
     const std::string& key) {
   std::lock_guard lock(mutex_);
   // One statement reads one snapshot of the file, so the stamp belongs to the value beside it.
-  auto stmt = db().prepare(
+  auto lease = db().cached(
       "SELECT d.type, d.value, v.version FROM (SELECT ?1 AS key) AS k"
       " LEFT JOIN defaults AS d ON d.key = k.key"
       " LEFT JOIN defaults_versions AS v ON v.key = k.key");
+  auto& stmt = *lease;
   stmt.bind(1, key);
   stmt.step();
   std::int64_t version = stmt.isNull(2) ? 0 : stmt.int64(2);

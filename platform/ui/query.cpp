@@ -22,9 +22,9 @@ std::uint64_t& savesInThisProcess() {
 std::uint64_t storeVersion(platform::data::ModelContext& context) {
   std::uint64_t saves = savesInThisProcess();
   // SQLite's data version moves only for commits of other connections: other processes.
-  auto stmt = context.container().database().prepare("PRAGMA data_version");
-  stmt.step();
-  return (static_cast<std::uint64_t>(stmt.int64(0)) << 32) + saves;
+  auto stmt = context.container().database().cached("PRAGMA data_version");
+  stmt->step();
+  return (static_cast<std::uint64_t>(stmt->int64(0)) << 32) + saves;
 }
 
 std::string storeSourceKey(platform::data::ModelContext& context) {
