@@ -92,7 +92,9 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
       chart = ProfileScreens::monthlyChart(profiles, choose).fixedSize(false, true).padding(16);
       break;
     case HabitChartType::fourWeek:
-      chart = FourWeekHeatmapView{sessions, chosen->date, heatmapDayChosen, 28}.view();
+      chart = FourWeekHeatmapView{sessions, chosen->date, heatmapDayChosen,
+                                  DashboardActivityUtil::kHeatmapDays}
+                  .view();
       break;
   }
 

@@ -17,6 +17,9 @@ struct DashboardActivityUtil {
   using Date = platform::foundation::Date;
   using Calendar = platform::foundation::Calendar;
 
+  // The days the activity card's heatmap shows, today included.
+  static constexpr int kHeatmapDays = 28;
+
   // Profiles with completed sessions overlapping the day of `date`, largest total first (ties
   // keep the given order). Running sessions never count here.
   static std::vector<DashboardProfileActivity> profileActivities(

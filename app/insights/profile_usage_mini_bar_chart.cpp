@@ -1,9 +1,10 @@
 #include "app/insights/profile_usage_mini_bar_chart.h"
 
-#include <algorithm>
-
 #include <unicode/utf8.h>
 
+#include <algorithm>
+
+#include "app/insights/session_intervals.h"
 #include "app/ui/theme_manager.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
@@ -29,11 +30,13 @@ std::string firstCharacter(const std::string& text) {
 
 }  // namespace
 
-std::vector<WeeklySessionInterval> ProfileUsageMiniBarChart::completedSessions(const BlockedProfiles& profile) {
-  std::vector<WeeklySessionInterval> out;
-  for (const auto& session : profile.sessions())
-    if (auto end = session->endTime()) out.push_back({session->startTime(), *end});
-  return out;
+std::vector<WeeklySessionInterval> ProfileUsageMiniBarChart::completedSessions(
+    const std::shared_ptr<BlockedProfiles>& profile, platform::foundation::Date now,
+    const platform::foundation::Calendar& calendar) {
+  auto week = calendar.dateInterval(CalendarComponent::weekOfYear, now);
+  if (!profile || !week) return {};
+  return completedIntervals<WeeklySessionInterval>({profile}, week->start,
+                                                   dayAfter(calendar, week->start, 7));
 }
 
 std::vector<ProfileUsageMiniBarChart::Bar> ProfileUsageMiniBarChart::bars(
@@ -67,8 +70,8 @@ std::vector<ProfileUsageMiniBarChart::Bar> ProfileUsageMiniBarChart::bars(
 
 View ProfileUsageMiniBarChart::body(Context& ctx) const {
   const Color theme = ctx.environment<ThemeManager>().themeColor();
-  const auto shown = bars(profile ? completedSessions(*profile) : std::vector<WeeklySessionInterval>{}, ctx.now(),
-                          platform::foundation::Calendar::current());
+  const auto calendar = platform::foundation::Calendar::current();
+  const auto shown = bars(completedSessions(profile, ctx.now(), calendar), ctx.now(), calendar);
 
   std::vector<View> columns, letters;
   for (const auto& bar : shown) {

@@ -28,8 +28,11 @@ struct ProfileUsageMiniBarChart {
   static std::vector<Bar> bars(const std::vector<WeeklySessionInterval>& sessions,
                                platform::foundation::Date now,
                                const platform::foundation::Calendar& calendar);
-  // The profile's completed sessions; a running one is not counted.
-  static std::vector<WeeklySessionInterval> completedSessions(const BlockedProfiles& profile);
+  // The profile's completed sessions in the calendar week that contains `now`; a running one is
+  // not counted. Read for that week only, so a row costs the same after years of sessions.
+  static std::vector<WeeklySessionInterval> completedSessions(
+      const std::shared_ptr<BlockedProfiles>& profile, platform::foundation::Date now,
+      const platform::foundation::Calendar& calendar);
 
   // Needs the ThemeManager in the environment.
   platform::ui::View body(platform::ui::Context& ctx) const;

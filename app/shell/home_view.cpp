@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/home/alerts_manager.h"
+#include "app/home/dashboard_activity_util.h"
 #include "app/home/home_dashboard_view.h"
 #include "app/home/home_presentation_state.h"
 #include "app/home/home_presentations.h"
@@ -191,10 +192,15 @@ bool isActiveSessionExpired(const StrategyManager& strategy, platform::foundatio
 }
 
 // The completed sessions, newest end first.
+// The completed sessions the activity card can show: those that reach into its days. Older
+// history is read only by the screens that show it, so a frame costs the same after ten years.
 std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context) {
+  const platform::foundation::Date firstDay =
+      DashboardActivityUtil::recentDays(DashboardActivityUtil::kHeatmapDays).front();
   try {
     return context.fetch<BlockedProfileSession>(
-        {platform::data::Predicate::notNull(BlockedProfileSession::kEndTime),
+        {platform::data::Predicate::greater(BlockedProfileSession::kEndTime,
+                                            firstDay.timeIntervalSinceReferenceDate),
          {{BlockedProfileSession::kEndTime, false}},
          std::nullopt});
   } catch (const platform::data::ModelError&) {

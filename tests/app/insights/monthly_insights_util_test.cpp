@@ -52,6 +52,25 @@ TEST_F(MonthlyInsightsUtilTest, ASessionOverTheMonthsEndCountsInBothMonths) {
   EXPECT_DOUBLE_EQ(april.averageSessionDuration, 7200);
 }
 
+// The month is read from the store by its span: saved and unsaved sessions that reach into it
+// count, the same day of another year and a running session do not.
+TEST_F(MonthlyInsightsUtilTest, OnlyTheMonthsCompletedSessionsCountSavedOrNot) {
+  auto profile = addProfile("Work");
+  addSession(profile, at2026(3, 2, 9), at2026(3, 2, 10));
+  addSession(profile, at(2016, 3, 2, 9), at(2016, 3, 2, 10));
+  addSession(profile, at2026(2, 28, 23), at2026(3, 1, 1));  // an hour of it in March
+  context().save();
+  addSession(profile, at2026(3, 3, 9), at2026(3, 3, 9, 30));
+  addSession(profile, at2026(3, 4, 9), std::nullopt);
+  MonthlyInsightsUtil util({profile});
+
+  auto march = util.computeMonthlySummary(at2026(3, 5));
+  EXPECT_EQ(march.totalSessions, 3);
+  EXPECT_DOUBLE_EQ(march.totalFocusTime, 3600 + 3600 + 1800);
+  EXPECT_DOUBLE_EQ(march.days[0].totalSessionTime, 3600);
+  EXPECT_EQ(util.computeMonthlySummary(at(2016, 3, 5)).totalSessions, 1);
+}
+
 TEST_F(MonthlyInsightsUtilTest, DayNamesAreEnglishWhateverTheLanguage) {
   platform::foundation::ScopedLocale german("de_DE");
   MonthlyInsightsUtil util({});

@@ -61,7 +61,8 @@ TEST_F(MiniBarChartTest, RunningSessionsAreNotCountedAndTheChartIsHiddenFromAcce
   done->setEndTime(march(3, 10));
   auto running = BlockedProfileSession::create("tag", p, false);
   running->setStartTime(march(5, 8));
-  EXPECT_EQ(ProfileUsageMiniBarChart::completedSessions(*p).size(), 1u);
+  EXPECT_EQ(
+      ProfileUsageMiniBarChart::completedSessions(p, march(5, 12), Calendar::current()).size(), 1u);
 
   ThemeManager::shared().setSelectedColorName("Golden Hour");
   auto runtime = run(ProfileUsageMiniBarChart{p}.view().frame(120, 60));
