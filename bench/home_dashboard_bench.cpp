@@ -17,6 +17,7 @@
 
 #include "app/shell/murvi_app.h"
 #include "bench/goal_report.h"
+#include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
 #include "device/app_process.h"
@@ -50,7 +51,8 @@ struct SeededDevice {
   foundation::ScopedDeviceDirectory directory;
   foundation::ScopedFrozenClock clock{foundation::Date(757850400)};
 
-  explicit SeededDevice(int profiles) {
+  // `yearsOfHistory` gives every profile one completed session a day for that many years.
+  explicit SeededDevice(int profiles, int yearsOfHistory = 0) {
     foundation::RunLoop::main().reset();
     platform::app::Application::shared().reset();
     murvi::MurviApp::connectModelHooks();
@@ -62,7 +64,14 @@ struct SeededDevice {
       in.blockingStrategyId = "ManualBlockingStrategy";
       in.askForStartSettings = false;
       in.order = i;
-      container->mainContext().insert(murvi::BlockedProfiles::create(in));
+      auto profile = murvi::BlockedProfiles::create(in);
+      container->mainContext().insert(profile);
+      for (int day = 365 * yearsOfHistory; day >= 1; --day) {
+        auto session = murvi::BlockedProfileSession::create("bench", profile, false);
+        const auto start = foundation::Clock::now().addingTimeInterval(-86400.0 * day + 3600 * 9);
+        session->setStartTime(start);
+        session->setEndTime(start.addingTimeInterval(5400));
+      }
     }
     container->mainContext().save();
   }
@@ -72,8 +81,8 @@ struct SeededDevice {
   }
 };
 
-void BM_HomeFrame(benchmark::State& state, int profiles) {
-  SeededDevice device(profiles);
+void BM_HomeFrame(benchmark::State& state, int profiles, int yearsOfHistory = 0) {
+  SeededDevice device(profiles, yearsOfHistory);
   auto container = murvi::openModelContainer();
   {
     murvi::MurviApp app(container->mainContext());
@@ -108,6 +117,7 @@ void BM_HomeFrame(benchmark::State& state, int profiles) {
 BENCHMARK_CAPTURE(BM_HomeFrame, 10, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HomeFrame, 100, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HomeFrame, 1000, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HomeFrame, 10_with_10_years, 10, 10)->Unit(benchmark::kMillisecond);
 
 // A kilobyte figure of /proc/<pid>/status ("VmHWM:", "VmRSS:"); -1 when unknown.
 double statusKilobytes(pid_t pid, const std::string& field) {
@@ -184,6 +194,9 @@ int main(int argc, char** argv) {
                      frame(profiles), "", std::nullopt, "ms", kFrameGoalMs);
     printRatioGoal("home frame at 1,000 profiles", frame(1000), "10 profiles", frame(10), "ms",
                    1.5);
+    printRatioGoal("home frame at 10 profiles with 10 years of daily sessions",
+                   report.counter("BM_HomeFrame/10_with_10_years", "frame_ms"), "no history",
+                   frame(10), "ms", 1.5);
     printLimitGoal("first frame at 1,000 profiles",
                    report.counter("BM_Launch/1000", "first_frame_ms"), "", std::nullopt, "ms",
                    kFirstFrameGoalMs);

@@ -54,18 +54,18 @@ struct ProfileInsightsContent::Screen {
                : models.weekly->profiles.front()->id();
   }
 
-  // The profile's sessions, newest first, those overlapping `period` where one is given: one
-  // query on the store's index of a profile's sessions by start, however many sessions other
-  // profiles or other years have.
+  // The profile's sessions, newest first, those that end after `period` begins where one is
+  // given: one indexed query, however many sessions other profiles or earlier years have.
   std::vector<BlockedProfileSession::Ptr> allSessions(
       std::optional<std::pair<Date, Date>> period = std::nullopt) const {
     if (!context) return {};
     using platform::data::Predicate;
     using S = BlockedProfileSession;
     auto predicate = Predicate::equal(S::kBlockedProfile, profileId().uuidString());
+    // By end only, so the store walks its index of the profile's sessions by end; the shown
+    // sessions are narrowed to the period's start afterwards.
     if (period)
       predicate = std::move(predicate) &&
-                  Predicate::less(S::kStartTime, period->second.timeIntervalSinceReferenceDate) &&
                   Predicate::greater(S::kEndTime, period->first.timeIntervalSinceReferenceDate);
     try {
       return context->fetch<S>({std::move(predicate), {{S::kStartTime, false}}, {}});

@@ -30,8 +30,9 @@ std::vector<std::pair<platform::foundation::Date, platform::foundation::Date>> c
     }
     try {
       for (const auto& session : context->fetch<S>(
+               // Asked by end only, so the store walks its index of the profile's sessions by
+               // end from `from` on; the start is checked here.
                {Predicate::equal(S::kBlockedProfile, profile->id().uuidString()) &&
-                    Predicate::less(S::kStartTime, to.timeIntervalSinceReferenceDate) &&
                     Predicate::greater(S::kEndTime, from.timeIntervalSinceReferenceDate),
                 {},
                 std::nullopt}))

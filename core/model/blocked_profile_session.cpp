@@ -45,6 +45,10 @@ const EntityDescription& BlockedProfileSession::entityDescription() {
           {"BlockedProfileSession_running", {"startTime"}, "\"endTime\" IS NULL"},
           {"BlockedProfileSession_profile", {"blockedProfile", "startTime"}, ""},
           {"BlockedProfileSession_startTime", {"startTime"}, ""},
+          // The charts ask for the sessions that reach into their days, which after years of
+          // history are the few that ended lately.
+          {"BlockedProfileSession_profileEnd", {"blockedProfile", "endTime"}, ""},
+          {"BlockedProfileSession_endTime", {"endTime"}, ""},
       }};
   return description;
 }
