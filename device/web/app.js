@@ -822,11 +822,12 @@ function showOutcome(outcome, where, reopen) {
 async function openApp(name) {
   showOutcome(await post("/api/open-app", { name }), null, () => openApp(name));
 }
+
 // A link the phone opened in the app brings the app to the front, over any blocking screen.
 function cameForward(reply) {
   if (!reply.link) return;
   hideShield();
-  $('overlay').hidden = true;
+  $("overlay").hidden = true;
 }
 
 async function openDomain(domain) {
