@@ -92,9 +92,11 @@ constexpr CommandHelp kCommandHelp[] = {
     {"nfc",
      "nfc TAG [--url URL]\n  Holds a virtual tag to the phone; with --url, writes the URL on it "
      "first.\n"
+     "  Murvi's reader reads it while one is open; otherwise the phone opens Murvi's link on it.\n"
      "  example: murvi-device nfc 04A1B2C3 --url murvi://tag\n"},
     {"scan",
-     "scan TEXT\n  Shows a code holding TEXT to the camera while Murvi's scanner is open.\n"
+     "scan TEXT\n  Shows a code holding TEXT to the camera: Murvi's scanner reads it while it is "
+     "open;\n  otherwise the camera opens TEXT in Murvi when it is one of Murvi's links.\n"
      "  example: murvi-device scan 'murvi://code'\n"},
     {"shortcuts",
      "shortcuts\n  Lists Murvi's App Shortcuts: their intents and phrases.\n"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <set>
 
@@ -19,7 +20,9 @@
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/url.h"
 #include "platform/foundation/uuid.h"
+#include "platform/nfc/nfc_ndef_message.h"
 
 namespace murvi::device {
 
@@ -53,6 +56,16 @@ constexpr double kBackgroundRetrySeconds = 15 * 60;
 constexpr std::size_t kMaxScanText = 4096;
 // How long a link's answer (the app's next screen) is waited for.
 constexpr double kLinkAnswerSeconds = 5;
+
+// The link a tag carries as the phone reads it by itself: its message's first record, when
+// that is a URI record.
+std::optional<std::string> tagLink(const platform::nfc::VirtualTag& tag) {
+  auto message = platform::nfc::NFCNDEFMessage::fromData(tag.ndef);
+  if (!message || message->records.empty()) return std::nullopt;
+  auto link = message->records[0].wellKnownTypeURIPayload();
+  if (!link) return std::nullopt;
+  return link->absoluteString();
+}
 
 // The last widget reload request reported, kept in the device directory so that each is
 // reported once, whichever host or command saw it.
@@ -598,6 +611,14 @@ PanelReply DeviceHost::holdNfcTag(const std::string& identifierHex) {
     if (process_ && nfc_.open) process = process_;
   }
   if (!process) {
+    // With no reader session open the phone reads the tag itself, as it does in the
+    // background, and opens the app's link the tag carries.
+    auto link = tagLink(*picked.tag);
+    if (link && isAppLink(*link)) {
+      notice("Tag " + name + " held to the phone");
+      return openAppLink(*link, "Tag " + name);
+    }
+    if (link) return {false, "Tag " + name + " holds a link Murvi does not open: " + *link + "."};
     return {false, "No app is reading NFC tags right now: nothing read tag " + name + "."};
   }
   if (!process->send(HostMessage::from(protocol::NfcTag{name, picked.tag->ndef}))) {
@@ -615,7 +636,15 @@ PanelReply DeviceHost::scanCode(const std::string& text) {
     std::lock_guard lock(mutex_);
     if (process_ && scanner_.presented) process = process_;
   }
-  if (!process) return {false, "No scanner is open: nothing read the code."};
+  if (!process) {
+    // The camera reads a QR code no scanner of the app asks for itself, and opens the app's
+    // link it carries.
+    if (isAppLink(text)) {
+      notice("The camera saw " + text);
+      return openAppLink(text, "The camera's code");
+    }
+    return {false, "No scanner is open: nothing read the code."};
+  }
   if (!process->send(HostMessage::from(protocol::Scan{text}))) {
     return {false, options_.appProgram + " ended before it read the code."};
   }
@@ -624,16 +653,19 @@ PanelReply DeviceHost::scanCode(const std::string& text) {
 }
 
 PanelReply DeviceHost::scanImage(const platform::foundation::Data& imageFile) {
-  Json settings;
+  // The camera by itself reads QR codes only.
+  Json settings = {{"codeTypes", Json::array({"qr"})}};
+  bool presented = false;
   {
     std::lock_guard lock(mutex_);
-    if (!process_ || !scanner_.presented) {
-      return {false, "No scanner is open: nothing read the image."};
-    }
-    settings = scanner_.settings;
+    presented = process_ && scanner_.presented;
+    if (presented) settings = scanner_.settings;
   }
   auto read = ImageCodeReader::read(imageFile, settings);
   if (!read.text) return {false, read.error};
+  if (!presented && !isAppLink(*read.text)) {
+    return {false, "No scanner is open: nothing read the image."};
+  }
   return scanCode(*read.text);
 }
 
@@ -649,6 +681,28 @@ PanelReply DeviceHost::performQuickAction(std::size_t index) {
   }
   notice("Quick action: " + item.localizedTitle);
   return {true, item.localizedTitle};
+}
+
+bool DeviceHost::isAppLink(const std::string& url) const {
+  auto parsed = platform::foundation::URL::fromString(url);
+  if (!parsed || !parsed->scheme()) return false;
+  auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  std::string scheme = lower(*parsed->scheme());
+  if (scheme == lower(options_.appURLScheme)) return true;
+  // Universal links are https only, and the associated host only: a shop on a subdomain of
+  // the product's site is a web page.
+  return scheme == "https" && parsed->host() &&
+         lower(*parsed->host()) == lower(options_.appLinkHost);
+}
+
+PanelReply DeviceHost::openAppLink(const std::string& url, const std::string& source) {
+  auto opened = openURL(url);
+  if (!opened.ok) return opened;
+  return {true, source + ": " + opened.message, url};
 }
 
 PanelReply DeviceHost::openURL(const std::string& url) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/app_process.h"
@@ -50,6 +51,10 @@ struct DeviceHostOptions {
   bool asksUser = false;
   // Where the main program's console lines (its standard error) go; empty: the host's own.
   std::filesystem::path consoleFile;
+  // The links the installed app declares as its own (its URL scheme and the web host it is
+  // associated with): the phone hands these to the app wherever it comes upon them.
+  std::string appURLScheme = "murvi";
+  std::string appLinkHost = "murvi.example";
 };
 
 struct FrameSnapshot {
@@ -85,8 +90,12 @@ struct ScannerState {
 
 // What a panel's action came to, for people.
 struct PanelReply {
+  PanelReply() = default;
+  PanelReply(bool ok, std::string message, std::string link = {})
+      : ok(ok), message(std::move(message)), link(std::move(link)) {}
   bool ok = false;
   std::string message;
+  std::string link;  // the link the app was handed, when the action opened one in it
 };
 
 class DeviceHost {
@@ -161,12 +170,16 @@ class DeviceHost {
 
   // ---- the phone's panels ----
   // Holds a virtual tag (TagShelf) to the phone. It reaches the app's reader session when one
-  // is open; without one nothing reads it.
+  // is open; without one the phone reads it itself and opens the app's link it carries.
   PanelReply holdNfcTag(const std::string& identifierHex);
-  // What the camera sees while the app's scanner is presented: a typed code, or the first code
-  // the scanner accepts in an image file.
+  // What the camera sees: a typed code, or the first code in an image file. The app's scanner
+  // gets what it accepts while it is presented; without it the camera reads QR codes itself
+  // and opens the app's link one carries.
   PanelReply scanCode(const std::string& text);
   PanelReply scanImage(const platform::foundation::Data& imageFile);
+  // Whether `url` is one of the app's own links (appURLScheme, or https on appLinkHost), which
+  // the phone opens in the app rather than in its browser.
+  bool isAppLink(const std::string& url) const;
   // The home screen's quick action at `index` of shortcutItems(): the app (launched when it
   // does not run) gets the item's type and user info.
   PanelReply performQuickAction(std::size_t index);
@@ -209,6 +222,8 @@ class DeviceHost {
   bool givenUpLocked();
   bool send(const platform::app::HostMessage& message, bool foreground);
   void forgetSheetsLocked();
+  // Opens one of the app's links the phone came upon; `source` names where, for people.
+  PanelReply openAppLink(const std::string& url, const std::string& source);
   // The running app's process and run, launching it first when asked.
   std::pair<std::shared_ptr<AppProcess>, std::optional<AppRun>> currentRun(bool launch);
   // Keeps frame_ as the last frame of the run `generation`.

@@ -48,12 +48,15 @@ constexpr const char* kSecurityPolicy =
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-Json reply(const PanelReply& r, int& status) {
+// `link`: the link the app was handed, when the reply does not name it.
+Json reply(const PanelReply& r, int& status, const std::string& link = "") {
   if (!r.ok) {
     status = 409;
     return {{"error", r.message}};
   }
-  return {{"ok", true}, {"message", r.message}};
+  Json j = {{"ok", true}, {"message", r.message}};
+  if (!r.link.empty() || !link.empty()) j["link"] = r.link.empty() ? link : r.link;
+  return j;
 }
 
 // The app's answer as the page gets it, or why it did not come: it could not be started, it
@@ -328,6 +331,12 @@ void WebServer::routes() {
 
   api("/api/open-domain", [this](const Json& body, int& status) -> Json {
     std::string domain = body.value("domain", "");
+    // The app's own links open in the app, as the phone's browser hands them over; an address
+    // typed without its scheme is a web address.
+    if (domain.find('/') != std::string::npos || domain.find(':') != std::string::npos) {
+      std::string link = domain.find(':') == std::string::npos ? "https://" + domain : domain;
+      if (host_.isAppLink(link)) return reply(host_.openURL(link), status, link);
+    }
     // A bare host name: no scheme, path or spaces.
     if (domain.empty() || domain.size() > 253 ||
         domain.find_first_of("/: \t\\?#@") != std::string::npos) {

@@ -718,6 +718,7 @@ function showNfc(state) {
       const hold = make("button", "", "Hold to phone");
       hold.addEventListener("click", async () => {
         const reply = await post("/api/nfc/hold", { identifier: tag.identifier });
+        cameForward(reply);
         text($("nfc-result"), reply.error || reply.message);
       });
       item.append(hold);
@@ -821,9 +822,18 @@ function showOutcome(outcome, where, reopen) {
 async function openApp(name) {
   showOutcome(await post("/api/open-app", { name }), null, () => openApp(name));
 }
+
+// A link the phone opened in the app brings the app to the front, over any blocking screen.
+function cameForward(reply) {
+  if (!reply.link) return;
+  hideShield();
+  $("overlay").hidden = true;
+}
+
 async function openDomain(domain) {
   const reply = await post("/api/open-domain", { domain });
   if (reply.error) { text($("browser-result"), reply.error); return; }
+  cameForward(reply);
   showOutcome(reply, reply.outcome === "shielded" ? null : $("browser-result"),
     () => openDomain(domain));
 }
@@ -850,6 +860,7 @@ $("nfc-write-form").addEventListener("submit", async (event) => {
 $("scan-form").addEventListener("submit", async (event) => {
   event.preventDefault();
   const reply = await post("/api/scan", { text: $("scan-text").value });
+  cameForward(reply);
   text($("scan-result"), reply.error || reply.message);
 });
 
@@ -868,6 +879,7 @@ $("scan-image-form").addEventListener("submit", async (event) => {
   if (!file) { text($("scan-result"), "Choose an image first."); return; }
   if (file.size > 4 * 1024 * 1024) { text($("scan-result"), "The image is larger than 4 MB."); return; }
   const reply = await post("/api/scan", { image: await fileAsBase64(file) });
+  cameForward(reply);
   text($("scan-result"), reply.error || reply.message);
 });
 

@@ -26,7 +26,7 @@ after(async () => {
   if (phone) await phone.close();
 });
 
-test("a tag written on the NFC panel and held to the phone reaches the app's reader", async () => {
+test("a tag written on the NFC panel and held to the phone opens its link or reaches the app's reader", async () => {
   const nfc = page.locator("#panel-nfc");
   await page.fill("#nfc-write-url", "https://murvi.example/profile/42");
   await nfc.getByRole("button", { name: "Write link" }).click();
@@ -34,8 +34,9 @@ test("a tag written on the NFC panel and held to the phone reaches the app's rea
   await tag.waitFor();
   const identifier = (await tag.textContent()).split(" ")[0];
 
+  // With no reader open the phone reads the tag itself and opens the app's link it carries.
   await tag.getByRole("button", { name: "Hold to phone" }).click();
-  await nfc.getByText("No app is reading NFC tags right now").waitFor();
+  await screen.getByText("Link: https://murvi.example/profile/42").waitFor();
 
   await screen.getByText("Read tag").click();
   const sheet = page.locator("#nfc-sheet");

@@ -2,7 +2,7 @@
 // Murvi does, for the host's multi-process tests. Its buttons begin an NFC read through the
 // unlock screens' bridge and reader, present the camera scanner, schedule a notification and
 // submit a background task; it registers two home-screen quick actions at launch. Each result
-// it receives is drawn as a line of text.
+// it receives, and each link it is opened with, is drawn as a line of text.
 
 #include <memory>
 #include <string>
@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
           if (!platform::background::BGTaskScheduler::shared().launch(task->identifier)) {
             record("Task not pending: " + task->identifier);
           }
+        } else if (auto link = m.as<protocol::OpenURL>()) {
+          record("Link: " + link->url);
         } else if (auto action = m.as<protocol::QuickAction>()) {
           record("Quick action: " + action->actionType + " " + action->userInfo.dump());
         } else if (murvi::device::fixtures::dispatchInput(runtime, m, "system fixture")) {

@@ -79,7 +79,64 @@ TEST_F(SystemServicesTest, aTagHeldToThePhoneReachesTheAppsReaderSessionAndNoneR
   EXPECT_TRUE(waitForLine(std::string("Tag: ") + kTag + " https://murvi.example/profile/ABC"));
   EXPECT_TRUE(waitUntil([&] { return !phone.host().nfcReader().open; }))
       << "the read ends the session";
-  EXPECT_FALSE(phone.host().holdNfcTag(kTag).ok);
+  // Without the session the phone reads the tag itself and hands the app its link.
+  auto again = phone.host().holdNfcTag(kTag);
+  EXPECT_TRUE(again.ok) << again.message;
+  EXPECT_EQ(again.link, "https://murvi.example/profile/ABC");
+  EXPECT_TRUE(waitForLine("Link: https://murvi.example/profile/ABC"));
+}
+
+TEST_F(SystemServicesTest, withNoReaderOrScannerOpenThePhoneOpensOnlyTheAppsOwnLinksInTheApp) {
+  auto heldTag = [&](const std::string& url) {
+    auto written = TagShelf::writeURL(std::nullopt, url);
+    return phone.host().holdNfcTag(written.tag->identifierHex());
+  };
+  auto photographed = [&](const std::string& text) {
+    auto qr = codes::generateQRCode(text, codes::QRErrorCorrection::M, 4);
+    return phone.host().scanImage(codes::encodePNG(qr->image));
+  };
+  auto typed = [&](const std::string& text) { return phone.host().scanCode(text); };
+  struct Case {
+    const char* what;
+    std::function<PanelReply(const std::string&)> show;
+    std::string link;
+    std::string refusal;  // empty: the app is handed the link
+  };
+  const Case cases[] = {
+      {"a tag with a universal link", heldTag, "https://murvi.example/profile/T1", ""},
+      {"a tag with the app's scheme", heldTag, "murvi://", ""},
+      {"a tag with another site's link", heldTag, "https://shop.example/nfc",
+       "holds a link Murvi does not open: https://shop.example/nfc."},
+      {"a tag with a link of a subdomain", heldTag, "https://tags.murvi.example/nfc",
+       "holds a link Murvi does not open: https://tags.murvi.example/nfc."},
+      {"a tag with a plain http link", heldTag, "http://murvi.example/profile/T2",
+       "holds a link Murvi does not open: http://murvi.example/profile/T2."},
+      {"a typed code in capitals", typed, "HTTPS://MURVI.EXAMPLE/navigate/C1", ""},
+      {"a typed code that is no link", typed, "BOOK-42",
+       "No scanner is open: nothing read the code."},
+      {"a photographed code", photographed, "https://murvi.example/profile/P1", ""},
+      {"a photographed code of another site", photographed, "https://shop.example/p",
+       "No scanner is open: nothing read the image."},
+  };
+  for (const auto& c : cases) {
+    auto reply = c.show(c.link);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(reply.ok) << c.what << ": " << reply.message;
+      EXPECT_EQ(reply.link, c.link) << c.what;
+      EXPECT_TRUE(waitForLine("Link: " + c.link)) << c.what;
+    } else {
+      EXPECT_FALSE(reply.ok) << c.what;
+      EXPECT_NE(reply.message.find(c.refusal), std::string::npos)
+          << c.what << ": " << reply.message;
+      EXPECT_FALSE(treeContainsText(phone.host().frame().tree, "Link: " + c.link)) << c.what;
+    }
+  }
+
+  // The phone opens the app for its link when it does not run.
+  phone.host().quitApp();
+  auto launched = heldTag("https://murvi.example/navigate/L1");
+  EXPECT_TRUE(launched.ok) << launched.message;
+  EXPECT_TRUE(waitForLine("Link: https://murvi.example/navigate/L1"));
 }
 
 TEST_F(SystemServicesTest, aTagNeverSeenBeforeIsABlankTagTheReaderReadsByItsIdentifier) {
