@@ -198,6 +198,19 @@ void DeviceHost::quitApp() {
   publishState();
 }
 
+void DeviceHost::moveAppToBackground() {
+  std::shared_ptr<AppProcess> process;
+  {
+    std::lock_guard lock(mutex_);
+    if (!process_ || !foreground_) return;
+    foreground_ = false;
+    process = process_;
+  }
+  process->send(HostMessage::from(protocol::ScenePhase{"inactive"}));
+  process->send(HostMessage::from(protocol::ScenePhase{"background"}));
+  publishState();
+}
+
 bool DeviceHost::appRunning() const {
   std::lock_guard lock(mutex_);
   return process_ != nullptr;
@@ -649,6 +662,17 @@ PanelReply DeviceHost::performQuickAction(std::size_t index) {
   }
   notice("Quick action: " + item.localizedTitle);
   return {true, item.localizedTitle};
+}
+
+PanelReply DeviceHost::openNotification(const std::string& identifier) {
+  if (identifier.empty()) return {false, "Which notification?"};
+  // The phone's own answer for a tap on the notification itself, not on one of its buttons.
+  static constexpr const char* kDefaultAction = "UNNotificationDefaultActionIdentifier";
+  if (!deliver(protocol::NotificationResponse{identifier, kDefaultAction})) {
+    return {false, options_.appProgram + " could not be started."};
+  }
+  notice("Notification opened in " + options_.appProgram);
+  return {true, options_.appProgram + " opened."};
 }
 
 PanelReply DeviceHost::openURL(const std::string& url) {

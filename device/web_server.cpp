@@ -323,6 +323,8 @@ void WebServer::routes() {
     }
     auto outcome = shields_.openApp(body["name"].get<std::string>());
     if (outcome.kind == ShieldOutcome::Kind::notFound) status = 404;
+    // The app opened takes the screen; Murvi goes on in the background.
+    if (outcome.kind == ShieldOutcome::Kind::opened) host_.moveAppToBackground();
     return outcome.toJson();
   });
 
@@ -394,6 +396,10 @@ void WebServer::routes() {
       return {{"error", "Which quick action?"}};
     }
     return reply(host_.performQuickAction(index.get<std::size_t>()), status);
+  });
+
+  api("/api/notification-open", [this](const Json& body, int& status) -> Json {
+    return reply(host_.openNotification(body.value("identifier", "")), status);
   });
 
   api("/api/open-url", [this](const Json& body, int& status) -> Json {

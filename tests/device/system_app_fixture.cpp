@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
           if (!platform::background::BGTaskScheduler::shared().launch(task->identifier)) {
             record("Task not pending: " + task->identifier);
           }
+        } else if (auto response = m.as<protocol::NotificationResponse>()) {
+          record("Notification opened: " + response->identifier);
         } else if (auto action = m.as<protocol::QuickAction>()) {
           record("Quick action: " + action->actionType + " " + action->userInfo.dump());
         } else if (murvi::device::fixtures::dispatchInput(runtime, m, "system fixture")) {

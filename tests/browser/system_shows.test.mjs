@@ -1,0 +1,101 @@
+// What the phone's system itself shows around Murvi, in headless Chromium with a fixture app
+// that uses the phone's services: another app opened from the Home Screen takes the screen,
+// and a notification's banner lies over it and opens Murvi when tapped.
+//
+//   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/
+
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { startPhone, artifacts, bound } from "./phone.mjs";
+
+let phone, page, screen;
+
+before(async () => {
+  phone = await startPhone("device_test_system_app_fixture");
+  page = phone.page;
+  // The page's own timers (a banner's) run on a clock the test holds while it looks.
+  await page.clock.install();
+  await page.goto(phone.address);
+  screen = page.locator("#screen");
+  await screen.getByText("Launched").waitFor(bound);
+});
+
+after(async () => {
+  if (phone) await phone.close();
+});
+
+// What the user sees at a point of the phone: the topmost element there.
+function topmostAt(locator, where) {
+  return locator.evaluate((el, id) => {
+    const r = el.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return hit ? (hit.closest(`#${id}`) ? id : hit.id || hit.className) : "";
+  }, where);
+}
+
+async function shots(name) {
+  fs.mkdirSync(artifacts, { recursive: true });
+  for (const scheme of ["light", "dark"]) {
+    await page.locator("#settings-dark").setChecked(scheme === "dark");
+    await page.locator(`.phone #screen .murvi-ui.${scheme}`).first().waitFor(bound);
+    // The phone's own parts follow once the page hears of the appearance.
+    await page.locator(`#banner${scheme === "dark" ? ".dark" : ":not(.dark)"}`)
+      .waitFor({ state: "attached", ...bound });
+    await page.locator(".phone").screenshot({ path: path.join(artifacts, `${name}-${scheme}.png`) });
+  }
+  await page.locator("#settings-dark").setChecked(false);
+  await page.locator("#screen .murvi-ui.light").first().waitFor(bound);
+}
+
+test("an allowed app opens as its own screen, and a notification's banner over it opens Murvi", async () => {
+  await screen.getByText("Remind me").click(bound);
+  await screen.getByText("Reminder set").waitFor(bound);
+
+  await page.locator("#panel-home").getByRole("button", { name: "Ledger", exact: true }).click(bound);
+  const other = page.locator("#app-screen");
+  await other.getByRole("heading", { name: "Ledger" }).waitFor(bound);
+  assert.equal(await topmostAt(page.locator("#screen"), "app-screen"), "app-screen",
+    "the app covers Murvi's screen");
+  assert.equal(await page.locator("#overlay").isHidden(), true, "no box tells of it instead");
+  // Murvi goes on in the background while the other app is in front.
+  await screen.getByText("Phase: background").waitFor(bound);
+
+  // Held still, the banner stays up for as long as the test looks at it.
+  await page.clock.pauseAt(new Date(Date.now() + 1000));
+  await page.getByRole("button", { name: "+1 minute" }).click(bound);
+  const banner = page.locator("#banner");
+  await banner.getByText("Time is up").waitFor(bound);
+  assert.equal(await topmostAt(banner, "banner"), "banner", "the banner lies over the app");
+  await shots("system-banner-over-app");
+
+  const activeBefore = await screen.getByText("Phase: active", { exact: true }).count();
+  await banner.click(bound);
+  await screen.getByText("Notification opened: fixture-reminder").waitFor(bound);
+  await other.waitFor({ state: "hidden", ...bound });
+  assert.equal(await topmostAt(page.locator("#screen"), "screen"), "screen", "Murvi is in front");
+  // Murvi is active again.
+  await screen.getByText("Phase: active", { exact: true }).nth(activeBefore).waitFor(bound);
+  await page.clock.resume();
+});
+
+test("a banner left alone goes away by itself", async () => {
+  await page.clock.pauseAt(new Date(Date.now() + 1000));
+  await screen.getByText("Remind me").click(bound);
+  await page.getByRole("button", { name: "+1 minute" }).click(bound);
+  const banner = page.locator("#banner");
+  await banner.getByText("Time is up").waitFor(bound);
+  await page.clock.runFor(6500);
+  await banner.waitFor({ state: "hidden", ...bound });
+  await page.clock.resume();
+});
+
+test("the bar along the bottom edge goes back from another app to Murvi", async () => {
+  await page.locator("#panel-home").getByRole("button", { name: "Calculator", exact: true }).click(bound);
+  const other = page.locator("#app-screen");
+  await other.getByRole("heading", { name: "Calculator" }).waitFor(bound);
+  await other.getByRole("button", { name: "Back to Murvi" }).click(bound);
+  await other.waitFor({ state: "hidden", ...bound });
+  assert.equal(await topmostAt(page.locator("#screen"), "screen"), "screen");
+});
