@@ -479,7 +479,8 @@ $("screen").addEventListener("click", (event) => {
   }
   const el = event.target.closest("[data-node][data-action]");
   if (!el || !$("screen").contains(el) || fieldTags.includes(el.tagName)) return;
-  event.preventDefault();
+  // A link that downloads a file (the share sheet's) downloads it as well as telling the app.
+  if (!(el.tagName === 'A' && el.hasAttribute('download'))) event.preventDefault();
   if (el.dataset.gesture === "drag" && pressJustEnded === el.dataset.node) {
     pressJustEnded = null;
     return;

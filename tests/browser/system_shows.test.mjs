@@ -9,8 +9,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { startPhone, artifacts, bound } from "./phone.mjs";
+import { openApp, tap, tapUntil } from "./insights_app.mjs";
 
 let phone, page, screen;
+const phones = [];
 
 before(async () => {
   phone = await startPhone("device_test_system_app_fixture");
@@ -24,6 +26,7 @@ before(async () => {
 
 after(async () => {
   if (phone) await phone.close();
+  for (const p of phones) await p.close();
 });
 
 // What the user sees at a point of the phone: the topmost element there.
@@ -98,4 +101,34 @@ test("the bar along the bottom edge goes back from another app to Murvi", async 
   await other.getByRole("button", { name: "Back to Murvi" }).click(bound);
   await other.waitFor({ state: "hidden", ...bound });
   assert.equal(await topmostAt(page.locator("#screen"), "screen"), "screen");
+});
+
+test("the CSV export opens the share sheet, whose link downloads the file", async () => {
+  for (const scheme of ["light", "dark"]) {
+    const { page: app } = await openApp("insights", scheme, phones);
+    const on = app.locator("#screen");
+    await tapUntil(on, '[data-identifier="home-profiles-manage"]', on.locator('[data-identifier="profiles-export"]'));
+    await tapUntil(on, '[data-identifier="profiles-export"]', on.locator('[data-identifier="export-csv"]'));
+    // One tap: the row toggles. Export is only enabled once the profile shows as chosen.
+    await tap(on, '[data-identifier^="export-profile-"]');
+    await on.locator('[data-identifier^="export-profile-"] [data-symbol="checkmark.circle.fill"]').first().waitFor(bound);
+    const sheet = on.locator(".share-sheet");
+    await tapUntil(on, '[data-identifier="export-csv"]', sheet);
+    const name = await sheet.locator(".dialog-title").innerText();
+    assert.match(name, /^murvi_sessions_\d+\.csv$/);
+    await sheet.getByRole("button", { name: "Save to Files" }).waitFor(bound);
+    fs.mkdirSync(artifacts, { recursive: true });
+    await app.locator(".phone").screenshot({ path: path.join(artifacts, `share-sheet-csv-${scheme}.png`) });
+    if (scheme === "dark") continue;
+
+    const downloaded = app.waitForEvent("download", bound);
+    await sheet.getByRole("link", { name: "Download" }).click(bound);
+    const download = await downloaded;
+    assert.equal(download.suggestedFilename(), name);
+    const lines = fs.readFileSync(await download.path(), "utf8").split("\n");
+    assert.equal(lines[0], "session_id,profile_name,start_time,end_time,break_start_time,break_end_time");
+    assert.ok(lines.length > 1, "the sessions are in it");
+    // The export is done: the sheet closes, as after saving.
+    await sheet.waitFor({ state: "detached", ...bound });
+  }
 });
