@@ -439,6 +439,12 @@ void DeviceHost::handleService(const HostMessage& message) {
     publishState();
     return;
   }
+  if (request->service == "setAlternateIcon") {
+    // The system has kept the icon already; the home screen draws it anew.
+    notice(options_.appProgram + "'s icon changed");
+    publishState();
+    return;
+  }
   // The rest have no program or panel behind them yet; the page shows that they were asked for.
   notice("The app asked for " + request->service + " " + args.dump());
 }

@@ -14,6 +14,7 @@
 #include "device/store_panel.h"
 #include "device/tag_shelf.h"
 #include "device/web_assets.h"
+#include "platform/app/alternate_icons.h"
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
@@ -590,6 +591,15 @@ Json WebServer::pageState() const {
         return apps;
       },
       Json::array());
+  j["appIcon"] = part(
+      "app icon",
+      [] {
+        Json icon = Json::object();
+        if (auto name = platform::app::AlternateIcons::alternateIconName()) icon["name"] = *name;
+        if (auto image = platform::app::AlternateIcons::iconImage()) icon["image"] = *image;
+        return icon;
+      },
+      Json::object());
   j["tags"] = part(
       "tags", [] { return TagShelf::list(); }, Json::array());
   j["notifications"] = part("notifications", notificationsJson,

@@ -598,6 +598,7 @@ function showState(state) {
   text($("status-app"), app.running ? "" : (app.installed ? "not running" : ""));
 
   showAppGrid(state.apps || []);
+  showMurviIcon(state.appIcon);
 
   for (const body of document.querySelectorAll("[data-panel]")) {
     const panel = state.panels[body.dataset.panel];
@@ -662,6 +663,24 @@ function showAppGrid(apps) {
     previous = icon;
   }
   for (const gone of icons.values()) gone.remove();
+}
+
+// Murvi's icon on the Home Screen is the one it chose: an alternate icon's image, or its own.
+// The button stays, so a click on it is never lost to the change.
+function showMurviIcon(icon) {
+  const murvi = $('app-grid').querySelector(':scope > .murvi');
+  const image = (icon && icon.image) || '';
+  if (!murvi || murvi.dataset.image === image) return;
+  murvi.dataset.image = image;
+  murvi.classList.toggle('alternate', !!image);
+  if (image) {
+    const picture = make('img');
+    picture.src = '/assets/' + encodeURIComponent(image) + '.svg';
+    picture.alt = '';
+    murvi.replaceChildren(picture, make('span', '', 'Murvi'));
+  } else {
+    murvi.replaceChildren('Murvi');
+  }
 }
 
 // A damaged store of the device: the parts of the phone it holds are empty, and the page says
