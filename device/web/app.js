@@ -950,6 +950,20 @@ function fileAsBase64(file) {
   });
 }
 
+// The picture chosen on the camera panel is what the camera sees: the app's scanner shows it
+// as its camera's view, as long as it stays chosen.
+$('scan-image').addEventListener('change', async () => {
+  const file = $('scan-image').files[0];
+  const screen = $('screen');
+  if (!file || file.size > 4 * 1024 * 1024) {
+    screen.style.removeProperty('--camera-picture');
+    return;
+  }
+  const data = await fileAsBase64(file);
+  screen.style.setProperty(
+      '--camera-picture', `url("data:${file.type || 'image/png'};base64,${data}")`);
+});
+
 $("scan-image-form").addEventListener("submit", async (event) => {
   event.preventDefault();
   const file = $("scan-image").files[0];

@@ -10,6 +10,10 @@ import fs from "node:fs";
 import path from "node:path";
 import { startPhone, artifacts, bound } from "./phone.mjs";
 import { openApp, tap, tapUntil } from "./insights_app.mjs";
+import { openHome, openMenuItem } from "./home_phone.mjs";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
 
 let phone, page, screen;
 const phones = [];
@@ -130,5 +134,24 @@ test("the CSV export opens the share sheet, whose link downloads the file", asyn
     assert.ok(lines.length > 1, "the sessions are in it");
     // The export is done: the sheet closes, as after saving.
     await sheet.waitFor({ state: "detached", ...bound });
+  }
+});
+
+test("the app's QR scanner shows the picture the Camera panel holds", async () => {
+  for (const scheme of ["light", "dark"]) {
+    const { phone: home, page: app, screen: on } = await openHome(scheme);
+    phones.push(home);
+    const camera = app.locator("#panel-camera");
+    await openMenuItem(on, "Reading", "Start", camera.getByText("Murvi's scanner is open", { exact: false }));
+    const view = on.locator('[data-kind="CodeScanner"]').first();
+    await view.waitFor(bound);
+    await app.setInputFiles("#scan-image", path.join(here, "fixtures", "profile-qr.png"));
+    await app.waitForFunction(() => {
+      const el = document.querySelector('#screen [data-kind="CodeScanner"]');
+      return el && getComputedStyle(el).backgroundImage.startsWith('url("data:image/png;base64,');
+    }, null, bound);
+    const box = await view.boundingBox();
+    assert.ok(box.width > 100 && box.height > 100, "the camera's view is large enough to see");
+    await app.locator(".phone").screenshot({ path: path.join(artifacts, `qr-scanner-picture-${scheme}.png`) });
   }
 });
