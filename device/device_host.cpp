@@ -211,6 +211,19 @@ void DeviceHost::quitApp() {
   publishState();
 }
 
+void DeviceHost::moveAppToBackground() {
+  std::shared_ptr<AppProcess> process;
+  {
+    std::lock_guard lock(mutex_);
+    if (!process_ || !foreground_) return;
+    foreground_ = false;
+    process = process_;
+  }
+  process->send(HostMessage::from(protocol::ScenePhase{"inactive"}));
+  process->send(HostMessage::from(protocol::ScenePhase{"background"}));
+  publishState();
+}
+
 bool DeviceHost::appRunning() const {
   std::lock_guard lock(mutex_);
   return process_ != nullptr;
@@ -436,6 +449,12 @@ void DeviceHost::handleService(const HostMessage& message) {
     }
     platform::app::Pasteboard::general().setString(*text);
     notice("Copied to the clipboard");
+    publishState();
+    return;
+  }
+  if (request->service == "setAlternateIcon") {
+    // The system has kept the icon already; the home screen draws it anew.
+    notice(options_.appProgram + "'s icon changed");
     publishState();
     return;
   }
@@ -703,6 +722,17 @@ PanelReply DeviceHost::openAppLink(const std::string& url, const std::string& so
   auto opened = openURL(url);
   if (!opened.ok) return opened;
   return {true, source + ": " + opened.message, url};
+}
+
+PanelReply DeviceHost::openNotification(const std::string& identifier) {
+  if (identifier.empty()) return {false, "Which notification?"};
+  // The phone's own answer for a tap on the notification itself, not on one of its buttons.
+  static constexpr const char* kDefaultAction = "UNNotificationDefaultActionIdentifier";
+  if (!deliver(protocol::NotificationResponse{identifier, kDefaultAction})) {
+    return {false, options_.appProgram + " could not be started."};
+  }
+  notice("Notification opened in " + options_.appProgram);
+  return {true, options_.appProgram + " opened."};
 }
 
 PanelReply DeviceHost::openURL(const std::string& url) {

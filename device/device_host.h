@@ -117,6 +117,9 @@ class DeviceHost {
   bool launchApp();
   // Ends it as the user would, without counting a crash.
   void quitApp();
+  // The user went to another app: this one keeps running in the background until it is opened
+  // again (from the home screen, a notification, or a tap on its screen).
+  void moveAppToBackground();
   bool appRunning() const;
   std::optional<int> appPid() const;
   // Sends a message, launching the app first when needed.
@@ -183,6 +186,9 @@ class DeviceHost {
   // The home screen's quick action at `index` of shortcutItems(): the app (launched when it
   // does not run) gets the item's type and user info.
   PanelReply performQuickAction(std::size_t index);
+  // A tap on a delivered notification's banner: the app comes to the foreground (launched when
+  // it does not run) and hears which notification opened it.
+  PanelReply openNotification(const std::string& identifier);
   // Opens a link in the app (launched when it does not run) and says whether its screen
   // changed in answer.
   PanelReply openURL(const std::string& url);

@@ -14,6 +14,7 @@
 #include "device/store_panel.h"
 #include "device/tag_shelf.h"
 #include "device/web_assets.h"
+#include "platform/app/alternate_icons.h"
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
@@ -326,6 +327,8 @@ void WebServer::routes() {
     }
     auto outcome = shields_.openApp(body["name"].get<std::string>());
     if (outcome.kind == ShieldOutcome::Kind::notFound) status = 404;
+    // The app opened takes the screen; Murvi goes on in the background.
+    if (outcome.kind == ShieldOutcome::Kind::opened) host_.moveAppToBackground();
     return outcome.toJson();
   });
 
@@ -403,6 +406,10 @@ void WebServer::routes() {
       return {{"error", "Which quick action?"}};
     }
     return reply(host_.performQuickAction(index.get<std::size_t>()), status);
+  });
+
+  api("/api/notification-open", [this](const Json& body, int& status) -> Json {
+    return reply(host_.openNotification(body.value("identifier", "")), status);
   });
 
   api("/api/open-url", [this](const Json& body, int& status) -> Json {
@@ -593,6 +600,15 @@ Json WebServer::pageState() const {
         return apps;
       },
       Json::array());
+  j["appIcon"] = part(
+      "app icon",
+      [] {
+        Json icon = Json::object();
+        if (auto name = platform::app::AlternateIcons::alternateIconName()) icon["name"] = *name;
+        if (auto image = platform::app::AlternateIcons::iconImage()) icon["image"] = *image;
+        return icon;
+      },
+      Json::object());
   j["tags"] = part(
       "tags", [] { return TagShelf::list(); }, Json::array());
   j["notifications"] = part("notifications", notificationsJson,

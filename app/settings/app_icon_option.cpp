@@ -62,4 +62,12 @@ std::vector<std::string> declaredAlternateIconNames() {
   return names;
 }
 
+std::map<std::string, std::string> declaredAlternateIconImages() {
+  std::map<std::string, std::string> images;
+  for (const auto& r : kRows) {
+    if (r.icon) images.emplace(r.icon, r.preview);
+  }
+  return images;
+}
+
 }  // namespace murvi

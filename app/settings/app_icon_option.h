@@ -2,6 +2,7 @@
 // The home-screen icons the user can choose: the primary icon and the four alternate icons the
 // bundle declares, each with its title and preview image.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,5 +23,7 @@ std::optional<std::string> iconName(AppIconOption option);
 
 // The alternate icons the bundle declares, in option order.
 std::vector<std::string> declaredAlternateIconNames();
+// The image each alternate icon draws on the home screen, by icon name.
+std::map<std::string, std::string> declaredAlternateIconImages();
 
 }  // namespace murvi

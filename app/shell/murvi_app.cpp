@@ -48,7 +48,8 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   // changes nothing. Ignored: the result, as on the phone.
   TimersUtil::registerBackgroundTask();
   // The bundle's icon settings, and the icon the Live Activity shows.
-  platform::app::AlternateIcons::declare(declaredAlternateIconNames());
+  platform::app::AlternateIcons::declare(declaredAlternateIconNames(),
+                                         declaredAlternateIconImages());
   LiveActivityManager::shared().alternateIconName = [] { return platform::app::AlternateIcons::alternateIconName(); };
   runtime_ = std::make_unique<ui::Runtime>(ui::embed(MurviWindow{&context_}));
   auto& strategy = StrategyManager::shared();

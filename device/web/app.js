@@ -479,7 +479,8 @@ $("screen").addEventListener("click", (event) => {
   }
   const el = event.target.closest("[data-node][data-action]");
   if (!el || !$("screen").contains(el) || fieldTags.includes(el.tagName)) return;
-  event.preventDefault();
+  // A link that downloads a file (the share sheet's) downloads it as well as telling the app.
+  if (!(el.tagName === 'A' && el.hasAttribute('download'))) event.preventDefault();
   if (el.dataset.gesture === "drag" && pressJustEnded === el.dataset.node) {
     pressJustEnded = null;
     return;
@@ -597,6 +598,7 @@ function showState(state) {
   text($("status-app"), app.running ? "" : (app.installed ? "not running" : ""));
 
   showAppGrid(state.apps || []);
+  showMurviIcon(state.appIcon);
 
   for (const body of document.querySelectorAll("[data-panel]")) {
     const panel = state.panels[body.dataset.panel];
@@ -621,6 +623,7 @@ function showState(state) {
   showPrompts(state.prompts);
   showPermissions(state.permissions);
   showAppearance(state.appearance);
+  showSystemAppearance(state.appearance);
 
   showDamaged(state.damaged || []);
 
@@ -638,9 +641,7 @@ function showAppGrid(apps) {
   let murvi = grid.querySelector(':scope > .murvi');
   if (!murvi) {
     murvi = make('button', 'app-icon murvi', 'Murvi');
-    murvi.addEventListener('click', () => post('/api/launch').then(reply => {
-      if (reply.error) showOverlay(make('p', '', reply.error));
-    }));
+    murvi.addEventListener('click', () => openMurvi());
     grid.prepend(murvi);
   }
   const icons = new Map();
@@ -662,6 +663,24 @@ function showAppGrid(apps) {
     previous = icon;
   }
   for (const gone of icons.values()) gone.remove();
+}
+
+// Murvi's icon on the Home Screen is the one it chose: an alternate icon's image, or its own.
+// The button stays, so a click on it is never lost to the change.
+function showMurviIcon(icon) {
+  const murvi = $('app-grid').querySelector(':scope > .murvi');
+  const image = (icon && icon.image) || '';
+  if (!murvi || murvi.dataset.image === image) return;
+  murvi.dataset.image = image;
+  murvi.classList.toggle('alternate', !!image);
+  if (image) {
+    const picture = make('img');
+    picture.src = '/assets/' + encodeURIComponent(image) + '.svg';
+    picture.alt = '';
+    murvi.replaceChildren(picture, make('span', '', 'Murvi'));
+  } else {
+    murvi.replaceChildren('Murvi');
+  }
 }
 
 // A damaged store of the device: the parts of the phone it holds are empty, and the page says
@@ -779,13 +798,82 @@ function showPasteboard(pasteboard) {
     ? "Copied " + formatClock(pasteboard.copiedAt) + "." : "Nothing has been copied.");
 }
 
+// A notification shows as a banner over whatever the phone shows; a tap on it opens Murvi
+// (launched when it does not run) on top of any other app, and Murvi hears which one it was.
 let bannerTimer = null;
 function showBanner(n) {
   const banner = $("banner");
   banner.replaceChildren(make("strong", "", n.title), make("span", "", n.body));
+  banner.dataset.identifier = n.identifier;
+  banner.classList.toggle('dark', !!(lastState && lastState.appearance === 'dark'));
   banner.hidden = false;
   clearTimeout(bannerTimer);
   bannerTimer = setTimeout(() => { banner.hidden = true; }, 6000);
+}
+async function openBanner() {
+  const banner = $('banner');
+  if (banner.hidden) return;
+  banner.hidden = true;
+  clearTimeout(bannerTimer);
+  hideAppScreen();
+  hideShield();
+  const reply = await post('/api/notification-open', {identifier: banner.dataset.identifier});
+  if (reply.error) showOverlay(make('p', '', reply.error));
+}
+$('banner').addEventListener('click', openBanner);
+$('banner').addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' || event.key === ' ') {
+    event.preventDefault();
+    openBanner();
+  }
+});
+
+// Another app opened from the Home Screen takes the whole screen, as on the phone, until Murvi
+// is opened again: from the Home Screen, a notification, or the bar along the bottom edge
+// (the phone's swipe back to the previous app).
+function showAppScreen(name) {
+  const app = ((lastState && lastState.apps) || []).find((a) => a.name === name) || {};
+  const screen = $('app-screen');
+  const dark = !!(lastState && lastState.appearance === 'dark');
+  screen.classList.toggle('dark', dark);
+  screen.dataset.app = name;
+  const icon = make('div', 'app-screen-icon', name.slice(0, 1).toUpperCase());
+  icon.setAttribute('aria-hidden', 'true');
+  const back = make('button', 'app-screen-back');
+  back.setAttribute('aria-label', 'Back to Murvi');
+  back.title = 'Back to Murvi';
+  back.addEventListener('click', () => openMurvi());
+  screen.replaceChildren(
+      make('h2', 'app-screen-title', name), make('div', 'app-screen-body'), back);
+  screen.querySelector('.app-screen-body')
+      .append(icon, make('p', 'app-screen-category', app.category || ''));
+  screen.setAttribute('aria-label', name);
+  screen.hidden = false;
+  const phone = document.querySelector('.phone');
+  phone.classList.add('app-screen-shown');
+  phone.classList.toggle('app-screen-dark', dark);
+}
+// What the phone itself draws (a banner, another app) follows its appearance.
+function showSystemAppearance(appearance) {
+  const dark = appearance === 'dark';
+  $('banner').classList.toggle('dark', dark);
+  $('app-screen').classList.toggle('dark', dark);
+  document.querySelector('.phone').classList.toggle(
+      'app-screen-dark', dark && !$('app-screen').hidden);
+}
+function hideAppScreen() {
+  const screen = $('app-screen');
+  screen.hidden = true;
+  screen.replaceChildren();
+  delete screen.dataset.app;
+  document.querySelector('.phone').classList.remove('app-screen-shown', 'app-screen-dark');
+}
+function openMurvi() {
+  hideAppScreen();
+  hideShield();
+  return post('/api/launch').then(reply => {
+    if (reply.error) showOverlay(make('p', '', reply.error));
+  });
 }
 
 function addNotice(n) {
@@ -809,7 +897,7 @@ function showOutcome(outcome, where, reopen) {
   if (outcome.outcome === "opened") {
     hideShield();
     if (where) { text(where, outcome.subject + " opened."); return; }
-    showOverlay(make("p", "opened-app", outcome.subject + " opened."));
+    showAppScreen(outcome.subject);
   } else if (outcome.outcome === "shielded") {
     showShield(outcome, reopen);
   } else {
@@ -872,6 +960,20 @@ function fileAsBase64(file) {
     reader.readAsDataURL(file);
   });
 }
+
+// The picture chosen on the camera panel is what the camera sees: the app's scanner shows it
+// as its camera's view, as long as it stays chosen.
+$('scan-image').addEventListener('change', async () => {
+  const file = $('scan-image').files[0];
+  const screen = $('screen');
+  if (!file || file.size > 4 * 1024 * 1024) {
+    screen.style.removeProperty('--camera-picture');
+    return;
+  }
+  const data = await fileAsBase64(file);
+  screen.style.setProperty(
+      '--camera-picture', `url("data:${file.type || 'image/png'};base64,${data}")`);
+});
 
 $("scan-image-form").addEventListener("submit", async (event) => {
   event.preventDefault();

@@ -18,6 +18,11 @@ std::vector<std::string>& declaredNames() {
   return names;
 }
 
+std::map<std::string, std::string>& declaredImages() {
+  static std::map<std::string, std::string> images;
+  return images;
+}
+
 std::filesystem::path iconFile() { return foundation::DeviceDirectory::system() / "app-icon.json"; }
 
 // An unreadable file counts as the primary icon on a device that supports changing it.
@@ -32,7 +37,11 @@ void writeIconFile(const Json& j) { foundation::writeFileAtomically(iconFile(), 
 
 }  // namespace
 
-void AlternateIcons::declare(std::vector<std::string> names) { declaredNames() = std::move(names); }
+void AlternateIcons::declare(std::vector<std::string> names,
+                             std::map<std::string, std::string> images) {
+  declaredNames() = std::move(names);
+  declaredImages() = std::move(images);
+}
 
 const std::vector<std::string>& AlternateIcons::declared() { return declaredNames(); }
 
@@ -49,6 +58,13 @@ std::optional<std::string> AlternateIcons::alternateIconName() {
   return name->get<std::string>();
 }
 
+std::optional<std::string> AlternateIcons::iconImage() {
+  auto j = readIconFile();
+  auto image = j.find("iconImage");
+  if (!alternateIconName() || image == j.end() || !image->is_string()) return std::nullopt;
+  return image->get<std::string>();
+}
+
 void AlternateIcons::setAlternateIconName(const std::optional<std::string>& name,
                                           Completion completion) {
   std::optional<std::string> error;
@@ -63,6 +79,12 @@ void AlternateIcons::setAlternateIconName(const std::optional<std::string>& name
       j["alternateIconName"] = *name;
     else
       j.erase("alternateIconName");
+    // The system keeps the icon's image with its name, for the home screen to draw.
+    auto image = name ? declaredImages().find(*name) : declaredImages().end();
+    if (image != declaredImages().end())
+      j["iconImage"] = image->second;
+    else
+      j.erase("iconImage");
     try {
       writeIconFile(j);
       Application::shared().iconDidChange(name);

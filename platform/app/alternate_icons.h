@@ -5,6 +5,7 @@
 // host hears of it to redraw the home screen.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,14 +14,18 @@ namespace platform::app {
 
 class AlternateIcons {
  public:
-  // The alternate icons of the bundle's icon settings.
-  static void declare(std::vector<std::string> names);
+  // The alternate icons of the bundle's icon settings, with the image each one draws on the
+  // home screen (its icon file) where the bundle names one.
+  static void declare(std::vector<std::string> names,
+                      std::map<std::string, std::string> images = {});
   static const std::vector<std::string>& declared();
 
   // Whether the device lets apps change their icon (a device may say no in its file).
   static bool supportsAlternateIcons();
   // The alternate icon in use; absent for the primary icon.
   static std::optional<std::string> alternateIconName();
+  // The image the home screen draws for the icon in use; absent for the primary icon.
+  static std::optional<std::string> iconImage();
 
   // Absent `name` restores the primary icon. `completion` gets the error's description, or
   // nothing on success.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/foundation/data.h"
 #include "platform/ui/html_writer.h"
 
 namespace platform::ui {
@@ -168,14 +169,30 @@ std::string Writer::presentation(const Node& p) {
     return out + "</div>";
   }
   if (kind == "FileExporter" && content) {
-    return "<div class=\"scrim\"></div><div class=\"dialog exporter\"" + attrs +
-           "><div class=\"dialog-title\">Save \"" +
-           escapeHtml(content->props.value("defaultFilename", "")) +
-           "\"</div><div class=\"dialog-buttons\">" + "<button data-node=\"" +
-           escapeHtml(content->id) + "\" data-action=\"export\" data-value=\"" +
-           escapeHtml(Json(content->props.value("defaultFilename", "")).dump()) +
-           "\">Save</button>" + "<button data-node=\"" + escapeHtml(content->id) +
-           "\" data-action=\"export\">Cancel</button></div></div>";
+    // The phone's share sheet for the file: its name and size, a link that downloads it, and
+    // saving it to Files. Either way the export is done; only Cancel leaves it undone.
+    const std::string name = content->props.value("defaultFilename", "");
+    const std::string filename = content->props.value("filename", name);
+    const std::string contents = content->props.value("contents", "");
+    const std::string value = escapeHtml(Json(name).dump());
+    const std::string target =
+        "data-node=\"" + escapeHtml(content->id) + "\" data-action=\"export\"";
+    const double kilobytes = static_cast<double>(contents.size()) / 1000.0;
+    const std::string size = contents.size() < 1000
+                                 ? std::to_string(contents.size()) + " bytes"
+                                 : std::to_string(static_cast<long>(kilobytes + 0.5)) + " KB";
+    return "<div class=\"scrim\"></div><div class=\"dialog exporter share-sheet\"" + attrs +
+           " role=\"dialog\" aria-label=\"Share\"><div class=\"share-header\">"
+           "<span class=\"share-file\" aria-hidden=\"true\"></span><div>"
+           "<div class=\"dialog-title\">" +
+           escapeHtml(filename) + "</div><div class=\"dialog-message\">" + escapeHtml(size) +
+           "</div></div></div><a class=\"share-action\" " + target + " data-value=\"" + value +
+           "\" download=\"" + escapeHtml(filename) + "\" href=\"data:" +
+           escapeHtml(content->props.value("mediaType", "application/octet-stream")) + ";base64," +
+           foundation::base64Encode(foundation::dataFromString(contents)) +
+           "\">Download</a><button class=\"share-action\" " + target + " data-value=\"" + value +
+           "\">Save to Files</button><button class=\"dialog-cancel\" " + target +
+           ">Cancel</button></div>";
   }
   if (kind != "Sheet") {
     std::string out = "<div class=\"scrim\"></div><div class=\"cover\"" + attrs + ">";

@@ -44,6 +44,15 @@ std::string saveExportedFile(const std::string& chosenName, const std::string& c
   }
 }
 
+// The media type a browser gets the file as.
+std::string mediaTypeFor(const std::string& contentType) {
+  const auto extension = extensionFor(contentType);
+  if (extension == ".csv") return "text/csv";
+  if (extension == ".json") return "application/json";
+  if (extension == ".txt") return "text/plain";
+  return "application/octet-stream";
+}
+
 }  // namespace
 
 View View::navigationTitle(const std::string& title) const {
@@ -144,9 +153,13 @@ View View::fileExporter(Binding<bool> isPresented, const std::string& contents,
                         const std::string& contentType, const std::string& defaultFilename,
                         std::function<void(const std::string& result)> onCompletion) const {
   auto content = [=] {
-    return View("FileExporterContent", Json{{"contents", contents},
-                                            {"contentType", contentType},
-                                            {"defaultFilename", defaultFilename}})
+    // The name the file gets and how a browser takes it, for the share sheet's download link.
+    return View("FileExporterContent",
+                Json{{"contents", contents},
+                     {"contentType", contentType},
+                     {"defaultFilename", defaultFilename},
+                     {"filename", defaultFilename + extensionFor(contentType)},
+                     {"mediaType", mediaTypeFor(contentType)}})
         .action("export", [isPresented, onCompletion, contents, contentType](const Json& v) {
           isPresented.set(false);
           const std::string result =

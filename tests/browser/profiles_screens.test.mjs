@@ -227,11 +227,12 @@ test("the sessions of a chosen profile are exported to a file", async () => {
   await shot("export-light");
   const exporter = screen.locator(".exporter");
   await tapUntil(inTop("export-csv").first(), exporter);
-  const name = (await exporter.locator(".dialog-title").innerText()).match(/"(.*)"/)[1];
-  assert.match(name, /^murvi_sessions_\d+$/);
-  await tapUntil(exporter.getByRole("button", { name: "Save" }), exporter, "detached");
+  // The share sheet names the file.
+  const name = await exporter.locator(".dialog-title").innerText();
+  assert.match(name, /^murvi_sessions_\d+\.csv$/);
+  await tapUntil(exporter.getByRole("button", { name: "Save to Files" }), exporter, "detached");
 
-  const file = path.join(phone.device, "Files", `${name}.csv`);
+  const file = path.join(phone.device, "Files", name);
   const lines = fs.readFileSync(file, "utf8").split("\n");
   assert.equal(lines[0], "session_id,profile_name,start_time,end_time,break_start_time,break_end_time");
   assert.equal(lines.length, 2);

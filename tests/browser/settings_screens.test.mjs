@@ -93,6 +93,16 @@ test("settings change the theme colour for the app group and the app icon the sy
   const icon = await eventually(() => (fs.existsSync(iconFile) ? fs.readFileSync(iconFile, "utf8") : ""),
     (v) => v.includes("murvi-icon-cat"));
   assert.match(icon, /murvi-icon-cat/);
+  // The Home Screen draws the icon chosen.
+  const homeIcon = page.locator("#app-grid .murvi img");
+  await homeIcon.waitFor(bound);
+  assert.match(await homeIcon.getAttribute("src"), /\/assets\/AppIconCatPreview\.svg$/);
+  assert.ok(await homeIcon.evaluate((img) => img.complete && img.naturalWidth > 0), "the image is drawn");
+  for (const colorScheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme });
+    await page.locator("#panel-home").screenshot({ path: path.join(artifacts, `home-screen-icon-cat-${colorScheme}.png`) });
+  }
+  await page.emulateMedia({ colorScheme: "light" });
   // Chosen is not unavailable: the tile is drawn at full strength.
   const strength = await byId("app-icon-cat").locator('[data-symbol="checkmark.circle.fill"]').evaluate((node) => {
     let opacity = 1;

@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
           }
         } else if (auto link = m.as<protocol::OpenURL>()) {
           record("Link: " + link->url);
+        } else if (auto response = m.as<protocol::NotificationResponse>()) {
+          record("Notification opened: " + response->identifier);
         } else if (auto action = m.as<protocol::QuickAction>()) {
           record("Quick action: " + action->actionType + " " + action->userInfo.dump());
         } else if (murvi::device::fixtures::dispatchInput(runtime, m, "system fixture")) {

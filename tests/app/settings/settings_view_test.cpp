@@ -35,7 +35,7 @@ class SettingsViewTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     platform::app::Application::shared().reset();
-    AlternateIcons::declare(declaredAlternateIconNames());
+    AlternateIcons::declare(declaredAlternateIconNames(), declaredAlternateIconImages());
     container = openModelContainer();
     hapticsListener = Haptics::listen([this](HapticFeedback h) { haptics.push_back(h); });
   }
@@ -121,6 +121,7 @@ TEST_F(SettingsViewTest, theIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack)
   EXPECT_TRUE(tile("blue").isDisabled()) << "every tile waits while a change runs";
   ui->settle();
   EXPECT_EQ(AlternateIcons::alternateIconName(), "murvi-icon-cat");
+  EXPECT_EQ(AlternateIcons::iconImage(), "AppIconCatPreview") << "the home screen draws its image";
   EXPECT_TRUE(takesNoTaps("cat"));
   EXPECT_FALSE(takesNoTaps("defaultIcon"));
   EXPECT_FALSE(tile("defaultIcon").isDisabled());
@@ -133,6 +134,7 @@ TEST_F(SettingsViewTest, theIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack)
   tile("defaultIcon").tap();
   ui->settle();
   EXPECT_FALSE(AlternateIcons::alternateIconName()) << "the primary icon is asked for by no name";
+  EXPECT_FALSE(AlternateIcons::iconImage());
 }
 
 TEST_F(SettingsViewTest, anIconChangeTheDeviceRefusesShowsTheAlertAndKeepsTheIconInUse) {
