@@ -83,13 +83,16 @@ function showFrame(frame) {
   }
 }
 
+// The boxes an element is drawn as: those under it when its own only carries styles.
+function boxesOf(el) {
+  return getComputedStyle(el).display === "contents" ? [...el.children].flatMap(boxesOf) : [el];
+}
+
 // A text allowed to shrink does so, down to its minimum scale, before it is cut: while it is
 // wider than its box or has more lines than its limit. The page's fonts are wider than the
 // phone's, so a title that fits there may need this here. The marker sits on a box that only
 // carries styles, so the boxes under it are the ones scaled.
 function fitTexts(root) {
-  const boxesOf = (el) =>
-    getComputedStyle(el).display === "contents" ? [...el.children].flatMap(boxesOf) : [el];
   const overflows = (el) => el.scrollWidth > el.clientWidth + 0.5 ||
     (el.classList.contains("clamp") && el.scrollHeight > el.clientHeight + 0.5);
   for (const marked of root.querySelectorAll("[data-minimum-scale]")) {
@@ -148,7 +151,11 @@ function reportLazyWindows() {
     const scale = scroller.offsetHeight > 0 ? view.height / scroller.offsetHeight : 1;
     const top = el.getBoundingClientRect().top;
     const rows = lazyRowElements(el);
-    const rowHeight = rows.length ? rows.reduce((h, r) => h + r.offsetHeight, 0) / rows.length : 0;
+    // A row whose own box only carries styles (a list's last, without its divider) is as high
+    // as the boxes under it: counted as none, it would pull the rows' height down each time the
+    // last row is built, and the room of every row not built with it, moving the rows in view.
+    const heightOf = (row) => boxesOf(row).reduce((h, b) => h + b.offsetHeight, 0);
+    const rowHeight = rows.length ? rows.reduce((h, r) => h + heightOf(r), 0) / rows.length : 0;
     const value = {
       top: Math.round((view.top - top) / scale),
       bottom: Math.round((view.bottom - top) / scale),
@@ -165,8 +172,23 @@ function reportLazyWindows() {
     if (!gapInView && last && Math.abs(last.top - value.top) < 40 &&
         Math.abs(last.bottom - value.bottom) < 40 && Math.abs(last.rowHeight - value.rowHeight) < 1) continue;
     reportedWindows.set(node, value);
-    postInput({ node, action: "visibleRect", value });
+    postWindow(node, value);
   }
+}
+// A report still waiting its turn behind other inputs gives way to a newer one of the same
+// stack: a page scrolled faster than a slow phone answers says where it is now, not every place
+// it passed on the way, each of which the phone would draw before the rows in view.
+const waitingWindows = new Map();
+function postWindow(node, value) {
+  const waiting = waitingWindows.has(node);
+  waitingWindows.set(node, value);
+  if (waiting) return;
+  const sent = inputsSent.then(() => {
+    const newest = waitingWindows.get(node);
+    waitingWindows.delete(node);
+    return post("/api/input", { node, action: "visibleRect", value: newest });
+  });
+  inputsSent = sent.catch(() => {});
 }
 let lazyReportPending = false;
 $("screen").addEventListener("scroll", () => {

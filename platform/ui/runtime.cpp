@@ -936,35 +936,45 @@ const Node* Runtime::parentOf(const std::string& id) {
   return it == parents_.end() ? nullptr : find(it->second);
 }
 
+// A page scrolled faster than the program draws reports window after window while the program
+// is busy: each only moves the window, and one update, after the reports that came meanwhile,
+// draws where the page is now instead of every place it has been. The stack is therefore
+// looked up among those of the last evaluation, without bringing the tree up to date first.
+Runtime::DispatchResult Runtime::moveLazyWindow(const InputMessage& input) {
+  auto lazy = lazyWindows_.find(input.node);
+  if (lazy == lazyWindows_.end()) {
+    // None of the last evaluation: perhaps of the tree brought up to date.
+    if (!find(input.node)) return {false, "no node \"" + input.node + "\""};
+    lazy = lazyWindows_.find(input.node);
+    if (lazy == lazyWindows_.end()) return {false, "\"" + input.node + "\" is no lazy stack"};
+  }
+  const Json& v = input.value;
+  if (!v.is_object() || !v.value("top", Json()).is_number() ||
+      !v.value("bottom", Json()).is_number())
+    return {false, "a visible rect has a top and a bottom"};
+  LazyWindow& w = lazy->second;
+  const double usedHeight = w.height();
+  w.reported = true;
+  w.top = v["top"].get<double>();
+  w.bottom = std::max(w.top, v["bottom"].get<double>());
+  if (double h = v.value("rowHeight", 0.0); h > 0) w.rowHeight = h;
+  // Nothing is drawn again while the same rows serve and the empty space keeps its height.
+  if (w.range(window_.height) == std::pair(w.first, w.last) &&
+      std::abs(w.height() - usedHeight) < 1)
+    return {};
+  invalidate();
+  return {};
+}
+
 Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
+  const std::string& action = input.action;
+  if (action == "visibleRect") return moveLazyWindow(input);
   const Node* node = find(input.node);
   if (!node) return {false, "no node \"" + input.node + "\""};
-  const std::string& action = input.action;
   if (action == "size") {
     measured_[input.node] = Size{input.value.value("width", 0.0), input.value.value("height", 0.0)};
     if (input.value.contains("safeAreaInsets"))
       measuredSafeArea_[input.node] = input.value["safeAreaInsets"].get<EdgeInsets>();
-    dirty_ = true;
-    update();
-    return {};
-  }
-  if (action == "visibleRect") {
-    auto lazy = lazyWindows_.find(input.node);
-    if (lazy == lazyWindows_.end()) return {false, "\"" + input.node + "\" is no lazy stack"};
-    const Json& v = input.value;
-    if (!v.is_object() || !v.value("top", Json()).is_number() ||
-        !v.value("bottom", Json()).is_number())
-      return {false, "a visible rect has a top and a bottom"};
-    LazyWindow& w = lazy->second;
-    const double usedHeight = w.height();
-    w.reported = true;
-    w.top = v["top"].get<double>();
-    w.bottom = std::max(w.top, v["bottom"].get<double>());
-    if (double h = v.value("rowHeight", 0.0); h > 0) w.rowHeight = h;
-    // Nothing is drawn again while the same rows serve and the empty space keeps its height.
-    if (w.range(window_.height) == std::pair(w.first, w.last) &&
-        std::abs(w.height() - usedHeight) < 1)
-      return {};
     dirty_ = true;
     update();
     return {};

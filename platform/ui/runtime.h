@@ -105,6 +105,7 @@ class Runtime {
                Pass& pass);
   void resolveNavigation(Node& node, const ViewData& data, Scope scope, Pass& pass);
   void resolveLazyRows(Node& node, const LazyRows& rows, const Scope& scope, Pass& pass);
+  DispatchResult moveLazyWindow(const InputMessage& input);
   void resolveModifierContent(Node& node, const ViewData& data, const Scope& scope, Pass& pass,
                               std::map<std::size_t, std::vector<Node>>& resolved);
   Context makeContext(const std::string& id, const Scope& scope, Pass& pass);

@@ -23,24 +23,71 @@ for (const scheme of ["light", "dark"]) {
     const rows = await screen.locator("[data-identifier^='profile-row-']").count();
     assert.ok(rows < 40, `${rows} rows built for one screen`);
 
-    // Scrolled to the end in steps, as a finger would: each step's rows come as it nears them.
+    // A slow phone: its answers to the page's inputs are held while the list is flung to its end
+    // in steps, as a finger would, faster than the phone takes them.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    const reports = [];
+    await page.route("**/api/input", async (route) => {
+      const input = route.request().postDataJSON();
+      if (input.action === "visibleRect") reports.push(input.value);
+      await held;
+      await route.continue();
+    });
     const scroller = screen.locator("[data-lazy-node]").first();
-    const until = Date.now() + wait.timeout;
-    while (!(await last.isVisible())) {
-      if (Date.now() > until) throw new Error("the last row never came into view");
-      await scroller.evaluate((stack) => {
-        for (let a = stack.parentElement; a; a = a.parentElement) {
-          if (getComputedStyle(a).overflowY === "auto") {
-            a.scrollTop += a.clientHeight * 0.8;
-            return;
-          }
-        }
-      });
-      await last.waitFor({ state: "visible", timeout: 1000 }).catch(() => {});
-    }
+    const atEnd = await scroller.evaluate(async (stack) => {
+      let a = stack.parentElement;
+      while (getComputedStyle(a).overflowY !== "auto") a = a.parentElement;
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      for (let step = 0; step < 200 && a.scrollTop + a.clientHeight < a.scrollHeight - 1; ++step) {
+        a.scrollTop += a.clientHeight * 0.8;
+        await frame();
+        await frame();
+      }
+      return a.scrollTop + a.clientHeight >= a.scrollHeight - 1;
+    });
+    assert.ok(atEnd, "the list never reached its end");
+    release();
+
+    // The rows at the end come with no further scroll, however long the phone takes, and the
+    // phone is next asked where the page stopped, not for every place it passed on the way.
+    await page.waitForFunction((name) => {
+      const row = [...document.querySelectorAll("#screen [data-lazy-node] *")]
+        .find((e) => e.childElementCount === 0 && e.textContent.trim() === name);
+      if (!row) return false;
+      let a = row.parentElement;
+      while (a && getComputedStyle(a).overflowY !== "auto") a = a.parentElement;
+      const r = row.getBoundingClientRect(), view = a.getBoundingClientRect();
+      return r.height > 0 && r.top >= view.top - 1 && r.bottom <= view.bottom + 1;
+    }, `Extra ${kMore}`, { ...wait, polling: 250 });
     await screen.getByText(`Extra ${kMore - 3}`, { exact: true }).waitFor(wait);
     await shot(page, `home-long-list-end-${scheme}.png`);
     assert.equal(await screen.getByText("Extra 1", { exact: true }).count(), 0,
       "rows far above are let go");
+    assert.ok(reports.length >= 2, `${reports.length} windows reported`);
+    const furthest = Math.max(...reports.map((r) => r.bottom));
+    const screenful = reports[0].bottom - reports[0].top;
+    assert.ok(furthest - reports[1].bottom < screenful,
+      `the window after the held one ends at ${reports[1].bottom}, the page went down to ${furthest}`);
+
+    // The rows' height the page reports is theirs as drawn, the last row's included: the room of
+    // the rows not built is made of it, and a wrong one would move the rows under the user's eyes
+    // each time the last row is built or let go. A short scroll back has the page report again.
+    const reported = reports.length;
+    const pitch = await scroller.evaluate((stack, names) => {
+      const [above, below] = names.map((name) => [...stack.querySelectorAll("*")]
+        .find((e) => e.childElementCount === 0 && e.textContent.trim() === name));
+      let a = stack.parentElement;
+      while (getComputedStyle(a).overflowY !== "auto") a = a.parentElement;
+      const scale = a.getBoundingClientRect().height / a.offsetHeight;
+      a.scrollTop -= 60;
+      return (below.getBoundingClientRect().top - above.getBoundingClientRect().top) / scale;
+    }, [`Extra ${kMore - 1}`, `Extra ${kMore}`]);
+    for (const until = Date.now() + wait.timeout; reports.length === reported;) {
+      if (Date.now() > until) throw new Error("a scroll back was not reported");
+      await page.waitForTimeout(250);
+    }
+    assert.ok(Math.abs(reports.at(-1).rowHeight - pitch) <= 2,
+      `rows ${pitch} high are reported as ${reports.at(-1).rowHeight} high`);
   });
 }

@@ -100,6 +100,32 @@ TEST_F(LazyRowsTest, scrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
   EXPECT_TRUE(ui.hasText("Row 19"));
 }
 
+// The program's connection hands each input to the run loop as it reads it: a page scrolled
+// on while the program was busy has its reports waiting there one after another.
+TEST_F(LazyRowsTest, reportsThatWaitedWhileTheProgramWasBusyAreDrawnOnceWhereThePageIsNow) {
+  Column column;
+  Runtime runtime(embed(column));
+  Inspector ui(runtime);
+  ui.settle();
+  std::vector<std::vector<std::size_t>> frames;
+  runtime.onUpdate([&](const Node&) { frames.push_back(builtRows(ui)); });
+  const std::string rows = ui.findIdentifier("rows").id();
+  for (double top : {6000.0, 24000.0, 59000.0}) {
+    platform::foundation::RunLoop::main().post([&runtime, rows, top] {
+      auto result =
+          runtime.dispatch({rows, "visibleRect", Json{{"top", top}, {"bottom", top + 852}}});
+      EXPECT_TRUE(result.ok) << result.error;
+    });
+  }
+  ui.settle();
+
+  ASSERT_EQ(frames.size(), 1u) << "one frame, not one for every place the page has been";
+  EXPECT_EQ(frames.front().back(), 999u) << "the rows where the page is now, down to the last";
+  EXPECT_GE(frames.front().front(), 960u);
+  EXPECT_TRUE(ui.hasText("Row 999"));
+  EXPECT_FALSE(ui.hasText("Row 100"));
+}
+
 TEST_F(LazyRowsTest, aWindowWithoutATopOrABottomIsRefused) {
   Runtime runtime(embed(Column{}));
   Inspector ui(runtime);
