@@ -44,8 +44,10 @@ test("panels whose programs are not built say so; the home screen opens apps", a
   await page.locator("#panel-widget").getByText("The widget is not available yet").waitFor();
   assert.equal(await page.locator("#panel-nfc .unavailable").count(), 0, "the NFC field works");
   await page.locator("#panel-home").getByRole("button", { name: "Ledger" }).click();
-  await page.locator("#overlay").getByText("Ledger opened.").waitFor();
-  await page.locator("#overlay").getByRole("button", { name: "Close" }).click();
+  const other = page.locator("#app-screen");
+  await other.getByRole("heading", { name: "Ledger" }).waitFor(bound);
+  await other.getByRole("button", { name: "Back to Murvi" }).click(bound);
+  await other.waitFor({ state: "hidden", ...bound });
 });
 
 test("another local page cannot drive the phone", async () => {
