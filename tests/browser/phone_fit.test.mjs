@@ -35,6 +35,19 @@ async function margins(inner, outer) {
     top: a.y - b.y, bottom: b.y + b.height - (a.y + a.height) };
 }
 
+// The page draws after the program's frame and plays its own transitions (a sheet slides in),
+// so a measure is taken again until it holds, within the shared bound; the last one is what
+// the assertion then reports.
+async function settled(measure, holds) {
+  const until = Date.now() + wait.timeout;
+  let last = await measure();
+  while (!holds(last) && Date.now() < until) {
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    last = await measure();
+  }
+  return last;
+}
+
 for (const scheme of ["light", "dark"]) {
   test(`the launcher's time and the emergency unblock fit where they are shown (${scheme})`, async () => {
     const { phone, page, screen } = await openHome(scheme);
@@ -45,20 +58,19 @@ for (const scheme of ["light", "dark"]) {
     advanceClock(phone, 23 * 3600 + 59 * 60 + 59);
     const time = byId(screen, "home-launcher-time");
     await time.getByText("23:59:59").waitFor(wait);
-    const around = await margins(time, card);
-    await shot(page, `fit-launcher-${scheme}.png`);
+    const around = await settled(() => margins(time, card), (m) => m.right >= 12);
     assert.ok(around.right >= 12, `the time is ${around.right}px from the card's edge: ${JSON.stringify([await drawnBox(time), await drawnBox(card)])}`);
     await shot(page, `fit-launcher-${scheme}.png`);
 
     await tapUntil(card, byId(screen, "active-session"));
-    await byId(screen, "session-emergency").getByText("Emergency").click();
-    await screen.getByText("3 unblocks left").waitFor(wait);
+    await tapUntil(byId(screen, "session-emergency").getByText("Emergency"),
+      screen.getByText("3 unblocks left"), "visible");
     const sheet = screen.locator(".sheet").last();
     const heights = JSON.parse(await sheet.getAttribute("data-detent-heights"));
     const shortest = Math.min(...heights);
     await screen.locator(`.sheet[style="height:${shortest}px;"]`).last().waitFor(wait);
     const pane = byId(screen, "emergency-glass");
-    const inSheet = await margins(pane, sheet);
+    const inSheet = await settled(() => margins(pane, sheet), (m) => m.bottom >= 0);
     assert.ok(inSheet.bottom >= 0, `the unblock is ${-inSheet.bottom}px below the sheet's fold`);
     const scrolled = await sheet.locator('[data-identifier="emergency-access"]').first()
       .evaluate((node) => (node.closest(".scroll") || node).scrollTop);
@@ -68,8 +80,9 @@ for (const scheme of ["light", "dark"]) {
     // A narrow window: the page, its widgets included, scrolls only up and down.
     await page.setViewportSize({ width: 360, height: 800 });
     await page.locator(".widget-cell.systemMedium .widget-face").first().waitFor(wait);
-    const wide = await page.evaluate(() => ({
-      page: document.documentElement.scrollWidth, window: document.documentElement.clientWidth }));
+    const wide = await settled(() => page.evaluate(() => ({
+      page: document.documentElement.scrollWidth, window: document.documentElement.clientWidth })),
+    (w) => w.page <= w.window);
     assert.ok(wide.page <= wide.window, `the page is ${wide.page}px wide in a ${wide.window}px window`);
   });
 }
