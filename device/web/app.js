@@ -621,6 +621,7 @@ function showState(state) {
   showPrompts(state.prompts);
   showPermissions(state.permissions);
   showAppearance(state.appearance);
+  showSceneState(app);
 
   showDamaged(state.damaged || []);
 

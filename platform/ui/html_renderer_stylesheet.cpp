@@ -101,9 +101,9 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
 .murvi-ui .clamp.one-line{display:grid;grid-template-columns:minmax(0,max-content);white-space:nowrap}.murvi-ui .one-line .t{overflow:hidden;text-overflow:ellipsis}
 .murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}
-.murvi-ui.redacted .privacy-sensitive *{color:transparent!important;caret-color:transparent;-webkit-text-security:none}
-.murvi-ui.redacted .privacy-sensitive :is(.t,input,textarea,.field){background:var(--c-systemFill)!important;border-radius:4px}
-.murvi-ui.redacted .privacy-sensitive :is(svg,img,.asset,.sym){visibility:hidden}
+:is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive *{color:transparent!important;caret-color:transparent;-webkit-text-security:none}
+:is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive :is(.t,input,textarea,.field){background:var(--c-systemFill)!important;border-radius:4px}
+:is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive :is(svg,img,.asset,.sym){visibility:hidden}
 .murvi-ui .divider{min-height:1px;min-width:1px;background:var(--c-separator)}
 .murvi-ui .lazy-gap{flex:none;align-self:stretch}.murvi-ui :is(.lazy-mark,.lazy-end){flex:none;height:0;margin:0;padding:0;border:0}
 .murvi-ui .scroll{overflow:auto;display:flex;align-items:center}.murvi-ui .scroll.v{flex-direction:column}
