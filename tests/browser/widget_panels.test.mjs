@@ -71,6 +71,11 @@ test("the widget shows each family idle, running, on a break and paused", async 
       await shoot("#panel-widget", `widget-${state}-${scheme}`);
       await page.locator(".activity-card").first().waitFor(bound);
       await shoot("#panel-lock-screen", `live-activity-${state}-${scheme}`);
+      // The island's keyline is drawn in the activity's theme colour (Grimace Purple, #894fa3).
+      for (const shape of [".island.compact", ".island.minimal", ".island.expanded"]) {
+        await page.waitForFunction((selector) => getComputedStyle(document.querySelector(selector)).boxShadow
+          .includes("rgb(137, 79, 163)"), shape, bound);
+      }
     }
     await setDark(false);
   }
