@@ -161,6 +161,7 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foregroun
     if (!foreground || foreground_) return true;
     // Opened by the user after a launch in the background.
     foreground_ = true;
+    inactive_ = false;
     auto process = process_;
     lock.unlock();
     process->send(HostMessage::from(protocol::ScenePhase{"active"}));
@@ -182,6 +183,7 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foregroun
   process_ = process;
   quitting_ = false;
   foreground_ = foreground;
+  inactive_ = false;
   forgetSheetsLocked();
   ++launches_;
   lock.unlock();
@@ -812,6 +814,37 @@ PanelReply DeviceHost::setPermission(const std::string& kind, bool allow) {
   return {true, allow ? "Allowed." : "Not allowed."};
 }
 
+PanelReply DeviceHost::setScenePhase(const std::string& phase) {
+  if (phase != "active" && phase != "inactive" && phase != "background")
+    return {false, "No such scene phase."};
+  std::unique_lock lock(mutex_);
+  if (!process_) return {false, "Murvi is not running."};
+  if (phase == "active" && !foreground_) {
+    if (!launchLocked(lock, true)) return {false, "Murvi could not be opened."};
+    return {true, "Opened."};
+  }
+  // The phone passes through inactive on its way between active and background.
+  std::vector<std::string> phases;
+  if (phase == "inactive") {
+    if (!foreground_) return {false, "Murvi is in the background."};
+    if (!inactive_) phases = {"inactive"};
+    inactive_ = true;
+  } else if (phase == "active") {
+    if (inactive_) phases = {"active"};
+    inactive_ = false;
+  } else if (foreground_) {
+    phases = inactive_ ? std::vector<std::string>{"background"}
+                       : std::vector<std::string>{"inactive", "background"};
+    foreground_ = false;
+    inactive_ = false;
+  }
+  auto process = process_;
+  lock.unlock();
+  for (const auto& p : phases) process->send(HostMessage::from(protocol::ScenePhase{p}));
+  publishState();
+  return {true, "Scene phase " + phase + "."};
+}
+
 PanelReply DeviceHost::setDarkAppearance(bool dark) {
   platform::app::Appearance::setDark(dark);
   dark_ = dark;
@@ -981,6 +1014,10 @@ Json DeviceHost::state() const {
   j["app"] = {{"installed", program(options_.appProgram).has_value()},
               {"running", process_ != nullptr},
               {"foreground", process_ != nullptr && foreground_},
+              {"scenePhase", !process_      ? ""
+                             : !foreground_ ? "background"
+                             : inactive_    ? "inactive"
+                                            : "active"},
               {"launches", launches_},
               {"crashes", crashes_},
               {"stopped", process_ ? std::string() : stoppedReason_},

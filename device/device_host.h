@@ -201,6 +201,10 @@ class DeviceHost {
   // and the running app hears of it.
   PanelReply setDarkAppearance(bool dark);
   bool darkAppearance() const { return dark_; }
+  // The app switcher: "inactive" while it shows the running app's card, "active" when the card
+  // is tapped (the app comes back, opened if it ran in the background), "background" when the
+  // user goes home from it. The page redacts privacy-sensitive content while not active.
+  PanelReply setScenePhase(const std::string& phase);
   std::vector<std::string> pendingPrompts() const;
   std::vector<platform::app::ShortcutItem> shortcutItems() const;
   NfcReaderState nfcReader() const;
@@ -262,6 +266,7 @@ class DeviceHost {
   std::deque<std::chrono::steady_clock::time_point> recentCrashes_;
   std::string stoppedReason_;  // set when the crashes stopped the relaunches
   bool foreground_ = false;
+  bool inactive_ = false;  // in the foreground, under the app switcher
   FrameSnapshot frame_;
   // The app's window as its frames of nodes built it; used by the thread reading its output.
   std::mutex tableMutex_;

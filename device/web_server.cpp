@@ -453,6 +453,14 @@ void WebServer::routes() {
     return reply(host_.setDarkAppearance(body["dark"].get<bool>()), status);
   });
 
+  api("/api/scene-phase", [this](const Json& body, int& status) -> Json {
+    if (!body.is_object() || !body.contains("phase") || !body["phase"].is_string()) {
+      status = 400;
+      return {{"error", "Which scene phase?"}};
+    }
+    return reply(host_.setScenePhase(body["phase"].get<std::string>()), status);
+  });
+
   api("/api/intent", [this](const Json& body, int& status) -> Json {
     std::string name = body.value("name", "");
     // Parameters are texts, as the command line and Shortcuts give them; one dropped in

@@ -242,6 +242,9 @@ Json WidgetPanel::liveActivities(const Json& request) {
     Json item = {{"id", a.value("id", "")},
                  {"activityState", a.value("activityState", "")},
                  {"islandURL", a.value("islandURL", "")}};
+    // The island's outline, in the colour the activity gives it.
+    if (a.contains("keylineTint") && a["keylineTint"].is_object())
+      item["keylineTint"] = platform::ui::cssColorText(a["keylineTint"]);
     if (a.contains("error")) {
       item["error"] = a["error"];
     } else {

@@ -646,6 +646,7 @@ function showState(state) {
   showPermissions(state.permissions);
   showAppearance(state.appearance);
   showSystemAppearance(state.appearance);
+  showSceneState(app);
 
   showDamaged(state.damaged || []);
 

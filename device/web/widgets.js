@@ -177,6 +177,9 @@
       minimal.append(drawn(p.minimal));
       const expanded = make("div", "island expanded");
       expanded.append(drawn(p.expandedLeading), drawn(p.expandedTrailing));
+      for (const shape of [compact, minimal, expanded]) {
+        if (a.keylineTint) shape.style.setProperty("--keyline", a.keylineTint);
+      }
       island.append(compact, minimal);
       const standBy = make("div", "activity-standby");
       standBy.append(drawn(p.standBy));

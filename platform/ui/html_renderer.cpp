@@ -264,4 +264,6 @@ std::string HtmlRenderer::document(const Node& root, const std::string& title) c
          "</body></html>";
 }
 
+std::string cssColorText(const foundation::Json& color) { return html::cssColor(color); }
+
 }  // namespace platform::ui

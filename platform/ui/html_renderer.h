@@ -46,6 +46,9 @@ class HtmlRenderer {
 
 // Escapes text for HTML content and attribute values.
 std::string escapeHtml(const std::string& text);
+// A colour (its JSON form) as the renderer writes it in CSS, for what the page draws around a
+// rendered window. A named colour reads the palette's variable, set only inside a window.
+std::string cssColorText(const foundation::Json& color);
 // Whether a name may stand for an image asset in an address: letters, digits, "-", "_", "+"
 // and inner spaces only, so no name can reach outside the app's asset folder.
 bool isAssetName(const std::string& name);

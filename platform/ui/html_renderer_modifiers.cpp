@@ -187,11 +187,12 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
       const std::string color = cssColor(Json(a.as<args::Tint>().color));
       html =
           box("s", "--tint:" + color + ";--tinted:" + color + ";accent-color:" + color + ";", html);
-    } else if (name == "lineLimit" && a.as<args::LineLimit>().lines)
-      html =
-          box(m_("m clamp"),
-              "-webkit-line-clamp:" + std::to_string(*a.as<args::LineLimit>().lines) + ";", html);
-    else if (name == "lineSpacing")
+    } else if (name == "lineLimit" && a.as<args::LineLimit>().lines) {
+      // One line never wraps: what does not fit ends in an ellipsis, cut anywhere in a word.
+      const int lines = *a.as<args::LineLimit>().lines;
+      html = box(m_(lines == 1 ? "m clamp one-line" : "m clamp"),
+                 "-webkit-line-clamp:" + std::to_string(lines) + ";", html);
+    } else if (name == "lineSpacing")
       // Points added between the lines, each text measuring its line from its own font.
       html = box("s lsp", "--lsp:" + px(a.as<args::Number>().value) + ";", html);
     else if (name == "scrollDismissesKeyboard" && a.as<args::Name>().value != "never")

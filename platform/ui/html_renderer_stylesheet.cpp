@@ -97,11 +97,13 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .fy:not(.fx){flex-grow:var(--gy,0);align-self:var(--sy,auto)}
 .murvi-ui .fx.fy{flex-grow:var(--gxy,1);align-self:stretch;justify-self:stretch}
 .murvi-ui .pos{position:relative}.murvi-ui .pos-at{position:absolute;display:flex;flex-direction:column;align-items:center;justify-content:center;transform:translate(-50%,-50%)}
+.murvi-ui .t{overflow-wrap:anywhere}
 .murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
+.murvi-ui .clamp.one-line{display:grid;grid-template-columns:minmax(0,max-content);white-space:nowrap}.murvi-ui .one-line .t{overflow:hidden;text-overflow:ellipsis}.murvi-ui [data-minimum-scale] .clamp.one-line{display:-webkit-box}
 .murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}
-.murvi-ui.redacted .privacy-sensitive *{color:transparent!important;caret-color:transparent;-webkit-text-security:none}
-.murvi-ui.redacted .privacy-sensitive :is(.t,input,textarea,.field){background:var(--c-systemFill)!important;border-radius:4px}
-.murvi-ui.redacted .privacy-sensitive :is(svg,img,.asset,.sym){visibility:hidden}
+:is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive *{color:transparent!important;caret-color:transparent;-webkit-text-security:none}
+:is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive :is(.t,input,textarea,.field){background:var(--c-systemFill)!important;border-radius:4px}
+:is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive :is(svg,img,.asset,.sym){visibility:hidden}
 .murvi-ui .divider{min-height:1px;min-width:1px;background:var(--c-separator)}
 .murvi-ui .lazy-gap{flex:none;align-self:stretch}.murvi-ui :is(.lazy-mark,.lazy-end){flex:none;height:0;margin:0;padding:0;border:0}
 .murvi-ui .scroll{overflow:auto;display:flex;align-items:center}.murvi-ui .scroll.v{flex-direction:column}

@@ -27,6 +27,15 @@ for (const scheme of ["light", "dark"]) {
     await shot(page, `diagnostics-debug-screen-${scheme}.png`);
     await screen.getByText("Stored Grants").first().scrollIntoViewIfNeeded();
     await shot(page, `diagnostics-debug-grants-${scheme}.png`);
+    // Long unbroken values (identifiers joined without spaces) wrap within the screen.
+    await screen.getByText(/^SoftUnblockGrantTimerActivity/).first().waitFor(bound);
+    const beyond = await screen.evaluate((root) => {
+      const edge = root.getBoundingClientRect();
+      return [...root.querySelectorAll(".t")]
+        .filter((t) => { const box = t.getBoundingClientRect(); return box.width > 0 && box.right > edge.right + 1; })
+        .map((t) => t.textContent);
+    });
+    assert.deepEqual(beyond, [], "texts run past the screen's edge");
 
     if (scheme === "light") {
       // The screen redraws as its timers count: the copy is tapped on its node until it is

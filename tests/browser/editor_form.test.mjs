@@ -10,7 +10,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, shootLightAndDark, artifacts, bound, tapNode, tapUntil, actUntil } from "./phone.mjs";
+import { startPhone, shootLightAndDark, setAppearance, artifacts, bound, tapNode, tapUntil, actUntil } from "./phone.mjs";
 
 const wait = bound;
 let phone, page, screen;
@@ -124,6 +124,35 @@ test("the saved profile is protected with a password", async () => {
   await byId("profilePassword").locator("input").fill("trusted friend");
   await byId("profilePasswordConfirmation").locator("input").fill("trusted friend");
   await shots("password");
+
+  // The app switcher's card, and the screen while the app is not active, hide the password
+  // sections and only them; tapping the card makes the app active again and shows them.
+  const phase = () => page.evaluate(() => fetch("/api/state").then((r) => r.json()).then((s) => s.app.scenePhase));
+  const colours = (scope, sensitive) => scope.evaluate((root, sensitive) =>
+    [...root.querySelectorAll(".t, input")]
+      .filter((el) => !!el.closest(".privacy-sensitive") === sensitive && el.getBoundingClientRect().width > 0)
+      .map((el) => getComputedStyle(el).color), sensitive);
+  const transparent = "rgba(0, 0, 0, 0)";
+  for (const scheme of ["light", "dark"]) {
+    await setAppearance(page, scheme);
+    await page.locator("#app-switcher-open").click();
+    const card = page.locator("#app-switcher-snapshot");
+    await card.locator(".murvi-ui").first().waitFor(wait);
+    assert.equal(await phase(), "inactive");
+    for (const scope of [card, screen]) {
+      const hidden = await colours(scope, true);
+      assert.ok(hidden.length >= 2, "the password sections are drawn");
+      assert.deepEqual(hidden.filter((c) => c !== transparent), [], "a password section shows");
+      assert.ok((await colours(scope, false)).some((c) => c !== transparent), "the rest of the screen shows");
+    }
+    await page.locator(".phone").screenshot({ path: path.join(artifacts, `editor-form-app-switcher-${scheme}.png`) });
+    await page.locator("#app-switcher-card").click();
+    await page.locator("#app-switcher").waitFor({ state: "hidden", ...wait });
+    await page.waitForFunction(() => !document.getElementById("screen").classList.contains("redacted"), null, wait);
+    assert.equal(await phase(), "active");
+    assert.deepEqual((await colours(screen, true)).filter((c) => c === transparent), []);
+  }
+  await setAppearance(page, "light");
   await tapUntil(byId("profilePasswordSubmit"), status().getByText(/locked: yes/));
   await byId("profilePassword").waitFor({ state: "detached", ...wait });
 });

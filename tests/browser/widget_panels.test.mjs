@@ -71,6 +71,11 @@ test("the widget shows each family idle, running, on a break and paused", async 
       await shoot("#panel-widget", `widget-${state}-${scheme}`);
       await page.locator(".activity-card").first().waitFor(bound);
       await shoot("#panel-lock-screen", `live-activity-${state}-${scheme}`);
+      // The island's keyline is drawn in the activity's theme colour (Grimace Purple, #894fa3).
+      for (const shape of [".island.compact", ".island.minimal", ".island.expanded"]) {
+        await page.waitForFunction((selector) => getComputedStyle(document.querySelector(selector)).boxShadow
+          .includes("rgb(137, 79, 163)"), shape, bound);
+      }
     }
     await setDark(false);
   }
@@ -128,4 +133,35 @@ test("Control Center starts a session and a break; the session shows on the lock
   await actUntil(() => tap(showing(breakTile, "Start Break")), breakTile.getByText("On Break"));
   await breakTile.getByText("End break").waitFor(bound);
   await shoot("#panel-control-center", "control-center-break");
+});
+
+// A name longer than the small widget's header line ends in an ellipsis where it is cut, never
+// cut off mid-word without one.
+test("the small widget ends a long profile name with an ellipsis", async () => {
+  seed(phone.device, "long-name");
+  const name = "Thesis Writing Before Breakfast";
+  const option = page.locator("#widget-profile option", { hasText: name });
+  await option.waitFor({ ...bound, state: "attached" });
+  await page.selectOption("#widget-profile", await option.getAttribute("value"));
+  const small = page.locator(".widget-cell.systemSmall");
+  await small.getByText(name).waitFor(bound);
+  for (const scheme of ["light", "dark"]) {
+    await setDark(scheme === "dark");
+    await small.getByText(name).waitFor(bound);
+    await shoot(".widget-cell.systemSmall", `widget-small-long-name-${scheme}`);
+  }
+  // The box that cuts the name is the text's own, and it draws the ellipsis. The panel is drawn
+  // afresh every second: the text is found and measured in one go.
+  const cut = await (await page.waitForFunction((name) => {
+    const text = [...document.querySelectorAll(".widget-cell.systemSmall .t")].find((t) => t.textContent === name);
+    for (let box = text; box; box = box.parentElement) {
+      const style = getComputedStyle(box);
+      if (style.display !== "contents" && style.overflowX !== "visible" && box.scrollWidth > box.clientWidth + 0.5)
+        return { isText: box === text, textOverflow: style.textOverflow };
+    }
+    return null;
+  }, name, bound)).jsonValue();
+  assert.deepEqual(cut, { isText: true, textOverflow: "ellipsis" });
+  await setDark(false);
+  await page.selectOption("#widget-profile", "");
 });

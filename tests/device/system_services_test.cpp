@@ -254,6 +254,50 @@ TEST_F(SystemServicesTest, aDueBackgroundTaskLaunchesTheAppInTheBackgroundOnce) 
   EXPECT_EQ(phone.host().launchCount(), 2);
 }
 
+// The scene phases the app heard, in order, as the fixture lists them.
+void collectPhases(const platform::foundation::Json& tree, std::vector<std::string>& out) {
+  if (tree.is_string()) {
+    const auto& text = tree.get_ref<const std::string&>();
+    if (text.rfind("Phase: ", 0) == 0) out.push_back(text.substr(7));
+  } else if (tree.is_object() || tree.is_array()) {
+    for (const auto& item : tree) collectPhases(item, out);
+  }
+}
+
+// The app switcher makes the app inactive and active again from its card, or sends it home
+// through inactive; the page reads the phase from the state to redact the screen.
+TEST_F(SystemServicesTest, theAppSwitcherMakesTheAppInactiveThenActiveOrSendsItToTheBackground) {
+  auto phase = [&] { return phone.host().state()["app"].value("scenePhase", "?"); };
+  auto heard = [&](std::vector<std::string> phases) {
+    std::vector<std::string> got;
+    return phone.host().waitForFrame(
+               [&](const FrameSnapshot& f) {
+                 got.clear();
+                 collectPhases(f.tree, got);
+                 return got == phases;
+               },
+               30) != std::nullopt;
+  };
+  EXPECT_EQ(phase(), "active");
+  EXPECT_FALSE(phone.host().setScenePhase("asleep").ok);
+
+  ASSERT_TRUE(phone.host().setScenePhase("inactive").ok);
+  EXPECT_EQ(phase(), "inactive");
+  EXPECT_TRUE(phone.host().setScenePhase("inactive").ok);
+  ASSERT_TRUE(phone.host().setScenePhase("active").ok);
+  EXPECT_EQ(phase(), "active");
+  EXPECT_TRUE(heard({"active", "inactive", "active"}));
+
+  ASSERT_TRUE(phone.host().setScenePhase("background").ok);
+  EXPECT_EQ(phase(), "background");
+  EXPECT_TRUE(heard({"active", "inactive", "active", "inactive", "background"}));
+  EXPECT_FALSE(phone.host().setScenePhase("inactive").ok) << "no card for an app in the background";
+
+  ASSERT_TRUE(phone.host().setScenePhase("active").ok);
+  EXPECT_EQ(phase(), "active");
+  EXPECT_TRUE(heard({"active", "inactive", "active", "inactive", "background", "active"}));
+}
+
 TEST_F(SystemServicesTest, aQuickActionLaunchesTheAppWithTheItemsUserInfo) {
   ASSERT_TRUE(waitUntil([&] { return phone.host().shortcutItems().size() == 2; }));
   EXPECT_EQ(phone.host().shortcutItems()[1].localizedTitle, "Start Deep Work");

@@ -1,8 +1,10 @@
 // Puts a device into the states the widget panels are looked at in, as the main program would
-// leave them: `widget_seed_fixture --device DIR profiles|running|break|paused|idle`.
+// leave them: `widget_seed_fixture --device DIR profiles|long-name|running|break|paused|idle`.
 // Test fixture only; never the product.
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
@@ -28,9 +30,9 @@ BlockedProfiles::Ptr profileNamed(platform::data::ModelContext& context, const s
   return nullptr;
 }
 
-void seedProfiles(platform::data::ModelContext& context) {
+void seedProfiles(platform::data::ModelContext& context, std::vector<std::string> names) {
   Date now = Clock::now();
-  for (const char* name : {"Deep work", "Reading"}) {
+  for (const auto& name : names) {
     BlockedProfiles::Parameters p;
     p.name = name;
     p.blockingStrategyId = "ManualBlockingStrategy";
@@ -93,13 +95,16 @@ void seedSession(platform::data::ModelContext& context, const std::string& state
 int main(int argc, char** argv) {
   auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
   if (args.size() != 2) {
-    std::cerr << "usage: widget_seed_fixture --device DIR profiles|running|break|paused|idle\n";
+    std::cerr
+        << "usage: widget_seed_fixture --device DIR profiles|long-name|running|break|paused|idle\n";
     return 2;
   }
   auto container = openModelContainer();
   auto& context = container->mainContext();
   if (args[1] == "profiles") {
-    seedProfiles(context);
+    seedProfiles(context, {"Deep work", "Reading"});
+  } else if (args[1] == "long-name") {
+    seedProfiles(context, {"Thesis Writing Before Breakfast"});
   } else if (args[1] == "idle") {
     endRunning(context);
   } else {

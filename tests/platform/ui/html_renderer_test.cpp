@@ -284,7 +284,10 @@ TEST_F(HtmlRendererTest, LineSpacingKeyboardDismissalAndPrivacySensitiveContentA
                 .count("redacted"),
             1u);
   const std::string css = HtmlRenderer::stylesheet({});
-  EXPECT_TRUE(has(css, ".murvi-ui.redacted .privacy-sensitive *{color:transparent"));
+  // A window is redacted by its own class or by the page holding it.
+  EXPECT_TRUE(has(css,
+                  ":is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive "
+                  "*{color:transparent"));
   EXPECT_TRUE(has(css, ".murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}"));
 }
 
