@@ -215,13 +215,17 @@ void DeviceHost::quitApp() {
 
 void DeviceHost::moveAppToBackground() {
   std::shared_ptr<AppProcess> process;
+  bool wasInactive = false;
   {
     std::lock_guard lock(mutex_);
     if (!process_ || !foreground_) return;
     foreground_ = false;
+    wasInactive = inactive_;
+    inactive_ = false;
     process = process_;
   }
-  process->send(HostMessage::from(protocol::ScenePhase{"inactive"}));
+  // From the app switcher the program is inactive already.
+  if (!wasInactive) process->send(HostMessage::from(protocol::ScenePhase{"inactive"}));
   process->send(HostMessage::from(protocol::ScenePhase{"background"}));
   publishState();
 }
