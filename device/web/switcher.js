@@ -5,6 +5,9 @@
 'use strict';
 
 let scenePhase = '';
+// Set from the switcher's own request until the host's state says the app is inactive: a state
+// sent before the request may still arrive after it and must not close the card again.
+let switcherOpening = false;
 
 function setScenePhase(phase) {
   return fetch('/api/scene-phase', {
@@ -28,6 +31,8 @@ function takeSnapshot() {
 // Called with the app's part of the host's state whenever it changes.
 function showSceneState(app) {
   scenePhase = app.running ? app.scenePhase || '' : '';
+  if (switcherOpening && app.running && scenePhase !== 'inactive') return;
+  switcherOpening = false;
   const redacted = scenePhase === 'inactive' || scenePhase === 'background';
   document.getElementById('screen').classList.toggle('redacted', redacted);
   const switcher = document.getElementById('app-switcher');
@@ -39,8 +44,12 @@ function showSceneState(app) {
   const $ = (id) => document.getElementById(id);
   const switcher = $('app-switcher');
   $('app-switcher-open').addEventListener('click', async () => {
+    switcherOpening = true;
     const reply = await setScenePhase('inactive');
-    if (reply.error) return;
+    if (reply.error) {
+      switcherOpening = false;
+      return;
+    }
     // The snapshot is taken as the app resigns active, so it is already redacted.
     $('screen').classList.add('redacted');
     takeSnapshot();
