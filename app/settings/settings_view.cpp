@@ -25,7 +25,7 @@ View externalLinkRow(View label) {
 View themeSection(ThemeManager& theme, const Color& color) {
   std::vector<PickerOption<std::string>> options;
   for (const auto& entry : ThemeManager::availableColors())
-    options.push_back({entry.name, entry.name});
+    options.push_back({entry.name, entry.name, std::nullopt, entry.color});
   auto* manager = &theme;
   Binding<std::string> selection(
       [manager] { return manager->selectedColorName(); },

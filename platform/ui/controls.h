@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/json_coding.h"
+#include "platform/ui/color.h"
 #include "platform/ui/content.h"
 #include "platform/ui/view.h"
 
@@ -38,6 +39,8 @@ struct PickerOption {
   T value;
   std::string label;
   std::optional<std::string> systemImage{};
+  // Drawn as a small filled circle beside the label, for options that stand for a colour.
+  std::optional<Color> color{};
 };
 
 // Options are matched by equality; "select" takes the option's index or label.
@@ -49,6 +52,7 @@ View Picker(const std::string& title, Binding<T> selection, std::vector<PickerOp
   for (size_t i = 0; i < options.size(); ++i) {
     Json o{{"label", options[i].label}, {"index", i}};
     if (options[i].systemImage) o["systemImage"] = *options[i].systemImage;
+    if (options[i].color) o["color"] = *options[i].color;
     list.push_back(o);
     if (options[i].value == current) selected = static_cast<int>(i);
   }

@@ -222,6 +222,36 @@ void Writer::navigation(HtmlBuffer& out, const Node& n, const Inherited& in) {
   out.append("</div></div>");
 }
 
+// A native list cannot draw a swatch inside its rows, so a menu picker whose options carry
+// colours opens as a menu of rows, each the colour's circle beside its name; the closed row
+// shows the chosen one the same way.
+std::string Writer::colorPickerMenu(const Node& n, const Inherited& in, Fill fill) {
+  const Props& p = n.props;
+  int selected = p.value("selectedIndex", -1);
+  auto swatch = [](const Json& o) {
+    return o.contains("color")
+               ? "<span class=\"swatch\" style=\"background:" + cssColor(o["color"]) + "\"></span>"
+               : std::string("<span class=\"swatch\"></span>");
+  };
+  std::string chosen, items;
+  for (const auto& o : p.nested("options")) {
+    bool isSelected = o["index"] == selected;
+    std::string row = swatch(o) + "<span>" + escapeHtml(o["label"]) + "</span>";
+    if (isSelected) chosen = row;
+    items += "<button class=\"picker-option h" + std::string(isSelected ? " selected" : "") +
+             "\" data-value=\"" + o["index"].dump() + "\"" + inputAttrs(n, "select") + ">" + row +
+             "<div class=\"spacer fx\"></div>" +
+             (isSelected ? "<span class=\"checkmark\">&#x2713;</span>" : "") + "</button>";
+  }
+  return "<details class=\"menu picker color-picker" + fillClasses(fill) +
+         "\"><summary class=\"h\">" +
+         (in.labelsHidden ? ""
+                          : "<span>" + escapeHtml(p.value("title", "")) +
+                                "</span><div class=\"spacer fx\"></div>") +
+         "<span class=\"picker-value h\">" + chosen +
+         "</span></summary><div class=\"menu-items\">" + items + "</div></details>";
+}
+
 std::string Writer::datePicker(const Node& n, const Inherited& in) {
   const Props& p = n.props;
   bool showsDate = false, showsTime = false;
@@ -486,6 +516,10 @@ std::optional<std::string> Writer::content(const Node& n, const Inherited& in, F
                escapeHtml(o["label"]) + "</button>";
       return out + "</div>";
     }
+    const Json& options = p.nested("options");
+    bool colored = std::any_of(options.begin(), options.end(),
+                               [](const Json& o) { return o.contains("color"); });
+    if (colored && in.pickerStyle == "menu") return colorPickerMenu(n, in, fill);
     std::string out = "<label class=\"picker h" + fillClasses(fill) + "\">" +
                       (in.labelsHidden ? ""
                                        : "<span>" + escapeHtml(p.value("title", "")) +

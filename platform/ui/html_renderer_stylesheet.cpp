@@ -145,6 +145,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .segment{flex:1;font:inherit;font-size:13px;border:none;background:none;color:inherit;padding:4px;border-radius:6px}
 .murvi-ui .segment.selected{background:var(--c-systemBackground);box-shadow:0 1px 3px rgba(0,0,0,.2)}
 .murvi-ui .menu summary{list-style:none;cursor:pointer}.murvi-ui .menu-items{display:flex;flex-direction:column;gap:8px;padding:8px;border-radius:12px;background:var(--material);backdrop-filter:blur(18px)}
+.murvi-ui .color-picker summary{align-items:center;gap:8px}.murvi-ui .color-picker .picker-value{gap:8px;align-items:center;color:var(--c-secondary)}.murvi-ui .color-picker .menu-items{margin-top:8px;gap:2px}
+.murvi-ui .swatch{flex:none;width:20px;height:20px;border-radius:50%}.murvi-ui .picker-option{font:inherit;color:inherit;background:none;border:none;padding:6px 4px;gap:8px;align-items:center;text-align:left;cursor:pointer}.murvi-ui .picker-option .checkmark{color:var(--tint);font-weight:600}
 .murvi-ui .link{color:var(--tint);cursor:pointer;display:flex;align-items:center;gap:6px}.murvi-ui .link .chevron{margin-left:auto;color:var(--c-tertiary)}
 .murvi-ui .inline-link{color:var(--tint);text-decoration:none}
 .murvi-ui .nav{display:flex;flex-direction:column}.murvi-ui .navbar{display:flex;align-items:center;gap:8px;padding:8px 16px;min-height:44px;align-self:stretch}

@@ -209,6 +209,7 @@ class Writer {
   // Compact: the browser's date and time fields. Wheel: one column per part. Graphical: the
   // month's days as buttons, with the time field below when the time is shown.
   std::string datePicker(const Node& n, const Inherited& in);
+  std::string colorPickerMenu(const Node& n, const Inherited& in, Fill fill);
   // What a node draws itself, inside its modifiers: boxes of children written straight into
   // the page's HTML, other kinds through content().
   void draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill);

@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, shootLightAndDark, tapNode, tapUntil } from "./phone.mjs";
+import { bound, startPhone, artifacts, shootLightAndDark, openMenu, tapNode, tapUntil } from "./phone.mjs";
 
 let phone, page, screen;
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
@@ -82,7 +82,27 @@ test("settings change the theme colour for the app group and the app icon the sy
   await screen.getByText("Authorized").waitFor(bound);
   await shoot("settings");
 
-  await byId("theme-color-picker").locator("select").selectOption({ index: 4 });
+  // Each colour of the picker is drawn as its circle beside its name, the chosen one in the
+  // closed row as well.
+  const picker = screen.locator("details.color-picker").first();
+  const swatches = picker.locator(".menu-items .picker-option .swatch");
+  await openMenu(picker, swatches.nth(18));
+  const colours = await swatches.evaluateAll((all) => all.map((s) => {
+    const box = s.getBoundingClientRect();
+    const style = getComputedStyle(s);
+    return { fill: style.backgroundColor, radius: style.borderRadius, width: box.width, height: box.height };
+  }));
+  assert.equal(colours.length, 19);
+  assert.equal(new Set(colours.map((c) => c.fill)).size, 19, "every colour its own fill");
+  for (const c of colours) assert.ok(c.width > 10 && Math.abs(c.width - c.height) < 0.5 && c.radius === "50%", "a circle");
+  const first = picker.locator(".picker-option").first();
+  assert.match(await first.innerText(), /^Grimace Purple\s*✓$/);
+  assert.match(await picker.locator(".picker-value").innerText(), /^Grimace Purple$/);
+  await picker.locator(".picker-value .swatch").waitFor(bound);
+  await picker.locator(".menu-items").scrollIntoViewIfNeeded();
+  await shoot("settings-theme-colors");
+
+  await tapNode(picker.locator('.picker-option[data-value="4"]'));
   const stored = await eventually(() => device("defaults", "--group", "murviThemeColorName"),
     (v) => v !== "" && !v.includes("Grimace Purple"));
   assert.ok(stored !== "" && !stored.includes("Grimace Purple"), "the colour reached the app group: " + stored);

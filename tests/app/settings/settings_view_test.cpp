@@ -77,6 +77,17 @@ TEST_F(SettingsViewTest, choosingAThemeColourStoresItAndPlaysOneHaptic) {
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactMedium), 1);
 }
 
+TEST_F(SettingsViewTest, everyThemeColourIsOfferedWithItsOwnColourInTableOrder) {
+  show();
+  auto options = ui->findIdentifier("theme-color-picker").props()["options"];
+  const auto& colors = ThemeManager::availableColors();
+  ASSERT_EQ(options.size(), colors.size());
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    EXPECT_EQ(options[i]["label"], colors[i].name);
+    EXPECT_EQ(options[i]["color"], Json(colors[i].color)) << colors[i].name;
+  }
+}
+
 TEST_F(SettingsViewTest, fixStuckBlockingIsOfferedOnlyWithoutASessionAndClearsTheRestrictions) {
   BlockedProfiles::Parameters in;
   in.name = "Work";

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -531,6 +532,37 @@ TEST_F(HtmlRendererTest, DragGesturesAreMarkedForThePageToSendTheirLocation) {
       has(drag, "data-node=\"" + ui.findKind("Shape").id() + "\" data-action=\"dragEnded\""))
       << drag;
   EXPECT_TRUE(has(drag, "data-minimum-distance=\"0\"")) << drag;
+}
+
+// A native list draws no swatch inside its rows: options that stand for colours open as a menu
+// of rows, each its colour's circle beside its name, and the closed row shows the chosen one.
+TEST_F(HtmlRendererTest, APickerOfColoursDrawsEachOptionsSwatchBesideItsName) {
+  const Color red = Color::rgb(1, 0, 0), teal = Color::rgb(0, 0.5, 0.5);
+  auto swatchOf = [](const Color& c) {
+    Json j = c;
+    return "<span class=\"swatch\" style=\"background:" + cssColorText(j) + "\"></span>";
+  };
+  std::string html = render(Picker<std::string>(
+      "Theme Color", Binding<std::string>::constant("Teal"),
+      {{"Red", "Red", std::nullopt, red}, {"Teal", "Teal", std::nullopt, teal}}));
+  EXPECT_FALSE(has(html, "<select"));
+  EXPECT_TRUE(classesOf(tagWith(html, "<details")).count("color-picker"));
+  EXPECT_TRUE(has(html, "<span>Theme Color</span>"));
+  EXPECT_TRUE(
+      has(html, "<span class=\"picker-value h\">" + swatchOf(teal) + "<span>Teal</span></span>"));
+  for (const auto& [index, color, name] :
+       std::vector<std::tuple<int, Color, std::string>>{{0, red, "Red"}, {1, teal, "Teal"}}) {
+    std::string row = tagWith(html, "data-value=\"" + std::to_string(index) + "\"");
+    EXPECT_TRUE(has(row, "data-action=\"select\"")) << row;
+    EXPECT_EQ(classesOf(row).count("selected"), index == 1 ? 1u : 0u) << row;
+    EXPECT_TRUE(has(html, row + swatchOf(color) + "<span>" + name + "</span>")) << name;
+  }
+
+  // Options without colours keep the plain list.
+  std::string plain =
+      render(Picker<int>("Mode", Binding<int>::constant(0), {{0, "Timer"}, {1, "NFC"}}));
+  EXPECT_TRUE(has(plain, "<select"));
+  EXPECT_FALSE(has(plain, "swatch"));
 }
 
 TEST_F(HtmlRendererTest, DisabledControlsAreRenderedDisabled) {
