@@ -61,7 +61,13 @@ class WebServerTest : public ::testing::Test {
     h.insert(extra.begin(), extra.end());
     return h;
   }
-  httplib::Client client() { return httplib::Client("127.0.0.1", server.port()); }
+  // A request may start an extension or the app, which takes seconds on a loaded machine or
+  // under the sanitizers: the client waits as long as the page's own bound.
+  httplib::Client client() {
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_read_timeout(60, 0);
+    return c;
+  }
 
   DeviceDriver phone;
   WebServer server;
