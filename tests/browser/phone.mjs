@@ -120,7 +120,8 @@ export async function setAppearance(page, scheme) {
   const toggle = page.locator("#settings-dark");
   await page.locator("#screen .murvi-ui").first().waitFor(bound);
   await actUntil(async () => {
-    if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click({ timeout: 5000 });
+    // A loaded machine may take long to find the box steady: the click waits the usual bound.
+    if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click(bound);
   }, page.locator(`#screen .murvi-ui.${scheme}`).first(), "visible");
   // The app draws its own next frame in the new appearance just after the host's redraw.
   await page.waitForTimeout(300);
