@@ -924,14 +924,19 @@ TEST(DeviceHostTest, theProgramsConsoleLinesGoToTheConsoleFileWhenOneIsGiven) {
   EXPECT_NE(lines.find("counter fixture: dropped an input"), std::string::npos) << lines;
 }
 
-// The permission prompts wait for the person at the page; the Settings panel changes a
-// decision later.
-TEST(DeviceHostTest, aPermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets) {
+// A phone whose permission prompts wait for the person at the page.
+DeviceDriver::Options promptingPhone() {
   DeviceDriver::Options options;
   options.binDir = MURVI_BIN_DIR;
   options.appProgram = "device_test_page_app_fixture";
   options.asksUser = true;
-  DeviceDriver phone(options);
+  return options;
+}
+
+// The permission prompts wait for the person at the page; the Settings panel changes a
+// decision later.
+TEST(DeviceHostTest, aPermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets) {
+  DeviceDriver phone(promptingPhone());
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Screen Time: not asked");
   ASSERT_TRUE(first);
@@ -966,11 +971,7 @@ TEST(DeviceHostTest, aPermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets)
 // Asked again after a denial, the prompt keeps the denial until it is answered; allowing in
 // Settings meanwhile answers it, so it cannot take back the access just granted.
 TEST(DeviceHostTest, aDecisionInSettingsAnswersThePromptStillShowing) {
-  DeviceDriver::Options options;
-  options.binDir = MURVI_BIN_DIR;
-  options.appProgram = "device_test_page_app_fixture";
-  options.asksUser = true;
-  DeviceDriver phone(options);
+  DeviceDriver phone(promptingPhone());
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Screen Time: not asked");
   ASSERT_TRUE(first);
