@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "core/strategies/nfc_scanner_util.h"
 #include "device/device_driver.h"
 #include "device/tag_shelf.h"
 #include "device/web_server.h"
 #include "platform/codes/qr_code_generator.h"
+#include "tests/support/eventually.h"
 
 namespace murvi::device {
 namespace {
@@ -23,15 +22,6 @@ using platform::foundation::Json;
 namespace codes = platform::codes;
 
 constexpr const char* kTag = "04A1B2C3D4E5F6";
-
-bool waitUntil(const std::function<bool()>& condition, double seconds = 30) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 class SystemServicesTest : public ::testing::Test {
  protected:
@@ -70,14 +60,14 @@ TEST_F(SystemServicesTest, aTagHeldToThePhoneReachesTheAppsReaderSessionAndNoneR
   ASSERT_TRUE(TagShelf::writeURL(kTag, "https://murvi.example/profile/ABC").tag);
 
   press("read-tag", "");
-  ASSERT_TRUE(waitUntil([&] { return phone.host().nfcReader().open; }));
+  ASSERT_TRUE(test::eventually([&] { return phone.host().nfcReader().open; }));
   EXPECT_EQ(phone.host().nfcReader().alertMessage,
             std::string(NFCScannerUtil::kAlertPrefix) + "Fixture");
 
   auto held = phone.host().holdNfcTag("04a1b2c3d4e5f6");
   EXPECT_TRUE(held.ok) << held.message;
   EXPECT_TRUE(waitForLine(std::string("Tag: ") + kTag + " https://murvi.example/profile/ABC"));
-  EXPECT_TRUE(waitUntil([&] { return !phone.host().nfcReader().open; }))
+  EXPECT_TRUE(test::eventually([&] { return !phone.host().nfcReader().open; }))
       << "the read ends the session";
   // Without the session the phone reads the tag itself and hands the app its link.
   auto again = phone.host().holdNfcTag(kTag);
@@ -141,7 +131,7 @@ TEST_F(SystemServicesTest, withNoReaderOrScannerOpenThePhoneOpensOnlyTheAppsOwnL
 
 TEST_F(SystemServicesTest, aTagNeverSeenBeforeIsABlankTagTheReaderReadsByItsIdentifier) {
   press("read-tag", "");
-  ASSERT_TRUE(waitUntil([&] { return phone.host().nfcReader().open; }));
+  ASSERT_TRUE(test::eventually([&] { return phone.host().nfcReader().open; }));
   ASSERT_TRUE(phone.host().holdNfcTag("0455AA").ok);
   EXPECT_TRUE(waitForLine("Tag: 0455AA (no link)"));
   auto stored = TagShelf::list();
@@ -155,7 +145,7 @@ TEST_F(SystemServicesTest, theCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnIm
   EXPECT_EQ(closed.message, "No scanner is open: nothing read the code.");
 
   press("scan-code", "");
-  ASSERT_TRUE(waitUntil([&] { return phone.host().scanner().presented; }));
+  ASSERT_TRUE(test::eventually([&] { return phone.host().scanner().presented; }));
   EXPECT_EQ(phone.host().scanner().settings["codeTypes"], Json::array({"qr"}));
 
   codes::GrayImage white{40, 40, std::vector<std::uint8_t>(1600, 255)};
@@ -182,11 +172,11 @@ TEST_F(SystemServicesTest, theCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnIm
   auto seen = phone.host().scanImage(codes::encodePNG(qr->image));
   EXPECT_TRUE(seen.ok) << seen.message;
   EXPECT_TRUE(waitForLine("Code: murvi-code-42"));
-  EXPECT_TRUE(waitUntil([&] { return !phone.host().scanner().presented; }))
+  EXPECT_TRUE(test::eventually([&] { return !phone.host().scanner().presented; }))
       << "the app dismissed its scanner";
 
   press("scan-code", "");
-  ASSERT_TRUE(waitUntil([&] { return phone.host().scanner().presented; }));
+  ASSERT_TRUE(test::eventually([&] { return phone.host().scanner().presented; }));
   EXPECT_TRUE(phone.host().scanCode("typed by hand").ok);
   EXPECT_TRUE(waitForLine("Code: typed by hand"));
 }
@@ -206,7 +196,7 @@ TEST_F(SystemServicesTest, anImageThatCrashesTheDecoderIsAnsweredAndThePhoneKeep
     return client.Post("/api/scan", own, body.dump(), "application/json");
   };
   press("scan-code", "");
-  ASSERT_TRUE(waitUntil([&] { return phone.host().scanner().presented; }));
+  ASSERT_TRUE(test::eventually([&] { return phone.host().scanner().presented; }));
   {
     ::setenv("MURVI_TEST_DECODER_FAULT", "abort", 1);
     auto crashed = upload("murvi-code-crash");
@@ -299,7 +289,7 @@ TEST_F(SystemServicesTest, theAppSwitcherMakesTheAppInactiveThenActiveOrSendsItT
 }
 
 TEST_F(SystemServicesTest, aQuickActionLaunchesTheAppWithTheItemsUserInfo) {
-  ASSERT_TRUE(waitUntil([&] { return phone.host().shortcutItems().size() == 2; }));
+  ASSERT_TRUE(test::eventually([&] { return phone.host().shortcutItems().size() == 2; }));
   EXPECT_EQ(phone.host().shortcutItems()[1].localizedTitle, "Start Deep Work");
   phone.host().quitApp();
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/foundation/device_directory.h"
+#include "tests/support/eventually.h"
 
 namespace murvi {
 namespace {
@@ -76,13 +76,9 @@ class Started {
   std::optional<int> status_;
 };
 
+// Two phones starting at once on a loaded machine: the bound is longer than the usual one.
 bool eventually(const std::function<bool()>& condition) {
-  auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= bound) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return test::eventually(condition, std::chrono::seconds(90));
 }
 
 const std::string kDeviceHeld =

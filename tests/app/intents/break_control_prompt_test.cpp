@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -15,6 +12,7 @@
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
 #include "platform/notifications/user_notification_center.h"
+#include "tests/support/eventually.h"
 
 namespace murvi {
 namespace {
@@ -47,13 +45,6 @@ class BreakControlPromptTest : public ::testing::Test {
     auto session = BlockedProfileSession::mostRecentActiveSession(container->mainContext());
     return session ? session->id() : "no running session";
   }
-
-  template <typename Accept>
-  static bool eventually(Accept accept) {
-    for (int i = 0; i < 3000 && !accept(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return accept();
-  }
 };
 
 TEST_F(BreakControlPromptTest, TheBreakIsAnsweredWhileTheNotificationPromptWaitsForTheUser) {
@@ -83,7 +74,7 @@ TEST_F(BreakControlPromptTest, TheBreakIsAnsweredWhileTheNotificationPromptWaits
   EXPECT_TRUE(perform("CheckSessionActiveIntent", {}));
 
   ASSERT_TRUE(phone.host().answerPrompt("notifications", true).ok);
-  EXPECT_TRUE(eventually([] {
+  EXPECT_TRUE(test::eventually([] {
     for (const auto& n : un::UNUserNotificationCenter::current().pendingNotificationRequests())
       if (n.content.title == "Break almost over!") return true;
     return false;
