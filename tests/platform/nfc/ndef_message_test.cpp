@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "platform/nfc/nfc_ndef_message.h"
@@ -64,46 +66,57 @@ TEST(NDEFURIRecord, AbbreviatesWithTheLongestMatchingPrefix) {
   }
 }
 
+// The URI identifier codes as the forum's URI record type definition assigns them (its table of
+// abbreviations), written here from that table and not from the code's own list.
+struct AssignedPrefix {
+  std::uint8_t code;
+  const char* prefix;
+};
+constexpr AssignedPrefix kAssignedPrefixes[] = {
+    {0x00, ""},  // no prepending is done
+    {0x01, "http://www."},
+    {0x02, "https://www."},
+    {0x03, "http://"},
+    {0x04, "https://"},
+    {0x05, "tel:"},
+    {0x06, "mailto:"},
+    {0x07, "ftp://anonymous:anonymous@"},
+    {0x08, "ftp://ftp."},
+    {0x09, "ftps://"},
+    {0x0A, "sftp://"},
+    {0x0B, "smb://"},
+    {0x0C, "nfs://"},
+    {0x0D, "ftp://"},
+    {0x0E, "dav://"},
+    {0x0F, "news:"},
+    {0x10, "telnet://"},
+    {0x11, "imap:"},
+    {0x12, "rtsp://"},
+    {0x13, "urn:"},
+    {0x14, "pop:"},
+    {0x15, "sip:"},
+    {0x16, "sips:"},
+    {0x17, "tftp:"},
+    {0x18, "btspp://"},
+    {0x19, "btl2cap://"},
+    {0x1A, "btgoep://"},
+    {0x1B, "tcpobex://"},
+    {0x1C, "irdaobex://"},
+    {0x1D, "file://"},
+    {0x1E, "urn:epc:id:"},
+    {0x1F, "urn:epc:tag:"},
+    {0x20, "urn:epc:pat:"},
+    {0x21, "urn:epc:raw:"},
+    {0x22, "urn:epc:"},
+    {0x23, "urn:nfc:"},
+};
+
 TEST(NDEFURIRecord, ExpandsEveryAssignedPrefixCode) {
-  const char* prefixes[] = {"",
-                            "http://www.",
-                            "https://www.",
-                            "http://",
-                            "https://",
-                            "tel:",
-                            "mailto:",
-                            "ftp://anonymous:anonymous@",
-                            "ftp://ftp.",
-                            "ftps://",
-                            "sftp://",
-                            "smb://",
-                            "nfs://",
-                            "ftp://",
-                            "dav://",
-                            "news:",
-                            "telnet://",
-                            "imap:",
-                            "rtsp://",
-                            "urn:",
-                            "pop:",
-                            "sip:",
-                            "sips:",
-                            "tftp:",
-                            "btspp://",
-                            "btl2cap://",
-                            "btgoep://",
-                            "tcpobex://",
-                            "irdaobex://",
-                            "file://",
-                            "urn:epc:id:",
-                            "urn:epc:tag:",
-                            "urn:epc:pat:",
-                            "urn:epc:raw:",
-                            "urn:epc:",
-                            "urn:nfc:"};
-  ASSERT_EQ(std::size(prefixes), kLastURIPrefixCode + 1u);
-  for (int code = 0; code <= kLastURIPrefixCode; ++code) {
-    EXPECT_EQ(uriPrefix(static_cast<std::uint8_t>(code)), prefixes[code]) << code;
+  // 0x24 to 0xFF are reserved for future use.
+  ASSERT_EQ(kLastURIPrefixCode, 0x23);
+  ASSERT_EQ(std::size(kAssignedPrefixes), 0x24u);
+  for (const auto& assigned : kAssignedPrefixes) {
+    EXPECT_EQ(uriPrefix(assigned.code), assigned.prefix) << int(assigned.code);
   }
   EXPECT_EQ(uriPrefix(0x24), "");
   EXPECT_EQ(uriPrefix(0xFF), "");
