@@ -1,6 +1,6 @@
 #pragma once
-// What the home screen's component tests share: a device of their own, a frozen clock in a
-// fixed zone and locale, a clean run loop, the shared theme and session managers, and profiles.
+// What the home screen's component tests share: a device of their own (DeviceFixture), the
+// shared theme and session managers, and profiles.
 
 #include <gtest/gtest.h>
 
@@ -11,35 +11,25 @@
 #include "app/ui/theme_manager.h"
 #include "core/model/blocked_profiles.h"
 #include "core/strategies/strategy_manager.h"
-#include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
-#include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi {
 
-struct HomeFixture : ::testing::Test {
-  platform::foundation::ScopedDeviceDirectory device;
-  platform::foundation::ScopedTimeZone zone{"America/New_York"};
-  platform::foundation::ScopedLocale locale{"en_US"};
-  // Thursday 5 March 2026, 10:00 in New York.
-  platform::foundation::ScopedFrozenClock clock{
-      platform::foundation::Date::fromTimeIntervalSince1970(1772722800)};
+struct HomeFixture : DeviceFixture {
   std::unique_ptr<platform::ui::Runtime> runtime;
   std::unique_ptr<platform::ui::Inspector> ui;
 
-  void SetUp() override { platform::foundation::RunLoop::main().reset(); }
   void TearDown() override {
     ui.reset();
     runtime.reset();
     StrategyManager::shared().activeSession = nullptr;
     StrategyManager::shared().errorMessage = std::nullopt;
     AlertsManager::shared().selectedAlert = std::nullopt;
-    platform::foundation::RunLoop::main().reset();
+    DeviceFixture::TearDown();
   }
 
   // Further managers a test's screens read.

@@ -13,26 +13,17 @@
 #include "core/model/model_schema.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi::testing {
 
 namespace foundation = platform::foundation;
 using foundation::Date;
 
-struct InsightsFixture : ::testing::Test {
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedTimeZone zone{"America/New_York"};
-  foundation::ScopedLocale locale{"en_US"};
-  // Thursday 5 March 2026, 10:00 in New York.
-  foundation::ScopedFrozenClock clock{Date::fromTimeIntervalSince1970(1772722800)};
+// Thursday 5 March 2026, 10:00 in New York (the device fixture's defaults).
+struct InsightsFixture : DeviceFixture {
   std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
-
-  void SetUp() override { foundation::RunLoop::main().reset(); }
-  void TearDown() override { foundation::RunLoop::main().reset(); }
 
   platform::data::ModelContext& context() { return container->mainContext(); }
 

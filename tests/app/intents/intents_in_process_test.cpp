@@ -16,20 +16,18 @@
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/model_schema.h"
-#include "core/strategies/murvi_control_error.h"
 #include "core/model/soft_unblock_strategy_data.h"
-#include "core/strategies/strategy_manager.h"
 #include "core/model/strategy_pause_timer_data.h"
 #include "core/model/strategy_timer_data.h"
+#include "core/strategies/murvi_control_error.h"
+#include "core/strategies/strategy_manager.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/intents/intent_outcome.h"
 #include "platform/intents/intent_result.h"
 #include "platform/screentime/device_activity_center.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi {
 namespace {
@@ -40,16 +38,12 @@ using foundation::Json;
 
 constexpr double kNow = 757846800;  // Monday 2025-01-06 09:00 UTC
 
-class IntentsInProcessTest : public ::testing::Test {
+class IntentsInProcessTest : public DeviceFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{Date(kNow)};
-  foundation::ScopedTimeZone zone{"UTC"};
-  foundation::ScopedLocale locale{"en_US"};
   std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
   IntentDispatcher dispatcher{*container};
 
-  IntentsInProcessTest() { foundation::RunLoop::main().reset(); }
+  IntentsInProcessTest() : DeviceFixture(Date(kNow), "UTC") {}
   ~IntentsInProcessTest() override {
     // The controller outlives this device; it must not keep its sessions.
     auto& manager = StrategyManager::shared();

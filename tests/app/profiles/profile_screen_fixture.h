@@ -13,12 +13,11 @@
 #include "core/strategies/manual_blocking_strategy.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/ui/html_renderer.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/runtime.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi::testing {
 
@@ -29,11 +28,10 @@ namespace ui = platform::ui;
 inline const foundation::Data kSecretCredential = foundation::dataFromString(
     R"({"version":1,"salt":"AAECAwQFBgcICQoLDA0ODw==","hash":"QFlfUt5TOWL+Z9/JFnAgF7qiOQjh4m6hInZukhW81AM="})");
 
-class ProfileScreenTest : public ::testing::Test {
+// Monday 2025-01-06 10:00 UTC.
+class ProfileScreenTest : public DeviceFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{foundation::Date(757850400)};  // Monday 2025-01-06 10:00 UTC
-  foundation::ScopedTimeZone zone{"UTC"};
+  ProfileScreenTest() : DeviceFixture(foundation::Date(757850400), "UTC") {}
   std::unique_ptr<platform::data::ModelContainer> container;
   std::unique_ptr<ui::Runtime> runtime;
   std::unique_ptr<ui::Inspector> inspector;
@@ -41,7 +39,7 @@ class ProfileScreenTest : public ::testing::Test {
   NFCWriter nfcWriter;
 
   void SetUp() override {
-    foundation::RunLoop::main().reset();
+    DeviceFixture::SetUp();
     MurviApp::connectModelHooks();
     container = openModelContainer();
   }
@@ -55,7 +53,7 @@ class ProfileScreenTest : public ::testing::Test {
     strategy.errorMessage = std::nullopt;
     inspector.reset();
     runtime.reset();
-    foundation::RunLoop::main().reset();
+    DeviceFixture::TearDown();
   }
 
   platform::data::ModelContext& context() { return container->mainContext(); }

@@ -10,30 +10,21 @@
 #include "app/ui/theme_manager.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/strategy_manager.h"
-#include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi {
 
-struct SessionFixture : ::testing::Test {
-  platform::foundation::ScopedDeviceDirectory device;
-  platform::foundation::ScopedTimeZone zone{"America/New_York"};
-  platform::foundation::ScopedLocale locale{"en_US"};
-  // Thursday 5 March 2026, 10:00 in New York.
-  platform::foundation::ScopedFrozenClock clock{
-      platform::foundation::Date::fromTimeIntervalSince1970(1772722800)};
+struct SessionFixture : DeviceFixture {
   std::unique_ptr<platform::data::ModelContainer> container;
   std::unique_ptr<platform::ui::Runtime> runtime;
   std::unique_ptr<platform::ui::Inspector> ui;
 
   void SetUp() override {
-    platform::foundation::RunLoop::main().reset();
+    DeviceFixture::SetUp();
     container = openModelContainer();
   }
   void TearDown() override {
@@ -44,7 +35,7 @@ struct SessionFixture : ::testing::Test {
     platform::foundation::RunLoop::main().runUntilIdle();
     strategy.activeSession = nullptr;
     strategy.errorMessage = std::nullopt;
-    platform::foundation::RunLoop::main().reset();
+    DeviceFixture::TearDown();
   }
 
   platform::data::ModelContext& context() { return container->mainContext(); }

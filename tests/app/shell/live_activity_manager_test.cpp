@@ -8,9 +8,8 @@
 #include "core/model/model_schema.h"
 #include "core/theme/theme_color_table.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi {
 namespace {
@@ -21,15 +20,11 @@ using foundation::Date;
 
 constexpr double kNow = 757850400;  // 2025-01-06 10:00 UTC
 
-class LiveActivityManagerTest : public ::testing::Test {
+class LiveActivityManagerTest : public DeviceFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{Date(kNow)};
-  foundation::ScopedTimeZone zone{"UTC"};
   std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
 
-  LiveActivityManagerTest() { foundation::RunLoop::main().reset(); }
-  ~LiveActivityManagerTest() override { foundation::RunLoop::main().reset(); }
+  LiveActivityManagerTest() : DeviceFixture(Date(kNow), "UTC") {}
 
   BlockedProfileSession::Ptr session(bool liveActivity, const std::string& name = "Deep Work",
                                      std::optional<std::string> strategyData = std::nullopt,

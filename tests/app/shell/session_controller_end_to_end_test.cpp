@@ -13,12 +13,11 @@
 #include "core/strategies/strategy_manager.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/managed_settings_store.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi {
 namespace {
@@ -30,17 +29,11 @@ using foundation::Date;
 
 constexpr double kSessionNow = 757850400;  // 2025-01-06 10:00 UTC
 
-class SessionEndToEndTest : public ::testing::Test {
+class SessionEndToEndTest : public DeviceFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{Date(kSessionNow)};
-  foundation::ScopedTimeZone zone{"UTC"};
-
-  SessionEndToEndTest() {
-    foundation::RunLoop::main().reset();
+  SessionEndToEndTest() : DeviceFixture(Date(kSessionNow), "UTC") {
     un::NotificationSystem::setPromptAnswer(true);
   }
-  ~SessionEndToEndTest() override { foundation::RunLoop::main().reset(); }
 
   static bool shielded() {
     screentime::ManagedSettingsStore store({AppBlockerUtil::kStoreName});

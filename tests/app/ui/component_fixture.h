@@ -1,17 +1,14 @@
 #pragma once
-// A device of its own, a frozen clock in a fixed zone and locale, a clean main run loop and
-// the shared ThemeManager: what every component test needs.
+// A device of its own (DeviceFixture) and the shared ThemeManager: what every component test
+// needs.
 
 #include <gtest/gtest.h>
 
 #include "app/ui/theme_manager.h"
-#include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi {
 
@@ -21,17 +18,7 @@ inline platform::foundation::Date march(int day, int hour, int minute = 0) {
                                                                hour * 3600.0 + minute * 60.0);
 }
 
-struct ComponentFixture : ::testing::Test {
-  platform::foundation::ScopedDeviceDirectory device;
-  platform::foundation::ScopedTimeZone zone{"America/New_York"};
-  platform::foundation::ScopedLocale locale{"en_US"};
-  // Thursday 5 March 2026, 10:00 in New York.
-  platform::foundation::ScopedFrozenClock clock{
-      platform::foundation::Date::fromTimeIntervalSince1970(1772722800)};
-
-  void SetUp() override { platform::foundation::RunLoop::main().reset(); }
-  void TearDown() override { platform::foundation::RunLoop::main().reset(); }
-
+struct ComponentFixture : DeviceFixture {
   // A runtime over `root` with the shared theme manager in its environment.
   std::unique_ptr<platform::ui::Runtime> run(platform::ui::View root) {
     auto runtime = std::make_unique<platform::ui::Runtime>(std::move(root));

@@ -5,8 +5,9 @@
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/time_zone.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/local_date.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
@@ -15,24 +16,15 @@ using platform::foundation::Calendar;
 using platform::foundation::Clock;
 using platform::foundation::Date;
 using platform::foundation::DateComponents;
-using platform::foundation::ScopedDeviceDirectory;
-using platform::foundation::ScopedFrozenClock;
-using platform::foundation::ScopedTimeZone;
 using platform::foundation::UUID;
 using platform::screentime::DeviceActivityCenter;
 using platform::screentime::DeviceActivityName;
 using platform::screentime::DeviceActivitySchedule;
 
-Date local(int year, int month, int day, int hour, int minute, int second = 0) {
-  DateComponents c;
-  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-  return *Calendar::current().date(c);
-}
+using test::localDate;
 
 DateComponents full(int year, int month, int day, int hour, int minute, int second) {
-  DateComponents c;
-  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-  return c;
+  return test::wallTime(year, month, day, hour, minute, second);
 }
 
 DateComponents hm(int hour, int minute) {
@@ -51,11 +43,10 @@ std::string printed(F&& body) {
   return testing::internal::GetCapturedStdout();
 }
 
-class IntervalRegistration : public ::testing::Test {
+// Tuesday 5 March 2024, 10:00 in Berlin.
+class IntervalRegistration : public DeviceFixture {
  protected:
-  ScopedDeviceDirectory device_;
-  ScopedTimeZone zone_{"Europe/Berlin"};
-  ScopedFrozenClock clock_{local(2024, 3, 5, 10, 0)};
+  IntervalRegistration() : DeviceFixture(test::utc(2024, 3, 5, 9, 0), "Europe/Berlin") {}
   UUID id_;
   DeviceActivityCenter center_;
 };
@@ -67,11 +58,11 @@ TEST_F(IntervalRegistration, OneShotIntervalsRunFromMidnightToTheEndAsFullDates)
     DateComponents end;
   };
   const std::vector<Case> cases = {
-      {local(2024, 3, 5, 10, 0), 30 * 60, full(2024, 3, 5, 10, 30, 0)},
+      {localDate(2024, 3, 5, 10, 0), 30 * 60, full(2024, 3, 5, 10, 30, 0)},
       // Past midnight the end falls on the next day instead of being cut at 23:59:59.
-      {local(2024, 3, 5, 23, 50), 30 * 60, full(2024, 3, 6, 0, 20, 0)},
-      {local(2024, 3, 5, 10, 0), 0.2, full(2024, 3, 5, 10, 0, 1)},
-      {local(2024, 12, 31, 23, 0), 2 * 3600, full(2025, 1, 1, 1, 0, 0)},
+      {localDate(2024, 3, 5, 23, 50), 30 * 60, full(2024, 3, 6, 0, 20, 0)},
+      {localDate(2024, 3, 5, 10, 0), 0.2, full(2024, 3, 5, 10, 0, 1)},
+      {localDate(2024, 12, 31, 23, 0), 2 * 3600, full(2025, 1, 1, 1, 0, 0)},
   };
   for (const auto& c : cases) {
     Clock::set(c.now);
@@ -150,7 +141,7 @@ TEST_F(IntervalRegistration, ASecondBreakReplacesTheFirstAndARefusalIsThrown) {
   EXPECT_EQ(center_.schedule(DeviceActivityCenterUtil::breakActivityName(id_))->intervalEnd, full(2024, 3, 5, 10, 11, 0));
 
   // Five minutes after midnight, a five-minute break makes a ten-minute interval: refused.
-  Clock::set(local(2024, 3, 6, 0, 5));
+  Clock::set(localDate(2024, 3, 6, 0, 5));
   EXPECT_THROW(DeviceActivityCenterUtil::startBreakTimerActivity({id_, std::nullopt, std::nullopt}, 300),
                DeviceActivityCenter::MonitoringError);
   EXPECT_TRUE(center_.activities().empty());

@@ -10,31 +10,26 @@
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/enforcement/timer_activity_util.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/managed_settings_registry.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/local_date.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
 
-using platform::foundation::Calendar;
 using platform::foundation::Clock;
 using platform::foundation::Date;
-using platform::foundation::DateComponents;
 using platform::foundation::ScopedDeviceDirectory;
-using platform::foundation::ScopedFrozenClock;
-using platform::foundation::ScopedTimeZone;
 using platform::foundation::UUID;
 using platform::screentime::ApplicationToken;
 using platform::screentime::DeviceActivityCenter;
 using platform::screentime::ManagedSettingsRegistry;
 
 Date tuesdayAt(int hour, int minute, int second = 0) {
-  DateComponents c;
-  c.year = 2024, c.month = 3, c.day = 5, c.hour = hour, c.minute = minute, c.second = second;
-  return *Calendar::current().date(c);
+  return test::localDate(2024, 3, 5, hour, minute, second);
 }
 
 const ApplicationToken kBlockDrop = ApplicationToken::forIdentifier("com.example.blockdrop");
@@ -45,14 +40,13 @@ bool blockDropShielded() {
 
 // Whatever program runs next brings the running session to what the clock says, though no
 // monitor reported the boundary: Tuesday 5 March 2024 in Berlin, a session of "P" since 08:00.
-class CatchUp : public ::testing::Test {
+class CatchUp : public DeviceFixture {
  public:
-  ScopedDeviceDirectory device_;
-  ScopedTimeZone zone_{"Europe/Berlin"};
-  ScopedFrozenClock clock_{tuesdayAt(8, 0)};
+  CatchUp() : DeviceFixture(test::utc(2024, 3, 5, 7, 0), "Europe/Berlin") {}
   SharedData::ProfileSnapshot p_;
 
   void SetUp() override {
+    DeviceFixture::SetUp();
     p_.id = UUID();
     p_.name = "P";
     p_.selectedActivity.applicationTokens = {kBlockDrop};

@@ -6,24 +6,20 @@
 #include "core/enforcement/timer_activity_util.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/kv_store.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/managed_settings_registry.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/local_date.h"
+#include "tests/support/utc_date.h"
 
 namespace murvi {
 namespace {
 
-using platform::foundation::Calendar;
 using platform::foundation::Clock;
 using platform::foundation::Date;
-using platform::foundation::DateComponents;
-using platform::foundation::ScopedDeviceDirectory;
-using platform::foundation::ScopedFrozenClock;
-using platform::foundation::ScopedTimeZone;
 using platform::foundation::UUID;
 using platform::screentime::ActivityCategoryToken;
 using platform::screentime::ApplicationToken;
@@ -31,20 +27,18 @@ using platform::screentime::DeviceActivityName;
 using platform::screentime::ManagedSettingsRegistry;
 using Session = SharedData::SessionSnapshot;
 
-Date localDate(int year, int month, int day, int hour, int minute, int second = 0) {
-  DateComponents c;
-  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-  return *Calendar::current().date(c);
-}
+using test::localDate;
 
 const ApplicationToken kApp = ApplicationToken::forIdentifier("com.example.blockdrop");
 const ActivityCategoryToken kGames = ActivityCategoryToken::forIdentifier("games");
 
 // Tuesday 5 March 2024, 09:00 in Berlin, with the profile "P" (schedule Tuesdays 09:00-17:00,
 // saved a day ago) and the profile "Q" in the app group.
-class Handlers : public ::testing::Test {
+class Handlers : public DeviceFixture {
  public:
+  Handlers() : DeviceFixture(test::utc(2024, 3, 5, 8, 0), "Europe/Berlin") {}
   void SetUp() override {
+    DeviceFixture::SetUp();
     p_.id = UUID();
     p_.name = "P";
     p_.selectedActivity.applicationTokens = {kApp};
@@ -89,9 +83,6 @@ class Handlers : public ::testing::Test {
     return ManagedSettingsRegistry::isApplicationShielded(kApp, std::nullopt);
   }
 
-  ScopedDeviceDirectory device_;
-  ScopedTimeZone zone_{"Europe/Berlin"};
-  ScopedFrozenClock clock_{localDate(2024, 3, 5, 9, 0)};
   SharedData::ProfileSnapshot p_, q_;
   std::size_t seen_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi {
 namespace {
@@ -21,11 +22,8 @@ BlockedProfileSchedule schedule(std::vector<Weekday> days, int sh, int sm, int e
 }
 
 // New York, in the week of 2026-03-02 (a Monday); daylight saving starts on Sunday 03-08.
-class ScheduleInNewYork : public ::testing::Test {
+class ScheduleInNewYork : public DeviceFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedTimeZone zone{"America/New_York"};
-  foundation::ScopedLocale locale{"en_US"};
   Calendar calendar = Calendar::current();
 
   Date at(int month, int day, int hour, int minute) const {

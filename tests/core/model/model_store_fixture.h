@@ -10,9 +10,8 @@
 #include "core/model/model_hooks.h"
 #include "core/model/model_schema.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi::testing {
 
@@ -26,11 +25,9 @@ inline Date at(int hour, int minute = 0, int second = 0, int dayOffset = 0) {
   return Date(kMonday10 + dayOffset * 86400.0 + (hour - 10) * 3600.0 + minute * 60.0 + second);
 }
 
-class ModelStoreTest : public ::testing::Test {
+class ModelStoreTest : public DeviceFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{at(10)};
-  foundation::ScopedTimeZone zone{"UTC"};
+  ModelStoreTest() : DeviceFixture(at(10), "UTC") {}
   std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
   ModelHooks savedHooks = ModelHooks::shared();
 

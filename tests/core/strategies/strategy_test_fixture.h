@@ -20,12 +20,11 @@
 #include "core/strategies/blocking_strategy.h"
 #include "fake_nfc_scanner.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/managed_settings_store.h"
 #include "sheet_user.h"
+#include "tests/support/device_fixture.h"
 
 namespace murvi::testing {
 
@@ -70,17 +69,14 @@ struct Reports {
   }
 };
 
-class StrategyTest : public ::testing::Test {
+class StrategyTest : public DeviceFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{Date(kMonday10)};
-  foundation::ScopedTimeZone zone{"UTC"};
   std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
   ModelHooks savedHooks = ModelHooks::shared();
   std::vector<FakeNFCScanner*> scanners;
   Reports reports;
 
-  StrategyTest() {
+  StrategyTest() : DeviceFixture(Date(kMonday10), "UTC") {
     foundation::RunLoop::main().reset();
     // Only explicit saves reach the store, so a test sees which saves a strategy makes.
     context().setAutosaveEnabled(false);

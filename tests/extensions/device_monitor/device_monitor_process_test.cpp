@@ -22,14 +22,13 @@
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/device_activity_runtime.h"
 #include "platform/screentime/managed_settings_registry.h"
+#include "tests/support/local_date.h"
 
 namespace murvi {
 namespace {
 
-using platform::foundation::Calendar;
 using platform::foundation::Clock;
 using platform::foundation::Date;
-using platform::foundation::DateComponents;
 using platform::foundation::ScopedDeviceDirectory;
 using platform::foundation::ScopedFrozenClock;
 using platform::foundation::UUID;
@@ -42,9 +41,7 @@ using platform::screentime::ManagedSettingsRegistry;
 using EnvironmentTimeZone = platform::foundation::ScopedEnvironmentTimeZone;
 
 Date local(int year, int month, int day, int hour, int minute, int second = 0) {
-  DateComponents c;
-  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-  return *Calendar::current().date(c);
+  return test::localDate(year, month, day, hour, minute, second);
 }
 
 // The file's inode, or 0 when it does not exist: a file removed and made again gets a new one.

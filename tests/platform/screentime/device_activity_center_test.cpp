@@ -6,6 +6,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/support/local_date.h"
 
 namespace platform::screentime {
 namespace {
@@ -19,9 +20,7 @@ using foundation::ScopedTimeZone;
 using Code = DeviceActivityCenter::MonitoringError::Code;
 
 Date local(int year, int month, int day, int hour, int minute, int second = 0) {
-  DateComponents c;
-  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-  return *Calendar::current().date(c);
+  return murvi::test::localDate(year, month, day, hour, minute, second);
 }
 
 DateComponents time(int hour, int minute, int second = 0) {

@@ -10,23 +10,18 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/screentime/device_activity_center.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/local_date.h"
+#include "tests/support/utc_date.h"
 
 namespace platform::screentime {
 namespace {
 
-using foundation::Calendar;
 using foundation::Clock;
 using foundation::Date;
 using foundation::DateComponents;
-using foundation::ScopedDeviceDirectory;
-using foundation::ScopedFrozenClock;
-using foundation::ScopedTimeZone;
 
-Date localDate(int year, int month, int day, int hour, int minute, int second = 0) {
-  DateComponents c;
-  c.year = year, c.month = month, c.day = day, c.hour = hour, c.minute = minute, c.second = second;
-  return *Calendar::current().date(c);
-}
+using murvi::test::localDate;
 
 DateComponents clockTime(int hour, int minute, int second = 0) {
   DateComponents c;
@@ -35,10 +30,13 @@ DateComponents clockTime(int hour, int minute, int second = 0) {
 }
 
 // A stand-in monitor extension that records what it was told and answers like the real one.
-class RuntimeTest : public ::testing::Test {
+// Tuesday 5 March 2024, 08:00 in New York.
+class RuntimeTest : public murvi::DeviceFixture {
  protected:
+  RuntimeTest() : DeviceFixture(murvi::test::utc(2024, 3, 5, 13, 0), "America/New_York") {}
   void SetUp() override {
-    monitor_ = device_.path() / "monitor.sh";
+    DeviceFixture::SetUp();
+    monitor_ = device.path() / "monitor.sh";
     foundation::writeFileAtomically(monitor_,
                                     "#!/bin/sh\n"
                                     "echo \"$3 $4\" >> \"$2/delivered.txt\"\n"
@@ -48,7 +46,7 @@ class RuntimeTest : public ::testing::Test {
 
   // The callbacks as the monitor saw them, one "callback name" per line, since the last call.
   std::vector<std::string> seen() {
-    auto path = device_.path() / "delivered.txt";
+    auto path = device.path() / "delivered.txt";
     auto text = foundation::readFile(path).value_or("");
     std::filesystem::remove(path);
     std::vector<std::string> lines;
@@ -60,9 +58,6 @@ class RuntimeTest : public ::testing::Test {
 
   using Lines = std::vector<std::string>;
 
-  ScopedDeviceDirectory device_;
-  ScopedTimeZone zone_{"America/New_York"};
-  ScopedFrozenClock clock_{localDate(2024, 3, 5, 8, 0)};
   std::filesystem::path monitor_;
   DeviceActivityCenter center_;
 };
