@@ -11,6 +11,7 @@
 #include "platform/data/model_error.h"
 #include "platform/screentime/device_activity_center.h"
 #include "tests/core/model/model_store_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi::testing {
 namespace {
@@ -39,14 +40,10 @@ std::shared_ptr<BlockingStrategy> strategy(const std::string& id) {
 class BlockedProfileDraftTest : public ModelStoreTest {
  protected:
   BlockedProfiles::Ptr stored(const std::function<void(BlockedProfiles::Parameters&)>& edit = {}) {
-    BlockedProfiles::Parameters in;
-    in.name = "Deep Work";
-    in.blockingStrategyId = "ManualBlockingStrategy";
-    if (edit) edit(in);
-    auto profile = BlockedProfiles::create(in);
-    context().insert(profile);
-    context().save();
-    return profile;
+    return test::addProfile(context(), "Deep Work", [&](auto& in) {
+      in.askForStartSettings = true;
+      if (edit) edit(in);
+    });
   }
   std::size_t profileCount() { return BlockedProfiles::fetchProfiles(context()).size(); }
   void failWrites(const char* when) {

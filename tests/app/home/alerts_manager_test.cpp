@@ -6,6 +6,7 @@
 
 #include "core/model/model_hooks.h"
 #include "platform/foundation/device_directory.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -31,10 +32,11 @@ class AlertsManagerTest : public ::testing::Test {
   // No days: no schedule at all.
   static BlockedProfiles::Ptr profile(const std::string& name,
                                       std::optional<std::vector<Weekday>> days) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    if (days) in.schedule = BlockedProfileSchedule{*days, 9, 0, 17, 0};
-    return BlockedProfiles::create(in);
+    return test::makeProfile(name, [&](auto& in) {
+      in.blockingStrategyId.clear();
+      in.askForStartSettings = true;
+      if (days) in.schedule = BlockedProfileSchedule{*days, 9, 0, 17, 0};
+    });
   }
 
   std::vector<std::string> ids() const {

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/support/profile_builder.h"
 #include "tests/support/utc_date.h"
 
 namespace murvi {
@@ -32,9 +33,10 @@ class DashboardActivityUtilTest : public ::testing::Test {
   }
 
   static BlockedProfiles::Ptr profile(const std::string& name) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    return BlockedProfiles::create(in);
+    return test::makeProfile(name, [](auto& in) {
+      in.blockingStrategyId.clear();
+      in.askForStartSettings = true;
+    });
   }
   static BlockedProfileSession::Ptr session(const BlockedProfiles::Ptr& p, Date start,
                                             std::optional<Date> end) {

@@ -16,6 +16,7 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 
@@ -49,11 +50,11 @@ struct HomeFixture : DeviceFixture {
   static BlockedProfiles::Ptr profile(
       const std::string& name, std::optional<std::string> strategy = "ManualBlockingStrategy",
       std::function<void(BlockedProfiles::Parameters&)> adjust = nullptr) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.blockingStrategyId = strategy.value_or("");
-    if (adjust) adjust(in);
-    auto created = BlockedProfiles::create(in);
+    auto created = test::makeProfile(name, [&](auto& in) {
+      in.blockingStrategyId = strategy.value_or("");
+      in.askForStartSettings = true;
+      if (adjust) adjust(in);
+    });
     if (!strategy) created->setBlockingStrategyId(std::nullopt);
     return created;
   }

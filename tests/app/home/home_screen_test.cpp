@@ -18,6 +18,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/inspector.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -62,15 +63,10 @@ class HomeScreen : public ::testing::Test {
   BlockedProfiles::Ptr addProfile(
       const std::string& name, const std::string& strategy,
       std::function<void(BlockedProfiles::Parameters&)> adjust = nullptr) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.blockingStrategyId = strategy;
-    in.askForStartSettings = false;
-    if (adjust) adjust(in);
-    auto profile = BlockedProfiles::create(in);
-    context().insert(profile);
-    context().save();
-    return profile;
+    return test::addProfile(context(), name, [&](auto& in) {
+      in.blockingStrategyId = strategy;
+      if (adjust) adjust(in);
+    });
   }
 
   void show() {

@@ -15,6 +15,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi::testing {
 
@@ -40,10 +41,7 @@ struct InsightsFixture : DeviceFixture {
   }
 
   BlockedProfiles::Ptr addProfile(const std::string& name) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.blockingStrategyId = "ManualBlockingStrategy";
-    auto profile = BlockedProfiles::create(in);
+    auto profile = test::makeProfile(name, [](auto& p) { p.askForStartSettings = true; });
     context().insert(profile);
     return profile;
   }

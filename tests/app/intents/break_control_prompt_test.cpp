@@ -13,6 +13,7 @@
 #include "platform/app/host_protocol.h"
 #include "platform/notifications/user_notification_center.h"
 #include "tests/support/eventually.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -50,13 +51,8 @@ class BreakControlPromptTest : public ::testing::Test {
 TEST_F(BreakControlPromptTest, TheBreakIsAnsweredWhileTheNotificationPromptWaitsForTheUser) {
   {
     auto container = openModelContainer();
-    BlockedProfiles::Parameters in;
-    in.name = "Deep Work";
-    in.blockingStrategyId = "ManualBlockingStrategy";
-    in.askForStartSettings = false;
-    in.enableBreaks = true;
-    container->mainContext().insert(BlockedProfiles::create(in));
-    container->mainContext().save();
+    test::addProfile(container->mainContext(), "Deep Work",
+                     [](auto& in) { in.enableBreaks = true; });
   }
   ASSERT_EQ(un::UNUserNotificationCenter::current().authorizationStatus(),
             un::UNAuthorizationStatus::notDetermined);

@@ -28,6 +28,7 @@
 #include "platform/intents/intent_result.h"
 #include "platform/screentime/device_activity_center.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -58,16 +59,11 @@ class IntentsInProcessTest : public DeviceFixture {
   BlockedProfiles::Ptr addProfile(const std::string& name, std::int64_t order = 0,
                                   const std::string& strategy = "ManualBlockingStrategy",
                                   std::optional<std::string> strategyData = std::nullopt) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.order = order;
-    in.blockingStrategyId = strategy;
-    in.askForStartSettings = false;
-    if (strategyData) in.strategyData = foundation::dataFromString(*strategyData);
-    auto profile = BlockedProfiles::create(in);
-    context().insert(profile);
-    context().save();
-    return profile;
+    return test::addProfile(context(), name, [&](auto& in) {
+      in.order = order;
+      in.blockingStrategyId = strategy;
+      if (strategyData) in.strategyData = foundation::dataFromString(*strategyData);
+    });
   }
 
   std::vector<std::string> startPhrases() const {

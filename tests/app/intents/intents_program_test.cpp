@@ -19,6 +19,7 @@
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/time_zone.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -76,13 +77,10 @@ class IntentsProgramTest : public ::testing::TestWithParam<Scenario> {
     auto container = openModelContainer();
     std::int64_t order = 0;
     for (const auto& [name, setup] : profiles) {
-      BlockedProfiles::Parameters in;
-      in.name = name;
-      in.order = order++;
-      in.blockingStrategyId = "ManualBlockingStrategy";
-      in.askForStartSettings = false;
-      setup(in);
-      auto profile = BlockedProfiles::create(in);
+      auto profile = test::makeProfile(name, [&](auto& in) {
+        in.order = order++;
+        setup(in);
+      });
       container->mainContext().insert(profile);
       ids[name] = profile->id().uuidString();
     }

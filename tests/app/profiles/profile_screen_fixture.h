@@ -18,6 +18,7 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/runtime.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi::testing {
 
@@ -60,12 +61,7 @@ class ProfileScreenTest : public DeviceFixture {
 
   BlockedProfiles::Ptr addProfile(const std::string& name, std::int64_t order = 0,
                                   double createdAt = 700000000) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.order = order;
-    in.blockingStrategyId = ManualBlockingStrategy::id;
-    in.askForStartSettings = false;
-    auto profile = BlockedProfiles::create(in);
+    auto profile = test::makeProfile(name, [&](auto& in) { in.order = order; });
     profile->setCreatedAt(foundation::Date(createdAt));
     context().insert(profile);
     context().save();

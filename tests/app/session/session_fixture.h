@@ -15,6 +15,7 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 
@@ -43,15 +44,10 @@ struct SessionFixture : DeviceFixture {
   BlockedProfiles::Ptr addProfile(
       const std::string& name, const std::string& strategy = "ManualBlockingStrategy",
       std::function<void(BlockedProfiles::Parameters&)> adjust = nullptr) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.blockingStrategyId = strategy;
-    in.askForStartSettings = false;
-    if (adjust) adjust(in);
-    auto profile = BlockedProfiles::create(in);
-    context().insert(profile);
-    context().save();
-    return profile;
+    return test::addProfile(context(), name, [&](auto& in) {
+      in.blockingStrategyId = strategy;
+      if (adjust) adjust(in);
+    });
   }
 
   void start(const BlockedProfiles::Ptr& profile) {

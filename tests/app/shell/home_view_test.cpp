@@ -28,6 +28,7 @@
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/managed_settings_store.h"
 #include "platform/ui/inspector.h"
+#include "tests/support/profile_builder.h"
 #include "tests/support/screen_fixture.h"
 
 namespace murvi {
@@ -63,16 +64,10 @@ class HomeViewTest : public ScreenFixture {
   BlockedProfiles::Ptr addProfile(
       const std::string& name, std::int64_t order,
       std::function<void(BlockedProfiles::Parameters&)> adjust = nullptr) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.order = order;
-    in.blockingStrategyId = ManualBlockingStrategy::id;
-    in.askForStartSettings = false;
-    if (adjust) adjust(in);
-    auto profile = BlockedProfiles::create(in);
-    context().insert(profile);
-    context().save();
-    return profile;
+    return test::addProfile(context(), name, [&](auto& in) {
+      in.order = order;
+      if (adjust) adjust(in);
+    });
   }
 
   void show() {

@@ -10,6 +10,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -29,13 +30,13 @@ class LiveActivityManagerTest : public DeviceFixture {
   BlockedProfileSession::Ptr session(bool liveActivity, const std::string& name = "Deep Work",
                                      std::optional<std::string> strategyData = std::nullopt,
                                      const std::string& strategy = "ManualBlockingStrategy") {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.blockingStrategyId = strategy;
-    in.enableLiveActivity = liveActivity;
-    if (strategyData)
-      in.strategyData = foundation::Data(strategyData->begin(), strategyData->end());
-    auto profile = BlockedProfiles::create(in);
+    auto profile = test::makeProfile(name, [&](auto& in) {
+      in.blockingStrategyId = strategy;
+      in.askForStartSettings = true;
+      in.enableLiveActivity = liveActivity;
+      if (strategyData)
+        in.strategyData = foundation::Data(strategyData->begin(), strategyData->end());
+    });
     container->mainContext().insert(profile);
     return BlockedProfileSession::create(strategy, profile, false);
   }

@@ -24,6 +24,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/nfc/nfc_field.h"
 #include "platform/nfc/virtual_tag.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -38,14 +39,10 @@ using platform::app::AuthorizationStatus;
 std::string storeProfile(const std::string& name,
                          const std::string& strategy = ManualBlockingStrategy::id) {
   auto container = openModelContainer();
-  BlockedProfiles::Parameters in;
-  in.name = name;
-  in.blockingStrategyId = strategy;
-  in.askForStartSettings = false;
-  auto profile = BlockedProfiles::create(in);
-  container->mainContext().insert(profile);
-  container->mainContext().save();
-  return profile->id().uuidString();
+  return test::addProfile(container->mainContext(), name,
+                          [&](auto& in) { in.blockingStrategyId = strategy; })
+      ->id()
+      .uuidString();
 }
 
 // The names of the profiles whose sessions run, as the store holds them now.

@@ -16,6 +16,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/managed_settings_store.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -44,15 +45,11 @@ class ProfileDeletionTest : public ::testing::Test {
   platform::data::ModelContext& context() { return container->mainContext(); }
 
   BlockedProfiles::Ptr addProfile(const std::string& name, const std::string& app) {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.blockingStrategyId = "ManualBlockingStrategy";
-    in.selectedActivity.applicationTokens = {screentime::ApplicationToken::forIdentifier(app)};
-    in.schedule = BlockedProfileSchedule{{Weekday::monday}, 18, 0, 22, 0};
-    auto profile = BlockedProfiles::create(in);
-    context().insert(profile);
-    context().save();
-    return profile;
+    return test::addProfile(context(), name, [&](auto& in) {
+      in.askForStartSettings = true;
+      in.selectedActivity.applicationTokens = {screentime::ApplicationToken::forIdentifier(app)};
+      in.schedule = BlockedProfileSchedule{{Weekday::monday}, 18, 0, 22, 0};
+    });
   }
   // The session's timer, break and pause intervals, and the profile's daily schedule.
   static void registerIntervals(const BlockedProfiles& profile) {

@@ -12,6 +12,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi::testing {
 
@@ -40,10 +41,11 @@ class ModelStoreTest : public DeviceFixture {
 
   BlockedProfiles::Ptr addProfile(const std::string& name,
                                   const std::string& strategy = "ManualBlockingStrategy") {
-    BlockedProfiles::Parameters in;
-    in.name = name;
-    in.blockingStrategyId = strategy;
-    auto profile = BlockedProfiles::create(in);
+    // Inserted, not saved: the tests see which saves the code under test makes.
+    auto profile = test::makeProfile(name, [&](auto& p) {
+      p.blockingStrategyId = strategy;
+      p.askForStartSettings = true;
+    });
     context().insert(profile);
     return profile;
   }

@@ -25,6 +25,7 @@
 #include "platform/screentime/managed_settings_store.h"
 #include "sheet_user.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi::testing {
 
@@ -109,19 +110,15 @@ class StrategyTest : public DeviceFixture {
   BlockedProfiles::Ptr addProfile(const std::string& strategyId,
                                   std::optional<std::string> strategyData = std::nullopt,
                                   bool askForStartSettings = false) {
-    BlockedProfiles::Parameters in;
-    in.name = "Deep Work";
-    in.blockingStrategyId = strategyId;
-    in.selectedActivity.applicationTokens = {
-        screentime::ApplicationToken::forIdentifier("com.example.social")};
-    in.selectedActivity.categoryTokens = {
-        screentime::ActivityCategoryToken::forIdentifier("games")};
-    if (strategyData) in.strategyData = testing::data(*strategyData);
-    in.askForStartSettings = askForStartSettings;
-    auto profile = BlockedProfiles::create(in);
-    context().insert(profile);
-    context().save();
-    return profile;
+    return test::addProfile(context(), "Deep Work", [&](auto& in) {
+      in.blockingStrategyId = strategyId;
+      in.selectedActivity.applicationTokens = {
+          screentime::ApplicationToken::forIdentifier("com.example.social")};
+      in.selectedActivity.categoryTokens = {
+          screentime::ActivityCategoryToken::forIdentifier("games")};
+      if (strategyData) in.strategyData = testing::data(*strategyData);
+      in.askForStartSettings = askForStartSettings;
+    });
   }
 
   static void addItem(const BlockedProfiles::Ptr& profile, Type type, const std::string& code) {
