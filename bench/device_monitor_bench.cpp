@@ -11,6 +11,7 @@
 
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "bench/wake_support.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/model/shared_data.h"
 #include "platform/foundation/clock.h"
@@ -20,6 +21,7 @@ namespace {
 
 using murvi::bench::inChildProcess;
 using murvi::bench::measureChild;
+using murvi::bench::reportMemory;
 using murvi::bench::runChild;
 using platform::foundation::Date;
 using platform::foundation::DeviceDirectory;
@@ -51,8 +53,7 @@ struct Device {
   }
 
   std::vector<std::string> monitor(const char* callback) const {
-    return {std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor", "--device",
-            DeviceDirectory::current().string(), callback, activity};
+    return murvi::bench::monitorCall(callback, activity);
   }
 
   static bool sessionRuns() {
@@ -60,23 +61,12 @@ struct Device {
   }
 };
 
-void reportMemory(benchmark::State& state, const murvi::bench::ChildMemory& memory) {
-  state.counters["peak_rss_kB"] = memory.peakResidentKilobytes;
-  state.counters["private_dirty_kB"] = memory.peakPrivateDirtyKilobytes;
-}
-
 void BM_MonitorScheduleStart(benchmark::State& state) {
   Device device;
   if (!device.ready) return state.SkipWithError("the device could not be prepared");
   const auto start = device.monitor("intervalDidStart");
   const auto end = device.monitor("intervalDidEnd");
-  for (auto _ : state) {
-    runChild(start);
-    // Each start begins a fresh session: the interval's end, untimed, ends the one started.
-    state.PauseTiming();
-    runChild(end);
-    state.ResumeTiming();
-  }
+  murvi::bench::timeStartsEndedUntimed(state, start, end);
   if (runChild(start) != 0 || !Device::sessionRuns())
     return state.SkipWithError("the monitor started no session");
   runChild(end);

@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "bench/wake_support.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
@@ -27,29 +29,11 @@ using foundation::DeviceDirectory;
 using murvi::SharedData;
 using murvi::bench::inChildProcess;
 using murvi::bench::measureChild;
+using murvi::bench::reportMemory;
 using murvi::bench::runChild;
 using platform::screentime::ApplicationToken;
 
-// A profile of some weight, as a user's are: apps, domains, a schedule, an unlock item.
-SharedData::ProfileSnapshot profile(int index) {
-  SharedData::ProfileSnapshot p;
-  p.name = "Profile " + std::to_string(index);
-  p.order = index;
-  p.blockingStrategyId = "NFCTimerBlockingStrategy";
-  p.strategyData = foundation::dataFromString(R"({"durationInMinutes":60,"hideStopButton":false})");
-  p.enableBreaks = true;
-  p.breakTimeInMinutes = 15;
-  p.domains = std::vector<std::string>{"news.example.com", "video.example.com"};
-  for (int i = 0; i < 10; ++i) {
-    p.selectedActivity.applicationTokens.insert(
-        ApplicationToken::forIdentifier("com.example.app" + std::to_string(i)));
-  }
-  p.physicalUnblockItems = std::vector<murvi::PhysicalUnblockItem>{
-      {foundation::UUID(), "Desk", murvi::PhysicalUnblockItem::PhysicalUnblockType::nfc, "04:AA"}};
-  p.schedule = murvi::BlockedProfileSchedule{
-      {murvi::Weekday::monday, murvi::Weekday::friday}, 9, 0, 17, 0, Date(790000000)};
-  return p;
-}
+using murvi::bench::weightedProfile;
 
 // A device of `count` profiles on a Monday at 10:00, written by a child process so that this
 // one keeps no store open. The first profile's schedule runs all week and its interval is
@@ -57,8 +41,8 @@ SharedData::ProfileSnapshot profile(int index) {
 struct Device {
   foundation::ScopedDeviceDirectory directory;
   foundation::ScopedFrozenClock clock{Date(757850400)};
-  SharedData::ProfileSnapshot scheduled = profile(0);
-  SharedData::ProfileSnapshot temporaryAccess = profile(1);
+  SharedData::ProfileSnapshot scheduled = weightedProfile(0);
+  SharedData::ProfileSnapshot temporaryAccess = weightedProfile(1);
   std::string activity;
   std::string sessionId = foundation::UUID().uuidString();
   bool ready = false;
@@ -79,7 +63,7 @@ struct Device {
       map.emplace(scheduled.id.uuidString(), scheduled);
       map.emplace(temporaryAccess.id.uuidString(), temporaryAccess);
       for (int i = 2; i < count; ++i) {
-        auto p = profile(i);
+        auto p = weightedProfile(i);
         map.emplace(p.id.uuidString(), p);
       }
       SharedData::setProfileSnapshots(map);
@@ -117,8 +101,7 @@ struct Device {
   }
 
   std::vector<std::string> monitor(const char* callback) const {
-    return {std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor", "--device",
-            DeviceDirectory::current().string(), callback, activity};
+    return murvi::bench::monitorCall(callback, activity);
   }
   static std::vector<std::string> shieldAction() {
     return {std::string(MURVI_BIN_DIR) + "/MurviShieldAction",
@@ -145,24 +128,36 @@ std::vector<std::string> recordedReplay(const std::vector<std::string>& call) {
   return {std::string(MURVI_BIN_DIR) + "/raw_sqlite_replay", record};
 }
 
-void reportMemory(benchmark::State& state, const murvi::bench::ChildMemory& memory) {
-  state.counters["peak_rss_kB"] = memory.peakResidentKilobytes;
-  state.counters["private_dirty_kB"] = memory.peakPrivateDirtyKilobytes;
+// The device of the benchmark's profile count, with the temporary-access session running when
+// `temporaryAccess`; none, and the benchmark skipped, when it could not be prepared.
+std::unique_ptr<Device> prepare(benchmark::State& state, bool temporaryAccess) {
+  auto device = std::make_unique<Device>(static_cast<int>(state.range(0)));
+  if (device->ready && (!temporaryAccess || device->startTemporaryAccess())) return device;
+  state.SkipWithError("the device could not be prepared");
+  return nullptr;
+}
+
+// Times `press` alone: before each, untimed, the session is taken back to one open spent, so
+// that every press spends an open.
+void timePressesFromOneOpen(benchmark::State& state, const Device& device,
+                            const std::vector<std::string>& press) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    device.startTemporaryAccess();
+    state.ResumeTiming();
+    runChild(press);
+  }
+  device.startTemporaryAccess();
 }
 
 // A schedule's start: each timed start is followed by the interval's end, untimed, so that
 // every start begins a session.
 void BM_MonitorScheduleStart(benchmark::State& state) {
-  Device device(static_cast<int>(state.range(0)));
-  if (!device.ready) return state.SkipWithError("the device could not be prepared");
-  const auto start = device.monitor("intervalDidStart");
-  const auto end = device.monitor("intervalDidEnd");
-  for (auto _ : state) {
-    runChild(start);
-    state.PauseTiming();
-    runChild(end);
-    state.ResumeTiming();
-  }
+  auto device = prepare(state, false);
+  if (!device) return;
+  const auto start = device->monitor("intervalDidStart");
+  const auto end = device->monitor("intervalDidEnd");
+  murvi::bench::timeStartsEndedUntimed(state, start, end);
   if (runChild(start) != 0 ||
       !inChildProcess([] { return SharedData::activeScheduleSession().has_value(); }))
     return state.SkipWithError("the monitor started no session");
@@ -172,25 +167,19 @@ void BM_MonitorScheduleStart(benchmark::State& state) {
 }
 
 void BM_MonitorScheduleStartRaw(benchmark::State& state) {
-  Device device(static_cast<int>(state.range(0)));
-  if (!device.ready) return state.SkipWithError("the device could not be prepared");
-  const auto replay = recordedReplay(device.monitor("intervalDidStart"));
-  const auto end = device.monitor("intervalDidEnd");
+  auto device = prepare(state, false);
+  if (!device) return;
+  const auto replay = recordedReplay(device->monitor("intervalDidStart"));
+  const auto end = device->monitor("intervalDidEnd");
   runChild(end);
   if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  for (auto _ : state) {
-    runChild(replay);
-    state.PauseTiming();
-    runChild(end);
-    state.ResumeTiming();
-  }
+  murvi::bench::timeStartsEndedUntimed(state, replay, end);
   reportMemory(state, measureChild(replay));
 }
 
 void BM_ShieldConfigTemporaryAccess(benchmark::State& state) {
-  Device device(static_cast<int>(state.range(0)));
-  if (!device.ready || !device.startTemporaryAccess())
-    return state.SkipWithError("the device could not be prepared");
+  auto device = prepare(state, true);
+  if (!device) return;
   const auto call = Device::shieldConfig();
   const std::string answer = DeviceDirectory::file("answer.json").string();
   auto text = runChild(call, answer) == 0 ? foundation::readFile(answer) : std::nullopt;
@@ -201,50 +190,35 @@ void BM_ShieldConfigTemporaryAccess(benchmark::State& state) {
 }
 
 void BM_ShieldConfigTemporaryAccessRaw(benchmark::State& state) {
-  Device device(static_cast<int>(state.range(0)));
-  if (!device.ready || !device.startTemporaryAccess())
-    return state.SkipWithError("the device could not be prepared");
+  auto device = prepare(state, true);
+  if (!device) return;
   const auto replay = recordedReplay(Device::shieldConfig());
   if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
   for (auto _ : state) runChild(replay);
   reportMemory(state, measureChild(replay));
 }
 
-// A press of the offer's button: an open granted and its interval scheduled. The grant is taken
-// back, untimed, after each press, so that every press spends an open.
+// A press of the offer's button: an open granted and its interval scheduled.
 void BM_ShieldActionOpen(benchmark::State& state) {
-  Device device(static_cast<int>(state.range(0)));
-  if (!device.ready || !device.startTemporaryAccess())
-    return state.SkipWithError("the device could not be prepared");
+  auto device = prepare(state, true);
+  if (!device) return;
   const auto call = Device::shieldAction();
   runChild(call);
-  const bool granted = inChildProcess(
-      [&] { return murvi::SoftUnblockGrantStore::grantsForSession(device.sessionId).size() == 2; });
+  const bool granted = inChildProcess([&] {
+    return murvi::SoftUnblockGrantStore::grantsForSession(device->sessionId).size() == 2;
+  });
   if (!granted) return state.SkipWithError("MurviShieldAction granted no open");
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.startTemporaryAccess();
-    state.ResumeTiming();
-    runChild(call);
-  }
-  device.startTemporaryAccess();
+  timePressesFromOneOpen(state, *device, call);
   reportMemory(state, measureChild(call));
 }
 
 void BM_ShieldActionOpenRaw(benchmark::State& state) {
-  Device device(static_cast<int>(state.range(0)));
-  if (!device.ready || !device.startTemporaryAccess())
-    return state.SkipWithError("the device could not be prepared");
+  auto device = prepare(state, true);
+  if (!device) return;
   const auto replay = recordedReplay(Device::shieldAction());
-  device.startTemporaryAccess();
+  device->startTemporaryAccess();
   if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.startTemporaryAccess();
-    state.ResumeTiming();
-    runChild(replay);
-  }
-  device.startTemporaryAccess();
+  timePressesFromOneOpen(state, *device, replay);
   reportMemory(state, measureChild(replay));
 }
 

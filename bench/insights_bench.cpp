@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "app/insights/monthly_insights_util.h"
 #include "app/insights/profile_insights_content.h"
@@ -31,30 +32,38 @@ using platform::foundation::Date;
 
 constexpr int kDays = 3650;
 
-// A device whose store holds one profile with one 90-minute session a day for ten years,
-// every fifth with a break; "now" is the day after the last session.
-struct TenYears {
+// A device in New York whose "now" is the day after ten years of sessions.
+struct TenYearDevice {
   platform::foundation::ScopedDeviceDirectory directory;
   platform::foundation::ScopedTimeZone zone{"America/New_York"};
   platform::foundation::ScopedFrozenClock clock{Date(800000000)};
   std::unique_ptr<platform::data::ModelContainer> container = murvi::openModelContainer();
-  murvi::BlockedProfiles::Ptr profile;
 
-  TenYears() {
+  // A profile with a 90-minute session every `every` days of the ten years, at 09:00 plus
+  // `later` seconds; every `breakEvery`th day's with a 10-minute break (0: none). Not saved.
+  murvi::BlockedProfiles::Ptr addProfile(const std::string& name, int every, double later,
+                                         int breakEvery) {
     murvi::BlockedProfiles::Parameters in;
-    in.name = "Deep Work";
-    profile = murvi::BlockedProfiles::create(in);
+    in.name = name;
+    auto profile = murvi::BlockedProfiles::create(in);
     container->mainContext().insert(profile);
-    for (int day = kDays; day >= 1; --day) {
+    for (int day = kDays; day >= 1; day -= every) {
       auto session = murvi::BlockedProfileSession::create("tag", profile, false);
       const Date start =
-          platform::foundation::Clock::now().addingTimeInterval(-86400.0 * day + 3600 * 9);
+          platform::foundation::Clock::now().addingTimeInterval(-86400.0 * day + 3600 * 9 + later);
       session->setStartTime(start);
       session->setEndTime(start.addingTimeInterval(5400));
-      if (day % 5 == 0) session->setUsedBreakDurationInSeconds(600);
+      if (breakEvery > 0 && day % breakEvery == 0) session->setUsedBreakDurationInSeconds(600);
     }
-    container->mainContext().save();
+    return profile;
   }
+};
+
+// One profile with one session a day, every fifth with a break.
+struct TenYears : TenYearDevice {
+  murvi::BlockedProfiles::Ptr profile = addProfile("Deep Work", 1, 0, 5);
+
+  TenYears() { container->mainContext().save(); }
 };
 
 TenYears& device() {
@@ -100,31 +109,15 @@ double threadCpuMilliseconds() {
 
 // Ten years at 100 profiles: the shown profile's daily sessions and 99 others' weekly ones
 // (some 55,000 sessions in the store).
-struct HundredProfiles {
-  platform::foundation::ScopedDeviceDirectory directory;
-  platform::foundation::ScopedTimeZone zone{"America/New_York"};
-  platform::foundation::ScopedFrozenClock clock{Date(800000000)};
-  std::unique_ptr<platform::data::ModelContainer> container = murvi::openModelContainer();
+struct HundredProfiles : TenYearDevice {
   murvi::BlockedProfiles::Ptr shown;
 
   HundredProfiles() {
-    auto& context = container->mainContext();
     for (int p = 0; p < 100; ++p) {
-      murvi::BlockedProfiles::Parameters in;
-      in.name = "Profile " + std::to_string(p);
-      auto profile = murvi::BlockedProfiles::create(in);
-      context.insert(profile);
+      auto profile = addProfile("Profile " + std::to_string(p), p == 0 ? 1 : 7, 60 * p, 0);
       if (p == 0) shown = profile;
-      const int every = p == 0 ? 1 : 7;
-      for (int day = kDays; day >= 1; day -= every) {
-        auto session = murvi::BlockedProfileSession::create("tag", profile, false);
-        const Date start = platform::foundation::Clock::now().addingTimeInterval(-86400.0 * day +
-                                                                                 3600 * 9 + 60 * p);
-        session->setStartTime(start);
-        session->setEndTime(start.addingTimeInterval(5400));
-      }
     }
-    context.save();
+    container->mainContext().save();
   }
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wake_support.h"
 #include "core/model/shared_data.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
@@ -27,26 +28,11 @@ constexpr const char* kReadModifyWrite = "BM_ProfileSnapshotsReadModifyWrite";
 constexpr const char* kBaseline = "BM_RawUpsertPlusDump";
 constexpr double kGoalRatio = 2.0;
 
+// The weighted profile, with several breaks allowed.
 SharedData::ProfileSnapshot profile(int index) {
-  SharedData::ProfileSnapshot p;
-  p.name = "Profile " + std::to_string(index);
-  p.order = index;
-  p.blockingStrategyId = "NFCTimerBlockingStrategy";
-  p.strategyData = foundation::dataFromString(R"({"durationInMinutes":60,"hideStopButton":false})");
-  p.enableBreaks = true;
-  p.breakTimeInMinutes = 15;
+  auto p = murvi::bench::weightedProfile(index);
   p.allowMultipleBreaks = true;
   p.enableMacSync = false;
-  p.domains = std::vector<std::string>{"news.example.com", "video.example.com"};
-  for (int i = 0; i < 10; ++i) {
-    p.selectedActivity.applicationTokens.insert(
-        platform::screentime::ApplicationToken::forIdentifier("com.example.app" +
-                                                              std::to_string(i)));
-  }
-  p.physicalUnblockItems = std::vector<murvi::PhysicalUnblockItem>{
-      {foundation::UUID(), "Desk", murvi::PhysicalUnblockItem::PhysicalUnblockType::nfc, "04:AA"}};
-  p.schedule = murvi::BlockedProfileSchedule{
-      {murvi::Weekday::monday, murvi::Weekday::friday}, 9, 0, 17, 0, foundation::Date(790000000)};
   return p;
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+// What the benchmarks of the one-shot programs share: a profile of some weight as a user's are,
+// the monitor's command line, its memory as counters, and the timing of a start whose session
+// is ended, untimed, after each run.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "core/model/shared_data.h"
+#include "platform/foundation/device_directory.h"
+#include "platform/foundation/json_coding.h"
+#include "platform/screentime/token.h"
+
+namespace murvi::bench {
+
+// Apps, domains, a schedule on Mondays and Fridays, an unlock item, a timer and breaks.
+inline SharedData::ProfileSnapshot weightedProfile(int index) {
+  namespace foundation = platform::foundation;
+  SharedData::ProfileSnapshot p;
+  p.name = "Profile " + std::to_string(index);
+  p.order = index;
+  p.blockingStrategyId = "NFCTimerBlockingStrategy";
+  p.strategyData = foundation::dataFromString(R"({"durationInMinutes":60,"hideStopButton":false})");
+  p.enableBreaks = true;
+  p.breakTimeInMinutes = 15;
+  p.domains = std::vector<std::string>{"news.example.com", "video.example.com"};
+  for (int i = 0; i < 10; ++i) {
+    p.selectedActivity.applicationTokens.insert(
+        platform::screentime::ApplicationToken::forIdentifier("com.example.app" +
+                                                              std::to_string(i)));
+  }
+  p.physicalUnblockItems = std::vector<PhysicalUnblockItem>{
+      {foundation::UUID(), "Desk", PhysicalUnblockItem::PhysicalUnblockType::nfc, "04:AA"}};
+  p.schedule = BlockedProfileSchedule{{Weekday::monday, Weekday::friday}, 9, 0, 17, 0,
+                                      foundation::Date(790000000)};
+  return p;
+}
+
+// MurviDeviceMonitor woken on the current device for `callback` of `activity`.
+inline std::vector<std::string> monitorCall(const char* callback, const std::string& activity) {
+  return {std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor", "--device",
+          platform::foundation::DeviceDirectory::current().string(), callback, activity};
+}
+
+inline void reportMemory(benchmark::State& state, const ChildMemory& memory) {
+  state.counters["peak_rss_kB"] = memory.peakResidentKilobytes;
+  state.counters["private_dirty_kB"] = memory.peakPrivateDirtyKilobytes;
+}
+
+// Times `start` alone: each run begins a fresh session, since `end`, untimed, ends the one it
+// started.
+inline void timeStartsEndedUntimed(benchmark::State& state, const std::vector<std::string>& start,
+                                   const std::vector<std::string>& end) {
+  for (auto _ : state) {
+    runChild(start);
+    state.PauseTiming();
+    runChild(end);
+    state.ResumeTiming();
+  }
+}
+
+}  // namespace murvi::bench
