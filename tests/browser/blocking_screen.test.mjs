@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, bound } from "./phone.mjs";
+import { startPhone, artifacts, bound, eventually } from "./phone.mjs";
 
 let phone, page, configuration;
 
@@ -90,12 +90,8 @@ test("in the dark the page's own panels stay readable", async () => {
   const icon = page.locator("#panel-home").getByRole("button", { name: "Ledger", exact: true });
   // The panel is drawn anew on each state event: a button taken out of the page just as it is
   // read has no computed style, so it is read again from the panel as it stands.
-  let color = "", background = "";
-  for (const end = Date.now() + bound.timeout; !color && Date.now() < end;) {
-    [color, background] = await icon.evaluate((el) =>
-      [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]);
-    if (!color) await page.waitForTimeout(100);
-  }
+  const [color, background] = await eventually(() => icon.evaluate((el) =>
+    [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]), ([drawn]) => !!drawn);
   assert.notEqual(color, background);
   assert.equal(color, "rgb(242, 242, 242)", "light labels on dark icons");
   await page.emulateMedia({ colorScheme: "light" });

@@ -9,7 +9,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { startPhone, artifacts, bound, nextGuidedStep, shootLightAndDark } from "./phone.mjs";
+import { startPhone, artifacts, bound, nextGuidedStep, shootLightAndDark, eventually } from "./phone.mjs";
 
 let phone, page, screen;
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`);
@@ -57,12 +57,8 @@ async function onScreen(id) {
 }
 
 // Sheets and covers slide in: the node must come to rest in sight.
-async function comesToRestInSight(id) {
-  for (let i = 0; i < 60; i++) {
-    if (await onScreen(id)) return true;
-    await page.waitForTimeout(500);
-  }
-  return false;
+function comesToRestInSight(id) {
+  return eventually(() => onScreen(id), (shown) => shown);
 }
 
 test("a new user walks the introduction and grants Screen Time access", async () => {

@@ -119,12 +119,32 @@ export async function shootLightAndDark(page, name) {
 export async function setAppearance(page, scheme) {
   const toggle = page.locator("#settings-dark");
   await page.locator("#screen .murvi-ui").first().waitFor(bound);
+  const switching = (await toggle.isChecked()) !== (scheme === "dark");
+  const before = switching ? await appFrames(page) : 0;
   await actUntil(async () => {
     // A loaded machine may take long to find the box steady: the click waits the usual bound.
     if ((await toggle.isChecked()) !== (scheme === "dark")) await toggle.click(bound);
   }, page.locator(`#screen .murvi-ui.${scheme}`).first(), "visible");
-  // The app draws its own next frame in the new appearance just after the host's redraw.
-  await page.waitForTimeout(300);
+  // The host redraws the screen in the new appearance at once, and the app then draws its own
+  // next frame in it: two frames after the switch.
+  if (switching) await eventually(() => appFrames(page), (frames) => frames >= before + 2);
+}
+
+// How many frames the host has had from the app, those that changed nothing on the screen (and
+// so never reach the page) included.
+function appFrames(page) {
+  return page.evaluate(async () => (await (await fetch("/api/state")).json()).app.frame);
+}
+
+// Reads `read()` until `accept` takes what it gives, within the usual bound, and gives the last
+// value read: the caller asserts on it, so that a failure says what was seen.
+export async function eventually(read, accept) {
+  const deadline = Date.now() + bound.timeout;
+  for (;;) {
+    const value = await read();
+    if (accept(value) || Date.now() > deadline) return value;
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
 }
 
 // The element the program gave this identifier.

@@ -8,7 +8,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, passIntroduction, tapNode, tapUntil, actUntil, nextGuidedStep } from "./phone.mjs";
+import { bound, startPhone, artifacts, passIntroduction, tapNode, tapUntil, actUntil, nextGuidedStep, openMenu, eventually } from "./phone.mjs";
 
 let phone, page, screen;
 
@@ -25,27 +25,15 @@ const tapTopAway = (id) => tapUntil(inTop(id).first(), inTop(id).first(), "detac
 // The page redraws in place, which may close an open menu: open it until the entry shows.
 const pickFromMenu = async (menu, entry) => {
   const item = inTop(entry).locator("button, [data-action=tap]").first();
-  const until = Date.now() + bound.timeout;
-  while (!(await item.isVisible())) {
-    if (Date.now() > until) throw new Error(`menu ${menu} never showed ${entry}`);
-    const details = inTop(menu).locator("details").first();
-    if (!(await details.evaluate((d) => d.open).catch(() => false))) {
-      await inTop(menu).locator("summary").first().click(bound).catch(() => {});
-    }
-    await page.waitForTimeout(100);
-  }
+  await openMenu(inTop(menu).locator("details").first(), item);
   // A redraw between seeing the entry and clicking it may close the menu again: the click
   // goes to the entry the user saw.
   await item.dispatchEvent("click");
 };
 // Waits until the list shows these names, in this order.
 const expectNames = async (expected) => {
-  const until = Date.now() + bound.timeout;
-  let names = await profileNamesInList();
-  while (JSON.stringify(names) !== JSON.stringify(expected) && Date.now() < until) {
-    await page.waitForTimeout(100);
-    names = await profileNamesInList();
-  }
+  const names = await eventually(profileNamesInList,
+    (shown) => JSON.stringify(shown) === JSON.stringify(expected));
   assert.deepEqual(names, expected);
 };
 const tap = (id) => tapNode(byId(id).first());

@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, shootLightAndDark, openMenu, tapNode, tapUntil } from "./phone.mjs";
+import { bound, startPhone, artifacts, shootLightAndDark, openMenu, tapNode, tapUntil, eventually } from "./phone.mjs";
 
 let phone, page, screen;
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
@@ -37,16 +37,6 @@ function device(...args) {
   } catch (e) {
     return "";
   }
-}
-
-async function eventually(read, accept) {
-  let value;
-  for (let i = 0; i < 60; i++) {
-    value = read();
-    if (accept(value)) return value;
-    await new Promise((r) => setTimeout(r, 500));
-  }
-  return value;
 }
 
 test("a new user walks the introduction and grants Screen Time access through the phone's prompt", async () => {
