@@ -19,6 +19,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/inspector.h"
 #include "tests/support/profile_builder.h"
+#include "tests/support/screen_fixture.h"
 
 namespace murvi {
 namespace {
@@ -28,37 +29,25 @@ using platform::app::AuthorizationCenter;
 using platform::app::AuthorizationStatus;
 using platform::ui::Inspector;
 
-class HomeScreen : public ::testing::Test {
+// The fixture empties the shared managers before and after each test.
+class HomeScreen : public ScreenFixture {
  protected:
-  foundation::ScopedDeviceDirectory device;
-  foundation::ScopedFrozenClock clock{foundation::Date(757850400)};
-  std::unique_ptr<platform::data::ModelContainer> container;
+  HomeScreen() : ScreenFixture(foundation::Date(757850400), "UTC") {}
+
   std::unique_ptr<MurviApp> app;
   std::unique_ptr<Inspector> ui;
 
   void SetUp() override {
-    foundation::RunLoop::main().reset();
-    platform::app::Application::shared().reset();
-    QuickActionManager::shared().pendingProfileId = std::nullopt;
+    ScreenFixture::SetUp();
     MurviApp::connectModelHooks();
     AuthorizationCenter::setStatus(AuthorizationStatus::approved);
-    container = openModelContainer();
   }
   void TearDown() override {
-    auto& strategy = StrategyManager::shared();
-    if (strategy.isBlocking()) strategy.stopBlocking(context());
-    strategy.showCustomStrategyView = false;
-    strategy.customStrategyView = std::nullopt;
-    foundation::RunLoop::main().runUntilIdle();
-    strategy.errorMessage = std::nullopt;
-    AlertsManager::shared().selectedAlert = std::nullopt;
+    resetSharedManagers();
     ui.reset();
     app.reset();
-    platform::app::Application::shared().reset();
-    foundation::RunLoop::main().reset();
+    ScreenFixture::TearDown();
   }
-
-  platform::data::ModelContext& context() { return container->mainContext(); }
 
   BlockedProfiles::Ptr addProfile(
       const std::string& name, const std::string& strategy,
