@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/profile_builder.h"
+#include "tests/support/refusing_store.h"
 
 namespace murvi {
 
@@ -57,17 +58,7 @@ struct SessionFixture : DeviceFixture {
   }
 
   // Every later insert or update of the store fails, as on a full disk.
-  void makeStoreRefuseWrites() {
-    auto& db = container->database();
-    auto tables = db.prepare(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-    std::vector<std::string> names;
-    while (tables.step()) names.push_back(tables.text(0));
-    for (const auto& name : names)
-      for (const char* op : {"INSERT", "UPDATE"})
-        db.exec("CREATE TRIGGER refuse_" + std::string(op) + "_" + name + " BEFORE " + op +
-                " ON \"" + name + "\" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  }
+  void makeStoreRefuseWrites() { test::makeStoreRefuseWrites(*container); }
 
   void show(platform::ui::View root) {
     ui.reset();

@@ -8,6 +8,7 @@
 #include "core/strategies/qr_soft_unblock_blocking_strategy.h"
 #include "platform/foundation/json_coding.h"
 #include "strategy_test_fixture.h"
+#include "tests/support/refusing_store.h"
 
 namespace murvi::testing {
 namespace {
@@ -17,19 +18,7 @@ using Json = foundation::Json;
 class SoftUnblockStrategies : public StrategyTest {
  protected:
   // Every later write to the model store fails, as a full disk or a broken store would.
-  void makeStoreRefuseWrites() {
-    auto& db = container->database();
-    auto tables = db.prepare(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-    std::vector<std::string> names;
-    while (tables.step()) names.push_back(tables.text(0));
-    for (const auto& name : names) {
-      for (const char* op : {"INSERT", "UPDATE"}) {
-        db.exec("CREATE TRIGGER refuse_" + std::string(op) + "_" + name + " BEFORE " + op +
-                " ON \"" + name + "\" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-      }
-    }
-  }
+  void makeStoreRefuseWrites() { test::makeStoreRefuseWrites(*container); }
 };
 
 TEST_F(SoftUnblockStrategies, SheetOpensAtTheStoredAllowanceBroughtIntoRange) {
