@@ -127,6 +127,26 @@ export async function setAppearance(page, scheme) {
   await page.waitForTimeout(300);
 }
 
+// Answers the App Store's purchase sheet the app put up over its screen: Purchase, or Cancel
+// when `buy` is false. The purchase goes on in the app only once the sheet is answered.
+export async function answerPurchaseSheet(page, { buy = true } = {}) {
+  const sheet = page.locator("#system-prompt .purchase-sheet");
+  await sheet.getByRole("button", { name: buy ? "Purchase" : "Cancel", exact: true }).click(bound);
+  await sheet.waitFor({ state: "hidden", ...bound });
+}
+
+// Answers the App Store's rating sheet the app asked for: `stars` (one to five) and Submit, or
+// Not Now without stars.
+export async function answerRatingSheet(page, { stars = 0 } = {}) {
+  const sheet = page.locator("#system-prompt .review-sheet");
+  if (stars) {
+    await sheet.getByRole("radio", { name: stars === 1 ? "1 star" : `${stars} stars`, exact: true })
+      .click(bound);
+  }
+  await sheet.getByRole("button", { name: stars ? "Submit" : "Not Now", exact: true }).click(bound);
+  await sheet.waitFor({ state: "hidden", ...bound });
+}
+
 // The element the program gave this identifier.
 export function byId(scope, identifier) {
   return scope.locator(`[data-identifier="${identifier}"]`).first();
