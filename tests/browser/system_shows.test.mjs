@@ -20,7 +20,7 @@ let phone, page, screen;
 const phones = [];
 
 before(async () => {
-  phone = await startPhone("device_test_system_app_fixture");
+  phone = await startPhone("device_test_system_app_fixture", { showsRatingSheet: true });
   page = phone.page;
   // The page's own timers (a banner's) run on a clock the test holds while it looks.
   await page.clock.install();
