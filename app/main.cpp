@@ -108,6 +108,8 @@ int run(int argc, char** argv) {
       [&host](const app::HostMessage& reply) { host.send(reply); });
   // The notification permission is asked through the system's prompt, as Screen Time's is.
   app::SystemPrompt::installNotificationPrompt();
+  // A tip is bought once the user confirms it on the system's purchase sheet.
+  app::SystemPrompt::installPurchasePrompt();
   // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
   murvi::UnlockHostBridge::connect(
       [&host](const protocol::ServiceRequest& request) { host.send(request); });

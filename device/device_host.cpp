@@ -23,6 +23,7 @@
 #include "platform/foundation/url.h"
 #include "platform/foundation/uuid.h"
 #include "platform/nfc/nfc_ndef_message.h"
+#include "platform/store/purchase_sheet.h"
 
 namespace murvi::device {
 
@@ -269,6 +270,7 @@ void DeviceHost::forgetSheetsLocked() {
   nfcSessions_ = 0;
   scanner_ = {};
   prompts_.clear();
+  purchaseSheet_.reset();
 }
 
 void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
@@ -422,6 +424,39 @@ void DeviceHost::handleService(const HostMessage& message) {
                                              : platform::widgets::ReloadRequest::Target::timeline,
         kind);
     notice(request->service + (kind ? " " + *kind : std::string(" (all)")));
+    return;
+  }
+  if (request->service == "requestAuthorization" && kind && *kind == "purchase") {
+    // The sheet's product is what the app put up; the app reads the answer where it is kept.
+    auto product = platform::store::PurchaseSheet::showing();
+    if (!product) {
+      std::cerr << "murvi-device: dropped a purchase sheet that shows no product\n";
+      return;
+    }
+    if (!options_.asksUser) {
+      platform::store::PurchaseSheet::answer(platform::store::PurchaseSheet::presetAnswer());
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      purchaseSheet_ = *product;
+      if (std::find(prompts_.begin(), prompts_.end(), *kind) == prompts_.end()) {
+        prompts_.push_back(*kind);
+      }
+    }
+    notice("Murvi asks to buy " + product->displayName + " for " + product->displayPrice);
+    publishState();
+    return;
+  }
+  if (request->service == "requestReview" && options_.asksUser) {
+    {
+      std::lock_guard lock(mutex_);
+      if (std::find(prompts_.begin(), prompts_.end(), "review") == prompts_.end()) {
+        prompts_.push_back("review");
+      }
+    }
+    notice("Murvi asks for a rating");
+    publishState();
     return;
   }
   if (request->service == "requestAuthorization") {
@@ -783,12 +818,31 @@ PanelReply DeviceHost::openURL(const std::string& url) {
                         : "Murvi took the link; its screen did not change."};
 }
 
-PanelReply DeviceHost::answerPrompt(const std::string& kind, bool allow) {
+PanelReply DeviceHost::answerPrompt(const std::string& kind, bool allow, int stars) {
+  if (kind == "review" && allow && (stars < 1 || stars > 5)) {
+    return {false, "A rating is one to five stars."};
+  }
+  std::optional<platform::store::Product> product;
   {
     std::lock_guard lock(mutex_);
     auto it = std::find(prompts_.begin(), prompts_.end(), kind);
     if (it == prompts_.end()) return {false, "No such prompt is showing."};
     prompts_.erase(it);
+    if (kind == "purchase") product = std::exchange(purchaseSheet_, std::nullopt);
+  }
+  if (kind == "review") {
+    // The rating goes to the store; the app never hears of it, as on the phone.
+    notice(allow ? "Murvi rated " + std::to_string(stars) + (stars == 1 ? " star" : " stars")
+                 : "Murvi not rated for now");
+    publishState();
+    return {true, allow ? "Thank you for your feedback." : "Not now."};
+  }
+  if (kind == "purchase") {
+    bool answered = platform::store::PurchaseSheet::answer(allow);
+    publishState();
+    if (!answered) return {false, "That purchase no longer waits for an answer."};
+    notice((allow ? "Bought " : "Did not buy ") + (product ? product->displayName : "the tip"));
+    return {true, allow ? "Purchased." : "Cancelled."};
   }
   recordPermission(kind, allow);
   notice(std::string(kind == "screenTime" ? "Screen Time" : "Notifications") +
@@ -1028,6 +1082,7 @@ Json DeviceHost::state() const {
               {"frame", frame_.sequence}};
   j["nfc"] = {{"open", nfc_.open}, {"alertMessage", nfc_.alertMessage}};
   j["prompts"] = prompts_;
+  if (purchaseSheet_) j["purchaseSheet"] = *purchaseSheet_;
   j["scanner"] = {{"presented", scanner_.presented}, {"settings", scanner_.settings}};
   j["quickActions"] = shortcutItems_;
   Json notices = Json::array();

@@ -30,6 +30,7 @@
 #include "platform/foundation/date.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_runtime.h"
+#include "platform/store/product.h"
 #include "platform/widgets/widget_reload_log.h"
 
 namespace murvi::device {
@@ -192,9 +193,10 @@ class DeviceHost {
   // Opens a link in the app (launched when it does not run) and says whether its screen
   // changed in answer.
   PanelReply openURL(const std::string& url);
-  // The user's answer to the permission prompt of `kind` ("screenTime", "notifications") that
-  // the app is waiting on.
-  PanelReply answerPrompt(const std::string& kind, bool allow);
+  // The user's answer to the system prompt of `kind` that the app is waiting on: a permission
+  // ("screenTime", "notifications"), the purchase sheet ("purchase": allow buys) or the rating
+  // sheet ("review": allow rates it `stars`, one to five; the app never hears of it).
+  PanelReply answerPrompt(const std::string& kind, bool allow, int stars = 0);
   // The Settings app: changes a permission decided before.
   PanelReply setPermission(const std::string& kind, bool allow);
   // The Settings app: the phone's light or dark appearance. The screen is drawn in it at once
@@ -277,7 +279,8 @@ class DeviceHost {
   int nfcSessions_ = 0;  // begun and not yet ended
   ScannerState scanner_;
   std::vector<platform::app::ShortcutItem> shortcutItems_;
-  std::vector<std::string> prompts_;  // the permission prompts showing, oldest first
+  std::vector<std::string> prompts_;  // the system prompts showing, oldest first
+  std::optional<platform::store::Product> purchaseSheet_;  // the product of the purchase sheet
   std::deque<platform::app::HostMessage> inbox_;
   std::deque<std::pair<platform::foundation::Date, std::string>> notices_;
   bool stopping_ = false;

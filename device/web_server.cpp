@@ -435,7 +435,10 @@ void WebServer::routes() {
     bool allow = false;
     if (!permissionRequest(body, status, kind, allow))
       return {{"error", "Which prompt, and what answer?"}};
-    return reply(host_.answerPrompt(kind, allow), status);
+    // A rating sheet is answered with its stars.
+    const Json& stars = body.contains("stars") ? body["stars"] : Json();
+    return reply(host_.answerPrompt(kind, allow, stars.is_number_integer() ? stars.get<int>() : 0),
+                 status);
   });
   api("/api/permission", [this, permissionRequest](const Json& body, int& status) -> Json {
     std::string kind;

@@ -642,7 +642,7 @@ function showState(state) {
   showNotifications(state.notifications);
   showLockScreen(state);
   showPasteboard(state.pasteboard || {});
-  showPrompts(state.prompts);
+  showPrompts(state.prompts, state);
   showPermissions(state.permissions);
   showAppearance(state.appearance);
   showSystemAppearance(state.appearance);
@@ -881,6 +881,7 @@ function showSystemAppearance(appearance) {
   const dark = appearance === 'dark';
   $('banner').classList.toggle('dark', dark);
   $('app-screen').classList.toggle('dark', dark);
+  $('system-prompt').classList.toggle('dark', dark);
   document.querySelector('.phone').classList.toggle(
       'app-screen-dark', dark && !$('app-screen').hidden);
 }

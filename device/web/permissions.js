@@ -21,16 +21,27 @@ const permissionTexts = {
   },
 };
 
-// The oldest prompt the app waits on shows; the next shows once it is answered.
-function showPrompts(prompts) {
+// The oldest prompt the app waits on shows; the next shows once it is answered. The App Store's
+// sheets (store.js) show here too.
+function showPrompts(prompts, state) {
   const box = $("system-prompt");
-  const kind = (prompts || []).find((k) => permissionTexts[k]);
+  const kind = (prompts || []).find((k) => permissionTexts[k] || storeSheets[k]);
   if (!kind) {
     box.hidden = true;
     delete box.dataset.kind;
+    delete box.dataset.shows;
     return;
   }
-  if (box.dataset.kind === kind && !box.hidden) return;
+  const shows = JSON.stringify([kind, kind === 'purchase' ? state.purchaseSheet : null]);
+  if (box.dataset.shows === shows && !box.hidden) return;
+  box.dataset.shows = shows;
+  box.classList.toggle('sheet', kind === 'purchase');
+  if (storeSheets[kind]) {
+    box.replaceChildren(storeSheets[kind](state));
+    box.dataset.kind = kind;
+    box.hidden = false;
+    return;
+  }
   const t = permissionTexts[kind];
   const alert = make("div", "prompt-alert");
   alert.setAttribute("role", "alertdialog");

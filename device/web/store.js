@@ -1,5 +1,7 @@
 // The phone's App Store account: how the next purchase ends, the storefront, and the purchases
-// with their approvals (as a parent approves an asked-for purchase) and refunds.
+// with their approvals (as a parent approves an asked-for purchase) and refunds. And the App
+// Store's own sheets over the app: the rating request and the purchase confirmation, shown and
+// answered as the system's other prompts are (permissions.js).
 "use strict";
 
 const storeOutcomeNames = {
@@ -64,3 +66,100 @@ document.addEventListener("DOMContentLoaded", () => {
   // Purchases happen in the app; the list follows them.
   setInterval(() => { if (!document.hidden) storeAction({ action: "state" }); }, 2000);
 });
+
+// Murvi's icon as the Home Screen shows it.
+function storeAppIcon(state) {
+  const icon = make('img', 'store-app-icon');
+  const image = (state && state.appIcon && state.appIcon.image) || 'AppIconDefaultPreview';
+  icon.src = '/assets/' + encodeURIComponent(image) + '.svg';
+  icon.alt = '';
+  return icon;
+}
+
+// Answers the sheet of `kind`; the buttons wait for the answer, and an answer the phone refuses
+// is said on the sheet.
+async function answerSheet(sheet, buttons, body) {
+  for (const b of buttons) b.disabled = true;
+  const reply = await post('/api/prompt', body);
+  if (reply.error) {
+    sheet.append(make('p', 'prompt-message', reply.error));
+    for (const b of buttons) b.disabled = false;
+  }
+}
+
+// The rating request: stars to tap, then Submit; or Not Now.
+function reviewSheet(state) {
+  const sheet = make('div', 'prompt-alert review-sheet');
+  sheet.setAttribute('role', 'alertdialog');
+  sheet.setAttribute('aria-label', 'Enjoying Murvi?');
+  const stars = make('div', 'review-stars');
+  stars.setAttribute('role', 'radiogroup');
+  stars.setAttribute('aria-label', 'Rating');
+  const buttons = make('div', 'prompt-buttons');
+  let chosen = 0;
+  const showButtons = () => {
+    const choices = chosen ? [['Cancel', false], ['Submit', true]] : [['Not Now', false]];
+    buttons.replaceChildren(...choices.map(([label, rate]) => {
+      const b = make('button', rate ? 'allow' : 'deny', label);
+      b.addEventListener(
+          'click',
+          () => answerSheet(
+              sheet, [...buttons.children, ...stars.children],
+              rate ? {kind: 'review', allow: true, stars: chosen} :
+                     {kind: 'review', allow: false}));
+      return b;
+    }));
+  };
+  for (let n = 1; n <= 5; n++) {
+    const star = make('button', 'review-star', '\u2606');
+    star.setAttribute('role', 'radio');
+    star.setAttribute('aria-checked', 'false');
+    star.setAttribute('aria-label', n === 1 ? '1 star' : `${n} stars`);
+    star.addEventListener('click', () => {
+      chosen = n;
+      [...stars.children].forEach((s, i) => {
+        s.textContent = i < n ? '\u2605' : '\u2606';
+        s.setAttribute('aria-checked', String(i + 1 === n));
+      });
+      showButtons();
+    });
+    stars.append(star);
+  }
+  showButtons();
+  sheet.append(
+      storeAppIcon(state), make('p', 'prompt-title', 'Enjoying Murvi?'),
+      make('p', 'prompt-message', 'Tap a star to rate it on the App Store.'), stars, buttons);
+  return sheet;
+}
+
+// The purchase confirmation: what is bought and for how much, bought or cancelled here.
+function purchaseSheet(state) {
+  const product = (state && state.purchaseSheet) || {};
+  const sheet = make('div', 'purchase-sheet');
+  sheet.setAttribute('role', 'dialog');
+  sheet.setAttribute('aria-label', 'App Store');
+  const cancel = make('button', 'purchase-cancel', 'Cancel');
+  const confirm = make('button', 'purchase-confirm', 'Purchase');
+  const head = make('div', 'purchase-head');
+  head.append(make('span', 'purchase-store', 'App Store'), cancel);
+  const about = make('div', 'purchase-about');
+  about.append(
+      make('p', 'purchase-name', product.displayName || ''),
+      make('p', 'purchase-kind', 'Murvi \u00b7 In-App Purchase'));
+  const row = make('div', 'purchase-product');
+  row.append(
+      storeAppIcon(state), about, make('span', 'purchase-price', product.displayPrice || ''));
+  sheet.append(head, row);
+  if (product.description) sheet.append(make('p', 'purchase-description', product.description));
+  sheet.append(confirm);
+  cancel.addEventListener(
+      'click', () => answerSheet(sheet, [cancel, confirm], {kind: 'purchase', allow: false}));
+  confirm.addEventListener(
+      'click', () => answerSheet(sheet, [cancel, confirm], {kind: 'purchase', allow: true}));
+  return sheet;
+}
+
+const storeSheets = {
+  review: reviewSheet,
+  purchase: purchaseSheet
+};

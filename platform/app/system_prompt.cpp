@@ -9,6 +9,8 @@
 #include "platform/app/application.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/notifications/user_notification_center.h"
+#include "platform/store/purchase_sheet.h"
+#include "platform/store/store.h"
 
 namespace platform::app {
 
@@ -77,6 +79,29 @@ void SystemPrompt::installNotificationPrompt() {
         },
         std::move(answered));
   });
+}
+
+void SystemPrompt::installPurchasePrompt() {
+  namespace store = platform::store;
+  store::Store::shared().setConfirmation(
+      [](const store::Product& product, std::function<void(bool)> answered) {
+        if (!Application::shared().hasSender()) {
+          bool confirmed = store::PurchaseSheet::presetAnswer();
+          foundation::RunLoop::main().post([answered, confirmed] { answered(confirmed); });
+          return;
+        }
+        std::uint64_t sheet = 0;
+        try {
+          sheet = store::PurchaseSheet::show(product);
+        } catch (const std::exception&) {
+          // A sheet the system cannot put up is never confirmed: nothing is bought.
+          foundation::RunLoop::main().post([answered] { answered(false); });
+          return;
+        }
+        askThen(
+            kPurchase, [sheet] { return store::PurchaseSheet::answerTo(sheet).has_value(); },
+            [sheet, answered] { answered(store::PurchaseSheet::answerTo(sheet).value_or(false)); });
+      });
 }
 
 }  // namespace platform::app

@@ -42,6 +42,22 @@ void Store::products(const std::vector<std::string>& identifiers, ProductsComple
 }
 
 void Store::purchase(const Product& product, PurchaseCompletion done) {
+  if (!confirmation_) {
+    complete(product, std::move(done));
+    return;
+  }
+  confirmation_(product, [this, product, done = std::move(done)](bool confirmed) mutable {
+    if (confirmed) {
+      complete(product, std::move(done));
+    } else {
+      RunLoop::main().post([done = std::move(done)] {
+        done(PurchaseResult{PurchaseResult::Kind::userCancelled, std::nullopt}, std::nullopt);
+      });
+    }
+  });
+}
+
+void Store::complete(const Product& product, PurchaseCompletion done) {
   std::optional<PurchaseResult> result;
   std::optional<StoreKitError> error;
   try {
@@ -130,6 +146,7 @@ void Store::storefrontDidChange(const std::string& countryCode) {
 }
 
 void Store::reset() {
+  confirmation_ = nullptr;
   transactionListeners_.clear();
   storefrontListeners_.clear();
   seenSequence_ = 0;

@@ -33,7 +33,15 @@ class Store {
 
   using PurchaseCompletion =
       std::function<void(std::optional<PurchaseResult>, std::optional<StoreKitError>)>;
+  // Asks the user to confirm on the system's purchase sheet first, when a confirmation is set:
+  // a cancelled sheet ends the purchase as cancelled by the user, with nothing bought.
   void purchase(const Product& product, PurchaseCompletion done);
+
+  // How the system asks the user to confirm a purchase: `answered` gets whether they did, on
+  // the main run loop. The main program sets the system's sheet (SystemPrompt); without one
+  // (tests) the device's store decides the purchase alone.
+  using Confirmation = std::function<void(const Product&, std::function<void(bool)> answered)>;
+  void setConfirmation(Confirmation confirmation) { confirmation_ = std::move(confirmation); }
 
   void finish(const Transaction& transaction, std::function<void()> done = {});
 
@@ -46,10 +54,14 @@ class Store {
   void checkForUpdates();
   void storefrontDidChange(const std::string& countryCode);
 
-  // Forgets listeners and what was delivered (tests).
+  // Forgets listeners, the confirmation and what was delivered (tests).
   void reset();
 
  private:
+  // The purchase as the device's store ends it, once the user confirmed.
+  void complete(const Product& product, PurchaseCompletion done);
+
+  Confirmation confirmation_;
   std::map<ListenerId, std::function<void(const VerificationResult&)>> transactionListeners_;
   std::map<ListenerId, std::function<void(const std::string&)>> storefrontListeners_;
   ListenerId nextListener_ = 1;

@@ -44,10 +44,24 @@ function startHost(program, device) {
   });
 }
 
+// The App Store's rating sheet comes when the program decides to ask (Murvi: after a few
+// sessions started or stopped), over whatever a test is doing then. A phone whose test is not
+// about it answers it "Not Now" as soon as it shows.
+async function answerRatingSheetsNotNow(context) {
+  await context.addInitScript(() => {
+    new MutationObserver(() => {
+      const notNow = document.querySelector("#system-prompt:not([hidden]) .review-sheet button.deny");
+      if (notNow && !notNow.disabled && notNow.textContent === "Not Now") notNow.click();
+    }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ["hidden"] });
+  });
+}
+
 // { address, page, context, device, close() }. `programs` names more of the build's programs
 // to install on the phone (the extensions), `viewport` and `colorScheme` set the window,
-// `prepare(device)` runs on the fresh device before the host starts.
-export async function startPhone(fixture, { programs = [], viewport, colorScheme, prepare } = {}) {
+// `prepare(device)` runs on the fresh device before the host starts. `showsRatingSheet` keeps
+// the rating sheet up for the test to answer.
+export async function startPhone(fixture,
+  { programs = [], viewport, colorScheme, prepare, showsRatingSheet = false } = {}) {
   const binDir = process.env.MURVI_BIN_DIR;
   if (!binDir) throw new Error("MURVI_BIN_DIR names the build's bin folder");
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "murvi-phone-page-"));
@@ -95,6 +109,7 @@ export async function startPhone(fixture, { programs = [], viewport, colorScheme
     });
     // Waits and taps that name no bound of their own get the shared one too.
     context.setDefaultTimeout(bound.timeout);
+    if (!showsRatingSheet) await answerRatingSheetsNotNow(context);
     const page = context.pages()[0] || await context.newPage();
     return { address: started.address, page, context, device, murviDevice, binDir, close };
   } catch (error) {
@@ -145,6 +160,26 @@ export async function eventually(read, accept) {
     if (accept(value) || Date.now() > deadline) return value;
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
+}
+
+// Answers the App Store's purchase sheet the app put up over its screen: Purchase, or Cancel
+// when `buy` is false. The purchase goes on in the app only once the sheet is answered.
+export async function answerPurchaseSheet(page, { buy = true } = {}) {
+  const sheet = page.locator("#system-prompt .purchase-sheet");
+  await sheet.getByRole("button", { name: buy ? "Purchase" : "Cancel", exact: true }).click(bound);
+  await sheet.waitFor({ state: "hidden", ...bound });
+}
+
+// Answers the App Store's rating sheet the app asked for: `stars` (one to five) and Submit, or
+// Not Now without stars.
+export async function answerRatingSheet(page, { stars = 0 } = {}) {
+  const sheet = page.locator("#system-prompt .review-sheet");
+  if (stars) {
+    await sheet.getByRole("radio", { name: stars === 1 ? "1 star" : `${stars} stars`, exact: true })
+      .click(bound);
+  }
+  await sheet.getByRole("button", { name: stars ? "Submit" : "Not Now", exact: true }).click(bound);
+  await sheet.waitFor({ state: "hidden", ...bound });
 }
 
 // The element the program gave this identifier.

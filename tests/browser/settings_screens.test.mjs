@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, shootLightAndDark, openMenu, tapNode, tapUntil, eventually } from "./phone.mjs";
+import { bound, startPhone, artifacts, shootLightAndDark, openMenu, tapNode, tapUntil, eventually, answerPurchaseSheet } from "./phone.mjs";
 
 let phone, page, screen;
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
@@ -132,8 +132,9 @@ test("a tip that waits for approval is celebrated once the App Store panel appro
   await shoot("support");
 
   await tapUntil(byId("tip-tip_developer_support_5"), screen.getByText("Tip $4.99 \u{1F911}"));
-  // One tap: a second would buy a second tip.
+  // One tap: a second would buy a second tip. The phone's purchase sheet asks first.
   await tapNode(byId("tip-button"));
+  await answerPurchaseSheet(page);
   await screen.getByText("Your tip is awaiting approval. Thank you for your support!").waitFor(bound);
 
   const pending = store.locator("#store-purchases li", { hasText: "waiting for approval" });

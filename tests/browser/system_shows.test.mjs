@@ -1,6 +1,7 @@
 // What the phone's system itself shows around Murvi, in headless Chromium with a fixture app
 // that uses the phone's services: another app opened from the Home Screen takes the screen,
-// and a notification's banner lies over it and opens Murvi when tapped.
+// a notification's banner lies over it and opens Murvi when tapped, and the App Store's own
+// sheets (a rating request, a purchase to confirm) lie over Murvi until they are answered.
 //
 //   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/
 
@@ -8,7 +9,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startPhone, artifacts, bound } from "./phone.mjs";
+import { startPhone, artifacts, bound, answerPurchaseSheet, answerRatingSheet } from "./phone.mjs";
 import { openApp, tap, tapUntil } from "./insights_app.mjs";
 import { openHome, openMenuItem } from "./home_phone.mjs";
 import { fileURLToPath } from "node:url";
@@ -19,7 +20,7 @@ let phone, page, screen;
 const phones = [];
 
 before(async () => {
-  phone = await startPhone("device_test_system_app_fixture");
+  phone = await startPhone("device_test_system_app_fixture", { showsRatingSheet: true });
   page = phone.page;
   // The page's own timers (a banner's) run on a clock the test holds while it looks.
   await page.clock.install();
@@ -42,13 +43,14 @@ function topmostAt(locator, where) {
   }, where);
 }
 
-async function shots(name) {
+// `part` is the phone's own part in the picture, which follows the phone's appearance.
+async function shots(name, part = "#banner") {
   fs.mkdirSync(artifacts, { recursive: true });
   for (const scheme of ["light", "dark"]) {
     await page.locator("#settings-dark").setChecked(scheme === "dark");
     await page.locator(`.phone #screen .murvi-ui.${scheme}`).first().waitFor(bound);
     // The phone's own parts follow once the page hears of the appearance.
-    await page.locator(`#banner${scheme === "dark" ? ".dark" : ":not(.dark)"}`)
+    await page.locator(`${part}${scheme === "dark" ? ".dark" : ":not(.dark)"}`)
       .waitFor({ state: "attached", ...bound });
     await page.locator(".phone").screenshot({ path: path.join(artifacts, `${name}-${scheme}.png`) });
   }
@@ -105,6 +107,54 @@ test("the bar along the bottom edge goes back from another app to Murvi", async 
   await other.getByRole("button", { name: "Back to Murvi" }).click(bound);
   await other.waitFor({ state: "hidden", ...bound });
   assert.equal(await topmostAt(page.locator("#screen"), "screen"), "screen");
+});
+
+// What the phone noted last, as its Notices list shows it.
+const noticed = (text) => page.locator("#notices li", { hasText: text }).first();
+
+test("a review request shows the phone's rating sheet, which Not Now or a rating closes", async () => {
+  const prompt = page.locator("#system-prompt");
+  const sheet = prompt.locator(".review-sheet");
+  await screen.getByText("Ask for review").click(bound);
+  await sheet.getByText("Enjoying Murvi?").waitFor(bound);
+  await sheet.getByText("Tap a star to rate it on the App Store.").waitFor(bound);
+  assert.equal(await topmostAt(screen, "system-prompt"), "system-prompt", "the sheet lies over Murvi");
+  assert.equal(await sheet.getByRole("radio").count(), 5);
+  await shots("system-rating-sheet", "#system-prompt");
+
+  await answerRatingSheet(page);
+  await noticed("Murvi not rated for now").waitFor(bound);
+  assert.equal(await topmostAt(screen, "screen"), "screen", "Murvi is in front again");
+
+  // Asked again, the sheet shows again; stars chosen, Not Now becomes Submit.
+  await screen.getByText("Ask for review").click(bound);
+  await sheet.getByRole("radio", { name: "4 stars", exact: true }).click(bound);
+  assert.equal(await sheet.getByRole("button", { name: "Not Now" }).count(), 0);
+  assert.equal(await sheet.locator(".review-star", { hasText: "\u2605" }).count(), 4, "four stars are filled");
+  await shots("system-rating-sheet-4-stars", "#system-prompt");
+  await answerRatingSheet(page, { stars: 4 });
+  await noticed("Murvi rated 4 stars").waitFor(bound);
+});
+
+test("a purchase shows the phone's purchase sheet, and the app buys only what the user confirms", async () => {
+  const prompt = page.locator("#system-prompt");
+  const sheet = prompt.locator(".purchase-sheet");
+  await screen.getByText("Buy tip").click(bound);
+  await sheet.getByText("Small Tip", { exact: true }).waitFor(bound);
+  await sheet.getByText("$0.99", { exact: true }).waitFor(bound);
+  assert.equal(await topmostAt(screen, "system-prompt"), "system-prompt", "the sheet lies over Murvi");
+  assert.equal(await screen.getByText(/^Purchase:/).count(), 0, "the purchase waits for the answer");
+  await shots("system-purchase-sheet", "#system-prompt");
+
+  await answerPurchaseSheet(page, { buy: false });
+  await screen.getByText("Purchase: cancelled by the user").waitFor(bound);
+  await page.locator("#store-purchases").getByText("No purchases yet.").waitFor(bound);
+
+  await screen.getByText("Buy tip").click(bound);
+  await answerPurchaseSheet(page);
+  await screen.getByText("Purchase: bought tip_developer_support").waitFor(bound);
+  await page.locator("#store-purchases li", { hasText: "Small Tip ($0.99): bought" }).waitFor(bound);
+  assert.equal(await topmostAt(screen, "screen"), "screen", "Murvi is in front again");
 });
 
 test("the CSV export opens the share sheet, whose link downloads the file", async () => {

@@ -1,7 +1,8 @@
 // Test fixture, not a product: a main program that uses the phone's system services the way
 // Murvi does, for the host's multi-process tests. Its buttons begin an NFC read through the
-// unlock screens' bridge and reader, present the camera scanner, schedule a notification and
-// submit a background task; it registers two home-screen quick actions at launch. Each result
+// unlock screens' bridge and reader, present the camera scanner, schedule a notification,
+// submit a background task, ask for a review and buy a tip through the system's purchase
+// sheet; it registers two home-screen quick actions at launch. Each result
 // it receives, and each link it is opened with, is drawn as a line of text.
 
 #include <memory>
@@ -14,12 +15,14 @@
 #include "platform/app/frame_tree.h"
 #include "platform/app/host_connection.h"
 #include "platform/app/host_protocol.h"
+#include "platform/app/system_prompt.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/codes/camera_scanner.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/notifications/user_notification_center.h"
+#include "platform/store/store.h"
 #include "platform/ui/component.h"
 #include "platform/ui/content.h"
 #include "platform/ui/controls.h"
@@ -95,6 +98,37 @@ void scheduleTask() {
   record("Task submitted");
 }
 
+void askForReview() {
+  app::Application::shared().requestReview();
+  record("Review asked");
+}
+
+// Buys the small tip as the tip jar does, and draws how the purchase ended.
+void buyTip() {
+  namespace store = platform::store;
+  store::Store::shared().products(
+      {"tip_developer_support"}, [](std::vector<store::Product> products, auto error) {
+        if (error || products.empty()) return record("Products: none");
+        store::Store::shared().purchase(
+            products.front(), [](std::optional<store::PurchaseResult> result,
+                                 std::optional<store::StoreKitError> failure) {
+              if (failure) return record("Purchase: failed " + std::string(failure->what()));
+              switch (result->kind) {
+                case store::PurchaseResult::Kind::success:
+                  record("Purchase: bought " + result->verification->transaction.productID);
+                  store::Store::shared().finish(result->verification->transaction);
+                  break;
+                case store::PurchaseResult::Kind::pending:
+                  record("Purchase: pending");
+                  break;
+                case store::PurchaseResult::Kind::userCancelled:
+                  record("Purchase: cancelled by the user");
+                  break;
+              }
+            });
+      });
+}
+
 struct FixtureScreen {
   ui::View body(ui::Context&) const {
     std::vector<ui::View> rows = {
@@ -102,6 +136,8 @@ struct FixtureScreen {
         ui::Button("Scan code", scanCode).identifier("scan-code"),
         ui::Button("Remind me", remind).identifier("remind"),
         ui::Button("Schedule task", scheduleTask).identifier("schedule-task"),
+        ui::Button("Ask for review", askForReview).identifier("ask-review"),
+        ui::Button("Buy tip", buyTip).identifier("buy-tip"),
     };
     for (const auto& line : gLines) rows.push_back(ui::Text(line));
     return ui::VStack(rows);
@@ -128,6 +164,7 @@ int main(int argc, char** argv) {
   host.setLabel("system fixture");
   auto send = [&host](const protocol::ServiceRequest& r) { host.send(r); };
   app::Application::shared().setSender(send);
+  app::SystemPrompt::installPurchasePrompt();
   murvi::UnlockHostBridge::connect(send);
   platform::background::BGTaskScheduler::shared().registerForTask(
       kTaskIdentifier, [](const std::shared_ptr<platform::background::BGTask>& task) {

@@ -1,7 +1,8 @@
 // The phone's system services with real processes: the NFC field and the camera feeding the
 // app's reader and scanner, notifications and background tasks falling due on the device
 // clock, and home-screen quick actions. The app is a fixture that uses these services the way
-// Murvi does (system_app_fixture.cpp).
+// Murvi does (system_app_fixture.cpp). And the App Store's sheets: a rating request and a
+// purchase to confirm, answered by the person at the page or, with no one there, by the device.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -13,6 +14,8 @@
 #include "device/tag_shelf.h"
 #include "device/web_server.h"
 #include "platform/codes/qr_code_generator.h"
+#include "platform/store/store_configuration.h"
+#include "platform/store/transaction_ledger.h"
 #include "tests/support/eventually.h"
 
 namespace murvi::device {
@@ -25,10 +28,13 @@ constexpr const char* kTag = "04A1B2C3D4E5F6";
 
 class SystemServicesTest : public ::testing::Test {
  protected:
-  static DeviceDriver::Options options() {
+  // `asksUser`: the system's prompts and sheets wait for a person's answer, as on the page.
+  explicit SystemServicesTest(bool asksUser = false) : phone(options(asksUser)) {}
+  static DeviceDriver::Options options(bool asksUser) {
     DeviceDriver::Options o;
     o.binDir = MURVI_BIN_DIR;
     o.appProgram = "device_test_system_app_fixture";
+    o.asksUser = asksUser;
     return o;
   }
   void SetUp() override {
@@ -49,7 +55,7 @@ class SystemServicesTest : public ::testing::Test {
     return phone.waitForText(line);
   }
 
-  DeviceDriver phone{options()};
+  DeviceDriver phone;
 };
 
 TEST_F(SystemServicesTest, aTagHeldToThePhoneReachesTheAppsReaderSessionAndNoneReadsItWithout) {
@@ -305,6 +311,75 @@ TEST_F(SystemServicesTest, aQuickActionLaunchesTheAppWithTheItemsUserInfo) {
   again.binDir = MURVI_BIN_DIR;
   again.appProgram = "device_test_system_app_fixture";
   EXPECT_EQ(DeviceHost(again).shortcutItems(), phone.host().shortcutItems());
+}
+
+TEST_F(SystemServicesTest,
+       withNoOneToAskThePurchaseSheetIsAnsweredAsTheDeviceIsSetAndNoRatingShows) {
+  press("buy-tip", "Purchase: bought tip_developer_support");
+  auto configuration = platform::store::StoreConfiguration::load();
+  configuration.purchaseOutcome = "cancelled";
+  configuration.save();
+  press("buy-tip", "Purchase: cancelled by the user");
+  EXPECT_EQ(platform::store::TransactionLedger::all().size(), 1u);
+  press("ask-review", "Review asked");
+  EXPECT_TRUE(phone.host().pendingPrompts().empty());
+}
+
+class SystemSheetsTest : public SystemServicesTest {
+ protected:
+  SystemSheetsTest() : SystemServicesTest(true) {}
+  // Waits until the host shows exactly the prompt `kind`.
+  bool shows(const std::string& kind) {
+    return test::eventually(
+        [&] { return phone.host().pendingPrompts() == std::vector<std::string>{kind}; });
+  }
+};
+
+TEST_F(SystemSheetsTest, aPurchaseWaitsForTheUsersAnswerOnTheSheetAndBuysOnlyWhenConfirmed) {
+  press("buy-tip", "");
+  ASSERT_TRUE(shows("purchase"));
+  auto sheet = phone.host().state()["purchaseSheet"];
+  EXPECT_EQ(sheet["displayName"], "Small Tip");
+  EXPECT_EQ(sheet["displayPrice"], "$0.99");
+  auto before = phone.host().frame().sequence;
+  phone.tick();
+  auto waiting = phone.waitForNewFrame(before);
+  ASSERT_TRUE(waiting);
+  EXPECT_FALSE(treeContainsText(waiting->tree, "Purchase:")) << "no answer yet";
+  EXPECT_TRUE(platform::store::TransactionLedger::all().empty());
+
+  EXPECT_TRUE(phone.host().answerPrompt("purchase", false).ok);
+  EXPECT_TRUE(phone.host().pendingPrompts().empty());
+  EXPECT_FALSE(phone.host().state().contains("purchaseSheet"));
+  EXPECT_TRUE(waitForLine("Purchase: cancelled by the user"));
+  EXPECT_TRUE(platform::store::TransactionLedger::all().empty()) << "nothing bought";
+  EXPECT_FALSE(phone.host().answerPrompt("purchase", true).ok) << "no sheet left to answer";
+
+  press("buy-tip", "");
+  ASSERT_TRUE(shows("purchase"));
+  EXPECT_TRUE(phone.host().answerPrompt("purchase", true).ok);
+  EXPECT_TRUE(waitForLine("Purchase: bought tip_developer_support"));
+  auto bought = platform::store::TransactionLedger::all();
+  ASSERT_EQ(bought.size(), 1u);
+  EXPECT_EQ(bought[0].state, "purchased");
+}
+
+TEST_F(SystemSheetsTest, aReviewRequestShowsTheRatingSheetUntilTheUserRatesOrDismissesIt) {
+  press("ask-review", "Review asked");
+  ASSERT_TRUE(shows("review"));
+  for (int stars : {0, 6}) {
+    auto refused = phone.host().answerPrompt("review", true, stars);
+    EXPECT_FALSE(refused.ok) << stars;
+    EXPECT_EQ(refused.message, "A rating is one to five stars.");
+  }
+  EXPECT_EQ(phone.host().pendingPrompts(), std::vector<std::string>{"review"});
+  EXPECT_TRUE(phone.host().answerPrompt("review", true, 4).ok);
+  EXPECT_TRUE(phone.host().pendingPrompts().empty());
+
+  press("ask-review", "");
+  ASSERT_TRUE(shows("review"));
+  EXPECT_TRUE(phone.host().answerPrompt("review", false).ok);
+  EXPECT_TRUE(phone.host().pendingPrompts().empty());
 }
 
 }  // namespace

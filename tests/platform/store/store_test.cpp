@@ -110,6 +110,28 @@ TEST_F(StoreTest, eachPurchaseOutcomeOfTheDeviceEndsThePurchaseAsTheStoreWould) 
   }
 }
 
+TEST_F(StoreTest,
+       aPurchaseCancelledOnTheSystemsSheetBuysNothingAndAConfirmedOneEndsAsTheStoreSays) {
+  std::vector<std::string> asked;
+  bool confirm = false;
+  store.setConfirmation([&](const Product& product, std::function<void(bool)> answered) {
+    asked.push_back(product.id);
+    RunLoop::main().post([answered, confirm] { answered(confirm); });
+  });
+  setOutcome("pending");
+  auto cancelled = buy("tip_developer_support");
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(cancelled->kind, PurchaseResult::Kind::userCancelled);
+  EXPECT_TRUE(TransactionLedger::all().empty());
+
+  confirm = true;
+  auto confirmed = buy("tip_developer_support_5");
+  ASSERT_TRUE(confirmed);
+  EXPECT_EQ(confirmed->kind, PurchaseResult::Kind::pending);
+  ASSERT_EQ(TransactionLedger::all().size(), 1u);
+  EXPECT_EQ(asked, (std::vector<std::string>{"tip_developer_support", "tip_developer_support_5"}));
+}
+
 TEST_F(StoreTest, anApprovedPurchaseReachesTheUpdatesOnceAndItsOwnPurchaseIsNotRepeated) {
   buy("tip_developer_support");  // completed in the call: not an update
   setOutcome("pending");
