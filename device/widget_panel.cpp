@@ -1,5 +1,8 @@
 #include "device/widget_panel.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "device/extension_runner.h"
 #include "platform/app/frame_tree.h"
 #include "platform/foundation/clock.h"
@@ -7,6 +10,7 @@
 #include "platform/foundation/uuid.h"
 #include "platform/ui/content.h"
 #include "platform/ui/html_renderer.h"
+#include "platform/widgets/activity_family.h"
 #include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_family.h"
 #include "platform/widgets/widget_reload_log.h"
@@ -98,9 +102,26 @@ void WidgetPanel::readReloads() {
   }
 }
 
-std::string WidgetPanel::html(Json tree, bool dark, double width, double height) {
+namespace {
+
+// The home screen's tint, when the page draws the widgets accented: only "#RRGGBB" reaches the
+// renderer.
+std::optional<platform::ui::Color> tintParameter(const Json& request) {
+  if (!request.contains("tint") || !request["tint"].is_string()) return std::nullopt;
+  const auto text = request["tint"].get<std::string>();
+  if (text.size() != 7 || text[0] != '#' ||
+      !std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(uint8_t(c)); }))
+    return std::nullopt;
+  return platform::ui::Color::fromHex(text);
+}
+
+}  // namespace
+
+std::string WidgetPanel::html(Json tree, bool dark, double width, double height,
+                              const std::optional<platform::ui::Color>& accent) {
   widgets::refreshTimers(tree, Clock::now());
   platform::ui::HtmlOptions options;
+  options.widgetAccent = accent;
   options.scheme = dark ? platform::ui::ColorScheme::dark : platform::ui::ColorScheme::light;
   options.window = {width, height};
   return platform::ui::HtmlRenderer(options).render(platform::app::nodeFromFrameTree(tree));
@@ -111,6 +132,7 @@ Json WidgetPanel::widgets(const Json& request) {
   std::lock_guard lock(mutex_);
   readReloads();
   bool dark = isDark(request);
+  const auto tint = tintParameter(request);
   std::vector<std::string> settings;
   if (auto profile = profileParameter(request))
     settings.insert(settings.end(), {"--param", "profile=" + *profile});
@@ -152,12 +174,13 @@ Json WidgetPanel::widgets(const Json& request) {
     }
     if (!shown) continue;
     auto size = widgets::displaySize(*widgets::widgetFamilyFromRawValue(family));
-    Json item = {
-        {"family", family},
-        {"html", html((*shown)["tree"], dark || isAccessory(family), size.width, size.height)},
-        {"launchURL", (*shown)["launchURL"]},
-        {"status", (*shown)["status"]},
-        {"entries", result["entries"].size()}};
+    Json item = {{"family", family},
+                 // The lock screen's families are drawn in its own vibrant look, never accented.
+                 {"html", html((*shown)["tree"], dark || isAccessory(family), size.width,
+                               size.height, isAccessory(family) ? std::nullopt : tint)},
+                 {"launchURL", (*shown)["launchURL"]},
+                 {"status", (*shown)["status"]},
+                 {"entries", result["entries"].size()}};
     if (slot.second.reloadAt) item["reloadAt"] = slot.second.reloadAt->timeIntervalSince1970();
     out.push_back(std::move(item));
   }
@@ -234,9 +257,8 @@ Json WidgetPanel::liveActivities(const Json& request) {
   const Json& result = it->second;
   if (result.contains("error")) return result;
   static const std::map<std::string, std::pair<double, double>> kSizes{
-      {"lockScreen", {360, 160}},     {"standBy", {360, 200}}, {"compactLeading", {40, 36}},
-      {"compactTrailing", {64, 36}},  {"minimal", {36, 36}},   {"expandedLeading", {200, 60}},
-      {"expandedTrailing", {100, 60}}};
+      {"standBy", {360, 200}}, {"compactLeading", {40, 36}},   {"compactTrailing", {64, 36}},
+      {"minimal", {36, 36}},   {"expandedLeading", {200, 60}}, {"expandedTrailing", {100, 60}}};
   Json out = Json::array();
   for (const auto& a : result.value("activities", Json::array())) {
     Json item = {{"id", a.value("id", "")},
@@ -250,9 +272,16 @@ Json WidgetPanel::liveActivities(const Json& request) {
     } else {
       for (const auto& [name, size] : kSizes) {
         // StandBy and the island are always drawn light on black.
-        bool alwaysDark = name != "lockScreen";
-        item["presentations"][name] =
-            html(a["presentations"][name], dark || alwaysDark, size.first, size.second);
+        item["presentations"][name] = html(a["presentations"][name], true, size.first, size.second);
+      }
+      // The families the activity supports, each at its size; the phone shows the medium one
+      // on the lock screen.
+      const Json families = a.value("families", Json::object());
+      for (const auto& [name, tree] : families.items()) {
+        auto family = widgets::activityFamilyFromRawValue(name);
+        if (!family) continue;
+        auto size = widgets::displaySize(*family);
+        item["families"][name] = html(tree, dark, size.width, size.height);
       }
     }
     out.push_back(std::move(item));

@@ -15,6 +15,7 @@
 
 #include "platform/foundation/date.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/ui/color.h"
 
 namespace murvi::device {
 
@@ -32,12 +33,13 @@ class WidgetPanel {
   // The answers kept for the widget and control panels, for tests of their bound.
   std::size_t cachedAnswers();
 
-  // {"scheme":"light|dark","profile":ID,"period":"week|month","quickLaunch":bool}
+  // {"scheme":"light|dark","profile":ID,"period":"week|month","quickLaunch":bool,
+  //  "tint":"#RRGGBB"} (a tint draws the home screen's families accented in it)
   // → {"widgets":[{family, html, launchURL, status, reloadAt}], "profiles":[...]} or {"error"}.
   platform::foundation::Json widgets(const platform::foundation::Json& request);
   // {"profile":ID,"icon":raw} → {"controls":[...]} as the extension answered, or {"error"}.
   platform::foundation::Json controls(const platform::foundation::Json& request);
-  // {"scheme"} → {"activities":[{id, presentations:{name: html}}]}.
+  // {"scheme"} → {"activities":[{id, families:{family: html}, presentations:{name: html}}]}.
   platform::foundation::Json liveActivities(const platform::foundation::Json& request);
 
  private:
@@ -47,7 +49,8 @@ class WidgetPanel {
   };
   platform::foundation::Json run(const std::vector<std::string>& arguments) const;
   void readReloads();
-  static std::string html(platform::foundation::Json tree, bool dark, double width, double height);
+  static std::string html(platform::foundation::Json tree, bool dark, double width, double height,
+                          const std::optional<platform::ui::Color>& accent = std::nullopt);
 
   std::filesystem::path binDir_;
   std::mutex mutex_;

@@ -30,7 +30,10 @@
     box.innerHTML = html;
     return box;
   };
-  const settings = { profile: "", period: "week", quickLaunch: false, dark: false, icon: "hourglass" };
+  const settings = {
+    profile: "", period: "week", quickLaunch: false, dark: false, icon: "hourglass",
+    tinted: false, tint: "#5fa8ff",
+  };
   const familyNames = {
     systemSmall: "Small", systemMedium: "Medium", accessoryCircular: "Circular",
     accessoryRectangular: "Rectangular", accessoryInline: "Inline",
@@ -48,13 +51,19 @@
       '<label>Activity view <select id="widget-period"><option value="week">Weekly chart</option>' +
       '<option value="month">Monthly grid</option></select></label>' +
       '<label><input type="checkbox" id="widget-quick-launch"> Quick Launch</label>' +
-      '<label><input type="checkbox" id="widget-dark"> Dark</label>';
+      '<label><input type="checkbox" id="widget-dark"> Dark</label>' +
+      '<label>Rendering <select id="widget-rendering"><option value="fullColor">Full Color</option>' +
+      '<option value="tinted">Tinted</option></select></label>' +
+      '<label>Tint <input type="color" id="widget-tint" value="' + settings.tint + '"></label>';
     widgetBody.append(form, make("div", "widget-grid", ""));
     widgetBody.querySelector(".widget-grid").id = "widget-grid";
     $("widget-profile").addEventListener("change", (e) => { settings.profile = e.target.value; refresh(); });
     $("widget-period").addEventListener("change", (e) => { settings.period = e.target.value; refresh(); });
     $("widget-quick-launch").addEventListener("change", (e) => { settings.quickLaunch = e.target.checked; refresh(); });
     $("widget-dark").addEventListener("change", (e) => { settings.dark = e.target.checked; refresh(); });
+    // The home screen's tinted look: the widget's accent group in the tint, the rest in one colour.
+    $("widget-rendering").addEventListener("change", (e) => { settings.tinted = e.target.value === "tinted"; refresh(); });
+    $("widget-tint").addEventListener("change", (e) => { settings.tint = e.target.value; refresh(); });
 
     const ccForm = make("div", "widget-settings row");
     ccForm.innerHTML =
@@ -94,6 +103,7 @@
     const reply = await post("/api/widgets", {
       scheme: settings.dark ? "dark" : "light", profile: settings.profile,
       period: settings.period, quickLaunch: settings.quickLaunch,
+      tint: settings.tinted ? settings.tint : undefined,
     });
     const grid = $("widget-grid");
     if (reply.error) { grid.replaceChildren(make("p", "muted", reply.error)); return; }
@@ -102,6 +112,8 @@
     $("widget-profile").value = settings.profile;
     $("control-profile").value = settings.profile;
     grid.classList.toggle("dark", settings.dark);
+    grid.classList.toggle("tinted", settings.tinted);
+    grid.style.setProperty("--widget-tint", settings.tint);
     grid.replaceChildren();
     for (const w of reply.widgets) {
       const cell = make("figure", "widget-cell " + w.family);
@@ -166,8 +178,11 @@
       card.dataset.activity = a.id;
       if (a.error) { card.append(make("p", "muted", a.error)); box.append(card); continue; }
       const p = a.presentations;
+      // The lock screen shows the activity's medium family.
       const lock = make("div", "activity-lock" + (settings.dark ? " dark" : ""));
-      lock.append(drawn(p.lockScreen));
+      lock.dataset.family = "medium";
+      if (a.families && a.families.medium) lock.append(drawn(a.families.medium));
+      else lock.append(make("p", "muted", "The activity has no lock-screen family."));
       const island = make("div", "island-row");
       const compact = make("button", "island compact");
       compact.title = "Opens " + a.islandURL;

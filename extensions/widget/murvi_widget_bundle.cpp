@@ -179,12 +179,14 @@ Json controls(const Request& r) {
 Json liveActivities(const Request& r) {
   MurviWidgetLiveActivity widget;
   auto now = foundation::Clock::now();
-  auto render = [&](const ui::View& view, ui::Size size, bool fullscreen) {
+  auto render = [&](const ui::View& view, ui::Size size, bool fullscreen,
+                    std::optional<widgets::ActivityFamily> family = std::nullopt) {
     widgets::WidgetRenderRequest request;
     request.size = size;
     request.colorScheme = r.scheme;
     request.date = now;
     request.isActivityFullscreen = fullscreen;
+    request.activityFamily = family;
     return widgets::renderWidgetTree(view, request);
   };
   Json out = Json::array();
@@ -201,14 +203,20 @@ Json liveActivities(const Request& r) {
            {"error", std::string("The activity's state does not read: ") + error.what()}});
       continue;
     }
+    // The lock-screen presentation in each family the activity supports, at its size.
+    Json families = Json::object();
+    for (auto family : MurviWidgetLiveActivity::supplementalActivityFamilies()) {
+      families[std::string(widgets::rawValue(family))] =
+          render(widget.lockScreen(attributes, state), widgets::displaySize(family), false, family);
+    }
     out.push_back(
         {{"id", record.id},
          {"activityState", widgets::rawValue(record.state)},
          {"islandURL", MurviWidgetLiveActivity::kIslandURL},
          {"keylineTint", MurviWidgetLiveActivity::keylineTint(state)},
+         {"families", std::move(families)},
          {"presentations",
-          {{"lockScreen", render(widget.lockScreen(attributes, state), {360, 160}, false)},
-           {"standBy", render(widget.lockScreen(attributes, state), {360, 200}, true)},
+          {{"standBy", render(widget.lockScreen(attributes, state), {360, 200}, true)},
            {"compactLeading", render(widget.compactLeading(state), {40, 36}, false)},
            {"compactTrailing", render(widget.compactTrailing(state), {64, 36}, false)},
            {"minimal", render(widget.minimal(state), {36, 36}, false)},
@@ -232,6 +240,9 @@ Json bundle() {
     settings.push_back(
         {{"key", p.key}, {"title", p.title}, {"description", p.description.value_or("")}});
   }
+  Json activityFamilies = Json::array();
+  for (auto f : MurviWidgetLiveActivity::supplementalActivityFamilies())
+    activityFamilies.push_back(widgets::rawValue(f));
   Json icons = Json::array();
   for (auto i : MurviControlIconInfo::allCases) {
     icons.push_back({{"raw", rawValue(i)}, {"title", title(i)}, {"systemImage", systemImage(i)}});
@@ -242,7 +253,9 @@ Json bundle() {
              {"description", ProfileControlWidget::kDescription},
              {"families", families},
              {"configuration", {{"title", "Select Profile"}, {"parameters", settings}}}},
-            {{"kind", LiveActivityStateValues::kAttributesType}, {"liveActivity", true}},
+            {{"kind", LiveActivityStateValues::kAttributesType},
+             {"liveActivity", true},
+             {"supplementalActivityFamilies", activityFamilies}},
             {{"kind", ProfileSessionControl::kKind},
              {"displayName", ProfileSessionControl::kDisplayName},
              {"description", ProfileSessionControl::kDescription},

@@ -249,6 +249,7 @@ std::string HtmlRenderer::render(const Node& root) const {
              (options_.redacted ? " redacted" : "") +
              "\" style=\"width:" + px(options_.window.width) +
              ";height:" + px(options_.window.height) + "\"><div class=\"window\">");
+  if (options_.widgetAccent) out.append(w.accentFilters());
   w.node(out, root, Inherited{});
   out.append("</div>");
   std::vector<const Node*> presented;

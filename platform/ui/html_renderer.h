@@ -5,8 +5,10 @@
 // approximated (blur, a data attribute) and never dropped. Every node that takes input carries
 // data-node (its identity) and data-action, so the host page can send back an InputMessage.
 
+#include <optional>
 #include <string>
 
+#include "platform/ui/color.h"
 #include "platform/ui/environment.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/node.h"
@@ -23,6 +25,11 @@ struct HtmlOptions {
   // Privacy-sensitive content drawn as placeholders: a snapshot of the window for the app
   // switcher, or a frame of an app that is not active.
   bool redacted = false;
+  // A widget drawn in the home screen's accented (tinted) rendering: content marked
+  // accentable takes this colour, content set to full colour keeps its own, and the rest is
+  // drawn in one colour (the appearance's primary) at the strength of its own lightness. The
+  // system draws the tinted backdrop itself, so the widget's container background is left out.
+  std::optional<Color> widgetAccent = std::nullopt;
 };
 
 class HtmlRenderer {

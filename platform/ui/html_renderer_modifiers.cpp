@@ -32,11 +32,72 @@ void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
     }
     if (name == "labelsHidden") in.labelsHidden = true;
   }
+  const std::string accent = options_.widgetAccent ? accentFilter(n, in) : std::string();
   Fill f;
   const std::size_t start = out.mark();
   draw(out, n, in, f);
   wrap(n, Around(out, start), in, f);
+  if (!accent.empty()) box("m" + fillClasses(f), accent, Around(out, start));
   if (fill) *fill = f;
+}
+
+namespace {
+
+// The group a view's own marks put it in; otherwise it stays in its parent's.
+AccentGroup ownAccentGroup(const Node& n, AccentGroup group) {
+  for (const auto& m : n.modifiers) {
+    if (m.name == "widgetAccentable")
+      group = m.args.as<args::Flag>().on ? AccentGroup::accent : AccentGroup::monochrome;
+    else if (m.name == "widgetAccentedRenderingMode") {
+      const std::string& mode = m.args.as<args::Name>().value;
+      group = mode == "fullColor"                                   ? AccentGroup::fullColor
+              : mode == "accented" || mode == "accentedDesaturated" ? AccentGroup::accent
+                                                                    : AccentGroup::monochrome;
+    }
+  }
+  return group;
+}
+
+bool allInGroup(const Node& n, AccentGroup group) {
+  auto same = [&](const Node& c) {
+    return ownAccentGroup(c, group) == group && allInGroup(c, group);
+  };
+  return std::all_of(n.children.begin(), n.children.end(), same) &&
+         std::all_of(n.attachments.begin(), n.attachments.end(), same);
+}
+
+std::string accentFilterId(const HtmlOptions& o, AccentGroup group) {
+  if (group == AccentGroup::accent) return "murvi-accent-" + fnv(cssColor(Json(*o.widgetAccent)));
+  return std::string("murvi-monochrome-") + toString(o.scheme);
+}
+
+}  // namespace
+
+std::string Writer::accentFilter(const Node& n, Inherited& in) const {
+  if (in.accentDrawn) return "";
+  in.accentGroup = ownAccentGroup(n, in.accentGroup);
+  if (!allInGroup(n, in.accentGroup)) return "";
+  in.accentDrawn = true;
+  if (in.accentGroup == AccentGroup::fullColor) return "";
+  return "filter:url(#" + accentFilterId(options_, in.accentGroup) + ");";
+}
+
+std::string Writer::accentFilters() const {
+  // The accent group is the accent colour wherever the view is opaque; the rest is the
+  // appearance's primary colour, as strong as the view is light on a dark widget and as it is
+  // dark on a light one.
+  const bool dark = options_.scheme == ColorScheme::dark;
+  const std::string monochrome = dark ? "0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 0.2126 0.7152 0.0722 0 0"
+                                      : "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -0.2126 -0.7152 -0.0722 0 1";
+  return "<svg class=\"accent-filters\" width=\"0\" height=\"0\" style=\"position:absolute\" "
+         "aria-hidden=\"true\"><filter id=\"" +
+         accentFilterId(options_, AccentGroup::accent) +
+         "\" color-interpolation-filters=\"sRGB\"><feFlood flood-color=\"" +
+         escapeHtml(cssColor(Json(*options_.widgetAccent))) +
+         "\"/><feComposite in2=\"SourceAlpha\" operator=\"in\"/></filter><filter id=\"" +
+         accentFilterId(options_, AccentGroup::monochrome) +
+         "\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"" +
+         monochrome + "\"/><feComposite in2=\"SourceGraphic\" operator=\"in\"/></filter></svg>";
 }
 
 std::string Writer::attachment(const Node& n, int index, const Inherited& in) {
@@ -226,6 +287,9 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
                  html, " data-layout-priority=\"" + num(priority) + "\"");
     } else if (name == "background") {
       const auto& b = a.as<args::Background>();
+      // An accented widget's backdrop is the system's own.
+      if (options_.widgetAccent && !m.content.empty() && n.modifier("containerBackground"))
+        continue;
       if (!m.content.empty())
         html = box(m_("z"), "",
                    box("layer", boxAlign(toString(b.alignment)), attachment(n, int(i), in)) +

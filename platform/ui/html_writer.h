@@ -100,6 +100,9 @@ Around operator+(Around around, std::string_view text);
 // The axis of the stack a node sits in, for spacers and dividers.
 enum class StackAxis { none, horizontal, vertical };
 
+// The group a view falls in when a widget is drawn accented (HtmlOptions::widgetAccent).
+enum class AccentGroup : char { none, monochrome, accent, fullColor };
+
 struct Inherited {
   std::string buttonStyle = "automatic";
   std::string pickerStyle = "menu";
@@ -108,6 +111,9 @@ struct Inherited {
   std::string datePickerStyle = "compact";
   bool labelsHidden = false;
   StackAxis axis = StackAxis::none;
+  AccentGroup accentGroup = AccentGroup::monochrome;
+  // A box above already draws this whole subtree in its group's colours.
+  bool accentDrawn = false;
 };
 
 std::string num(double v);
@@ -164,6 +170,8 @@ class Writer {
   void node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill = nullptr);
   void collectPresentations(const Node& n, std::vector<const Node*>& out);
   std::string presentation(const Node& p);
+  // The SVG filters an accented widget's boxes refer to.
+  std::string accentFilters() const;
 
  private:
   static std::string inputAttrs(const Node& n, const std::string& action);
@@ -225,6 +233,10 @@ class Writer {
   // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
   // paints behind the padding. Boxes that lay out carry the fill of what they hold.
   void wrap(const Node& n, Around html, const Inherited& in, Fill& fill);
+  // In an accented widget: the filter that draws `n` in its group, when all of `n` is in that
+  // group and no box above draws it so already (a filter on a box reaches everything inside,
+  // so a view holding another group is not filtered itself and its parts are).
+  std::string accentFilter(const Node& n, Inherited& in) const;
   const HtmlOptions& options_;
 };
 

@@ -180,8 +180,8 @@ const std::vector<ModifierDeclaration> kTable = {
     {"interactiveDismissDisabled", "on: bool", L::none, D::presented, args::flag},
     // widgets and Live Activities
     {"widgetURL", "url: string", L::none, D::recorded, args::name},
-    {"widgetAccentable", "accentable: bool", L::none, D::recorded, args::flag},
-    {"widgetAccentedRenderingMode", "mode: string", L::none, D::recorded, args::name},
+    {"widgetAccentable", "accentable: bool", L::none, D::style, args::flag},
+    {"widgetAccentedRenderingMode", "mode: string", L::none, D::style, args::name},
     {"containerBackground", "placement: string; carries the background view", L::carries, D::box,
      args::name},
     {"activityBackgroundTint", "color: color | null", L::none, D::recorded, args::optionalTint},

@@ -19,6 +19,7 @@ Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request) 
   runtime.environment().set(ui::env::colorScheme, request.colorScheme);
   if (request.family) runtime.environment().set(widgetFamily, *request.family);
   runtime.environment().set(isActivityFullscreen, request.isActivityFullscreen);
+  if (request.activityFamily) runtime.environment().set(activityFamily, *request.activityFamily);
   runtime.invalidate();
   return app::frameTree(runtime.tree());
 }

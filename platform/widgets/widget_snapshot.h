@@ -12,6 +12,7 @@
 #include "platform/ui/environment.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/view.h"
+#include "platform/widgets/activity_family.h"
 #include "platform/widgets/widget_family.h"
 
 namespace platform::widgets {
@@ -22,6 +23,8 @@ struct WidgetRenderRequest {
   ui::ColorScheme colorScheme = ui::ColorScheme::light;
   foundation::Date date;  // the moment timer texts are evaluated at
   bool isActivityFullscreen = false;
+  std::optional<ActivityFamily>
+      activityFamily;  // a Live Activity's presentation outside the island
 };
 
 // True while the system shows a Live Activity full screen (StandBy).

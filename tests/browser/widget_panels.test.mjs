@@ -121,6 +121,10 @@ test("Control Center starts a session and a break; the session shows on the lock
   const lock = page.locator("#live-activity-views");
   await lock.locator(".activity-card").first().waitFor(bound);
   await lock.getByText("Deep work").first().waitFor(bound);
+  // The lock screen shows the activity's medium family, at that family's width.
+  const medium = lock.locator('.activity-lock[data-family="medium"] .murvi-ui').first();
+  await medium.getByText("Deep work").waitFor(bound);
+  assert.equal(Math.round((await medium.boundingBox()).width), 360);
   await shoot("#panel-control-center", "control-center-running");
   for (const scheme of ["light", "dark"]) {
     await setDark(scheme === "dark");
@@ -164,4 +168,40 @@ test("the small widget ends a long profile name with an ellipsis", async () => {
   assert.deepEqual(cut, { isText: true, textOverflow: "ellipsis" });
   await setDark(false);
   await page.selectOption("#widget-profile", "");
+});
+
+// Tinted, as the home screen can draw widgets: the accentable parts (status symbol, bars) in the
+// tint, the profile's sticker in its own colours, the rest in one colour, the widget on the
+// system's tinted glass; the lock screen's families keep their own look.
+test("the home screen's widgets can be drawn tinted", async () => {
+  seed(phone.device, "running");
+  await widgetsShow("Focusing");
+  await page.selectOption("#widget-rendering", "tinted");
+  for (const scheme of ["light", "dark"]) {
+    await setDark(scheme === "dark");
+    const drawn = await (await page.waitForFunction(() => {
+      const groups = (family) => {
+        const face = document.querySelector(`.widget-cell.${family} .widget-face`);
+        if (!face || !face.querySelector("svg.accent-filters") && !family.startsWith("accessory")) return null;
+        const filtered = [...face.querySelectorAll("[style*='filter:url(#murvi-']")];
+        const sticker = face.querySelector(".asset");
+        return {
+          accent: filtered.filter((b) => b.style.filter.includes("murvi-accent-")).length > 0,
+          monochrome: filtered.filter((b) => b.style.filter.includes("murvi-monochrome-")).length > 0,
+          stickerInFullColour: !!sticker && !sticker.closest("[style*='filter:url(#murvi-']"),
+          glass: getComputedStyle(face).backgroundColor !== "rgba(0, 0, 0, 0)",
+        };
+      };
+      const small = groups("systemSmall"), medium = groups("systemMedium"), circular = groups("accessoryCircular");
+      return small && medium && circular ? { small, medium, circular } : null;
+    }, null, bound)).jsonValue();
+    const tinted = { accent: true, monochrome: true, stickerInFullColour: true, glass: true };
+    assert.deepEqual(drawn.small, tinted);
+    assert.deepEqual(drawn.medium, tinted);
+    assert.equal(drawn.circular.accent || drawn.circular.monochrome, false);
+    await shoot("#panel-widget", `widget-tinted-${scheme}`);
+  }
+  await page.selectOption("#widget-rendering", "fullColor");
+  await page.waitForFunction(() => !document.querySelector("#widget-grid svg.accent-filters"), null, bound);
+  await setDark(false);
 });

@@ -5,9 +5,11 @@
 // pushed state; timers and rings run from dates, so nothing is redrawn between pushes.
 
 #include <string>
+#include <vector>
 
 #include "core/model/murvi_widget_attributes.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/activity_family.h"
 
 namespace murvi {
 
@@ -58,6 +60,11 @@ struct MurviWidgetLiveActivity {
   platform::ui::View minimal(const State& state) const;
   // The island's keyline colour.
   static platform::ui::Color keylineTint(const State& state);
+  // The families the lock-screen presentation is drawn in: the lock screen's own only, so a
+  // watch or a car shows the island's compact presentation.
+  static std::vector<platform::widgets::ActivityFamily> supplementalActivityFamilies() {
+    return {platform::widgets::ActivityFamily::medium};
+  }
 
   static platform::ui::View logo(const State& state, double size);
 

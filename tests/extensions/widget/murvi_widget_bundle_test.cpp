@@ -6,10 +6,14 @@
 #include <filesystem>
 
 #include "core/model/blocked_profile_session.h"
+#include "core/model/murvi_widget_attributes.h"
 #include "core/theme/theme_color_table.h"
 #include "extensions/widget/home_widget/profile_control_provider.h"
 #include "extensions/widget/home_widget/profile_control_widget.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_snapshot.h"
 #include "tests/core/model/model_store_fixture.h"
 
@@ -131,6 +135,30 @@ TEST_F(WidgetBundleStoreTest, TheProgramAnswersWithoutChangingTheStore) {
   EXPECT_EQ(statuses(answer), std::vector<std::string>{"Open profile"});
   EXPECT_EQ(std::filesystem::last_write_time(store), before);
   EXPECT_EQ(std::filesystem::file_size(store), size);
+}
+
+// The activity's lock-screen presentation comes in the one family it supports, the lock
+// screen's, drawn at that family's size; the bundle's listing says so.
+TEST(WidgetBundleActivityTest, TheLiveActivityIsDrawnInItsMediumFamilyOnly) {
+  namespace widgets = platform::widgets;
+  platform::foundation::ScopedDeviceDirectory device;
+  MurviWidgetAttributes::ContentState state;
+  state.startTime = platform::foundation::Clock::now();
+  widgets::LiveActivityCenter::request("MurviWidgetAttributes",
+                                       Json(MurviWidgetAttributes{"Deep work", "Stay with it."}),
+                                       {Json(state), std::nullopt, 0});
+  auto listing = MurviWidgetBundle::handle({"widgets"});
+  EXPECT_EQ(listing["widgets"][1]["supplementalActivityFamilies"], (Json{"medium"}));
+
+  auto answer = MurviWidgetBundle::handle({"liveActivity"});
+  ASSERT_EQ(answer["activities"].size(), 1u);
+  const Json& activity = answer["activities"][0];
+  ASSERT_EQ(activity["families"].size(), 1u) << activity["families"];
+  const std::string medium = activity["families"]["medium"].dump();
+  EXPECT_NE(medium.find("Deep work"), std::string::npos);
+  EXPECT_NE(medium.find("Stay with it."), std::string::npos);
+  EXPECT_FALSE(activity["presentations"].contains("lockScreen"));
+  EXPECT_TRUE(activity["presentations"].contains("standBy"));
 }
 
 TEST(WidgetBundleFallbackTest, AnUnreadableStoreGivesTheFallbackEntry) {

@@ -292,6 +292,51 @@ TEST_F(HtmlRendererTest, LineSpacingKeyboardDismissalAndPrivacySensitiveContentA
   EXPECT_TRUE(has(css, ".murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}"));
 }
 
+// A widget drawn accented: the accentable parts take the accent colour, a full-colour image
+// keeps its own, the rest is one colour, and the container's background is the system's. A
+// filter reaches everything inside its box, so no box that holds another group is filtered.
+TEST_F(HtmlRendererTest, AnAccentedWidgetDrawsEachGroupInItsColours) {
+  View widget =
+      VStack(
+          {HStack({AssetImage("Sticker").modifier("widgetAccentedRenderingMode",
+                                                  args::Name{"fullColor"}),
+                   Text("Deep work")}),
+           ZStack(
+               {Rectangle().fill(Color::purple().opacity(0.07)),
+                Rectangle().fill(Color::purple()).modifier("widgetAccentable", args::Flag{true})})})
+          .background(Rectangle().fill(Color::red()), Alignment::center)
+          .modifier("containerBackground", args::Name{"widget"});
+  Runtime runtime(widget);
+  HtmlOptions options;
+  options.scheme = ColorScheme::dark;
+  options.widgetAccent = Color::rgb(1, 0.5, 0);
+  const std::string html = HtmlRenderer(options).render(runtime.tree());
+  const std::string accent = "filter:url(#murvi-accent-";
+  const std::string mono = "filter:url(#murvi-monochrome-dark)";
+  auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = html.find(part); at != std::string::npos; at = html.find(part, at + 1)) ++n;
+    return n;
+  };
+  // The bar; the text and the track; the sticker unfiltered.
+  EXPECT_EQ(count(accent), 1u) << html;
+  EXPECT_EQ(count(mono), 2u) << html;
+  EXPECT_TRUE(has(html, "<filter id=\"murvi-monochrome-dark\"")) << html;
+  EXPECT_TRUE(has(html, "flood-color=\"rgba(255,128,0,1)\"")) << html;
+  const auto sticker = html.find("Sticker");
+  const auto text = html.find(">Deep work<");
+  ASSERT_NE(sticker, std::string::npos);
+  EXPECT_EQ(html.rfind(mono, sticker), std::string::npos) << "the sticker is filtered";
+  EXPECT_NE(html.rfind(mono, text), std::string::npos) << "the text is not";
+  EXPECT_FALSE(has(html, "--c-red")) << "the container background is drawn";
+
+  // In full colour nothing is filtered and the background is drawn.
+  const std::string full = render(widget, ColorScheme::dark);
+  EXPECT_FALSE(has(full, "filter:url(")) << full;
+  EXPECT_FALSE(has(full, "accent-filters"));
+  EXPECT_TRUE(has(full, "--c-red"));
+}
+
 // The layout variables the fill marks rely on: rows grow fx along, columns fy, and layers
 // share one grid cell also through style-only boxes.
 TEST_F(HtmlRendererTest, TheStylesheetGivesFillMarksTheirMeaningInRowsColumnsAndLayers) {
