@@ -30,7 +30,7 @@
 #include "platform/foundation/date.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_runtime.h"
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 
 namespace murvi::device {
 

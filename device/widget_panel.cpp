@@ -7,9 +7,9 @@
 #include "platform/foundation/uuid.h"
 #include "platform/ui/content.h"
 #include "platform/ui/html_renderer.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_family.h"
-#include "platform/widgets/widget_reload_log.h"
 #include "platform/widgets/widget_snapshot.h"
 
 namespace murvi::device {

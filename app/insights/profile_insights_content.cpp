@@ -11,7 +11,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/widgets/widget_center.h"
+#include "platform/widget_reload/widget_center.h"
 
 namespace murvi {
 

@@ -35,8 +35,8 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/managed_settings_store.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "platform/widgets/live_activity.h"
-#include "platform/widgets/widget_reload_log.h"
 
 namespace murvi::device {
 namespace {
