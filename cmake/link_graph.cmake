@@ -1,18 +1,30 @@
 # The libraries link in layers (platform below core, core/model below core/enforcement below
-# core/strategies, app on top): a cycle means a file sits in the wrong folder. The configure
-# step writes the graph of our own targets; a test reads it back and names any cycle.
+# core/strategies, the app's folders above them, then the extensions and the host): a cycle, or
+# a link from a lower layer to a higher one, means a file sits in the wrong folder. The
+# configure step writes the graph of our own targets; a test reads it back and names any cycle
+# or upward link.
+
+# The layers from the bottom up, by a folder's first path component.
+set(MURVI_LAYERS platform core app extensions device)
 
 # murvi_write_link_graph(<file> <folders>...): one line "target dependency" per link edge
-# between the targets defined in <folders>.
+# between the targets defined in <folders>, and one line "target LAYER <layer>" per target.
 function(murvi_write_link_graph file)
   set(targets "")
+  set(lines "")
   foreach(folder IN LISTS ARGN)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
       get_property(in_folder DIRECTORY ${CMAKE_SOURCE_DIR}/${folder} PROPERTY BUILDSYSTEM_TARGETS)
       list(APPEND targets ${in_folder})
+      string(REGEX REPLACE "/.*" "" layer ${folder})
+      if(NOT layer IN_LIST MURVI_LAYERS)
+        message(FATAL_ERROR "${folder} is in no layer: add its first component to MURVI_LAYERS")
+      endif()
+      foreach(target IN LISTS in_folder)
+        string(APPEND lines "${target} LAYER ${layer}\n")
+      endforeach()
     endif()
   endforeach()
-  set(lines "")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     set(deps "")
@@ -40,11 +52,24 @@ function(murvi_write_link_graph file)
   file(WRITE ${file} "${lines}")
 endfunction()
 
-# Run as a script (cmake -DGRAPH=<file> -P link_graph.cmake): fails naming the targets left on
-# a cycle, or a target that still asks the linker for several passes.
+# Run as a script (cmake -DGRAPH=<file> -P link_graph.cmake): fails naming a link that goes up
+# a layer, the targets left on a cycle, or a target that still asks the linker for several
+# passes.
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED GRAPH)
   cmake_policy(VERSION 3.25)
-  file(STRINGS ${GRAPH} edges)
+  file(STRINGS ${GRAPH} lines)
+  set(edges "")
+  foreach(line IN LISTS lines)
+    string(REPLACE " " ";" fields "${line}")
+    list(GET fields 1 kind)
+    if(kind STREQUAL "LAYER")
+      list(GET fields 0 target)
+      list(GET fields 2 layer)
+      list(FIND MURVI_LAYERS ${layer} "rank_${target}")
+    else()
+      list(APPEND edges "${line}")
+    endif()
+  endforeach()
   set(nodes "")
   foreach(edge IN LISTS edges)
     string(REPLACE " " ";" pair "${edge}")
@@ -52,6 +77,11 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED GRAPH)
     list(GET pair 1 to)
     if(to STREQUAL "MULTIPLICITY")
       message(FATAL_ERROR "${from} sets LINK_INTERFACE_MULTIPLICITY: its link dependencies form a cycle")
+    endif()
+    if(DEFINED "rank_${from}" AND DEFINED "rank_${to}" AND "${rank_${from}}" LESS "${rank_${to}}")
+      list(GET MURVI_LAYERS ${rank_${from}} from_layer)
+      list(GET MURVI_LAYERS ${rank_${to}} to_layer)
+      message(FATAL_ERROR "${from} (${from_layer}) links ${to} (${to_layer}): a link goes up a layer")
     endif()
     list(APPEND nodes ${from} ${to})
     list(APPEND "out_${from}" ${to})
@@ -83,5 +113,5 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED GRAPH)
   if(remaining)
     message(FATAL_ERROR "Targets on a link cycle, or linking one: ${remaining}")
   endif()
-  message(STATUS "${total} targets, no link cycle")
+  message(STATUS "${total} targets, no link cycle, no link up a layer")
 endif()

@@ -31,7 +31,7 @@
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_runtime.h"
 #include "platform/store/product.h"
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 
 namespace murvi::device {
 

@@ -11,9 +11,9 @@
 #include "platform/ui/content.h"
 #include "platform/ui/html_renderer.h"
 #include "platform/widgets/activity_family.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_family.h"
-#include "platform/widgets/widget_reload_log.h"
 #include "platform/widgets/widget_snapshot.h"
 
 namespace murvi::device {

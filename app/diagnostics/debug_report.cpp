@@ -6,7 +6,7 @@
 #include "app/diagnostics/debug_row.h"
 #include "app/diagnostics/device_activities_debug_card.h"
 #include "app/diagnostics/markdown_text.h"
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/screentime/device_activity_center.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/diagnostics/debug_row.h"
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 #include "platform/foundation/clock.h"
 
 namespace murvi {

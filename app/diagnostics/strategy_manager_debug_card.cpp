@@ -1,7 +1,7 @@
 #include "app/diagnostics/strategy_manager_debug_card.h"
 
 #include "app/diagnostics/debug_row.h"
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 
 namespace murvi {
 

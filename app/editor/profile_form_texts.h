@@ -1,13 +1,13 @@
 #pragma once
 // The counts the profile form needs beside the program's duration texts: chosen apps, and
 // user-perceived characters (a flag or an accented letter is one). The texts themselves
-// (formatDurationMinutes, selectionItemCountText) are the program's, from app/insights.
+// (formatDurationMinutes, selectionItemCountText) are the program's, from app/ui.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 #include "platform/screentime/family_activity_selection.h"
 
 namespace murvi {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/insights/duration_text.h"
 #include "app/ui/card_background.h"
+#include "app/ui/duration_text.h"
 #include "app/ui/profile_summary_row.h"
 #include "app/ui/shimmer_launcher_button.h"
 #include "app/ui/theme_manager.h"

@@ -14,29 +14,6 @@ namespace murvi {
 
 using namespace platform::ui;
 
-View UnavailableScreen::body(Context& ctx) const {
-  auto dismiss = ctx.dismiss();
-  return NavigationStack(
-             VStack({Spacer(),
-                     SystemImage(systemImage).font(Font::system(44)).foreground(Color::secondary()),
-                     Text(message)
-                         .font(Font::body())
-                         .foreground(Color::secondary())
-                         .multilineTextAlignment(TextAlignment::center)
-                         .fixedSize(false, true)
-                         .padding(Edge::horizontal, 32),
-                     Spacer()},
-                    HorizontalAlignment::center, 16)
-                 .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
-                 .navigationTitle(title)
-                 .navigationBarTitleDisplayMode("inline")
-                 .toolbar({ToolbarItem("topBarLeading",
-                                       Button(SystemImage("xmark"), [dismiss] { dismiss(); })
-                                           .accessibilityLabel("Close")
-                                           .identifier("unavailable-close"))}))
-      .identifier("unavailable-screen");
-}
-
 View ProfileScreens::profileList(platform::data::ModelContext* context) {
   return BlockedProfileListView{
       context,

@@ -49,14 +49,4 @@ struct ProfileScreens {
                                          OnChartDate onDateSelected);
 };
 
-// A screen that names what will be here and can be closed.
-struct UnavailableScreen {
-  std::string title;
-  std::string systemImage;
-  std::string message;
-
-  platform::ui::View body(platform::ui::Context& ctx) const;
-  platform::ui::View view() const { return platform::ui::embed(*this); }
-};
-
 }  // namespace murvi

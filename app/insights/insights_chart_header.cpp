@@ -1,6 +1,6 @@
 #include "app/insights/insights_chart_header.h"
 
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 
 namespace murvi {
 

@@ -1,17 +1,17 @@
 #include "app/insights/profile_insights_content.h"
 
-#include "app/insights/duration_text.h"
 #include "app/insights/insights_pickers.h"
 #include "app/insights/profile_insights_filter_menu.h"
 #include "app/insights/profile_insights_sections.h"
 #include "app/insights/session_details_view.h"
 #include "app/insights/session_intervals.h"
+#include "app/ui/duration_text.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/widgets/widget_center.h"
+#include "platform/widget_reload/widget_center.h"
 
 namespace murvi {
 

@@ -1,6 +1,6 @@
 #include "app/insights/profile_insights_filter_menu.h"
 
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 
 namespace murvi {
 

@@ -1,8 +1,8 @@
 #include "app/insights/profile_insights_sections.h"
 
-#include "app/insights/duration_text.h"
 #include "app/insights/monthly_session_chart.h"
 #include "app/insights/weekly_session_chart.h"
+#include "app/ui/duration_text.h"
 
 namespace murvi {
 

@@ -1,6 +1,6 @@
 #include "app/insights/session_details_view.h"
 
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 #include "platform/foundation/date_formatter.h"
 
 namespace murvi {

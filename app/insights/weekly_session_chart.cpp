@@ -1,7 +1,7 @@
 #include "app/insights/weekly_session_chart.h"
 
-#include "app/insights/duration_text.h"
 #include "app/insights/insights_chart_header.h"
+#include "app/ui/duration_text.h"
 #include "app/ui/theme_manager.h"
 
 namespace murvi {

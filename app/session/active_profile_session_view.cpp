@@ -3,12 +3,12 @@
 #include <cmath>
 #include <random>
 
-#include "app/insights/duration_text.h"
 #include "app/session/active_session_action_button.h"
 #include "app/session/emergency_view.h"
 #include "app/session/motivational_messages.h"
 #include "app/session/soft_unblock_active_grants_card.h"
 #include "app/ui/active_session_petal_view.h"
+#include "app/ui/duration_text.h"
 #include "app/ui/glass_availability.h"
 #include "app/ui/theme_manager.h"
 #include "app/unlock/strategy_start_settings_view.h"

@@ -1,6 +1,6 @@
 #include "app/ui/theme_manager.h"
 
-#include "platform/widgets/widget_center.h"
+#include "platform/widget_reload/widget_center.h"
 
 namespace murvi {
 

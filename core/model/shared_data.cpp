@@ -10,7 +10,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/widgets/control_center.h"
+#include "platform/widget_reload/control_center.h"
 
 namespace murvi {
 namespace foundation = platform::foundation;

@@ -27,7 +27,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_center.h"
-#include "platform/widgets/widget_center.h"
+#include "platform/widget_reload/widget_center.h"
 
 namespace murvi {
 

@@ -19,7 +19,7 @@ namespace {
 
 // Senders that are writing while the process is stopped (quit, or killed as a crash ends it)
 // end with a failed send; none writes to the closed input or a connection that is gone.
-TEST(AppProcessTest, sendsFromOtherThreadsWhileItIsStoppedFailInsteadOfTouchingWhatIsGone) {
+TEST(AppProcessTest, SendsFromOtherThreadsWhileItIsStoppedFailInsteadOfTouchingWhatIsGone) {
   platform::foundation::ScopedDeviceDirectory device;
   // Big enough that a send is still writing when the program ends.
   platform::app::HostMessage padding{"padding", {{"text", std::string(256 * 1024, 'x')}}};

@@ -40,7 +40,7 @@ std::vector<Json> monitorCalls(const fs::path& device) {
   return calls;
 }
 
-TEST(DeviceDriverTest, aRegisteredScheduleFiresTheMonitorAtTheClocksBoundaries) {
+TEST(DeviceDriverTest, ARegisteredScheduleFiresTheMonitorAtTheClocksBoundaries) {
   platform::foundation::ScopedTimeZone utc("UTC");
   DeviceDriver phone(counterPhone());  // Monday 09:00 UTC
   screentime::DeviceActivitySchedule schedule;
@@ -74,7 +74,7 @@ TEST(DeviceDriverTest, aRegisteredScheduleFiresTheMonitorAtTheClocksBoundaries) 
             (Json{{"callback", "intervalDidEnd"}, {"activity", "focus"}, {"now", 757854000.0}}));
 }
 
-TEST(DeviceDriverTest, boundariesWaitWhileTheMonitorIsNotInstalled) {
+TEST(DeviceDriverTest, BoundariesWaitWhileTheMonitorIsNotInstalled) {
   platform::foundation::ScopedTimeZone utc("UTC");
   auto options = counterPhone();
   options.monitorProgram = "NoSuchMonitor";
@@ -97,7 +97,7 @@ TEST(DeviceDriverTest, boundariesWaitWhileTheMonitorIsNotInstalled) {
   EXPECT_FALSE(activities[0].startDelivered) << "the start is still to be reported";
 }
 
-TEST(DeviceDriverTest, aCrashedAppIsRelaunchedWithItsStateIntact) {
+TEST(DeviceDriverTest, ACrashedAppIsRelaunchedWithItsStateIntact) {
   DeviceDriver phone(counterPhone());
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Count: 0");
@@ -123,7 +123,7 @@ TEST(DeviceDriverTest, aCrashedAppIsRelaunchedWithItsStateIntact) {
   EXPECT_TRUE(phone.waitForText("Count: 3"));
 }
 
-TEST(DeviceDriverTest, advancingTheClockRedrawsTheAppsScreen) {
+TEST(DeviceDriverTest, AdvancingTheClockRedrawsTheAppsScreen) {
   DeviceDriver phone(counterPhone());
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Clock: 757846800");
@@ -132,7 +132,7 @@ TEST(DeviceDriverTest, advancingTheClockRedrawsTheAppsScreen) {
   EXPECT_TRUE(phone.waitForText("Clock: 757847700", first->sequence));
 }
 
-TEST(DeviceDriverTest, anAppThatQuitsCleanlyIsNotCountedAsACrashNorRelaunched) {
+TEST(DeviceDriverTest, AnAppThatQuitsCleanlyIsNotCountedAsACrashNorRelaunched) {
   DeviceDriver phone(counterPhone());
   ASSERT_TRUE(phone.launchApp());
   ASSERT_TRUE(phone.waitForText("Count: 0"));
@@ -167,7 +167,7 @@ class ScriptedAppTest : public ::testing::Test {
   fs::path bin;
 };
 
-TEST_F(ScriptedAppTest, malformedMessagesFromTheAppAreDroppedAndTheHostGoesOn) {
+TEST_F(ScriptedAppTest, MalformedMessagesFromTheAppAreDroppedAndTheHostGoesOn) {
   writeApp(
       "echo 'not json'\n"
       "echo '{\"type\":\"frame\",\"tree\":\"not a tree\"}'\n"
@@ -191,7 +191,7 @@ TEST_F(ScriptedAppTest, malformedMessagesFromTheAppAreDroppedAndTheHostGoesOn) {
 // The host's side of the NFC field on the wire: a read begun while another is still open
 // keeps the field open when the first ends, and a held tag goes to the app as an "nfc"
 // message with the tag's bytes.
-TEST_F(ScriptedAppTest, theFieldStaysOpenUntilEveryReadEndedAndATagReachesTheAppOnTheWire) {
+TEST_F(ScriptedAppTest, TheFieldStaysOpenUntilEveryReadEndedAndATagReachesTheAppOnTheWire) {
   auto session = [](const std::string& arguments) {
     return "echo '{\"type\":\"service\",\"service\":\"nfcSession\",\"arguments\":" + arguments +
            "}'\n";
@@ -227,7 +227,7 @@ TEST_F(ScriptedAppTest, theFieldStaysOpenUntilEveryReadEndedAndATagReachesTheApp
   EXPECT_FALSE(phone.host().nfcReader().open) << "the reads end with the app";
 }
 
-TEST_F(ScriptedAppTest, anAppThatCrashesAtEveryLaunchIsNotStartedForever) {
+TEST_F(ScriptedAppTest, AnAppThatCrashesAtEveryLaunchIsNotStartedForever) {
   writeApp("exit 3\n");
   DeviceDriver phone(options());
   ASSERT_TRUE(phone.launchApp());
@@ -246,7 +246,7 @@ TEST_F(ScriptedAppTest, anAppThatCrashesAtEveryLaunchIsNotStartedForever) {
 
 // Past the crashes, requests (an input from the page, an intent) do not start it again and
 // are told why; only the user opening it does.
-TEST_F(ScriptedAppTest, anAppThatKeptCrashingIsStartedAgainOnlyByTheUser) {
+TEST_F(ScriptedAppTest, AnAppThatKeptCrashingIsStartedAgainOnlyByTheUser) {
   writeApp("exit 3\n");
   DeviceDriver phone(options());
   ASSERT_TRUE(phone.launchApp());

@@ -45,7 +45,7 @@ std::string screen(const std::string& text) {
   return html + "<li>" + text + "</li></ul>";
 }
 
-TEST(EventQueueTest, aFrameNoNewerThanOneQueuedOrSentNeverReplacesIt) {
+TEST(EventQueueTest, AFrameNoNewerThanOneQueuedOrSentNeverReplacesIt) {
   EventQueue queue;
   // Published out of order by two threads: the older screen arrives last.
   queue.pushFrame(5, screen("five"));
@@ -68,7 +68,7 @@ TEST(EventQueueTest, aFrameNoNewerThanOneQueuedOrSentNeverReplacesIt) {
   EXPECT_EQ(applyFramePatch(screen("five"), next[0].data["patch"]), screen("six"));
 }
 
-TEST(EventQueueTest, unsentFramesCollapseIntoTheLatestAndAreNeverTrimmedAway) {
+TEST(EventQueueTest, UnsentFramesCollapseIntoTheLatestAndAreNeverTrimmedAway) {
   EventQueue queue;
   queue.pushFrame(1, "<p>one</p>");
   for (std::size_t i = 0; i < EventQueue::kLimit + 50; ++i)

@@ -31,7 +31,7 @@ class StorePanelTest : public ::testing::Test {
   }
 };
 
-TEST_F(StorePanelTest, aParentApprovesAWaitingPurchaseOnceAndARefundNeedsACompletedOne) {
+TEST_F(StorePanelTest, AParentApprovesAWaitingPurchaseOnceAndARefundNeedsACompletedOne) {
   auto pending = store::TransactionLedger::record("tip_developer_support", "pending");
   EXPECT_EQ(act({{"action", "refund"}, {"id", pending.transaction.id}}, 409)["error"],
             "No completed purchase to refund under that number.");
@@ -43,7 +43,7 @@ TEST_F(StorePanelTest, aParentApprovesAWaitingPurchaseOnceAndARefundNeedsAComple
   EXPECT_TRUE(state["transactions"][0].contains("revocationDate"));
 }
 
-TEST_F(StorePanelTest, wronglyTypedRequestsAreRefusedWithTheirReason) {
+TEST_F(StorePanelTest, WronglyTypedRequestsAreRefusedWithTheirReason) {
   struct Case {
     Json body;
     const char* error;
@@ -62,14 +62,14 @@ TEST_F(StorePanelTest, wronglyTypedRequestsAreRefusedWithTheirReason) {
   EXPECT_TRUE(told.empty());
 }
 
-TEST_F(StorePanelTest, theOutcomeAndStorefrontAreKeptAndAStorefrontChangeIsTold) {
+TEST_F(StorePanelTest, TheOutcomeAndStorefrontAreKeptAndAStorefrontChangeIsTold) {
   EXPECT_EQ(act({{"action", "outcome"}, {"outcome", "pending"}})["purchaseOutcome"], "pending");
   EXPECT_EQ(act({{"action", "storefront"}, {"countryCode", "DEU"}})["storefront"], "DEU");
   EXPECT_EQ(told, std::vector<std::string>{"DEU"});
   EXPECT_EQ(act({{"action", "state"}})["purchaseOutcome"], "pending");
 }
 
-TEST_F(StorePanelTest, theCommandLineShowsAndChangesTheStoreWithoutAPhoneRunning) {
+TEST_F(StorePanelTest, TheCommandLineShowsAndChangesTheStoreWithoutAPhoneRunning) {
   auto run = [&](std::vector<std::string> args, int expected) {
     std::ostringstream out, err;
     EXPECT_EQ(runCommandLine(args, MURVI_BIN_DIR, out, err), expected) << err.str();

@@ -58,7 +58,7 @@ class SystemServicesTest : public ::testing::Test {
   DeviceDriver phone;
 };
 
-TEST_F(SystemServicesTest, aTagHeldToThePhoneReachesTheAppsReaderSessionAndNoneReadsItWithout) {
+TEST_F(SystemServicesTest, ATagHeldToThePhoneReachesTheAppsReaderSessionAndNoneReadsItWithout) {
   auto unread = phone.host().holdNfcTag(kTag);
   EXPECT_FALSE(unread.ok);
   EXPECT_EQ(unread.message,
@@ -82,7 +82,7 @@ TEST_F(SystemServicesTest, aTagHeldToThePhoneReachesTheAppsReaderSessionAndNoneR
   EXPECT_TRUE(waitForLine("Link: https://murvi.example/profile/ABC"));
 }
 
-TEST_F(SystemServicesTest, withNoReaderOrScannerOpenThePhoneOpensOnlyTheAppsOwnLinksInTheApp) {
+TEST_F(SystemServicesTest, WithNoReaderOrScannerOpenThePhoneOpensOnlyTheAppsOwnLinksInTheApp) {
   auto heldTag = [&](const std::string& url) {
     auto written = TagShelf::writeURL(std::nullopt, url);
     return phone.host().holdNfcTag(written.tag->identifierHex());
@@ -135,7 +135,7 @@ TEST_F(SystemServicesTest, withNoReaderOrScannerOpenThePhoneOpensOnlyTheAppsOwnL
   EXPECT_TRUE(waitForLine("Link: https://murvi.example/navigate/L1"));
 }
 
-TEST_F(SystemServicesTest, aTagNeverSeenBeforeIsABlankTagTheReaderReadsByItsIdentifier) {
+TEST_F(SystemServicesTest, ATagNeverSeenBeforeIsABlankTagTheReaderReadsByItsIdentifier) {
   press("read-tag", "");
   ASSERT_TRUE(test::eventually([&] { return phone.host().nfcReader().open; }));
   ASSERT_TRUE(phone.host().holdNfcTag("0455AA").ok);
@@ -145,7 +145,7 @@ TEST_F(SystemServicesTest, aTagNeverSeenBeforeIsABlankTagTheReaderReadsByItsIden
   EXPECT_EQ(stored[0]["content"], "blank");
 }
 
-TEST_F(SystemServicesTest, theCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnImage) {
+TEST_F(SystemServicesTest, TheCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnImage) {
   auto closed = phone.host().scanCode("too early");
   EXPECT_FALSE(closed.ok);
   EXPECT_EQ(closed.message, "No scanner is open: nothing read the code.");
@@ -190,7 +190,7 @@ TEST_F(SystemServicesTest, theCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnIm
 // An image whose decoding stops the decoder (stood in by MURVI_TEST_DECODER_FAULT: an
 // assertion inside the barcode library) is answered on the camera panel, and the phone goes on
 // serving: its page, and the next image.
-TEST_F(SystemServicesTest, anImageThatCrashesTheDecoderIsAnsweredAndThePhoneKeepsServing) {
+TEST_F(SystemServicesTest, AnImageThatCrashesTheDecoderIsAnsweredAndThePhoneKeepsServing) {
   WebServer page(phone.host());
   ASSERT_TRUE(page.start(0));
   httplib::Client client("127.0.0.1", page.port());
@@ -221,7 +221,7 @@ TEST_F(SystemServicesTest, anImageThatCrashesTheDecoderIsAnsweredAndThePhoneKeep
   EXPECT_TRUE(waitForLine("Code: murvi-code-after"));
 }
 
-TEST_F(SystemServicesTest, aNotificationTheAppScheduledIsDeliveredOnceWhenDue) {
+TEST_F(SystemServicesTest, ANotificationTheAppScheduledIsDeliveredOnceWhenDue) {
   press("remind", "Reminder set");
   EXPECT_TRUE(phone.advance(59).notifications.empty());
   auto due = phone.advance(1);
@@ -231,7 +231,7 @@ TEST_F(SystemServicesTest, aNotificationTheAppScheduledIsDeliveredOnceWhenDue) {
   EXPECT_TRUE(phone.advance(3600).notifications.empty());
 }
 
-TEST_F(SystemServicesTest, aDueBackgroundTaskLaunchesTheAppInTheBackgroundOnce) {
+TEST_F(SystemServicesTest, ADueBackgroundTaskLaunchesTheAppInTheBackgroundOnce) {
   press("schedule-task", "Task submitted");
   phone.host().quitApp();
 
@@ -262,7 +262,7 @@ void collectPhases(const platform::foundation::Json& tree, std::vector<std::stri
 
 // The app switcher makes the app inactive and active again from its card, or sends it home
 // through inactive; the page reads the phase from the state to redact the screen.
-TEST_F(SystemServicesTest, theAppSwitcherMakesTheAppInactiveThenActiveOrSendsItToTheBackground) {
+TEST_F(SystemServicesTest, TheAppSwitcherMakesTheAppInactiveThenActiveOrSendsItToTheBackground) {
   auto phase = [&] { return phone.host().state()["app"].value("scenePhase", "?"); };
   auto heard = [&](std::vector<std::string> phases) {
     std::vector<std::string> got;
@@ -294,7 +294,7 @@ TEST_F(SystemServicesTest, theAppSwitcherMakesTheAppInactiveThenActiveOrSendsItT
   EXPECT_TRUE(heard({"active", "inactive", "active", "inactive", "background", "active"}));
 }
 
-TEST_F(SystemServicesTest, aQuickActionLaunchesTheAppWithTheItemsUserInfo) {
+TEST_F(SystemServicesTest, AQuickActionLaunchesTheAppWithTheItemsUserInfo) {
   ASSERT_TRUE(test::eventually([&] { return phone.host().shortcutItems().size() == 2; }));
   EXPECT_EQ(phone.host().shortcutItems()[1].localizedTitle, "Start Deep Work");
   phone.host().quitApp();
@@ -314,7 +314,7 @@ TEST_F(SystemServicesTest, aQuickActionLaunchesTheAppWithTheItemsUserInfo) {
 }
 
 TEST_F(SystemServicesTest,
-       withNoOneToAskThePurchaseSheetIsAnsweredAsTheDeviceIsSetAndNoRatingShows) {
+       WithNoOneToAskThePurchaseSheetIsAnsweredAsTheDeviceIsSetAndNoRatingShows) {
   press("buy-tip", "Purchase: bought tip_developer_support");
   auto configuration = platform::store::StoreConfiguration::load();
   configuration.purchaseOutcome = "cancelled";
@@ -335,7 +335,7 @@ class SystemSheetsTest : public SystemServicesTest {
   }
 };
 
-TEST_F(SystemSheetsTest, aPurchaseWaitsForTheUsersAnswerOnTheSheetAndBuysOnlyWhenConfirmed) {
+TEST_F(SystemSheetsTest, APurchaseWaitsForTheUsersAnswerOnTheSheetAndBuysOnlyWhenConfirmed) {
   press("buy-tip", "");
   ASSERT_TRUE(shows("purchase"));
   auto sheet = phone.host().state()["purchaseSheet"];
@@ -364,7 +364,7 @@ TEST_F(SystemSheetsTest, aPurchaseWaitsForTheUsersAnswerOnTheSheetAndBuysOnlyWhe
   EXPECT_EQ(bought[0].state, "purchased");
 }
 
-TEST_F(SystemSheetsTest, aReviewRequestShowsTheRatingSheetUntilTheUserRatesOrDismissesIt) {
+TEST_F(SystemSheetsTest, AReviewRequestShowsTheRatingSheetUntilTheUserRatesOrDismissesIt) {
   press("ask-review", "Review asked");
   ASSERT_TRUE(shows("review"));
   for (int stars : {0, 6}) {

@@ -13,7 +13,7 @@ namespace {
 
 namespace nfc = platform::nfc;
 
-TEST(TagShelfTest, aWriteRefusesReadOnlyFullAndForeignTagsAndLeavesThemAsTheyWere) {
+TEST(TagShelfTest, AWriteRefusesReadOnlyFullAndForeignTagsAndLeavesThemAsTheyWere) {
   platform::foundation::ScopedDeviceDirectory device;
   nfc::VirtualTag readOnly;
   readOnly.identifier = {0x04, 0x01};
@@ -51,7 +51,7 @@ TEST(TagShelfTest, aWriteRefusesReadOnlyFullAndForeignTagsAndLeavesThemAsTheyWer
       << "nothing written, no tag made";
 }
 
-TEST(TagShelfTest, aWrittenTagReadsBackAsItsLinkAndOtherContentsAreNamed) {
+TEST(TagShelfTest, AWrittenTagReadsBackAsItsLinkAndOtherContentsAreNamed) {
   platform::foundation::ScopedDeviceDirectory device;
   auto written = TagShelf::writeURL(std::nullopt, "https://murvi.example/profile/A");
   ASSERT_TRUE(written.tag) << written.error;

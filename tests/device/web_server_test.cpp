@@ -35,8 +35,8 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/managed_settings_store.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "platform/widgets/live_activity.h"
-#include "platform/widgets/widget_reload_log.h"
 
 namespace murvi::device {
 namespace {
@@ -73,7 +73,7 @@ class WebServerTest : public ::testing::Test {
   WebServer server;
 };
 
-TEST_F(WebServerTest, requestsFromAnyOtherPageOrHostAreRefused) {
+TEST_F(WebServerTest, RequestsFromAnyOtherPageOrHostAreRefused) {
   std::string p = std::to_string(server.port());
   struct Case {
     const char* what;
@@ -107,7 +107,7 @@ TEST_F(WebServerTest, requestsFromAnyOtherPageOrHostAreRefused) {
   }
 }
 
-TEST_F(WebServerTest, onlyThePagesOwnAssetsAreServed) {
+TEST_F(WebServerTest, OnlyThePagesOwnAssetsAreServed) {
   auto cli = client();
   for (const char* path : {"/", "/index.html", "/app.js", "/style.css", "/ui.css"}) {
     auto res = cli.Get(path, own());
@@ -125,7 +125,7 @@ TEST_F(WebServerTest, onlyThePagesOwnAssetsAreServed) {
   }
 }
 
-TEST_F(WebServerTest, theAppsImageAssetsAreServedByNameAndAnUnknownOneAsAnEmptyTile) {
+TEST_F(WebServerTest, TheAppsImageAssetsAreServedByNameAndAnUnknownOneAsAnEmptyTile) {
   auto cli = client();
   auto logo = cli.Get("/assets/MurviStickerLogo.svg", own());
   ASSERT_TRUE(logo);
@@ -150,7 +150,7 @@ TEST_F(WebServerTest, theAppsImageAssetsAreServedByNameAndAnUnknownOneAsAnEmptyT
   EXPECT_EQ(spaced->get_header_value("Content-Type"), "image/svg+xml");
 }
 
-TEST_F(WebServerTest, malformedOversizedOrFormRequestsAreRefusedAndTheServerGoesOn) {
+TEST_F(WebServerTest, MalformedOversizedOrFormRequestsAreRefusedAndTheServerGoesOn) {
   auto cli = client();
   struct Case {
     std::string body;
@@ -218,7 +218,7 @@ class SlowSender {
   bool dropped_ = false;
 };
 
-TEST_F(WebServerTest, slowSendersAreDroppedAndCannotHoldThePage) {
+TEST_F(WebServerTest, SlowSendersAreDroppedAndCannotHoldThePage) {
   WebServer guarded(phone.host(), std::chrono::seconds(1));
   ASSERT_TRUE(guarded.start(0));
   // More of them than the server has worker threads, each byte well within the read timeout.
@@ -249,7 +249,7 @@ TEST_F(WebServerTest, slowSendersAreDroppedAndCannotHoldThePage) {
 
 // Senders that are still sending their request's header hold no worker: with more of them than
 // the server has workers, and a deadline far away, the page is answered while they all wait.
-TEST_F(WebServerTest, slowSendersHoldNoWorkerWhileTheirHeaderComes) {
+TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirHeaderComes) {
   WebServer guarded(phone.host(), std::chrono::seconds(120));
   ASSERT_TRUE(guarded.start(0));
   std::vector<std::unique_ptr<SlowSender>> senders;
@@ -280,7 +280,7 @@ TEST_F(WebServerTest, slowSendersHoldNoWorkerWhileTheirHeaderComes) {
 
 // One client keeps a bounded number of connections waiting for their request: past it, its
 // longest-waiting one is let go, and the phone still answers.
-TEST_F(WebServerTest, aClientKeepsABoundedNumberOfConnectionsWaiting) {
+TEST_F(WebServerTest, AClientKeepsABoundedNumberOfConnectionsWaiting) {
   WebServer guarded(phone.host(), std::chrono::seconds(120));
   ASSERT_TRUE(guarded.start(0));
   constexpr std::size_t kOver = 6;
@@ -310,7 +310,7 @@ TEST_F(WebServerTest, aClientKeepsABoundedNumberOfConnectionsWaiting) {
 
 // A damaged store of the device leaves its part of the page empty and says why; the rest of
 // the phone is shown.
-TEST_F(WebServerTest, aDamagedStoreIsNamedInTheStateAndTheRestOfThePhoneIsShown) {
+TEST_F(WebServerTest, ADamagedStoreIsNamedInTheStateAndTheRestOfThePhoneIsShown) {
   auto file = platform::foundation::DeviceDirectory::system() / "notifications.sqlite";
   for (const char* suffix : {"", "-wal", "-shm"}) {
     std::filesystem::remove(file.string() + suffix);
@@ -339,7 +339,7 @@ TEST_F(WebServerTest, aDamagedStoreIsNamedInTheStateAndTheRestOfThePhoneIsShown)
   EXPECT_TRUE(state["panels"]["camera"]["available"]);
 }
 
-TEST_F(WebServerTest, aTapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
+TEST_F(WebServerTest, ATapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Count: 0");
   ASSERT_TRUE(first);
@@ -358,7 +358,7 @@ TEST_F(WebServerTest, aTapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
   EXPECT_TRUE(phone.waitForText("Count: 1", first->sequence));
 }
 
-TEST_F(WebServerTest, aFrameThatChangesNothingOnTheScreenIsNotPushedToThePage) {
+TEST_F(WebServerTest, AFrameThatChangesNothingOnTheScreenIsNotPushedToThePage) {
   platform::foundation::ScopedFrozenClock frozen(Date(757846800));
   ASSERT_TRUE(phone.launchApp());
   ASSERT_TRUE(phone.waitForText("Clock: 757846800"));
@@ -397,7 +397,7 @@ TEST_F(WebServerTest, aFrameThatChangesNothingOnTheScreenIsNotPushedToThePage) {
   phone.host().unsubscribe(listener);
 }
 
-TEST_F(WebServerTest, theDarkAppearanceRedrawsTheScreenAndReachesTheAppAndItsNextLaunch) {
+TEST_F(WebServerTest, TheDarkAppearanceRedrawsTheScreenAndReachesTheAppAndItsNextLaunch) {
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Appearance: light");
   ASSERT_TRUE(first);
@@ -422,7 +422,7 @@ TEST_F(WebServerTest, theDarkAppearanceRedrawsTheScreenAndReachesTheAppAndItsNex
   EXPECT_TRUE(phone.waitForText("Appearance: dark", before));
 }
 
-TEST_F(WebServerTest, openingAShieldedAppShowsItsBlockingScreen) {
+TEST_F(WebServerTest, OpeningAShieldedAppShowsItsBlockingScreen) {
   platform::screentime::ManagedSettingsStore store({"test"});
   store.shield.applications =
       std::set{platform::screentime::ApplicationToken::forIdentifier("com.example.chatterbox")};
@@ -449,7 +449,7 @@ TEST_F(WebServerTest, openingAShieldedAppShowsItsBlockingScreen) {
   EXPECT_EQ(missing->status, 404);
 }
 
-TEST_F(WebServerTest, panelRequestsAreCheckedBeforeTheyReachThePhone) {
+TEST_F(WebServerTest, PanelRequestsAreCheckedBeforeTheyReachThePhone) {
   auto cli = client();
   struct Case {
     const char* path;
@@ -498,7 +498,7 @@ TEST_F(WebServerTest, panelRequestsAreCheckedBeforeTheyReachThePhone) {
       << "only the tag held to the phone was made";
 }
 
-TEST_F(WebServerTest, theStateShowsTheTagsNotificationsAndLiveActivitiesOfTheDevice) {
+TEST_F(WebServerTest, TheStateShowsTheTagsNotificationsAndLiveActivitiesOfTheDevice) {
   namespace un = platform::notifications;
   un::UNUserNotificationCenter::current().requestAuthorization({true, false, false}, nullptr);
   un::UNUserNotificationCenter::current().add(
@@ -533,7 +533,7 @@ TEST_F(WebServerTest, theStateShowsTheTagsNotificationsAndLiveActivitiesOfTheDev
   EXPECT_EQ(state["notifications"]["delivered"][0]["body"], "In a minute");
 }
 
-TEST(CommandLineTest, timesAreReadInUtcWithAnOffsetOrInLocalTime) {
+TEST(CommandLineTest, TimesAreReadInUtcWithAnOffsetOrInLocalTime) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
   struct Case {
@@ -589,7 +589,7 @@ Run murviDevice(const std::filesystem::path& device, const std::string& argument
           platform::foundation::readFile(err).value_or("")};
 }
 
-TEST(CommandLineTest, commandsAnswerForTheDeviceTheyAreGiven) {
+TEST(CommandLineTest, CommandsAnswerForTheDeviceTheyAreGiven) {
   platform::foundation::ScopedDeviceDirectory device;
   platform::foundation::ScopedFrozenClock clock(Date(757846800));
   namespace un = platform::notifications;
@@ -671,7 +671,7 @@ struct ServedPhone {
 
 // The command line's NFC and camera commands reach the phone being served for the device,
 // whose app has the reader session open.
-TEST(CommandLineTest, panelCommandsGoToThePhoneServedForTheDevice) {
+TEST(CommandLineTest, PanelCommandsGoToThePhoneServedForTheDevice) {
   ServedPhone served("device_test_system_app_fixture");
   auto& phone = served.phone;
   ASSERT_TRUE(RunningHost::find());
@@ -696,7 +696,7 @@ TEST(CommandLineTest, panelCommandsGoToThePhoneServedForTheDevice) {
   EXPECT_TRUE(phone.waitForText("Tag: 04A1B2 https://murvi.example/profile/XYZ"));
 }
 
-TEST(CommandLineTest, helpGoesToStandardOutputAndExplainsEachCommand) {
+TEST(CommandLineTest, HelpGoesToStandardOutputAndExplainsEachCommand) {
   platform::foundation::ScopedDeviceDirectory device;
   struct Case {
     const char* arguments;
@@ -731,7 +731,7 @@ TEST(CommandLineTest, helpGoesToStandardOutputAndExplainsEachCommand) {
   }
 }
 
-TEST(CommandLineTest, aTickReportsEachWidgetReloadOnceAndNothingDueIsNoFailure) {
+TEST(CommandLineTest, ATickReportsEachWidgetReloadOnceAndNothingDueIsNoFailure) {
   platform::foundation::ScopedDeviceDirectory device;
   platform::widgets::WidgetReloadLog::append(platform::widgets::ReloadRequest::Target::timeline,
                                              "MurviWidget");
@@ -751,7 +751,7 @@ TEST(CommandLineTest, aTickReportsEachWidgetReloadOnceAndNothingDueIsNoFailure) 
 
 // With a phone served for the device, the commands that speak to Murvi speak to the program
 // that phone runs instead of starting another beside it.
-TEST(CommandLineTest, programCommandsGoToTheProgramOfThePhoneServedForTheDevice) {
+TEST(CommandLineTest, ProgramCommandsGoToTheProgramOfThePhoneServedForTheDevice) {
   ServedPhone served("device_test_counter_app_fixture");
   auto& phone = served.phone;
   ASSERT_TRUE(RunningHost::find());
@@ -815,7 +815,7 @@ class SilentPort {
 // A phone recorded for the device that is there but does not answer may still act on what it
 // took: the command says so instead of acting a second time on a host of its own beside it.
 // A record whose port nobody listens on is no phone, and the command acts by itself.
-TEST(CommandLineTest, aServedPhoneThatDoesNotAnswerIsNotReplacedByTheCommandsOwn) {
+TEST(CommandLineTest, AServedPhoneThatDoesNotAnswerIsNotReplacedByTheCommandsOwn) {
   platform::foundation::ScopedDeviceDirectory device;
   auto outcome = [] {
     int status = 0;
@@ -859,7 +859,7 @@ TEST(CommandLineTest, aServedPhoneThatDoesNotAnswerIsNotReplacedByTheCommandsOwn
 // A program that ends while it handles a link or an intent (here the fixture aborts on
 // counter://crash and on the intent Crash) is reported as ended as soon as it ends, never as
 // having opened the link, nor after waiting out the answer's time as a silent one.
-TEST(CommandLineTest, aProgramThatEndsWhileItHandlesALinkOrAnIntentIsReportedSo) {
+TEST(CommandLineTest, AProgramThatEndsWhileItHandlesALinkOrAnIntentIsReportedSo) {
   // On the phone served for the device.
   {
     ServedPhone served("device_test_counter_app_fixture");
@@ -905,7 +905,7 @@ TEST(CommandLineTest, aProgramThatEndsWhileItHandlesALinkOrAnIntentIsReportedSo)
 }
 
 // The program's console lines go to the device's console file, not into a command's answer.
-TEST(DeviceHostTest, theProgramsConsoleLinesGoToTheConsoleFileWhenOneIsGiven) {
+TEST(DeviceHostTest, TheProgramsConsoleLinesGoToTheConsoleFileWhenOneIsGiven) {
   platform::foundation::ScopedDeviceDirectory device;
   auto console = device.path() / "system" / "console.log";
   DeviceHostOptions options;
@@ -935,7 +935,7 @@ DeviceDriver::Options promptingPhone() {
 
 // The permission prompts wait for the person at the page; the Settings panel changes a
 // decision later.
-TEST(DeviceHostTest, aPermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets) {
+TEST(DeviceHostTest, APermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets) {
   DeviceDriver phone(promptingPhone());
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Screen Time: not asked");
@@ -970,7 +970,7 @@ TEST(DeviceHostTest, aPermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets)
 
 // Asked again after a denial, the prompt keeps the denial until it is answered; allowing in
 // Settings meanwhile answers it, so it cannot take back the access just granted.
-TEST(DeviceHostTest, aDecisionInSettingsAnswersThePromptStillShowing) {
+TEST(DeviceHostTest, ADecisionInSettingsAnswersThePromptStillShowing) {
   DeviceDriver phone(promptingPhone());
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Screen Time: not asked");

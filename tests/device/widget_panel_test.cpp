@@ -12,7 +12,7 @@
 namespace murvi::device {
 namespace {
 
-TEST(WidgetPanelTest, theControlPanelKeepsABoundedNumberOfAnswers) {
+TEST(WidgetPanelTest, TheControlPanelKeepsABoundedNumberOfAnswers) {
   platform::foundation::ScopedDeviceDirectory device;
   WidgetPanel panel(MURVI_BIN_DIR);
   ASSERT_TRUE(panel.installed());

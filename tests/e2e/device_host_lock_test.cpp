@@ -85,7 +85,7 @@ const std::string kDeviceHeld =
     "Another program holds this device (a phone starting, or another command); try again when "
     "it is done.\n";
 
-TEST(DeviceHostLock, twoPhonesStartedAtOnceServeTheDeviceOnce) {
+TEST(DeviceHostLock, TwoPhonesStartedAtOnceServeTheDeviceOnce) {
   platform::foundation::ScopedDeviceDirectory device;
   Started first(device.path(), {"run", "--port", "0"}, "first");
   Started second(device.path(), {"run", "--port", "0"}, "second");
@@ -112,7 +112,7 @@ TEST(DeviceHostLock, twoPhonesStartedAtOnceServeTheDeviceOnce) {
   serving.stop();
 }
 
-TEST(DeviceHostLock, commandsStartedAtOnceWithNoPhoneTakeTurns) {
+TEST(DeviceHostLock, CommandsStartedAtOnceWithNoPhoneTakeTurns) {
   platform::foundation::ScopedDeviceDirectory device;
   std::vector<std::unique_ptr<Started>> commands;
   for (int i = 0; i < 6; ++i) {

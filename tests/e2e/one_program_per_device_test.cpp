@@ -90,7 +90,7 @@ class OneProgramPerDevice : public ::testing::Test {
   }
 };
 
-TEST_F(OneProgramPerDevice, theCommandLineThePageAndLinksActOnTheOneProgramOfTheDevice) {
+TEST_F(OneProgramPerDevice, TheCommandLineThePageAndLinksActOnTheOneProgramOfTheDevice) {
   ASSERT_TRUE(phone_.launchApp());
   ASSERT_TRUE(homeShows(false));
 
@@ -124,7 +124,7 @@ TEST_F(OneProgramPerDevice, theCommandLineThePageAndLinksActOnTheOneProgramOfThe
 
 // The command line says what a link did to the phone's screen. Murvi answers every link with a
 // redraw, which for a link that leads nowhere draws the same screen: no change.
-TEST_F(OneProgramPerDevice, aLinkIsToldByWhatItChangedOnTheScreen) {
+TEST_F(OneProgramPerDevice, ALinkIsToldByWhatItChangedOnTheScreen) {
   ASSERT_TRUE(phone_.launchApp());
   ASSERT_TRUE(homeShows(false));
   // What the launch left to draw (the answers to its permission requests) may still change
@@ -142,7 +142,7 @@ TEST_F(OneProgramPerDevice, aLinkIsToldByWhatItChangedOnTheScreen) {
   EXPECT_TRUE(homeShows(true));
 }
 
-TEST_F(OneProgramPerDevice, aSecondProgramOnTheDeviceStopsAtOnce) {
+TEST_F(OneProgramPerDevice, ASecondProgramOnTheDeviceStopsAtOnce) {
   ASSERT_TRUE(phone_.launchApp());
   ASSERT_TRUE(homeShows(false));
   auto err = phone_.directory() / "second.err";

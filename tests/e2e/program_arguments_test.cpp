@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ProgramArguments, everyProgramAnswersHelpAndRefusesWhatItDoesNotTake) {
+TEST(ProgramArguments, EveryProgramAnswersHelpAndRefusesWhatItDoesNotTake) {
   platform::foundation::ScopedDeviceDirectory device;
   const std::vector<std::string> programs = {"murvi",
                                              "MurviDeviceMonitor",

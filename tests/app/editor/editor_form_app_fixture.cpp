@@ -13,7 +13,7 @@
 #include "app/editor/profile_password_view.h"
 #include "app/editor/schedule_picker.h"
 #include "app/editor/strategy_picker.h"
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 #include "app/ui/theme_manager.h"
 #include "app/unlock/nfc_tag_scanner.h"
 #include "app/unlock/strategy_start_settings_view.h"

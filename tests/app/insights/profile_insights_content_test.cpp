@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "tests/app/insights/insights_screen_fixture.h"
 
 namespace murvi {

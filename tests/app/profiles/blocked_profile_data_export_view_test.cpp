@@ -37,13 +37,13 @@ class BlockedProfileDataExportViewTest : public ProfileScreenTest {
   }
 };
 
-TEST_F(BlockedProfileDataExportViewTest, withoutProfilesThereIsNothingToExport) {
+TEST_F(BlockedProfileDataExportViewTest, WithoutProfilesThereIsNothingToExport) {
   auto& ui = showExport();
   EXPECT_TRUE(ui.hasText("No profiles yet"));
   EXPECT_TRUE(exportDisabled());
 }
 
-TEST_F(BlockedProfileDataExportViewTest, theButtonFollowsTheSelection) {
+TEST_F(BlockedProfileDataExportViewTest, TheButtonFollowsTheSelection) {
   auto work = addProfile("Work", 0);
   auto& ui = showExport();
   EXPECT_TRUE(exportDisabled());
@@ -55,7 +55,7 @@ TEST_F(BlockedProfileDataExportViewTest, theButtonFollowsTheSelection) {
   EXPECT_TRUE(exportDisabled());
 }
 
-TEST_F(BlockedProfileDataExportViewTest, writesTheChosenProfilesSessionsInTheChosenOrder) {
+TEST_F(BlockedProfileDataExportViewTest, WritesTheChosenProfilesSessionsInTheChosenOrder) {
   auto work = addProfile("Work", 0);
   auto gym = addProfile("Gym", 1);
   auto other = addProfile("Other", 2);
@@ -79,7 +79,7 @@ TEST_F(BlockedProfileDataExportViewTest, writesTheChosenProfilesSessionsInTheCho
   EXPECT_EQ(descending.substr(descending.find('\n') + 1, w2.size()), w2) << "newest first";
 }
 
-TEST_F(BlockedProfileDataExportViewTest, profilesWithoutSessionsGiveTheHeaderAlone) {
+TEST_F(BlockedProfileDataExportViewTest, ProfilesWithoutSessionsGiveTheHeaderAlone) {
   auto work = addProfile("Work", 0);
   auto& ui = showExport();
   ui.findIdentifier(row(work)).tap();
@@ -89,7 +89,7 @@ TEST_F(BlockedProfileDataExportViewTest, profilesWithoutSessionsGiveTheHeaderAlo
             "murvi_sessions_1736157600");
 }
 
-TEST_F(BlockedProfileDataExportViewTest, aFailedBuildShowsTheExportError) {
+TEST_F(BlockedProfileDataExportViewTest, AFailedBuildShowsTheExportError) {
   auto work = addProfile("Work", 0);
   auto& ui = showExport();
   ui.findIdentifier(row(work)).tap();

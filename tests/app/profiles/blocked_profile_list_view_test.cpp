@@ -30,7 +30,7 @@ class BlockedProfileListViewTest : public ProfileScreenTest {
   ui::NodeRef rows() { return inspector->findKind("ForEach"); }
 };
 
-TEST_F(BlockedProfileListViewTest, anEmptyListWelcomesAndOffersCreationOnlyWithoutASession) {
+TEST_F(BlockedProfileListViewTest, AnEmptyListWelcomesAndOffersCreationOnlyWithoutASession) {
   auto& ui = showList();
   EXPECT_TRUE(ui.hasIdentifier("profiles-welcome-guided"));
   EXPECT_FALSE(ui.hasIdentifier("profiles-more-menu"));
@@ -39,7 +39,7 @@ TEST_F(BlockedProfileListViewTest, anEmptyListWelcomesAndOffersCreationOnlyWitho
   EXPECT_TRUE(ui.hasIdentifier("guided-primary")) << "the guided creation opened";
 }
 
-TEST_F(BlockedProfileListViewTest, whileASessionRunsNothingIsCreatedAndTheRunningRowIsMarked) {
+TEST_F(BlockedProfileListViewTest, WhileASessionRunsNothingIsCreatedAndTheRunningRowIsMarked) {
   auto running = addProfile("Work", 0);
   addProfile("Gym", 1);
   startSession(running);
@@ -49,7 +49,7 @@ TEST_F(BlockedProfileListViewTest, whileASessionRunsNothingIsCreatedAndTheRunnin
       ui.findIdentifier("profile-row-" + running->id().uuidString()).findText("Active"));
 }
 
-TEST_F(BlockedProfileListViewTest, aLongListBuildsTheRowsInViewAndEveryRowWhileEditing) {
+TEST_F(BlockedProfileListViewTest, ALongListBuildsTheRowsInViewAndEveryRowWhileEditing) {
   std::vector<BlockedProfiles::Ptr> profiles;
   for (int i = 0; i < 200; ++i) profiles.push_back(addProfile("P" + std::to_string(i), i));
   auto& screen = showList();
@@ -73,7 +73,7 @@ TEST_F(BlockedProfileListViewTest, aLongListBuildsTheRowsInViewAndEveryRowWhileE
   EXPECT_EQ(rowsShown(), 200u) << "rows are deleted and moved by their place in the whole list";
 }
 
-TEST_F(BlockedProfileListViewTest, aTapOpensTheEditorOnlyOutsideEditMode) {
+TEST_F(BlockedProfileListViewTest, ATapOpensTheEditorOnlyOutsideEditMode) {
   auto work = addProfile("Work", 0);
   auto& ui = showList();
   enterEditMode();
@@ -85,7 +85,7 @@ TEST_F(BlockedProfileListViewTest, aTapOpensTheEditorOnlyOutsideEditMode) {
   EXPECT_TRUE(navigationTitle() == "Edit Profile");
 }
 
-TEST_F(BlockedProfileListViewTest, rowsAreDeletedAndMovedOnlyInEditModeAndRenumbered) {
+TEST_F(BlockedProfileListViewTest, RowsAreDeletedAndMovedOnlyInEditModeAndRenumbered) {
   addProfile("A", 0);
   addProfile("B", 1);
   addProfile("C", 4);
@@ -104,7 +104,7 @@ TEST_F(BlockedProfileListViewTest, rowsAreDeletedAndMovedOnlyInEditModeAndRenumb
   EXPECT_FALSE(context().hasChanges());
 }
 
-TEST_F(BlockedProfileListViewTest, equalOrdersListTheNewerFirstAndAMoveSeparatesThem) {
+TEST_F(BlockedProfileListViewTest, EqualOrdersListTheNewerFirstAndAMoveSeparatesThem) {
   addProfile("Old", 0, 700000000);
   addProfile("New", 0, 700000500);
   addProfile("Last", 1);
@@ -117,7 +117,7 @@ TEST_F(BlockedProfileListViewTest, equalOrdersListTheNewerFirstAndAMoveSeparates
   EXPECT_TRUE(ui.hasIdentifier("profiles-done-editing"));
 }
 
-TEST_F(BlockedProfileListViewTest, theRunningProfileIsNeverDeletedAndOutranksALockedOne) {
+TEST_F(BlockedProfileListViewTest, TheRunningProfileIsNeverDeletedAndOutranksALockedOne) {
   auto running = addProfile("Work", 0);
   addLockedProfile("Locked", 1);
   addProfile("Free", 2);
@@ -142,7 +142,7 @@ TEST_F(BlockedProfileListViewTest, theRunningProfileIsNeverDeletedAndOutranksALo
   EXPECT_TRUE(strategy.isBlocking());
 }
 
-TEST_F(BlockedProfileListViewTest, aLockedProfileIsOpenedForUnlockingInsteadOfDeleted) {
+TEST_F(BlockedProfileListViewTest, ALockedProfileIsOpenedForUnlockingInsteadOfDeleted) {
   addProfile("Free", 0);
   auto locked = addLockedProfile("Locked", 1);
   auto& ui = showList();
@@ -157,7 +157,7 @@ TEST_F(BlockedProfileListViewTest, aLockedProfileIsOpenedForUnlockingInsteadOfDe
   EXPECT_TRUE(ui.hasText(locked->name()));
 }
 
-TEST_F(BlockedProfileListViewTest, aDeleteThatCannotBeSavedIsShownAndLeavesTheSnapshot) {
+TEST_F(BlockedProfileListViewTest, ADeleteThatCannotBeSavedIsShownAndLeavesTheSnapshot) {
   auto doomed = addProfile("Doomed", 0);
   addProfile("Kept", 1);
   BlockedProfiles::updateSnapshot(*doomed);
@@ -182,7 +182,7 @@ TEST_F(BlockedProfileListViewTest, aDeleteThatCannotBeSavedIsShownAndLeavesTheSn
   EXPECT_EQ(SharedData::profileSnapshots().count(doomed->id().uuidString()), 1u);
 }
 
-TEST_F(BlockedProfileListViewTest, theExportSheetOpensFromTheMenu) {
+TEST_F(BlockedProfileListViewTest, TheExportSheetOpensFromTheMenu) {
   addProfile("Work", 0);
   auto& ui = showList();
   ui.findIdentifier("profiles-export").tap();

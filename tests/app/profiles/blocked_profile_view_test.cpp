@@ -60,7 +60,7 @@ class BlockedProfileViewTest : public ProfileScreenTest {
   }
 };
 
-TEST_F(BlockedProfileViewTest, aNewProfileHasNoLockNorActionsAndIsCreatedBySaving) {
+TEST_F(BlockedProfileViewTest, ANewProfileHasNoLockNorActionsAndIsCreatedBySaving) {
   auto& ui = showEditor(nullptr);
   EXPECT_TRUE(navigationTitle() == "New Profile");
   EXPECT_FALSE(ui.hasIdentifier("profile-actions-menu"));
@@ -82,7 +82,7 @@ TEST_F(BlockedProfileViewTest, aNewProfileHasNoLockNorActionsAndIsCreatedBySavin
 
 // A name has at most 100 characters: the field says so once the typed name is longer, and the
 // save refuses it with the reason. Control and text-direction characters are not stored.
-TEST_F(BlockedProfileViewTest, aNameIsBoundedAndItsInvisibleControlCharactersAreNotStored) {
+TEST_F(BlockedProfileViewTest, ANameIsBoundedAndItsInvisibleControlCharactersAreNotStored) {
   auto& ui = showEditor(nullptr);
   ui.findIdentifier("profileName").type(std::string(100, 'a'));
   ui.settle();
@@ -108,7 +108,7 @@ TEST_F(BlockedProfileViewTest, aNameIsBoundedAndItsInvisibleControlCharactersAre
 
 // A name stored before names were bounded still opens, shows, and stays while other fields are
 // saved; a new name of that length is refused.
-TEST_F(BlockedProfileViewTest, aLongerNameStoredBeforeKeepsWorking) {
+TEST_F(BlockedProfileViewTest, ALongerNameStoredBeforeKeepsWorking) {
   const std::string longName(300, 'w');
   auto profile = addProfile(longName);
   auto& ui = showEditor(profile);
@@ -128,7 +128,7 @@ TEST_F(BlockedProfileViewTest, aLongerNameStoredBeforeKeepsWorking) {
   EXPECT_EQ(storedNames(), std::vector<std::string>{longName});
 }
 
-TEST_F(BlockedProfileViewTest, whileAnySessionRunsEditingIsRefused) {
+TEST_F(BlockedProfileViewTest, WhileAnySessionRunsEditingIsRefused) {
   auto edited = addProfile("Work", 0);
   auto running = addProfile("Gym", 1);
   startSession(running);
@@ -143,7 +143,7 @@ TEST_F(BlockedProfileViewTest, whileAnySessionRunsEditingIsRefused) {
       << "insights stay available during a session";
 }
 
-TEST_F(BlockedProfileViewTest, aLockedProfileOpensLockedAndOffersOnlyTheUnlock) {
+TEST_F(BlockedProfileViewTest, ALockedProfileOpensLockedAndOffersOnlyTheUnlock) {
   auto locked = addLockedProfile("Locked");
   auto& ui = showEditor(locked);
   EXPECT_TRUE(sectionsDisabled());
@@ -157,7 +157,7 @@ TEST_F(BlockedProfileViewTest, aLockedProfileOpensLockedAndOffersOnlyTheUnlock) 
   EXPECT_FALSE(ui.findIdentifier("profile-action-qr").isDisabled());
 }
 
-TEST_F(BlockedProfileViewTest, theRightPasswordUnlocksAndTheBackgroundLocksAgain) {
+TEST_F(BlockedProfileViewTest, TheRightPasswordUnlocksAndTheBackgroundLocksAgain) {
   auto locked = addLockedProfile("Locked");
   auto& ui = showEditor(locked);
   unlockWith("wrong");
@@ -181,7 +181,7 @@ TEST_F(BlockedProfileViewTest, theRightPasswordUnlocksAndTheBackgroundLocksAgain
   }
 }
 
-TEST_F(BlockedProfileViewTest, aSessionStartingClosesEverythingAndDropsTheUnlock) {
+TEST_F(BlockedProfileViewTest, ASessionStartingClosesEverythingAndDropsTheUnlock) {
   auto locked = addLockedProfile("Locked", 0);
   auto other = addProfile("Other", 1);
   auto& ui = showEditor(locked);
@@ -200,7 +200,7 @@ TEST_F(BlockedProfileViewTest, aSessionStartingClosesEverythingAndDropsTheUnlock
   EXPECT_TRUE(sectionsDisabled()) << "the authorization is gone";
 }
 
-TEST_F(BlockedProfileViewTest, removingThePasswordLeavesTheProfileOpenAndAFailedSaveKeepsIt) {
+TEST_F(BlockedProfileViewTest, RemovingThePasswordLeavesTheProfileOpenAndAFailedSaveKeepsIt) {
   auto locked = addLockedProfile("Locked");
   auto& ui = showEditor(locked);
   unlockWith("secret");
@@ -225,7 +225,7 @@ TEST_F(BlockedProfileViewTest, removingThePasswordLeavesTheProfileOpenAndAFailed
   EXPECT_FALSE(sectionsDisabled());
 }
 
-TEST_F(BlockedProfileViewTest, writingTheLinkWarnsFirstWhenTheProfileHasAnNFCUnlock) {
+TEST_F(BlockedProfileViewTest, WritingTheLinkWarnsFirstWhenTheProfileHasAnNFCUnlock) {
   auto plain = addProfile("Plain");
   auto& ui = showEditor(plain);
   tapMenu("write-tag");
@@ -258,7 +258,7 @@ TEST_F(BlockedProfileViewTest, writingTheLinkWarnsFirstWhenTheProfileHasAnNFCUnl
   EXPECT_TRUE(nfcWriter.urlToWrite == link || nfcWriter.errorMessage);
 }
 
-TEST_F(BlockedProfileViewTest, aScheduleTheSystemRefusesIsToldBeforeTheEditorCloses) {
+TEST_F(BlockedProfileViewTest, AScheduleTheSystemRefusesIsToldBeforeTheEditorCloses) {
   auto mornings = addProfile("Mornings");
   // Ten minutes: shorter than the system monitors.
   mornings->setSchedule(BlockedProfileSchedule{{Weekday::monday}, 9, 0, 9, 10});
@@ -278,7 +278,7 @@ TEST_F(BlockedProfileViewTest, aScheduleTheSystemRefusesIsToldBeforeTheEditorClo
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Mornings"});
 }
 
-TEST_F(BlockedProfileViewTest, duplicatingStoresATrimmedCopyAndRegistersItsSchedule) {
+TEST_F(BlockedProfileViewTest, DuplicatingStoresATrimmedCopyAndRegistersItsSchedule) {
   auto work = addProfile("Work");
   auto schedule = BlockedProfileSchedule{{Weekday::monday}, 9, 0, 17, 0};
   work->setSchedule(schedule);
@@ -306,7 +306,7 @@ TEST_F(BlockedProfileViewTest, duplicatingStoresATrimmedCopyAndRegistersItsSched
   EXPECT_TRUE(registered);
 }
 
-TEST_F(BlockedProfileViewTest, deletingClosesOnlyOnceTheDeletionIsSaved) {
+TEST_F(BlockedProfileViewTest, DeletingClosesOnlyOnceTheDeletionIsSaved) {
   auto work = addProfile("Work");
   auto& ui = showEditor(work);
   container->database().exec(
@@ -330,7 +330,7 @@ TEST_F(BlockedProfileViewTest, deletingClosesOnlyOnceTheDeletionIsSaved) {
   EXPECT_TRUE(storedNames().empty());
 }
 
-TEST_F(BlockedProfileViewTest, passwordSheetsOfOneProfileDifferByMode) {
+TEST_F(BlockedProfileViewTest, PasswordSheetsOfOneProfileDifferByMode) {
   auto work = addProfile("Work");
   ProfilePasswordDestination unlock{work, ProfilePasswordMode::unlock};
   ProfilePasswordDestination change{work, ProfilePasswordMode::change};

@@ -39,7 +39,7 @@ class GuidedCreationTest : public ProfileScreenTest {
   }
 };
 
-TEST_F(GuidedCreationTest, onlyAnEmptyNameHoldsTheUserBack) {
+TEST_F(GuidedCreationTest, OnlyAnEmptyNameHoldsTheUserBack) {
   auto& ui = showGuided();
   EXPECT_EQ(caption(), "Step 1 of 11");
   EXPECT_EQ(title(), "Name this profile");
@@ -57,7 +57,7 @@ TEST_F(GuidedCreationTest, onlyAnEmptyNameHoldsTheUserBack) {
   EXPECT_EQ(ui.findIdentifier("review-Name").text(), "Deep Work");
 }
 
-TEST_F(GuidedCreationTest, everyStepDrawsOnThePage) {
+TEST_F(GuidedCreationTest, EveryStepDrawsOnThePage) {
   showGuided();
   typeName("Work");
   for (int step = 1; step <= 11; ++step) {
@@ -66,7 +66,7 @@ TEST_F(GuidedCreationTest, everyStepDrawsOnThePage) {
   }
 }
 
-TEST_F(GuidedCreationTest, backWalksOneStepWithTheCardComingFromTheTop) {
+TEST_F(GuidedCreationTest, BackWalksOneStepWithTheCardComingFromTheTop) {
   auto& ui = showGuided();
   typeName("Work");
   next();
@@ -83,7 +83,7 @@ TEST_F(GuidedCreationTest, backWalksOneStepWithTheCardComingFromTheTop) {
       << "the draft keeps every value";
 }
 
-TEST_F(GuidedCreationTest, backOnTheFirstStepClosesWithoutSavingOrOnlyCallsThePresenter) {
+TEST_F(GuidedCreationTest, BackOnTheFirstStepClosesWithoutSavingOrOnlyCallsThePresenter) {
   showGuided();
   typeName("Work");
   back();
@@ -96,7 +96,7 @@ TEST_F(GuidedCreationTest, backOnTheFirstStepClosesWithoutSavingOrOnlyCallsThePr
   EXPECT_EQ(backFromFirst, 1);
 }
 
-TEST_F(GuidedCreationTest, theBreaksStepSaysWhenTheStrategyNeedsNoBreaks) {
+TEST_F(GuidedCreationTest, TheBreaksStepSaysWhenTheStrategyNeedsNoBreaks) {
   auto draft = std::make_shared<BlockedProfileDraft>();
   EXPECT_EQ(GuidedBlockedProfileCreationView::headerTitle(GuidedProfileStep::breaks, *draft),
             "Allow breaks");
@@ -110,7 +110,7 @@ TEST_F(GuidedCreationTest, theBreaksStepSaysWhenTheStrategyNeedsNoBreaks) {
             "Choose apps and how to block them");
 }
 
-TEST_F(GuidedCreationTest, createProfileStoresOneProfileAndCloses) {
+TEST_F(GuidedCreationTest, CreateProfileStoresOneProfileAndCloses) {
   auto& ui = showGuided();
   typeName("Deep Work");
   for (int i = 0; i < 10; ++i) next();
@@ -120,7 +120,7 @@ TEST_F(GuidedCreationTest, createProfileStoresOneProfileAndCloses) {
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep Work"});
 }
 
-TEST_F(GuidedCreationTest, aFailedSaveStaysOnTheReviewAndARetryStoresExactlyOne) {
+TEST_F(GuidedCreationTest, AFailedSaveStaysOnTheReviewAndARetryStoresExactlyOne) {
   auto& ui = showGuided();
   typeName("Deep Work");
   for (int i = 0; i < 10; ++i) next();
@@ -141,7 +141,7 @@ TEST_F(GuidedCreationTest, aFailedSaveStaysOnTheReviewAndARetryStoresExactlyOne)
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep Work"});
 }
 
-TEST_F(GuidedCreationTest, cancelOnTheReviewStoresNothing) {
+TEST_F(GuidedCreationTest, CancelOnTheReviewStoresNothing) {
   auto& ui = showGuided();
   typeName("Deep Work");
   for (int i = 0; i < 10; ++i) next();

@@ -24,7 +24,7 @@ class GuidedReviewTest : public ::testing::Test {
   }
 };
 
-TEST_F(GuidedReviewTest, countsDomainsAndSummarisesTheSchedule) {
+TEST_F(GuidedReviewTest, CountsDomainsAndSummarisesTheSchedule) {
   const std::pair<std::vector<std::string>, std::string> domains[] = {
       {{}, "No domains selected"},
       {{"a.com"}, "1 domain"},
@@ -44,7 +44,7 @@ TEST_F(GuidedReviewTest, countsDomainsAndSummarisesTheSchedule) {
   EXPECT_EQ(Review::scheduleSummary(draft), schedule.summaryText());
 }
 
-TEST_F(GuidedReviewTest, breaksReadNotNeededDisabledOrTheirLength) {
+TEST_F(GuidedReviewTest, BreaksReadNotNeededDisabledOrTheirLength) {
   useStrategy("ManualBlockingStrategy");
   EXPECT_EQ(Review::breaksSummary(draft), "Disabled");
   draft.enableBreaks = true;
@@ -57,7 +57,7 @@ TEST_F(GuidedReviewTest, breaksReadNotNeededDisabledOrTheirLength) {
   EXPECT_EQ(Review::breaksSummary(draft), "Not needed");
 }
 
-TEST_F(GuidedReviewTest, safeguardsListEveryOneInOrderAndLeaveOutUnsupportedHardMode) {
+TEST_F(GuidedReviewTest, SafeguardsListEveryOneInOrderAndLeaveOutUnsupportedHardMode) {
   useStrategy("ManualBlockingStrategy");
   EXPECT_EQ(Review::safeguardsSummary(draft), "Default");
   draft.enableHardMode = true;
@@ -80,7 +80,7 @@ TEST_F(GuidedReviewTest, safeguardsListEveryOneInOrderAndLeaveOutUnsupportedHard
       << "a timer strategy has no hard mode";
 }
 
-TEST_F(GuidedReviewTest, notificationsAndStrategyLines) {
+TEST_F(GuidedReviewTest, NotificationsAndStrategyLines) {
   EXPECT_EQ(Review::notificationsSummary(draft), "Disabled");
   draft.enableLiveActivity = true;
   draft.enableReminder = true;

@@ -34,7 +34,7 @@ class IntroTest : public UiFixture {
   }
 };
 
-TEST_F(IntroTest, continueWalksTheThreeStepsAndOnTheLastAsksForAccessEachTime) {
+TEST_F(IntroTest, ContinueWalksTheThreeStepsAndOnTheLastAsksForAccessEachTime) {
   struct Step {
     const char* shows;
     bool back;
@@ -55,7 +55,7 @@ TEST_F(IntroTest, continueWalksTheThreeStepsAndOnTheLastAsksForAccessEachTime) {
   EXPECT_TRUE(ui->hasText("One Last Step"));
 }
 
-TEST_F(IntroTest, backReturnsToAFreshWelcomeWhoseEntranceRunsAgain) {
+TEST_F(IntroTest, BackReturnsToAFreshWelcomeWhoseEntranceRunsAgain) {
   auto logo = [this] { return ui->findIdentifier("welcome-logo"); };
   EXPECT_EQ(logo().modifier("opacity")["value"], 1) << "the entrance ran when the step was shown";
   ui->findIdentifier("intro-continue").tap();
@@ -66,7 +66,7 @@ TEST_F(IntroTest, backReturnsToAFreshWelcomeWhoseEntranceRunsAgain) {
   EXPECT_EQ(ui->state<double>(ui->findKind("WelcomeIntroScreen"), "logoScale"), 1.0);
 }
 
-TEST_F(IntroTest, theFeaturesStepShowsTheTappedFeatureWithNFCTagsFirst) {
+TEST_F(IntroTest, TheFeaturesStepShowsTheTappedFeatureWithNFCTagsFirst) {
   ui->findIdentifier("intro-continue").tap();
   EXPECT_EQ(ui->findIdentifier("feature-title").text(), "NFC Tags");
   EXPECT_NE(ui->findIdentifier("feature-description")

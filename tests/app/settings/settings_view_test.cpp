@@ -58,7 +58,7 @@ class SettingsViewTest : public UiFixture {
   }
 };
 
-TEST_F(SettingsViewTest, aboutShowsTheVersionAndTheScreenTimeStateReadAfresh) {
+TEST_F(SettingsViewTest, AboutShowsTheVersionAndTheScreenTimeStateReadAfresh) {
   AuthorizationCenter::setStatus(AuthorizationStatus::denied);
   show();
   EXPECT_EQ(ui->findIdentifier("settings-version").text(), "v1.0");
@@ -69,7 +69,7 @@ TEST_F(SettingsViewTest, aboutShowsTheVersionAndTheScreenTimeStateReadAfresh) {
   EXPECT_EQ(ui->findIdentifier("settings-screen-time-status").text(), "Authorized");
 }
 
-TEST_F(SettingsViewTest, choosingAThemeColourStoresItAndPlaysOneHaptic) {
+TEST_F(SettingsViewTest, ChoosingAThemeColourStoresItAndPlaysOneHaptic) {
   show();
   ui->findIdentifier("theme-color-picker").pick(ThemeManager::availableColors()[3].name);
   ui->settle();
@@ -77,7 +77,7 @@ TEST_F(SettingsViewTest, choosingAThemeColourStoresItAndPlaysOneHaptic) {
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactMedium), 1);
 }
 
-TEST_F(SettingsViewTest, everyThemeColourIsOfferedWithItsOwnColourInTableOrder) {
+TEST_F(SettingsViewTest, EveryThemeColourIsOfferedWithItsOwnColourInTableOrder) {
   show();
   auto options = ui->findIdentifier("theme-color-picker").props()["options"];
   const auto& colors = ThemeManager::availableColors();
@@ -88,7 +88,7 @@ TEST_F(SettingsViewTest, everyThemeColourIsOfferedWithItsOwnColourInTableOrder) 
   }
 }
 
-TEST_F(SettingsViewTest, fixStuckBlockingIsOfferedOnlyWithoutASessionAndClearsTheRestrictions) {
+TEST_F(SettingsViewTest, FixStuckBlockingIsOfferedOnlyWithoutASessionAndClearsTheRestrictions) {
   BlockedProfiles::Parameters in;
   in.name = "Work";
   in.blockingStrategyId = ManualBlockingStrategy::id;
@@ -116,7 +116,7 @@ TEST_F(SettingsViewTest, fixStuckBlockingIsOfferedOnlyWithoutASessionAndClearsTh
   EXPECT_TRUE(ui->presentations().empty());
 }
 
-TEST_F(SettingsViewTest, theIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack) {
+TEST_F(SettingsViewTest, TheIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack) {
   show();
   auto tile = [this](const char* raw) {
     return ui->findIdentifier(std::string("app-icon-") + raw);
@@ -148,7 +148,7 @@ TEST_F(SettingsViewTest, theIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack)
   EXPECT_FALSE(AlternateIcons::iconImage());
 }
 
-TEST_F(SettingsViewTest, anIconChangeTheDeviceRefusesShowsTheAlertAndKeepsTheIconInUse) {
+TEST_F(SettingsViewTest, AnIconChangeTheDeviceRefusesShowsTheAlertAndKeepsTheIconInUse) {
   AlternateIcons::setSupported(false);
   show();
   EXPECT_TRUE(ui->hasText("Alternate app icons are not available on this device."));

@@ -59,7 +59,7 @@ class SupportViewTest : public UiFixture {
   }
 };
 
-TEST_F(SupportViewTest, theTipJarOffersTheCheapestTipAndNamesTheChosenOnesEmoji) {
+TEST_F(SupportViewTest, TheTipJarOffersTheCheapestTipAndNamesTheChosenOnesEmoji) {
   runtime = std::make_unique<Runtime>(embed(SupportView{}));
   runtime->environmentObject(*tips);
   runtime->environmentObject(ThemeManager::shared());
@@ -78,7 +78,7 @@ TEST_F(SupportViewTest, theTipJarOffersTheCheapestTipAndNamesTheChosenOnesEmoji)
   }
 }
 
-TEST_F(SupportViewTest, aSelectionTheReloadNoLongerHasFallsBackToTheFirstTip) {
+TEST_F(SupportViewTest, ASelectionTheReloadNoLongerHasFallsBackToTheFirstTip) {
   std::vector<store::Product> products = {{"a", "", "", 1, "$1"}, {"b", "", "", 2, "$2"}};
   EXPECT_EQ(SupportView::selectedProduct(products, std::string("b"))->id, "b");
   EXPECT_EQ(SupportView::selectedProduct(products, std::string("gone"))->id, "a");
@@ -86,7 +86,7 @@ TEST_F(SupportViewTest, aSelectionTheReloadNoLongerHasFallsBackToTheFirstTip) {
   EXPECT_EQ(SupportView::tipButtonTitle(std::nullopt), "Leave a tip");
 }
 
-TEST_F(SupportViewTest, aLoadFailureOffersTryAgain) {
+TEST_F(SupportViewTest, ALoadFailureOffersTryAgain) {
   auto c = store::StoreConfiguration::load();
   c.reachable = false;
   c.save();
@@ -102,7 +102,7 @@ TEST_F(SupportViewTest, aLoadFailureOffersTryAgain) {
   EXPECT_TRUE(ui->hasIdentifier("tip-amount"));
 }
 
-TEST_F(SupportViewTest, aCompletedTipIsCelebratedForFourSecondsThenTheConfettiGoes) {
+TEST_F(SupportViewTest, ACompletedTipIsCelebratedForFourSecondsThenTheConfettiGoes) {
   show();
   ui->findIdentifier("tip-button").findKind("Button").tap();
   ui->settle();
@@ -118,7 +118,7 @@ TEST_F(SupportViewTest, aCompletedTipIsCelebratedForFourSecondsThenTheConfettiGo
   EXPECT_FALSE(ui->hasIdentifier("tip-confetti"));
 }
 
-TEST_F(SupportViewTest, aTipCompletedInTheBackgroundIsCelebratedWhenTheWindowIsActiveAgain) {
+TEST_F(SupportViewTest, ATipCompletedInTheBackgroundIsCelebratedWhenTheWindowIsActiveAgain) {
   show();
   setOutcome("pending");
   ui->findIdentifier("tip-button").findKind("Button").tap();
@@ -142,7 +142,7 @@ TEST_F(SupportViewTest, aTipCompletedInTheBackgroundIsCelebratedWhenTheWindowIsA
   EXPECT_FALSE(ui->hasIdentifier("tip-purchase-message"));
 }
 
-TEST_F(SupportViewTest, withReduceMotionTheStampArrivesAtOnceAndNoConfettiFalls) {
+TEST_F(SupportViewTest, WithReduceMotionTheStampArrivesAtOnceAndNoConfettiFalls) {
   show(true);
   auto stamp = ui->findIdentifier("support-stamp");
   EXPECT_EQ(stamp.modifier("rotationEffect")["degrees"], 8);
@@ -152,7 +152,7 @@ TEST_F(SupportViewTest, withReduceMotionTheStampArrivesAtOnceAndNoConfettiFalls)
   EXPECT_FALSE(ui->hasIdentifier("tip-confetti"));
 }
 
-TEST(TipConfettiViewTest, aPieceIsDrawnOnlyWhileFallingAndFadesOverItsLastSixth) {
+TEST(TipConfettiViewTest, APieceIsDrawnOnlyWhileFallingAndFadesOverItsLastSixth) {
   TipConfettiView::Piece piece;
   piece.delay = 1;
   piece.duration = 2;

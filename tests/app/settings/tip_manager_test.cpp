@@ -48,7 +48,7 @@ class TipManagerTest : public ::testing::Test {
   store::LedgerEntry lastTransaction() { return store::TransactionLedger::all().back(); }
 };
 
-TEST_F(TipManagerTest, productsLoadCheapestFirstAndEachFailureHasItsText) {
+TEST_F(TipManagerTest, ProductsLoadCheapestFirstAndEachFailureHasItsText) {
   configure([](auto& c) { std::reverse(c.products.begin(), c.products.end()); });
   load();
   ASSERT_EQ(tips->products.get().size(), 3u);
@@ -70,7 +70,7 @@ TEST_F(TipManagerTest, productsLoadCheapestFirstAndEachFailureHasItsText) {
             "Couldn't load tips. Please check your connection and try again.");
 }
 
-TEST_F(TipManagerTest, aLoadWhileOneRunsAndAPurchaseOutOfTurnChangeNothing) {
+TEST_F(TipManagerTest, ALoadWhileOneRunsAndAPurchaseOutOfTurnChangeNothing) {
   load();
   auto product = tips->products.get()[0];
   tips->loadProducts();
@@ -87,7 +87,7 @@ TEST_F(TipManagerTest, aLoadWhileOneRunsAndAPurchaseOutOfTurnChangeNothing) {
   EXPECT_TRUE(store::TransactionLedger::all().empty());
 }
 
-TEST_F(TipManagerTest, aTipIsCountedOnceAlthoughTheSameTransactionArrivesTwice) {
+TEST_F(TipManagerTest, ATipIsCountedOnceAlthoughTheSameTransactionArrivesTwice) {
   load();
   buy("tip_developer_support");
   EXPECT_EQ(tips->completedTipCount.get(), 1);
@@ -100,7 +100,7 @@ TEST_F(TipManagerTest, aTipIsCountedOnceAlthoughTheSameTransactionArrivesTwice) 
   EXPECT_EQ(tips->completedTipCount.get(), 1);
 }
 
-TEST_F(TipManagerTest, aPendingTipIsCountedWhenItsApprovalArrivesThroughTheUpdates) {
+TEST_F(TipManagerTest, APendingTipIsCountedWhenItsApprovalArrivesThroughTheUpdates) {
   load();
   configure([](auto& c) { c.purchaseOutcome = "pending"; });
   buy("tip_developer_support_5");
@@ -117,7 +117,7 @@ TEST_F(TipManagerTest, aPendingTipIsCountedWhenItsApprovalArrivesThroughTheUpdat
   EXPECT_TRUE(lastTransaction().finished);
 }
 
-TEST_F(TipManagerTest, eachPurchaseEndingLeavesItsMessage) {
+TEST_F(TipManagerTest, EachPurchaseEndingLeavesItsMessage) {
   load();
   struct Case {
     std::string outcome;
@@ -147,7 +147,7 @@ TEST_F(TipManagerTest, eachPurchaseEndingLeavesItsMessage) {
   EXPECT_TRUE(all[0].verificationError);
 }
 
-TEST_F(TipManagerTest, otherProductsAreLeftAloneAndARefundedTipIsFinishedUncounted) {
+TEST_F(TipManagerTest, OtherProductsAreLeftAloneAndARefundedTipIsFinishedUncounted) {
   auto foreign = store::TransactionLedger::record("some_other_product", "purchased");
   tips->handleTransaction(foreign.verificationResult());
   RunLoop::main().runUntilIdle();

@@ -61,7 +61,7 @@ std::set<std::string> namesFromSources() {
   return names;
 }
 
-TEST(AssetNames, everyNameTheCodeCanAskForHasItsOwnDrawing) {
+TEST(AssetNames, EveryNameTheCodeCanAskForHasItsOwnDrawing) {
   auto names = namesFromData();
   const auto fromSources = namesFromSources();
   names.insert(fromSources.begin(), fromSources.end());

@@ -2,7 +2,7 @@
 #include "app/ui/theme_manager.h"
 
 #include "platform/foundation/user_defaults.h"
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "tests/app/ui/component_fixture.h"
 
 namespace murvi {

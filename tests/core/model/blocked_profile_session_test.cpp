@@ -24,7 +24,7 @@ class BlockedProfileSessionTest : public ModelStoreTest {
   }
 };
 
-TEST_F(BlockedProfileSessionTest, aNewSessionRunsFromNowAndBelongsToItsProfile) {
+TEST_F(BlockedProfileSessionTest, ANewSessionRunsFromNowAndBelongsToItsProfile) {
   auto s = BlockedProfileSession::create("tag", profile, true);
   EXPECT_TRUE(foundation::UUID::fromString(s->id()));
   EXPECT_EQ(s->id(), foundation::UUID::fromString(s->id())->uuidString()) << "upper case";
@@ -40,7 +40,7 @@ TEST_F(BlockedProfileSessionTest, aNewSessionRunsFromNowAndBelongsToItsProfile) 
   EXPECT_FALSE(s->isActive());
 }
 
-TEST_F(BlockedProfileSessionTest, breakAvailability) {
+TEST_F(BlockedProfileSessionTest, BreakAvailability) {
   struct Case {
     const char* name;
     bool enabled, multiple;
@@ -83,7 +83,7 @@ TEST_F(BlockedProfileSessionTest, breakAvailability) {
   }
 }
 
-TEST_F(BlockedProfileSessionTest, multipleBreaksAddUpToTheAllowanceAndNoMore) {
+TEST_F(BlockedProfileSessionTest, MultipleBreaksAddUpToTheAllowanceAndNoMore) {
   breaks(true, true, 15);
   auto s = start(at(10));
   SharedData::setActiveScheduleSession(s->snapshot());
@@ -117,7 +117,7 @@ TEST_F(BlockedProfileSessionTest, multipleBreaksAddUpToTheAllowanceAndNoMore) {
   EXPECT_EQ(SharedData::activeScheduleSession()->breakEndTime, at(11, 30));
 }
 
-TEST_F(BlockedProfileSessionTest, breakArithmetic) {
+TEST_F(BlockedProfileSessionTest, BreakArithmetic) {
   struct Case {
     const char* name;
     bool multiple;
@@ -151,7 +151,7 @@ TEST_F(BlockedProfileSessionTest, breakArithmetic) {
   EXPECT_DOUBLE_EQ(BlockedProfileSession::recordedBreakDuration(at(10), std::nullopt, 30), 30);
 }
 
-TEST_F(BlockedProfileSessionTest, endSessionEndsTheModelAndClearsTheSharedRunningSession) {
+TEST_F(BlockedProfileSessionTest, EndSessionEndsTheModelAndClearsTheSharedRunningSession) {
   auto s = start(at(10));
   foundation::Clock::set(at(10, 45));
   s->endSession();
@@ -173,7 +173,7 @@ TEST_F(BlockedProfileSessionTest, endSessionEndsTheModelAndClearsTheSharedRunnin
   EXPECT_EQ(SharedData::activeScheduleSession(), other);
 }
 
-TEST_F(BlockedProfileSessionTest, theRunningSessionIsTheLatestStartedWithoutEnd) {
+TEST_F(BlockedProfileSessionTest, TheRunningSessionIsTheLatestStartedWithoutEnd) {
   EXPECT_EQ(BlockedProfileSession::mostRecentActiveSession(context()), nullptr);
   auto first = start(at(9));
   auto second = start(at(9, 30));
@@ -188,7 +188,7 @@ TEST_F(BlockedProfileSessionTest, theRunningSessionIsTheLatestStartedWithoutEnd)
   EXPECT_EQ(BlockedProfileSession::findSession("nope", context()), nullptr);
 }
 
-TEST_F(BlockedProfileSessionTest, upsertUpdatesByIdOrCreatesAndSkipsUnknownProfiles) {
+TEST_F(BlockedProfileSessionTest, UpsertUpdatesByIdOrCreatesAndSkipsUnknownProfiles) {
   SharedData::SessionSnapshot snap;
   snap.id = "5F1D8C2E-0000-4000-8000-00000000000A";
   snap.tag = profile->id().uuidString();

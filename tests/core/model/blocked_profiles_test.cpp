@@ -30,7 +30,7 @@ std::vector<std::string> names(const std::vector<BlockedProfiles::Ptr>& profiles
   return out;
 }
 
-TEST(BlockedProfilesSchema, listsTheFieldsInOrderWithTheirDefaultsAndOneUniqueIdAndOneLink) {
+TEST(BlockedProfilesSchema, ListsTheFieldsInOrderWithTheirDefaultsAndOneUniqueIdAndOneLink) {
   const auto& d = BlockedProfiles::entityDescription();
   const std::vector<std::pair<std::string, std::optional<StoredValue>>> expected = {
       {"id", {}},
@@ -78,7 +78,7 @@ TEST(BlockedProfilesSchema, listsTheFieldsInOrderWithTheirDefaultsAndOneUniqueId
 
 class BlockedProfilesTest : public ModelStoreTest {};
 
-TEST_F(BlockedProfilesTest, creationAppliesTheCompanionRuleAndNormalisesItems) {
+TEST_F(BlockedProfilesTest, CreationAppliesTheCompanionRuleAndNormalisesItems) {
   struct Case {
     bool macSync, allowModeDomains, adult;
     bool storedAllowModeDomains, storedAdult;
@@ -107,7 +107,7 @@ TEST_F(BlockedProfilesTest, creationAppliesTheCompanionRuleAndNormalisesItems) {
   EXPECT_NE(BlockedProfiles::create({})->id(), BlockedProfiles::create({})->id());
 }
 
-TEST_F(BlockedProfilesTest, listsByOrderThenNewestFirst) {
+TEST_F(BlockedProfilesTest, ListsByOrderThenNewestFirst) {
   struct Row {
     const char* name;
     std::int64_t order;
@@ -125,7 +125,7 @@ TEST_F(BlockedProfilesTest, listsByOrderThenNewestFirst) {
   EXPECT_EQ(listed, (std::vector<std::string>{"minus", "new-0", "old-0", "one", "two-old"}));
 }
 
-TEST_F(BlockedProfilesTest, nextOrderIsOnePastTheLargestOrZero) {
+TEST_F(BlockedProfilesTest, NextOrderIsOnePastTheLargestOrZero) {
   EXPECT_EQ(BlockedProfiles::nextOrder(context()), 0);
   for (auto order : {0, 1, 5}) addProfile("p")->setOrder(order);
   EXPECT_EQ(BlockedProfiles::nextOrder(context()), 6) << "unsaved profiles count";
@@ -136,7 +136,7 @@ TEST_F(BlockedProfilesTest, nextOrderIsOnePastTheLargestOrZero) {
   EXPECT_THROW(BlockedProfiles::fetchProfiles(context()), platform::data::ModelError);
 }
 
-TEST_F(BlockedProfilesTest, reorderNumbersTheListAndSavesOnce) {
+TEST_F(BlockedProfilesTest, ReorderNumbersTheListAndSavesOnce) {
   auto a = addProfile("A"), b = addProfile("B"), c = addProfile("C");
   context().save();
   int saves = 0;
@@ -148,7 +148,7 @@ TEST_F(BlockedProfilesTest, reorderNumbersTheListAndSavesOnce) {
   EXPECT_FALSE(context().hasChanges());
 }
 
-TEST_F(BlockedProfilesTest, duplicateCopiesSettingsButNotIdentityLockOrBackgroundSwitch) {
+TEST_F(BlockedProfilesTest, DuplicateCopiesSettingsButNotIdentityLockOrBackgroundSwitch) {
   auto source = addProfile("Source");
   source->setBlockingStrategyId(std::nullopt);
   source->setDisableBackgroundStops(true);
@@ -177,7 +177,7 @@ TEST_F(BlockedProfilesTest, duplicateCopiesSettingsButNotIdentityLockOrBackgroun
   EXPECT_EQ(BlockedProfiles::fetchProfiles(context()).back(), copy);
 }
 
-TEST_F(BlockedProfilesTest, aLockedProfileNeedsAValidAuthorizationToBeDuplicatedOrDeleted) {
+TEST_F(BlockedProfilesTest, ALockedProfileNeedsAValidAuthorizationToBeDuplicatedOrDeleted) {
   auto locked = addProfile("Locked");
   const foundation::Data credential{1, 2, 3};
   locked->setEditLockCredential(credential);
@@ -212,7 +212,7 @@ TEST_F(BlockedProfilesTest, aLockedProfileNeedsAValidAuthorizationToBeDuplicated
   EXPECT_FALSE(ProfileEditAuthorization(open->id(), credential).isValid(*open));
 }
 
-TEST_F(BlockedProfilesTest, deleteEndsARunningSessionDeletesEverythingAndLiftsItsEffects) {
+TEST_F(BlockedProfilesTest, DeleteEndsARunningSessionDeletesEverythingAndLiftsItsEffects) {
   struct Case {
     const char* name;
     bool running;
@@ -256,7 +256,7 @@ TEST_F(BlockedProfilesTest, deleteEndsARunningSessionDeletesEverythingAndLiftsIt
   }
 }
 
-TEST_F(BlockedProfilesTest, physicalUnlockChecks) {
+TEST_F(BlockedProfilesTest, PhysicalUnlockChecks) {
   auto p = addProfile("P");
   EXPECT_FALSE(p->hasPhysicalUnblockItem(Type::nfc)) << "no list";
   EXPECT_FALSE(p->matchesPhysicalUnblockCode("x", Type::nfc));
@@ -289,7 +289,7 @@ TEST_F(BlockedProfilesTest, physicalUnlockChecks) {
   EXPECT_FALSE(p->hasPhysicalUnblockItem(Type::nfc));
 }
 
-TEST_F(BlockedProfilesTest, startSettingsAndStopButtonFollowTheStoredSettings) {
+TEST_F(BlockedProfilesTest, StartSettingsAndStopButtonFollowTheStoredSettings) {
   auto timer = [](std::int64_t minutes, bool hide) {
     return foundation::encodeToData(StrategyTimerData{minutes, hide});
   };
@@ -320,7 +320,7 @@ TEST_F(BlockedProfilesTest, startSettingsAndStopButtonFollowTheStoredSettings) {
   }
 }
 
-TEST_F(BlockedProfilesTest, hardModeNeedsAStrategyWithoutTimer) {
+TEST_F(BlockedProfilesTest, HardModeNeedsAStrategyWithoutTimer) {
   const std::vector<std::pair<std::optional<std::string>, bool>> cases = {
       {std::nullopt, true},
       {"ManualBlockingStrategy", true},
@@ -337,7 +337,7 @@ TEST_F(BlockedProfilesTest, hardModeNeedsAStrategyWithoutTimer) {
   }
 }
 
-TEST_F(BlockedProfilesTest, scheduleIsOutOfSyncOnlyWithDaysAndNoRegisteredActivity) {
+TEST_F(BlockedProfilesTest, ScheduleIsOutOfSyncOnlyWithDaysAndNoRegisteredActivity) {
   bool registered = false;
   ModelHooks::shared().hasActiveScheduleTimerActivity = [&](const BlockedProfiles&) {
     return registered;
@@ -354,7 +354,7 @@ TEST_F(BlockedProfilesTest, scheduleIsOutOfSyncOnlyWithDaysAndNoRegisteredActivi
   EXPECT_FALSE(p->isScheduleOutOfSync());
 }
 
-TEST_F(BlockedProfilesTest, snapshotsLeaveOutLegacyAndLockFieldsAndKeepOtherEntries) {
+TEST_F(BlockedProfilesTest, SnapshotsLeaveOutLegacyAndLockFieldsAndKeepOtherEntries) {
   auto a = addProfile("A");
   a->setBlockingStrategyId(std::nullopt);
   a->setPhysicalUnblockNFCTagId("nfc");
@@ -379,7 +379,7 @@ TEST_F(BlockedProfilesTest, snapshotsLeaveOutLegacyAndLockFieldsAndKeepOtherEntr
 
 // A damaged store may hand back a name whose bytes are not UTF-8. Saving another profile
 // rewrites every entry of the shared map, so that one name must not cost the save.
-TEST_F(BlockedProfilesTest, aNameThatIsNotUtf8InTheStoreDoesNotCostTheSnapshotOfAnother) {
+TEST_F(BlockedProfilesTest, ANameThatIsNotUtf8InTheStoreDoesNotCostTheSnapshotOfAnother) {
   auto damaged = addProfile("Damaged");
   auto healthy = addProfile("Healthy");
   context().save();

@@ -46,7 +46,7 @@ std::string dump(platform::data::ModelContext& context) {
 }
 
 // Runs in the child process only: reads the store read-only, as the widget extension does.
-TEST(ModelStoreChild, dumpsTheStoreItFinds) {
+TEST(ModelStoreChild, DumpsTheStoreItFinds) {
   const char* output = std::getenv(kChildOutput);
   if (!output) GTEST_SKIP() << "runs as the child of the reopening test";
   auto container = openModelContainer({{}, true});
@@ -55,7 +55,7 @@ TEST(ModelStoreChild, dumpsTheStoreItFinds) {
 
 class ModelStoreProcessTest : public ModelStoreTest {};
 
-TEST_F(ModelStoreProcessTest, anotherProcessReadsTheSameProfilesAndSessions) {
+TEST_F(ModelStoreProcessTest, AnotherProcessReadsTheSameProfilesAndSessions) {
   auto a = addProfile("Focus", "NFCTimerBlockingStrategy");
   a->setStrategyData(foundation::encodeToData(StrategyTimerData{45, true}));
   a->setDomains(std::vector<std::string>{"news.example", "video.example"});

@@ -11,7 +11,7 @@ namespace {
 
 using ProfileDeletionEffectsTest = ModelStoreTest;
 
-TEST_F(ProfileDeletionEffectsTest, aFailedSaveKeepsTheSnapshotAndScheduleUntilASaveSucceeds) {
+TEST_F(ProfileDeletionEffectsTest, AFailedSaveKeepsTheSnapshotAndScheduleUntilASaveSucceeds) {
   std::vector<std::string> removed;
   ModelHooks::shared().removeScheduleTimerActivity = [&](const BlockedProfiles& p) {
     removed.push_back(p.name());

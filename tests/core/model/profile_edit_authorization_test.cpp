@@ -61,7 +61,7 @@ class ProfileEditAuthorizationTest : public ModelStoreTest {
   }
 };
 
-TEST_F(ProfileEditAuthorizationTest, theRightPasswordUnlocksOnlyThatProfile) {
+TEST_F(ProfileEditAuthorizationTest, TheRightPasswordUnlocksOnlyThatProfile) {
   auto profile = lockedProfile();
   auto other = lockedProfile("Other");
   auto outcome = unlock(profile, "secret");
@@ -78,7 +78,7 @@ TEST_F(ProfileEditAuthorizationTest, theRightPasswordUnlocksOnlyThatProfile) {
                ProfileLockError);
 }
 
-TEST_F(ProfileEditAuthorizationTest, failedUnlocksSayWhy) {
+TEST_F(ProfileEditAuthorizationTest, FailedUnlocksSayWhy) {
   auto locked = lockedProfile();
   auto open = addProfile("Open");
   EXPECT_EQ(lockErrorOf(unlock(locked, "Secret")), Kind::incorrectPassword);
@@ -89,7 +89,7 @@ TEST_F(ProfileEditAuthorizationTest, failedUnlocksSayWhy) {
   EXPECT_EQ(lockErrorOf(unlock(locked, "secret")), Kind::credentialUnavailable);
 }
 
-TEST_F(ProfileEditAuthorizationTest, aCredentialChangedOrRemovedDuringTheCheckRefusesTheUnlock) {
+TEST_F(ProfileEditAuthorizationTest, ACredentialChangedOrRemovedDuringTheCheckRefusesTheUnlock) {
   auto profile = lockedProfile();
   auto changed = unlock(profile, "secret", [&](auto&) {
     profile->setEditLockCredential(foundation::dataFromString("{\"version\":1}"));
@@ -102,7 +102,7 @@ TEST_F(ProfileEditAuthorizationTest, aCredentialChangedOrRemovedDuringTheCheckRe
   EXPECT_EQ(lockErrorOf(removed), Kind::unlockRequired);
 }
 
-TEST_F(ProfileEditAuthorizationTest, aCancelledUnlockEndsInCancellationEvenWithTheRightPassword) {
+TEST_F(ProfileEditAuthorizationTest, ACancelledUnlockEndsInCancellationEvenWithTheRightPassword) {
   auto profile = lockedProfile();
   auto outcome = unlock(profile, "secret", [](auto& request) { request.cancel(); });
   EXPECT_FALSE(outcome.authorization);
@@ -110,7 +110,7 @@ TEST_F(ProfileEditAuthorizationTest, aCancelledUnlockEndsInCancellationEvenWithT
   EXPECT_THROW(std::rethrow_exception(outcome.error), UnlockCancelledError);
 }
 
-TEST_F(ProfileEditAuthorizationTest, revocationsAndCredentialChangesEndAnAuthorizationForGood) {
+TEST_F(ProfileEditAuthorizationTest, RevocationsAndCredentialChangesEndAnAuthorizationForGood) {
   auto profile = lockedProfile();
   auto authorization = unlock(profile, "secret").authorization;
   ASSERT_TRUE(authorization);

@@ -31,7 +31,7 @@ Kind kindOf(const std::function<void()>& action) {
   return Kind::invalidPassword;
 }
 
-TEST(ProfileLockUtil, thePasswordRuleCountsCharactersAsTypedAndRefusesBlankPasswords) {
+TEST(ProfileLockUtil, ThePasswordRuleCountsCharactersAsTypedAndRefusesBlankPasswords) {
   struct Case {
     std::string password;
     bool valid;
@@ -55,14 +55,14 @@ TEST(ProfileLockUtil, thePasswordRuleCountsCharactersAsTypedAndRefusesBlankPassw
   }
 }
 
-TEST(ProfileLockUtil, derivesTheKnownKeyFromEveryUtf8ByteOfThePassword) {
+TEST(ProfileLockUtil, DerivesTheKnownKeyFromEveryUtf8ByteOfThePassword) {
   Data salt;
   for (int i = 0; i < 16; ++i) salt.push_back(static_cast<std::uint8_t>(i));
   EXPECT_EQ(platform::foundation::base64Encode(ProfileLockUtil::deriveKey("secret", salt)),
             "QFlfUt5TOWL+Z9/JFnAgF7qiOQjh4m6hInZukhW81AM=");
 }
 
-TEST(ProfileLockUtil, verifiesStoredCredentialsAgainstThePasswordExactlyAsTyped) {
+TEST(ProfileLockUtil, VerifiesStoredCredentialsAgainstThePasswordExactlyAsTyped) {
   EXPECT_TRUE(ProfileLockUtil::verifyPassword(" a ", dataFromString(kSpacedA)));
   EXPECT_FALSE(ProfileLockUtil::verifyPassword("a", dataFromString(kSpacedA)));
   EXPECT_FALSE(ProfileLockUtil::verifyPassword(" a", dataFromString(kSpacedA)));
@@ -70,7 +70,7 @@ TEST(ProfileLockUtil, verifiesStoredCredentialsAgainstThePasswordExactlyAsTyped)
   EXPECT_FALSE(ProfileLockUtil::verifyPassword("secreT", dataFromString(kLockSecret)));
 }
 
-TEST(ProfileLockUtil, equivalentSpellingsAreOnePasswordAndOlderCredentialsStillUnlock) {
+TEST(ProfileLockUtil, EquivalentSpellingsAreOnePasswordAndOlderCredentialsStillUnlock) {
   const std::string composed = "caf\u00E9", decomposed = "cafe\u0301";
   EXPECT_EQ(ProfileLockUtil::normalizedPassword(decomposed), composed);
   const auto made = ProfileLockUtil::makeCredential(decomposed);
@@ -87,7 +87,7 @@ TEST(ProfileLockUtil, equivalentSpellingsAreOnePasswordAndOlderCredentialsStillU
   EXPECT_TRUE(ProfileLockUtil::verifyPassword(decomposed, dataFromString(legacy.dump())));
 }
 
-TEST(ProfileLockUtil, aNewCredentialHasAFreshSaltAndTheStoredShape) {
+TEST(ProfileLockUtil, ANewCredentialHasAFreshSaltAndTheStoredShape) {
   const auto first = ProfileLockUtil::makeCredential("open sesame");
   const auto second = ProfileLockUtil::makeCredential("open sesame");
   EXPECT_NE(first, second);
@@ -107,7 +107,7 @@ TEST(ProfileLockUtil, aNewCredentialHasAFreshSaltAndTheStoredShape) {
   EXPECT_FALSE(ProfileLockUtil::verifyPassword("open sesamE", first));
 }
 
-TEST(ProfileLockUtil, aPasswordBreakingTheRuleMakesNoCredentialAndNeverMatches) {
+TEST(ProfileLockUtil, APasswordBreakingTheRuleMakesNoCredentialAndNeverMatches) {
   EXPECT_EQ(kindOf([] { ProfileLockUtil::makeCredential("  "); }), Kind::invalidPassword);
   EXPECT_EQ(kindOf([] { ProfileLockUtil::makeCredential(std::string(26, 'x')); }),
             Kind::invalidPassword);
@@ -115,7 +115,7 @@ TEST(ProfileLockUtil, aPasswordBreakingTheRuleMakesNoCredentialAndNeverMatches) 
   EXPECT_FALSE(ProfileLockUtil::verifyPassword(" ", dataFromString("not json")));
 }
 
-TEST(ProfileLockUtil, unusableStoredCredentialsAreReportedAsUnavailable) {
+TEST(ProfileLockUtil, UnusableStoredCredentialsAreReportedAsUnavailable) {
   const std::string salt16 = "AAECAwQFBgcICQoLDA0ODw==";
   const std::string salt15 = "AAECAwQFBgcICQoLDA0O";
   const std::string hash32 = "QFlfUt5TOWL+Z9/JFnAgF7qiOQjh4m6hInZukhW81AM=";
@@ -145,7 +145,7 @@ TEST(ProfileLockUtil, unusableStoredCredentialsAreReportedAsUnavailable) {
   EXPECT_NO_THROW(ProfileLockUtil::decodeCredential(dataFromString(record("1", salt16, hash32))));
 }
 
-TEST(ProfileLockUtil, comparesKeysWholly) {
+TEST(ProfileLockUtil, ComparesKeysWholly) {
   const Data key(32, 7);
   for (std::size_t at : {0u, 15u, 31u}) {
     Data other = key;
@@ -156,7 +156,7 @@ TEST(ProfileLockUtil, comparesKeysWholly) {
   EXPECT_FALSE(ProfileLockUtil::constantTimeEquals(key, Data(31, 7)));
 }
 
-TEST(ProfileLockError, carriesTheTextsTheUserSees) {
+TEST(ProfileLockError, CarriesTheTextsTheUserSees) {
   EXPECT_STREQ(ProfileLockError(Kind::invalidPassword).what(),
                "Choose a password with 1\u201325 characters. It cannot be only spaces.");
   EXPECT_STREQ(ProfileLockError(Kind::incorrectPassword).what(),

@@ -10,7 +10,7 @@
 namespace murvi::testing {
 namespace {
 
-TEST(ProfileName, controlAndDirectionCharactersAreNotStoredAndLineBreaksBecomeSpaces) {
+TEST(ProfileName, ControlAndDirectionCharactersAreNotStoredAndLineBreaksBecomeSpaces) {
   struct Case {
     const char* typed;
     const char* stored;
@@ -31,7 +31,7 @@ TEST(ProfileName, controlAndDirectionCharactersAreNotStoredAndLineBreaksBecomeSp
   for (const auto& c : cases) EXPECT_EQ(ProfileName::cleaned(c.typed), c.stored) << c.typed;
 }
 
-TEST(ProfileName, aNameHasAtMostOneHundredCharactersCountedAsCodePoints) {
+TEST(ProfileName, ANameHasAtMostOneHundredCharactersCountedAsCodePoints) {
   std::string accents;
   for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
   EXPECT_EQ(ProfileName::length(accents), 100u);
@@ -44,7 +44,7 @@ TEST(ProfileName, aNameHasAtMostOneHundredCharactersCountedAsCodePoints) {
 
 class ProfileNameStoreTest : public ModelStoreTest {};
 
-TEST_F(ProfileNameStoreTest, aDuplicateIsRefusedANameTooLongAndStoresItCleaned) {
+TEST_F(ProfileNameStoreTest, ADuplicateIsRefusedANameTooLongAndStoresItCleaned) {
   BlockedProfiles::Parameters in;
   in.name = std::string(100, 'n');
   in.blockingStrategyId = "ManualBlockingStrategy";

@@ -23,7 +23,7 @@ class SessionTimingTest : public ModelStoreTest {
   }
 };
 
-TEST_F(SessionTimingTest, aTimerSessionCountsDownAndExpiresAfterItsGrace) {
+TEST_F(SessionTimingTest, ATimerSessionCountsDownAndExpiresAfterItsGrace) {
   auto s = session("NFCTimerBlockingStrategy", at(10));
   s->blockedProfile()->setStrategyData(timer(45));
   EXPECT_EQ(s->expectedEndDate(), at(10, 45));
@@ -41,7 +41,7 @@ TEST_F(SessionTimingTest, aTimerSessionCountsDownAndExpiresAfterItsGrace) {
   EXPECT_EQ(s->expectedEndDate(), at(11)) << "a changed setting moves the end";
 }
 
-TEST_F(SessionTimingTest, timerSessionsAndTheirLength) {
+TEST_F(SessionTimingTest, TimerSessionsAndTheirLength) {
   struct Case {
     const char* name;
     std::string strategy, tag;
@@ -80,7 +80,7 @@ TEST_F(SessionTimingTest, timerSessionsAndTheirLength) {
   EXPECT_FALSE(nullId->isTimerSession());
 }
 
-TEST_F(SessionTimingTest, hardModeUnlockIsClampedAndNeverAppliesToTimers) {
+TEST_F(SessionTimingTest, HardModeUnlockIsClampedAndNeverAppliesToTimers) {
   struct Case {
     std::string strategy;
     bool enabled;
@@ -104,7 +104,7 @@ TEST_F(SessionTimingTest, hardModeUnlockIsClampedAndNeverAppliesToTimers) {
   }
 }
 
-TEST_F(SessionTimingTest, hardModeLockHoldsOnlyWhileRunningAndForPauseStrategiesOnlyInAPause) {
+TEST_F(SessionTimingTest, HardModeLockHoldsOnlyWhileRunningAndForPauseStrategiesOnlyInAPause) {
   auto manual = session("ManualBlockingStrategy", at(10));
   manual->blockedProfile()->setEnableHardMode(true);
   EXPECT_TRUE(manual->isHardModeLocked(at(10, 10)));
@@ -119,7 +119,7 @@ TEST_F(SessionTimingTest, hardModeLockHoldsOnlyWhileRunningAndForPauseStrategies
   EXPECT_TRUE(paused->isHardModeLocked(at(10, 10)));
 }
 
-TEST_F(SessionTimingTest, anExpiredSessionUnderHardModeEndsOnlyOnceItsOwnEndHasPassed) {
+TEST_F(SessionTimingTest, AnExpiredSessionUnderHardModeEndsOnlyOnceItsOwnEndHasPassed) {
   // A break ran out while hard mode still locks: the session itself has not ended.
   auto s = session("ManualBlockingStrategy", at(10));
   auto p = s->blockedProfile();
@@ -134,7 +134,7 @@ TEST_F(SessionTimingTest, anExpiredSessionUnderHardModeEndsOnlyOnceItsOwnEndHasP
   EXPECT_TRUE(s->shouldEndExpiredSession(at(10, 20))) << "already ended";
 }
 
-TEST_F(SessionTimingTest, scheduleSessionsEndWithTheirWindow) {
+TEST_F(SessionTimingTest, ScheduleSessionsEndWithTheirWindow) {
   struct Case {
     const char* name;
     int startHour, endHour;
@@ -167,7 +167,7 @@ TEST_F(SessionTimingTest, scheduleSessionsEndWithTheirWindow) {
   }
 }
 
-TEST_F(SessionTimingTest, aRunningPauseOrBreakDecidesTheCountdown) {
+TEST_F(SessionTimingTest, ARunningPauseOrBreakDecidesTheCountdown) {
   auto pausing = session("NFCPauseTimerBlockingStrategy", at(12));
   pausing->setPauseStartTime(at(12));
   EXPECT_EQ(pausing->pauseOrBreakEndDate(), at(12, 15)) << "no settings: 15 minutes";
@@ -192,7 +192,7 @@ TEST_F(SessionTimingTest, aRunningPauseOrBreakDecidesTheCountdown) {
   }
 }
 
-TEST_F(SessionTimingTest, aSingleBreakIsLeftOutOfTheCountUp) {
+TEST_F(SessionTimingTest, ASingleBreakIsLeftOutOfTheCountUp) {
   auto s = session("ManualBlockingStrategy", at(10));
   s->blockedProfile()->setEnableBreaks(true);
   s->setBreakStartTime(at(10, 10));
@@ -206,7 +206,7 @@ TEST_F(SessionTimingTest, aSingleBreakIsLeftOutOfTheCountUp) {
   EXPECT_FALSE(s->hasExpired(at(23))) << "a break that does not count has no end";
 }
 
-TEST(SessionTimer, countsDownWithinThePeriodAndUpFromTheStart) {
+TEST(SessionTimer, CountsDownWithinThePeriodAndUpFromTheStart) {
   const SessionTimer open{at(10), std::nullopt};
   const SessionTimer bounded{at(10), at(11)};
   EXPECT_DOUBLE_EQ(open.seconds(at(10, 5)), 300);

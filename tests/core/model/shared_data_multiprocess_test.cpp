@@ -18,7 +18,7 @@
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 
 namespace murvi {
 namespace {

@@ -24,7 +24,7 @@ struct Case {
   bool expectListAbsent = false;
 };
 
-TEST(PhysicalUnblockMigrationHelper, turnsLegacyIdentifiersIntoItemsOnce) {
+TEST(PhysicalUnblockMigrationHelper, TurnsLegacyIdentifiersIntoItemsOnce) {
   const std::vector<Case> cases = {
       {"only an NFC tag", " 04:AA ", std::nullopt, std::nullopt, true, {{Type::nfc, "04:AA"}}},
       {"both, NFC first",

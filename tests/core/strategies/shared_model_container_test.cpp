@@ -10,7 +10,7 @@ namespace {
 
 namespace foundation = platform::foundation;
 
-TEST(SharedModelContainer, migratesTheStoreBeforeHandingItOut) {
+TEST(SharedModelContainer, MigratesTheStoreBeforeHandingItOut) {
   foundation::ScopedDeviceDirectory device;
   {
     auto plain = SharedModelContainer::make();  // an empty store
@@ -28,7 +28,7 @@ TEST(SharedModelContainer, migratesTheStoreBeforeHandingItOut) {
   EXPECT_EQ(p->physicalUnblockItems()->front().codeValue, "QR-7");
 }
 
-TEST(SharedModelContainerDeathTest, anUnopenableStoreStopsTheProgramWithItsReasonAndIsKept) {
+TEST(SharedModelContainerDeathTest, AnUnopenableStoreStopsTheProgramWithItsReasonAndIsKept) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   foundation::ScopedDeviceDirectory device;
   const auto path = platform::data::ModelConfiguration{}.resolvedURL();

@@ -24,7 +24,7 @@ class CatalogueOnlyStrategy : public BlockingStrategy {
   }
 };
 
-TEST(StrategyCatalogue, listsTheTwelveStrategiesInPickerOrderWithTheirTags) {
+TEST(StrategyCatalogue, ListsTheTwelveStrategiesInPickerOrderWithTheirTags) {
   const std::vector<std::pair<std::string, std::vector<Tag>>> expected = {
       {"NFCSoftUnblockBlockingStrategy", {Tag::nfc, Tag::manualStart}},
       {"QRSoftUnblockBlockingStrategy", {Tag::qr, Tag::manualStart}},
@@ -57,7 +57,7 @@ TEST(StrategyCatalogue, listsTheTwelveStrategiesInPickerOrderWithTheirTags) {
   }
 }
 
-TEST(StrategyCatalogue, lookupIsExactAndFallsBackToNFC) {
+TEST(StrategyCatalogue, LookupIsExactAndFallsBackToNFC) {
   EXPECT_EQ(StrategyCatalogue::entryFromId("ManualBlockingStrategy").name, "Manual");
   for (const char* unknown : {"", "manualblockingstrategy", "Nope"}) {
     SCOPED_TRACE(unknown);
@@ -69,7 +69,7 @@ TEST(StrategyCatalogue, lookupIsExactAndFallsBackToNFC) {
   EXPECT_EQ(StrategyCatalogue::stickerImageName("ShortcutTimerBlockingStrategy"), "Manual + Timer");
 }
 
-TEST(StrategyCatalogue, categoriesAndTagsRoundTripTheirRawValues) {
+TEST(StrategyCatalogue, CategoriesAndTagsRoundTripTheirRawValues) {
   std::vector<std::string> raw;
   for (auto c : kAllPickerCategories) {
     raw.emplace_back(rawValue(c));
@@ -82,7 +82,7 @@ TEST(StrategyCatalogue, categoriesAndTagsRoundTripTheirRawValues) {
   EXPECT_EQ(strategyTagFromRawValue("manual"), std::nullopt);
 }
 
-TEST(BlockingStrategy, stopButtonFollowsPauseModeAndPermission) {
+TEST(BlockingStrategy, StopButtonFollowsPauseModeAndPermission) {
   CatalogueOnlyStrategy plain("ManualBlockingStrategy");
   CatalogueOnlyStrategy pausing("QRPauseTimerBlockingStrategy");
   struct Case {

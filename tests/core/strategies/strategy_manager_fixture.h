@@ -18,7 +18,7 @@
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/kv_store.h"
 #include "platform/notifications/user_notification_center.h"
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "strategy_test_fixture.h"
 
 namespace murvi::testing {

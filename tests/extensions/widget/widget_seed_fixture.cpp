@@ -13,8 +13,8 @@
 #include "core/model/shared_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "platform/widgets/live_activity.h"
-#include "platform/widgets/widget_reload_log.h"
 
 namespace {
 

@@ -99,7 +99,7 @@ class FrameEncoderTest : public ::testing::Test {
   }
 };
 
-TEST_F(FrameEncoderTest, theFirstFrameIsWholeWithShortIdsThatTurnBackIntoTheRuntimes) {
+TEST_F(FrameEncoderTest, TheFirstFrameIsWholeWithShortIdsThatTurnBackIntoTheRuntimes) {
   protocol::Frame first = send();
   EXPECT_TRUE(first.whole);
   EXPECT_GT(first.nodes.size(), 20u);
@@ -115,7 +115,7 @@ TEST_F(FrameEncoderTest, theFirstFrameIsWholeWithShortIdsThatTurnBackIntoTheRunt
   EXPECT_EQ(encoder.nodeId(count), count);
 }
 
-TEST_F(FrameEncoderTest, laterFramesCarryOnlyWhatChangedUnderTheSameIds) {
+TEST_F(FrameEncoderTest, LaterFramesCarryOnlyWhatChangedUnderTheSameIds) {
   send();
   const std::string countWire = encoder.wireId(idOf("count"));
   const std::string addWire = encoder.wireId(idOf("add"));
@@ -133,7 +133,7 @@ TEST_F(FrameEncoderTest, laterFramesCarryOnlyWhatChangedUnderTheSameIds) {
   EXPECT_EQ(encoder.wireId(idOf("add")), addWire);
 }
 
-TEST_F(FrameEncoderTest, nodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
+TEST_F(FrameEncoderTest, NodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
   send();
   shown->sheet = true;
   send();
@@ -152,7 +152,7 @@ TEST_F(FrameEncoderTest, nodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
   EXPECT_NE(encoder.wireId(idOf("sheet-text")), sheetWire);
 }
 
-TEST_F(FrameEncoderTest, aResetEncoderSendsTheWholeTreeAgain) {
+TEST_F(FrameEncoderTest, AResetEncoderSendsTheWholeTreeAgain) {
   send();
   encoder.reset();
   protocol::Frame again = send();
@@ -162,7 +162,7 @@ TEST_F(FrameEncoderTest, aResetEncoderSendsTheWholeTreeAgain) {
 
 // A host that reads slowly gets one frame where several waited: folded together they must
 // leave it holding the newest tree, with no node carried only by a frame that was never sent.
-TEST_F(FrameEncoderTest, framesFoldedWhileWaitingLeaveTheHostWithTheNewestTree) {
+TEST_F(FrameEncoderTest, FramesFoldedWhileWaitingLeaveTheHostWithTheNewestTree) {
   struct Step {
     int count;
     bool sheet;
@@ -196,7 +196,7 @@ TEST_F(FrameEncoderTest, framesFoldedWhileWaitingLeaveTheHostWithTheNewestTree) 
   EXPECT_EQ(protocol::followedBy(send(), whole), whole);
 }
 
-TEST_F(FrameEncoderTest, theTableRefusesAFrameThatDoesNotFitAndKeepsItsTree) {
+TEST_F(FrameEncoderTest, TheTableRefusesAFrameThatDoesNotFitAndKeepsItsTree) {
   send();
   const Json before = table.tree();
   const std::vector<std::pair<std::string, protocol::Frame>> cases = {

@@ -24,7 +24,7 @@ ui::View screen() {
   });
 }
 
-TEST(FrameTreeTest, aTreeReadBackFromItsFrameFormDrawsTheSameHtml) {
+TEST(FrameTreeTest, ATreeReadBackFromItsFrameFormDrawsTheSameHtml) {
   foundation::ScopedDeviceDirectory device;
   ui::Runtime runtime(screen());
   const ui::Node& tree = runtime.tree();
@@ -47,7 +47,7 @@ TEST(FrameTreeTest, aTreeReadBackFromItsFrameFormDrawsTheSameHtml) {
   foundation::RunLoop::main().reset();
 }
 
-TEST(FrameTreeTest, treesNotInTheFrameFormAreRefused) {
+TEST(FrameTreeTest, TreesNotInTheFrameFormAreRefused) {
   const char* cases[] = {
       R"("text")",
       R"({"kind":"Text"})",

@@ -68,7 +68,7 @@ class HostConnectionTest : public ::testing::Test {
   Pipes pipes;
 };
 
-TEST_F(HostConnectionTest, messagesSplitOrJoinedInWritesArriveWholeAndInOrderOnTheMainRunLoop) {
+TEST_F(HostConnectionTest, MessagesSplitOrJoinedInWritesArriveWholeAndInOrderOnTheMainRunLoop) {
   HostConnection connection(pipes.in[0], pipes.out[1]);
   std::vector<HostMessage> received;
   bool closed = false;
@@ -93,7 +93,7 @@ TEST_F(HostConnectionTest, messagesSplitOrJoinedInWritesArriveWholeAndInOrderOnT
   EXPECT_EQ(handlerThread, std::this_thread::get_id());
 }
 
-TEST_F(HostConnectionTest, malformedAndOverlongLinesAreDroppedAndReadingGoesOn) {
+TEST_F(HostConnectionTest, MalformedAndOverlongLinesAreDroppedAndReadingGoesOn) {
   HostConnection connection(pipes.in[0], pipes.out[1]);
   std::vector<std::string> types;
   bool closed = false;
@@ -111,7 +111,7 @@ TEST_F(HostConnectionTest, malformedAndOverlongLinesAreDroppedAndReadingGoesOn) 
   EXPECT_EQ(types, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(HostConnectionTest, sentMessagesAreSingleLinesThatReadBackAsTheSameMessage) {
+TEST_F(HostConnectionTest, SentMessagesAreSingleLinesThatReadBackAsTheSameMessage) {
   HostConnection connection(pipes.in[0], pipes.out[1]);
   protocol::IntentResult result{"7", "Started \"Work\"\nnow", foundation::Json{{"ok", true}}, {}};
   ASSERT_TRUE(connection.send(result));
@@ -129,7 +129,7 @@ TEST_F(HostConnectionTest, sentMessagesAreSingleLinesThatReadBackAsTheSameMessag
   EXPECT_EQ(second->as<protocol::NfcTag>(), (protocol::NfcTag{"04A1", {0xD1, 0x01, 0x00}}));
 }
 
-TEST_F(HostConnectionTest, sendingToAClosedPeerFailsInsteadOfKillingTheProcess) {
+TEST_F(HostConnectionTest, SendingToAClosedPeerFailsInsteadOfKillingTheProcess) {
   signal(SIGPIPE, SIG_IGN);
   HostConnection connection(pipes.in[0], pipes.out[1]);
   ::close(pipes.out[0]);
@@ -140,7 +140,7 @@ TEST_F(HostConnectionTest, sendingToAClosedPeerFailsInsteadOfKillingTheProcess) 
 // A host that takes no frames for a while: the program's run loop goes on serving its timers
 // and the host's messages, frames waiting are replaced by newer ones, and once the host reads
 // it gets every answer and the newest frame.
-TEST_F(HostConnectionTest, aHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsTheNewestFrame) {
+TEST_F(HostConnectionTest, AHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsTheNewestFrame) {
   HostConnection connection(pipes.in[0], pipes.out[1]);
   connection.writeInBackground();
   std::mutex mutex;
@@ -217,7 +217,7 @@ TEST_F(HostConnectionTest, aHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
 
 // A program speaking the protocol on its standard output: whatever it prints, through the C++
 // streams or the console, reaches standard error; standard output holds only whole messages.
-TEST(HostConnectionOutput, printingLeavesStandardOutputToTheMessages) {
+TEST(HostConnectionOutput, PrintingLeavesStandardOutputToTheMessages) {
   int out[2], err[2];
   ASSERT_EQ(::pipe(out), 0);
   ASSERT_EQ(::pipe(err), 0);
@@ -255,7 +255,7 @@ TEST(HostConnectionOutput, printingLeavesStandardOutputToTheMessages) {
   EXPECT_TRUE(message->as<protocol::Launch>().has_value()) << output;
 }
 
-TEST_F(HostConnectionTest, stopEndsReadingWithoutReportingAClose) {
+TEST_F(HostConnectionTest, StopEndsReadingWithoutReportingAClose) {
   HostConnection connection(pipes.in[0], pipes.out[1]);
   bool closed = false;
   connection.start([](HostMessage) {}, [&] { closed = true; });
@@ -264,7 +264,7 @@ TEST_F(HostConnectionTest, stopEndsReadingWithoutReportingAClose) {
   EXPECT_FALSE(closed);
 }
 
-TEST(HostProtocolTest, messagesWithWrongMembersDoNotDecode) {
+TEST(HostProtocolTest, MessagesWithWrongMembersDoNotDecode) {
   struct Case {
     const char* line;
     bool decodes;
@@ -289,7 +289,7 @@ TEST(HostProtocolTest, messagesWithWrongMembersDoNotDecode) {
   EXPECT_FALSE(nfc->as<protocol::NfcTag>());
 }
 
-TEST(HostProtocolTest, aQuickActionCarriesItsItemsUserInfo) {
+TEST(HostProtocolTest, AQuickActionCarriesItsItemsUserInfo) {
   protocol::QuickAction action{"com.murvi.quickaction.startProfile", {{"profileId", "B2"}}};
   auto line = HostMessage::from(action).toLine();
   EXPECT_EQ(HostMessage::parse(line)->as<protocol::QuickAction>(), action);

@@ -16,7 +16,7 @@ ShortcutItem item(const std::string& title) {
   return i;
 }
 
-TEST(ShortcutItemsTest, theHostHearsOfTheFirstItemsOfALaunchAndOfEveryChange) {
+TEST(ShortcutItemsTest, TheHostHearsOfTheFirstItemsOfALaunchAndOfEveryChange) {
   auto& application = Application::shared();
   application.reset();
   std::vector<foundation::Json> told;

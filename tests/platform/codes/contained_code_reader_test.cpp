@@ -24,7 +24,7 @@ foundation::Data qrPNG(const std::string& text) {
   return encodePNG(generateQRCode(text, QRErrorCorrection::M, 4)->image);
 }
 
-TEST(ContainedCodeReader, readsTheCodeOfAnImageAndTellsNoCodeFromNoImage) {
+TEST(ContainedCodeReader, ReadsTheCodeOfAnImageAndTellsNoCodeFromNoImage) {
   auto read = readCodeContained(qrPNG("murvi://code"), {CodeSymbology::qr});
   ASSERT_EQ(read.outcome, Outcome::found);
   EXPECT_EQ(read.code->text, "murvi://code");
@@ -38,7 +38,7 @@ TEST(ContainedCodeReader, readsTheCodeOfAnImageAndTellsNoCodeFromNoImage) {
             Outcome::notAnImage);
 }
 
-TEST(ContainedCodeReader, aDecoderThatCrashesHangsOrTakesAllMemoryFailsOnlyItsRead) {
+TEST(ContainedCodeReader, ADecoderThatCrashesHangsOrTakesAllMemoryFailsOnlyItsRead) {
   const DecoderLimits limits{1, 256 * 1024 * 1024};
   for (const char* fault : {"abort", "hang", "memory"}) {
     {

@@ -46,7 +46,7 @@ void writeOldStore(const std::string& name) {
 
 }  // namespace
 
-TEST(ModelContainer, anOlderStoreOpensInANewerSchemaWithItsDataAndTheNewDefaults) {
+TEST(ModelContainer, AnOlderStoreOpensInANewerSchemaWithItsDataAndTheNewDefaults) {
   ScopedDeviceDirectory device;
   writeOldStore("kept");
   ModelContainer container(testSchema(2));
@@ -61,7 +61,7 @@ TEST(ModelContainer, anOlderStoreOpensInANewerSchemaWithItsDataAndTheNewDefaults
   container.mainContext().save();
 }
 
-TEST(ModelContainer, aNewerStoreKeepsTheColumnsAnOlderBuildDoesNotKnow) {
+TEST(ModelContainer, ANewerStoreKeepsTheColumnsAnOlderBuildDoesNotKnow) {
   ScopedDeviceDirectory device;
   {
     ModelContainer newer(testSchema(2));
@@ -81,7 +81,7 @@ TEST(ModelContainer, aNewerStoreKeepsTheColumnsAnOlderBuildDoesNotKnow) {
   EXPECT_EQ(f->order(), 7);
 }
 
-TEST(ModelContainer, readOnlyOpenReadsAnOlderStoreAndNeverWrites) {
+TEST(ModelContainer, ReadOnlyOpenReadsAnOlderStoreAndNeverWrites) {
   ScopedDeviceDirectory device;
   writeOldStore("old");
   auto path = ModelConfiguration{}.resolvedURL();
@@ -100,13 +100,13 @@ TEST(ModelContainer, readOnlyOpenReadsAnOlderStoreAndNeverWrites) {
   EXPECT_EQ(version.int64(0), 1) << "the read-only open did not migrate the file";
 }
 
-TEST(ModelContainer, readOnlyOpenOfAMissingStoreFails) {
+TEST(ModelContainer, ReadOnlyOpenOfAMissingStoreFails) {
   ScopedDeviceDirectory device;
   EXPECT_THROW(ModelContainer(testSchema(), {{}, true}), ModelError);
   EXPECT_FALSE(std::filesystem::exists(ModelConfiguration{}.resolvedURL()));
 }
 
-TEST(ModelContainer, aStoreThatIsNoDatabaseFailsToOpenAndIsLeftAsItWas) {
+TEST(ModelContainer, AStoreThatIsNoDatabaseFailsToOpenAndIsLeftAsItWas) {
   ScopedDeviceDirectory device;
   auto path = ModelConfiguration{}.resolvedURL();
   const std::string garbage(4096, 'x');
@@ -120,7 +120,7 @@ TEST(ModelContainer, aStoreThatIsNoDatabaseFailsToOpenAndIsLeftAsItWas) {
   EXPECT_EQ(platform::foundation::readFile(path), garbage);
 }
 
-TEST(ModelContainer, theRunningNoteIndexCoversOnlyOpenNotes) {
+TEST(ModelContainer, TheRunningNoteIndexCoversOnlyOpenNotes) {
   ScopedDeviceDirectory device;
   ModelContainer container(testSchema());
   auto plan = container.database().prepare(
@@ -135,7 +135,7 @@ TEST(ModelContainer, theRunningNoteIndexCoversOnlyOpenNotes) {
 // failing with "database is locked". The writer leaves the lock free between its commits, as a
 // program does; one that never let go would starve SQLite's polling busy handler on a loaded
 // machine, which is not what this checks.
-TEST(ModelContainer, opensWhileAnotherProgramKeepsWritingTheStore) {
+TEST(ModelContainer, OpensWhileAnotherProgramKeepsWritingTheStore) {
   ScopedDeviceDirectory device;
   { ModelContainer first(testSchema()); }
   std::atomic<bool> done{false};

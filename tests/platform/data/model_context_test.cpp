@@ -32,7 +32,7 @@ std::vector<std::string> titles(const std::vector<std::shared_ptr<Note>>& notes)
 
 }  // namespace
 
-TEST(ModelContext, savedObjectsComeBackAfterReopeningWithTheirLinks) {
+TEST(ModelContext, SavedObjectsComeBackAfterReopeningWithTheirLinks) {
   Store store;
   auto folder = Folder::make("Work", 3);
   store.context().insert(folder);
@@ -53,7 +53,7 @@ TEST(ModelContext, savedObjectsComeBackAfterReopeningWithTheirLinks) {
   EXPECT_EQ(notes[0]->folder(), folders[0]) << "the link resolves to the same object";
 }
 
-TEST(ModelContext, fetchingARowTwiceGivesTheSameObject) {
+TEST(ModelContext, FetchingARowTwiceGivesTheSameObject) {
   Store store;
   store.context().insert(Folder::make("A"));
   store.context().save();
@@ -66,7 +66,7 @@ TEST(ModelContext, fetchingARowTwiceGivesTheSameObject) {
 
 // The running-note fetch (no end, newest first, limit 1) must reflect what the context holds
 // before it is saved.
-TEST(ModelContext, fetchSeesUnsavedInsertsEditsAndDeletes) {
+TEST(ModelContext, FetchSeesUnsavedInsertsEditsAndDeletes) {
   struct Case {
     const char* name;
     std::function<void(ModelContext&, std::vector<std::shared_ptr<Note>>&,
@@ -112,7 +112,7 @@ TEST(ModelContext, fetchSeesUnsavedInsertsEditsAndDeletes) {
   }
 }
 
-TEST(ModelContext, sortsByEveryKeyThenByStoreOrderWithUnsavedInsertsLast) {
+TEST(ModelContext, SortsByEveryKeyThenByStoreOrderWithUnsavedInsertsLast) {
   Store store;
   auto older = Folder::make("older", 1);
   auto tied = Folder::make("tied", 0);
@@ -127,7 +127,7 @@ TEST(ModelContext, sortsByEveryKeyThenByStoreOrderWithUnsavedInsertsLast) {
   EXPECT_EQ(names, (std::vector<std::string>{"tied", "fresh", "older"}));
 }
 
-TEST(ModelContext, aFailedSaveWritesNothingAndKeepsTheChangesPending) {
+TEST(ModelContext, AFailedSaveWritesNothingAndKeepsTheChangesPending) {
   Store store;
   auto a = Note::make("a", 1, nullptr);
   store.context().insert(a);
@@ -150,7 +150,7 @@ TEST(ModelContext, aFailedSaveWritesNothingAndKeepsTheChangesPending) {
   EXPECT_EQ(stored[0]->title(), "a") << "the edit saved with the clash was rolled back";
 }
 
-TEST(ModelContext, deletingTheLinkTargetNullifiesTheLinksAndKeepsTheLinkedObjects) {
+TEST(ModelContext, DeletingTheLinkTargetNullifiesTheLinksAndKeepsTheLinkedObjects) {
   Store store;
   auto folder = Folder::make("F");
   store.context().insert(folder);
@@ -167,7 +167,7 @@ TEST(ModelContext, deletingTheLinkTargetNullifiesTheLinksAndKeepsTheLinkedObject
   EXPECT_TRUE(store.context().fetch<Folder>().empty());
 }
 
-TEST(ModelContext, linkingToAnObjectInAContextInsertsTheNewObjectAndListsItOnTheOtherSide) {
+TEST(ModelContext, LinkingToAnObjectInAContextInsertsTheNewObjectAndListsItOnTheOtherSide) {
   Store store;
   auto folder = Folder::make("F");
   store.context().insert(folder);
@@ -183,7 +183,7 @@ TEST(ModelContext, linkingToAnObjectInAContextInsertsTheNewObjectAndListsItOnThe
   EXPECT_EQ(child->modelContext(), &store.context());
 }
 
-TEST(ModelContext, didSaveNamesTheSavingContextAndWhatChanged) {
+TEST(ModelContext, DidSaveNamesTheSavingContextAndWhatChanged) {
   Store store;
   std::vector<DidSaveNotification> seen;
   auto connection =
@@ -209,7 +209,7 @@ TEST(ModelContext, didSaveNamesTheSavingContextAndWhatChanged) {
   EXPECT_EQ(seen[2].deleted.size(), 1u);
 }
 
-TEST(PersistentModel, reportsEveryWriteAndEveryObservedRead) {
+TEST(PersistentModel, ReportsEveryWriteAndEveryObservedRead) {
   auto folder = Folder::make("F");
   std::vector<std::size_t> writes;
   auto connection = folder->observe([&](std::size_t p) { writes.push_back(p); });
@@ -234,7 +234,7 @@ TEST(PersistentModel, reportsEveryWriteAndEveryObservedRead) {
   EXPECT_EQ(writes.size(), 3u);
 }
 
-TEST(ModelContext, autosaveWritesChangesWhenTheMainLoopRuns) {
+TEST(ModelContext, AutosaveWritesChangesWhenTheMainLoopRuns) {
   Store store;
   platform::foundation::RunLoop::main().reset();
   store.context().insert(Folder::make("auto"));
@@ -246,7 +246,7 @@ TEST(ModelContext, autosaveWritesChangesWhenTheMainLoopRuns) {
 
 // Whatever the predicate, the store's SQL and the in-memory evaluation must pick the same
 // objects; an unsaved copy of every stored object is checked in memory.
-TEST(Predicate, storeAndMemoryAgreeIncludingAbsentValues) {
+TEST(Predicate, StoreAndMemoryAgreeIncludingAbsentValues) {
   Store store;
   auto folder = Folder::make("F");
   store.context().insert(folder);
@@ -281,7 +281,7 @@ TEST(Predicate, storeAndMemoryAgreeIncludingAbsentValues) {
   }
 }
 
-TEST(ModelContext, rollbackDiscardsPendingInsertsEditsAndDeletes) {
+TEST(ModelContext, RollbackDiscardsPendingInsertsEditsAndDeletes) {
   Store store;
   auto folder = Folder::make("Work");
   store.context().insert(folder);
@@ -302,7 +302,7 @@ TEST(ModelContext, rollbackDiscardsPendingInsertsEditsAndDeletes) {
             (std::vector<std::string>{"kept", "draft"}));
 }
 
-TEST(ModelContext, aFailedSaveRolledBackLeavesTheObjectsAsStored) {
+TEST(ModelContext, AFailedSaveRolledBackLeavesTheObjectsAsStored) {
   Store store;
   auto folder = Folder::make("Work");
   store.context().insert(folder);

@@ -14,7 +14,7 @@ class PurchaseSheetTest : public ::testing::Test {
   const Product tip{"tip_developer_support", "Small Tip", "A small thank-you.", 0.99, "$0.99"};
 };
 
-TEST_F(PurchaseSheetTest, theSheetWaitsUntilItIsAnsweredOnce) {
+TEST_F(PurchaseSheetTest, TheSheetWaitsUntilItIsAnsweredOnce) {
   auto id = PurchaseSheet::show(tip);
   EXPECT_EQ(PurchaseSheet::showing(), tip);
   EXPECT_EQ(PurchaseSheet::answerTo(id), std::nullopt);
@@ -31,7 +31,7 @@ TEST_F(PurchaseSheetTest, theSheetWaitsUntilItIsAnsweredOnce) {
 }
 
 // A sheet that is gone was never confirmed: whatever took its place, nothing is bought for it.
-TEST_F(PurchaseSheetTest, aSheetReplacedOrUnreadableCountsAsCancelled) {
+TEST_F(PurchaseSheetTest, ASheetReplacedOrUnreadableCountsAsCancelled) {
   auto first = PurchaseSheet::show(tip);
   auto second = PurchaseSheet::show(tip);
   EXPECT_EQ(PurchaseSheet::answerTo(first), false);
@@ -44,7 +44,7 @@ TEST_F(PurchaseSheetTest, aSheetReplacedOrUnreadableCountsAsCancelled) {
   EXPECT_FALSE(PurchaseSheet::answer(true));
 }
 
-TEST_F(PurchaseSheetTest, withNoOneToAskTheDeviceBuysUnlessItsStoreIsSetToCancel) {
+TEST_F(PurchaseSheetTest, WithNoOneToAskTheDeviceBuysUnlessItsStoreIsSetToCancel) {
   for (const char* outcome : StoreConfiguration::kOutcomes) {
     auto c = StoreConfiguration::load();
     c.purchaseOutcome = outcome;

@@ -47,7 +47,7 @@ class StoreTest : public ::testing::Test {
   }
 };
 
-TEST_F(StoreTest, aNewDeviceSellsTheThreeTipsAndAnUnknownIdentifierIsLeftOut) {
+TEST_F(StoreTest, ANewDeviceSellsTheThreeTipsAndAnUnknownIdentifierIsLeftOut) {
   std::vector<Product> found;
   store.products({"tip_developer_support_10", "tip_developer_support", "no_such_tip"},
                  [&](std::vector<Product> p, std::optional<StoreKitError> e) {
@@ -61,7 +61,7 @@ TEST_F(StoreTest, aNewDeviceSellsTheThreeTipsAndAnUnknownIdentifierIsLeftOut) {
   EXPECT_TRUE(foundation::readFile(foundation::DeviceDirectory::file("store.json")));
 }
 
-TEST_F(StoreTest, anUnreachableStoreFailsToLoadAndADamagedFileIsReportedNotReplaced) {
+TEST_F(StoreTest, AnUnreachableStoreFailsToLoadAndADamagedFileIsReportedNotReplaced) {
   auto c = StoreConfiguration::load();
   c.reachable = false;
   c.save();
@@ -81,7 +81,7 @@ TEST_F(StoreTest, anUnreachableStoreFailsToLoadAndADamagedFileIsReportedNotRepla
             R"({"purchaseOutcome": 7})");
 }
 
-TEST_F(StoreTest, eachPurchaseOutcomeOfTheDeviceEndsThePurchaseAsTheStoreWould) {
+TEST_F(StoreTest, EachPurchaseOutcomeOfTheDeviceEndsThePurchaseAsTheStoreWould) {
   struct Case {
     std::string outcome;
     std::optional<PurchaseResult::Kind> kind;  // absent: fails with an error
@@ -111,7 +111,7 @@ TEST_F(StoreTest, eachPurchaseOutcomeOfTheDeviceEndsThePurchaseAsTheStoreWould) 
 }
 
 TEST_F(StoreTest,
-       aPurchaseCancelledOnTheSystemsSheetBuysNothingAndAConfirmedOneEndsAsTheStoreSays) {
+       APurchaseCancelledOnTheSystemsSheetBuysNothingAndAConfirmedOneEndsAsTheStoreSays) {
   std::vector<std::string> asked;
   bool confirm = false;
   store.setConfirmation([&](const Product& product, std::function<void(bool)> answered) {
@@ -132,7 +132,7 @@ TEST_F(StoreTest,
   EXPECT_EQ(asked, (std::vector<std::string>{"tip_developer_support", "tip_developer_support_5"}));
 }
 
-TEST_F(StoreTest, anApprovedPurchaseReachesTheUpdatesOnceAndItsOwnPurchaseIsNotRepeated) {
+TEST_F(StoreTest, AnApprovedPurchaseReachesTheUpdatesOnceAndItsOwnPurchaseIsNotRepeated) {
   buy("tip_developer_support");  // completed in the call: not an update
   setOutcome("pending");
   buy("tip_developer_support_5");
@@ -153,7 +153,7 @@ TEST_F(StoreTest, anApprovedPurchaseReachesTheUpdatesOnceAndItsOwnPurchaseIsNotR
   EXPECT_TRUE(delivered[0].isVerified());
 }
 
-TEST_F(StoreTest, aNewLaunchHearsOfUnfinishedPurchasesAndOfRefundsButNotOfFinishedOnes) {
+TEST_F(StoreTest, ANewLaunchHearsOfUnfinishedPurchasesAndOfRefundsButNotOfFinishedOnes) {
   auto finished = TransactionLedger::record("tip_developer_support", "purchased");
   TransactionLedger::finish(finished.transaction.id);
   auto unfinished = TransactionLedger::record("tip_developer_support_5", "purchased");
@@ -169,7 +169,7 @@ TEST_F(StoreTest, aNewLaunchHearsOfUnfinishedPurchasesAndOfRefundsButNotOfFinish
   EXPECT_TRUE(delivered[1].transaction.revocationDate);
 }
 
-TEST_F(StoreTest, storefrontChangesReachEveryListenerUntilItStops) {
+TEST_F(StoreTest, StorefrontChangesReachEveryListenerUntilItStops) {
   std::vector<std::string> heard;
   auto id = store.listenForStorefronts([&](const std::string& code) { heard.push_back(code); });
   store.storefrontDidChange("DEU");

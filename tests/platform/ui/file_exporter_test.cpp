@@ -21,7 +21,7 @@ struct ExportScreen {
   }
 };
 
-TEST_F(FileExporterTest, savesTheDocumentUnderTheChosenNameInTheDevicesFiles) {
+TEST_F(FileExporterTest, SavesTheDocumentUnderTheChosenNameInTheDevicesFiles) {
   struct Case {
     std::string chosen;
     std::string savedAs;
@@ -45,7 +45,7 @@ TEST_F(FileExporterTest, savesTheDocumentUnderTheChosenNameInTheDevicesFiles) {
   }
 }
 
-TEST_F(FileExporterTest, aCancelledExportSavesNothing) {
+TEST_F(FileExporterTest, ACancelledExportSavesNothing) {
   std::string result;
   Runtime runtime(embed(ExportScreen{&result}));
   Inspector ui(runtime);

@@ -47,7 +47,7 @@ double gapHeight(Inspector& ui, std::size_t index) {
   return children.at(index).kind == "LazyGap" ? children[index].props.value("height", 0.0) : -1;
 }
 
-TEST_F(LazyRowsTest, onlyTheRowsOfTheWindowAndAMarginAreBuiltAndTheRestKeepTheirRoom) {
+TEST_F(LazyRowsTest, OnlyTheRowsOfTheWindowAndAMarginAreBuiltAndTheRestKeepTheirRoom) {
   Column column;
   Runtime runtime(embed(column));
   Inspector ui(runtime);
@@ -65,7 +65,7 @@ TEST_F(LazyRowsTest, onlyTheRowsOfTheWindowAndAMarginAreBuiltAndTheRestKeepTheir
   EXPECT_LE(*column.built, 2 * 29) << "a frame builds no row it does not show";
 }
 
-TEST_F(LazyRowsTest, scrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsServe) {
+TEST_F(LazyRowsTest, ScrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsServe) {
   Column column;
   Runtime runtime(embed(column));
   Inspector ui(runtime);
@@ -102,7 +102,7 @@ TEST_F(LazyRowsTest, scrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
 
 // The program's connection hands each input to the run loop as it reads it: a page scrolled
 // on while the program was busy has its reports waiting there one after another.
-TEST_F(LazyRowsTest, reportsThatWaitedWhileTheProgramWasBusyAreDrawnOnceWhereThePageIsNow) {
+TEST_F(LazyRowsTest, ReportsThatWaitedWhileTheProgramWasBusyAreDrawnOnceWhereThePageIsNow) {
   Column column;
   Runtime runtime(embed(column));
   Inspector ui(runtime);
@@ -126,7 +126,7 @@ TEST_F(LazyRowsTest, reportsThatWaitedWhileTheProgramWasBusyAreDrawnOnceWhereThe
   EXPECT_FALSE(ui.hasText("Row 100"));
 }
 
-TEST_F(LazyRowsTest, aWindowWithoutATopOrABottomIsRefused) {
+TEST_F(LazyRowsTest, AWindowWithoutATopOrABottomIsRefused) {
   Runtime runtime(embed(Column{}));
   Inspector ui(runtime);
   ui.settle();
@@ -141,7 +141,7 @@ TEST_F(LazyRowsTest, aWindowWithoutATopOrABottomIsRefused) {
 
 // The page finds a lazy stack and its rows by the marks the renderer leaves: the stack's node,
 // and in a list, a mark before its rows and one after.
-TEST_F(LazyRowsTest, thePageGetsTheStackToReportToAndTheRoomOfTheRowsNotBuilt) {
+TEST_F(LazyRowsTest, ThePageGetsTheStackToReportToAndTheRoomOfTheRowsNotBuilt) {
   Runtime stack(embed(Column{}));
   const std::string html = HtmlRenderer().render(stack.tree());
   EXPECT_NE(html.find("data-lazy-node=\""), std::string::npos);

@@ -30,7 +30,7 @@ struct Reorderable {
   }
 };
 
-TEST_F(ListEditControlsTest, movableRowsCarryMoveHandlesThatTheHostCanSend) {
+TEST_F(ListEditControlsTest, MovableRowsCarryMoveHandlesThatTheHostCanSend) {
   std::vector<std::string> items{"A", "B", "C"};
   Runtime runtime(embed(Reorderable{&items}));
   Inspector ui(runtime);

@@ -10,7 +10,7 @@
 namespace platform::ui {
 namespace {
 
-TEST(Props, giveBackTheJsonTheyWereMadeFromByteForByte) {
+TEST(Props, GiveBackTheJsonTheyWereMadeFromByteForByte) {
   const std::vector<Json> cases = {
       Json::object(),
       Json{{"text", "Profile"}, {"hasLinks", false}},
@@ -31,7 +31,7 @@ TEST(Props, giveBackTheJsonTheyWereMadeFromByteForByte) {
   EXPECT_TRUE(Props(Json("text")).empty());
 }
 
-TEST(Props, readTypedValuesWithAFallbackForMissingOrOtherKinds) {
+TEST(Props, ReadTypedValuesWithAFallbackForMissingOrOtherKinds) {
   const Props p{{"text", "Work"},
                 {"on", true},
                 {"count", 3},
@@ -60,7 +60,7 @@ TEST(Props, readTypedValuesWithAFallbackForMissingOrOtherKinds) {
   EXPECT_EQ(p.value("days", Json()), Json::array({1, 2}));
 }
 
-TEST(Props, keepTheirKeysInOrderWhateverOrderTheyAreSetIn) {
+TEST(Props, KeepTheirKeysInOrderWhateverOrderTheyAreSetIn) {
   Props p;
   for (const char* key : {"role", "label", "customStyle", "isOn", "label"}) p.set(key, key);
   std::vector<std::string> keys;
@@ -78,7 +78,7 @@ TEST(Props, keepTheirKeysInOrderWhateverOrderTheyAreSetIn) {
   EXPECT_EQ(listed.string("title"), "b");
 }
 
-TEST(Props, compareAsTheirJsonFormsDo) {
+TEST(Props, CompareAsTheirJsonFormsDo) {
   EXPECT_EQ((Props{{"value", 1}}), (Props{{"value", 1.0}}));
   EXPECT_NE((Props{{"value", 1}}), (Props{{"value", true}}));
   EXPECT_NE((Props{{"value", "1"}}), (Props{{"value", 1}}));

@@ -12,7 +12,7 @@ namespace {
 
 using SharedValuesTest = UiFixture;
 
-TEST_F(SharedValuesTest, aViewMadeFromAnotherLeavesTheOtherAsItWas) {
+TEST_F(SharedValuesTest, AViewMadeFromAnotherLeavesTheOtherAsItWas) {
   const View base = Text("Profile").padding(4);
   const View bold = base.fontWeight(Weight::bold);
   const View marked = base.prop("badge", 3);
@@ -27,7 +27,7 @@ TEST_F(SharedValuesTest, aViewMadeFromAnotherLeavesTheOtherAsItWas) {
   EXPECT_EQ(marked.modifiers().size(), 1u);
 }
 
-TEST_F(SharedValuesTest, aChangedCopyOfPropertiesDetachesFromTheOthers) {
+TEST_F(SharedValuesTest, AChangedCopyOfPropertiesDetachesFromTheOthers) {
   Props original{{"text", "Profile"}};
   Props copy = original;
   copy.set("chosen", 1);
@@ -44,7 +44,7 @@ TEST_F(SharedValuesTest, aChangedCopyOfPropertiesDetachesFromTheOthers) {
 
 // A view kept by a screen is resolved on every frame; what the runtime writes into its node
 // (here: that it takes no taps) must not leak into the view, nor into another node made from it.
-TEST_F(SharedValuesTest, theRuntimeWritesIntoTheNodeNotIntoTheViewItCameFrom) {
+TEST_F(SharedValuesTest, TheRuntimeWritesIntoTheNodeNotIntoTheViewItCameFrom) {
   const View kept = Text("Tap me").identifier("kept");
   Runtime runtime(VStack({kept.allowsHitTesting(false), kept.identifier("second")}));
   Inspector ui(runtime);
@@ -54,7 +54,7 @@ TEST_F(SharedValuesTest, theRuntimeWritesIntoTheNodeNotIntoTheViewItCameFrom) {
 }
 
 // Lengths print as a stream prints a double: six significant digits, no negative zero.
-TEST(HtmlNumbers, printSixSignificantDigits) {
+TEST(HtmlNumbers, PrintSixSignificantDigits) {
   const std::pair<double, const char*> cases[] = {
       {0, "0"},
       {-0.0, "0"},

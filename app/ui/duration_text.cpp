@@ -1,4 +1,4 @@
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 
 #include <cinttypes>
 #include <cmath>

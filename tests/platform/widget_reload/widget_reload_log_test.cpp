@@ -1,11 +1,11 @@
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
-#include "platform/widgets/control_center.h"
-#include "platform/widgets/widget_center.h"
+#include "platform/widget_reload/control_center.h"
+#include "platform/widget_reload/widget_center.h"
 
 namespace platform::widgets {
 namespace {

@@ -1,5 +1,5 @@
 // Duration, day and period texts, with their exact output in English (US) in New York.
-#include "app/insights/duration_text.h"
+#include "app/ui/duration_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/sqlite_connection_cache.h"

@@ -1,6 +1,6 @@
-#include "platform/widgets/widget_center.h"
+#include "platform/widget_reload/widget_center.h"
 
-#include "platform/widgets/widget_reload_log.h"
+#include "platform/widget_reload/widget_reload_log.h"
 
 namespace platform::widgets {
 
