@@ -101,6 +101,15 @@ class SharedDataTest : public ::testing::Test {
     s.startTime = Date(790000000);
     return s;
   }
+  // The running session with both break times and both pause times.
+  static Session onBreakAndPaused() {
+    auto s = running();
+    s.breakStartTime = Date(790000100);
+    s.breakEndTime = Date(790000200);
+    s.pauseStartTime = Date(790000300);
+    s.pauseEndTime = Date(790000400);
+    return s;
+  }
 
  private:
   std::int64_t lastReload_ = 0;
@@ -448,11 +457,7 @@ TEST_F(SharedDataTest, EndActiveBreak) {
 }
 
 TEST_F(SharedDataTest, ClearOperationsRemoveBothTimesOfTheirKind) {
-  auto session = running();
-  session.breakStartTime = Date(790000100);
-  session.breakEndTime = Date(790000200);
-  session.pauseStartTime = Date(790000300);
-  session.pauseEndTime = Date(790000400);
+  auto session = onBreakAndPaused();
   SharedData::setActiveScheduleSession(session);
 
   SharedData::clearActivePause(session.id);
@@ -469,11 +474,7 @@ TEST_F(SharedDataTest, ClearOperationsRemoveBothTimesOfTheirKind) {
 }
 
 TEST_F(SharedDataTest, AProgramEndedBetweenTheTwoRoundsOfAClearLeavesTheRecordWhole) {
-  auto session = running();
-  session.breakStartTime = Date(790000100);
-  session.breakEndTime = Date(790000200);
-  session.pauseStartTime = Date(790000300);
-  session.pauseEndTime = Date(790000400);
+  auto session = onBreakAndPaused();
   struct Case {
     const char* name;
     void (*clear)(const std::string&);
