@@ -73,7 +73,7 @@ BlockedProfileDraft::BlockedProfileDraft(const BlockedProfiles* profile) {
     askForStartSettings = profile->askForStartSettings();
   } else {
     strategyData = std::nullopt;
-    askForStartSettings = true;
+    askForStartSettings = BlockedProfiles::defaults().askForStartSettings;
   }
   enforceStrategyLimits();
 }

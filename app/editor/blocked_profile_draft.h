@@ -43,34 +43,38 @@ class BlockedProfileDraft final : public platform::ui::Observable {
   // The reminder is stored as an unsigned 32-bit count of seconds.
   static constexpr std::int64_t kMaximumReminderMinutes = 71'582'788;
 
-  // New-profile values without a profile; the profile's values (and its strategy) with one.
+  // New-profile values without a profile (the profile's declared defaults, where the profile
+  // has the field); the profile's values (and its strategy) with one.
   explicit BlockedProfileDraft(const BlockedProfiles* profile = nullptr);
 
   Published<std::string> name{this, ""};
-  Published<bool> enableLiveActivity{this, false};
+  Published<bool> enableLiveActivity{this, BlockedProfiles::defaults().enableLiveActivity};
   Published<bool> enableReminder{this, false};
-  Published<bool> enableBreaks{this, false};
-  Published<std::int64_t> breakTimeInMinutes{this, 15};
-  Published<bool> allowMultipleBreaks{this, false};
-  Published<bool> enableStrictMode{this, false};
-  Published<bool> enableBlockAppInstallation{this, false};
+  Published<bool> enableBreaks{this, BlockedProfiles::defaults().enableBreaks};
+  Published<std::int64_t> breakTimeInMinutes{this, BlockedProfiles::defaults().breakTimeInMinutes};
+  Published<bool> allowMultipleBreaks{this, BlockedProfiles::defaults().allowMultipleBreaks};
+  Published<bool> enableStrictMode{this, BlockedProfiles::defaults().enableStrictMode};
+  Published<bool> enableBlockAppInstallation{this,
+                                             BlockedProfiles::defaults().enableBlockAppInstallation};
   Published<std::int64_t> reminderTimeInMinutes{this, 15};
   Published<std::string> customReminderMessage{this, ""};
-  Published<bool> enableAllowMode{this, false};
-  Published<bool> enableAllowModeDomain{this, false};
-  Published<bool> enableSafariBlocking{this, true};
-  Published<bool> enableAdultContentBlocking{this, false};
-  Published<bool> enableMacSync{this, false};
-  Published<bool> disableBackgroundStops{this, false};
-  Published<bool> enableHardMode{this, false};
-  Published<std::int64_t> hardModeDurationInMinutes{this, 30};
-  Published<bool> enableEmergencyUnblock{this, true};
+  Published<bool> enableAllowMode{this, BlockedProfiles::defaults().enableAllowMode};
+  Published<bool> enableAllowModeDomain{this, BlockedProfiles::defaults().enableAllowModeDomains};
+  Published<bool> enableSafariBlocking{this, BlockedProfiles::defaults().enableSafariBlocking};
+  Published<bool> enableAdultContentBlocking{this,
+                                             BlockedProfiles::defaults().enableAdultContentBlocking};
+  Published<bool> enableMacSync{this, BlockedProfiles::defaults().enableMacSync};
+  Published<bool> disableBackgroundStops{this, BlockedProfiles::defaults().disableBackgroundStops};
+  Published<bool> enableHardMode{this, BlockedProfiles::defaults().enableHardMode};
+  Published<std::int64_t> hardModeDurationInMinutes{
+      this, BlockedProfiles::defaults().hardModeDurationInMinutes};
+  Published<bool> enableEmergencyUnblock{this, BlockedProfiles::defaults().enableEmergencyUnblock};
   Published<std::vector<std::string>> domains{this, {}};
   Published<std::vector<PhysicalUnblockItem>> physicalUnblockItems{this, {}};
   Published<BlockedProfileSchedule> schedule{this, defaultSchedule()};
   Published<platform::screentime::FamilyActivitySelection> selectedActivity{this, {}};
   Published<std::optional<platform::foundation::Data>> strategyData{this, std::nullopt};
-  Published<bool> askForStartSettings{this, true};
+  Published<bool> askForStartSettings{this, BlockedProfiles::defaults().askForStartSettings};
 
   // Set by a save whose profile was stored but whose weekly schedule the system refused; the
   // screen tells the user. Cleared by the next save.

@@ -1,4 +1,6 @@
-#include "app/intents/break_control_intent.h"
+#include "core/strategies/break_control_intent.h"
+
+#include "app/intents/model_container_dependency.h"
 
 #include "core/model/blocked_profile_session.h"
 #include "core/strategies/break_session_error.h"
@@ -8,7 +10,9 @@
 
 namespace murvi {
 
+// The main program's perform: the one that does the work.
 platform::intents::IntentResult BreakControlIntent::perform() {
+  ModelContainerDependency modelContainer;
   auto& manager = StrategyManager::shared();
   const bool wanted = *value;
   auto& context = modelContainer->mainContext();

@@ -1,4 +1,6 @@
-#include "app/intents/profile_control_intent.h"
+#include "core/strategies/profile_control_intent.h"
+
+#include "app/intents/model_container_dependency.h"
 
 #include "core/strategies/murvi_control_error.h"
 #include "core/strategies/strategy_manager.h"
@@ -7,7 +9,9 @@
 
 namespace murvi {
 
+// The main program's perform: the one that does the work.
 platform::intents::IntentResult ProfileControlIntent::perform() {
+  ModelContainerDependency modelContainer;
   auto id = platform::foundation::UUID::fromString(*profileID);
   if (!id) throw MurviControlError::profileUnavailable();
   auto& manager = StrategyManager::shared();

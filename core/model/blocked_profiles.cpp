@@ -12,10 +12,14 @@ using platform::data::Property;
 using platform::data::StoredValue;
 namespace p = persisted;
 
+const BlockedProfiles::Parameters& BlockedProfiles::defaults() {
+  static const Parameters declared{};
+  return declared;
+}
+
 const EntityDescription& BlockedProfiles::entityDescription() {
   auto attr = [](const char* name, AttributeType type) { return Property::attribute(name, type); };
-  auto yes = StoredValue{std::int64_t{1}};
-  auto no = StoredValue{std::int64_t{0}};
+  const Parameters& d = defaults();
   static const EntityDescription description{
       "BlockedProfiles",
       {
@@ -26,30 +30,41 @@ const EntityDescription& BlockedProfiles::entityDescription() {
           attr("updatedAt", AttributeType::date),
           attr("blockingStrategyId", AttributeType::text).optional(),
           attr("strategyData", AttributeType::data).optional(),
-          attr("askForStartSettings", AttributeType::boolean).defaultsTo(yes),
-          attr("order", AttributeType::integer).defaultsTo(std::int64_t{0}),
+          attr("askForStartSettings", AttributeType::boolean)
+              .defaultsTo(p::from(d.askForStartSettings)),
+          attr("order", AttributeType::integer).defaultsTo(p::from(d.order)),
           attr("editLockCredential", AttributeType::data).optional(),
-          attr("enableLiveActivity", AttributeType::boolean).defaultsTo(no),
+          attr("enableLiveActivity", AttributeType::boolean)
+              .defaultsTo(p::from(d.enableLiveActivity)),
           attr("reminderTimeInSeconds", AttributeType::integer).optional(),
-          attr("enableBreaks", AttributeType::boolean).defaultsTo(no),
-          attr("breakTimeInMinutes", AttributeType::integer).defaultsTo(std::int64_t{15}),
-          attr("allowMultipleBreaks", AttributeType::boolean).defaultsTo(no),
-          attr("enableStrictMode", AttributeType::boolean).defaultsTo(no),
-          attr("enableBlockAppInstallation", AttributeType::boolean).defaultsTo(no),
-          attr("enableAllowMode", AttributeType::boolean).defaultsTo(no),
-          attr("enableAllowModeDomains", AttributeType::boolean).defaultsTo(no),
-          attr("enableSafariBlocking", AttributeType::boolean).defaultsTo(yes),
-          attr("enableAdultContentBlocking", AttributeType::boolean).defaultsTo(no),
-          attr("enableMacSync", AttributeType::boolean).defaultsTo(no),
+          attr("enableBreaks", AttributeType::boolean).defaultsTo(p::from(d.enableBreaks)),
+          attr("breakTimeInMinutes", AttributeType::integer)
+              .defaultsTo(p::from(d.breakTimeInMinutes)),
+          attr("allowMultipleBreaks", AttributeType::boolean)
+              .defaultsTo(p::from(d.allowMultipleBreaks)),
+          attr("enableStrictMode", AttributeType::boolean).defaultsTo(p::from(d.enableStrictMode)),
+          attr("enableBlockAppInstallation", AttributeType::boolean)
+              .defaultsTo(p::from(d.enableBlockAppInstallation)),
+          attr("enableAllowMode", AttributeType::boolean).defaultsTo(p::from(d.enableAllowMode)),
+          attr("enableAllowModeDomains", AttributeType::boolean)
+              .defaultsTo(p::from(d.enableAllowModeDomains)),
+          attr("enableSafariBlocking", AttributeType::boolean)
+              .defaultsTo(p::from(d.enableSafariBlocking)),
+          attr("enableAdultContentBlocking", AttributeType::boolean)
+              .defaultsTo(p::from(d.enableAdultContentBlocking)),
+          attr("enableMacSync", AttributeType::boolean).defaultsTo(p::from(d.enableMacSync)),
           attr("physicalUnblockNFCTagId", AttributeType::text).optional(),
           attr("physicalUnblockQRCodeId", AttributeType::text).optional(),
           attr("physicalUnblockItems", AttributeType::codable).optional(),
           attr("domains", AttributeType::codable).optional(),
           attr("schedule", AttributeType::codable).optional(),
-          attr("disableBackgroundStops", AttributeType::boolean).defaultsTo(no),
-          attr("enableEmergencyUnblock", AttributeType::boolean).defaultsTo(yes),
-          attr("enableHardMode", AttributeType::boolean).defaultsTo(no),
-          attr("hardModeDurationInMinutes", AttributeType::integer).defaultsTo(std::int64_t{30}),
+          attr("disableBackgroundStops", AttributeType::boolean)
+              .defaultsTo(p::from(d.disableBackgroundStops)),
+          attr("enableEmergencyUnblock", AttributeType::boolean)
+              .defaultsTo(p::from(d.enableEmergencyUnblock)),
+          attr("enableHardMode", AttributeType::boolean).defaultsTo(p::from(d.enableHardMode)),
+          attr("hardModeDurationInMinutes", AttributeType::integer)
+              .defaultsTo(p::from(d.hardModeDurationInMinutes)),
           attr("customReminderMessage", AttributeType::text).optional(),
           Property::toManyLink("sessions", "BlockedProfileSession", "blockedProfile"),
       },

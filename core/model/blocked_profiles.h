@@ -75,7 +75,8 @@ class BlockedProfiles : public platform::data::PersistentModel {
   // An object holding the declared defaults, into which the store adopts a stored row.
   static Ptr makeForRestore();
 
-  // The inputs of a new profile, with the declared defaults.
+  // The inputs of a new profile. Its member defaults are the one statement of the fields'
+  // defaults: the store's column defaults and a new draft's values are taken from them.
   struct Parameters {
     std::string name;
     FamilyActivitySelection selectedActivity;
@@ -104,6 +105,8 @@ class BlockedProfiles : public platform::data::PersistentModel {
     bool enableHardMode = false;
     std::int64_t hardModeDurationInMinutes = 30;
   };
+  // The declared defaults (a Parameters as it is made).
+  static const Parameters& defaults();
   // A new profile: fresh id, created and updated now. Not inserted into any context.
   static Ptr create(const Parameters& parameters);
 

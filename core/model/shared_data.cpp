@@ -259,14 +259,20 @@ void SharedData::endActiveBreak(const std::string& sessionId, Date date, bool al
   });
 }
 
+// Both rounds in one transaction: another program reads the record with both times or with
+// neither, and a program ended between the rounds leaves it as it was.
 void SharedData::clearActivePause(const std::string& sessionId) {
-  updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.pauseStartTime.reset(); });
-  updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.pauseEndTime.reset(); });
+  suite().transaction([&] {
+    updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.pauseStartTime.reset(); });
+    updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.pauseEndTime.reset(); });
+  });
 }
 
 void SharedData::clearActiveBreak(const std::string& sessionId) {
-  updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.breakStartTime.reset(); });
-  updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.breakEndTime.reset(); });
+  suite().transaction([&] {
+    updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.breakStartTime.reset(); });
+    updateActiveScheduleSession(sessionId, [](SessionSnapshot& s) { s.breakEndTime.reset(); });
+  });
 }
 
 void SharedData::endActiveSession(const std::string& sessionId, std::optional<Date> at) {

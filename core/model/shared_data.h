@@ -133,9 +133,9 @@ class SharedData {
   // the used seconds, capped at the allowance. No running session of that id: nothing happens.
   static void endActiveBreak(const std::string& sessionId, platform::foundation::Date date,
                              bool allowMultipleBreaks, double allowanceInSeconds);
-  // Removes both pause times (two read-change-write rounds).
+  // Removes both pause times (two read-change-write rounds, committed together).
   static void clearActivePause(const std::string& sessionId);
-  // Removes both break times (two read-change-write rounds).
+  // Removes both break times (two read-change-write rounds, committed together).
   static void clearActiveBreak(const std::string& sessionId);
   // Ends the running session now, appends it to the completed list and stores no session.
   // A session whose end was set by the clock (a timer, a schedule window) and is noticed late

@@ -3,14 +3,13 @@
 // system/kvstore.sqlite so that every program of the device and the host see the latest write.
 // There is no cloud here, so synchronizing always succeeds.
 
+#include <filesystem>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/data.h"
-#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::foundation {
 
@@ -19,6 +18,7 @@ class UbiquitousKeyValueStore {
   // The store of the current device directory (follows DeviceDirectory::use).
   static UbiquitousKeyValueStore& defaultStore();
 
+  // The store at `file`, as another program opens it.
   explicit UbiquitousKeyValueStore(std::filesystem::path file);
 
   void setData(const Data& value, const std::string& key);
@@ -30,11 +30,9 @@ class UbiquitousKeyValueStore {
   std::map<std::string, Data> dictionaryRepresentation();
 
  private:
-  SqliteDatabase& db();
+  UbiquitousKeyValueStore();
 
-  std::filesystem::path file_;
-  std::mutex mutex_;
-  std::unique_ptr<SqliteDatabase> db_;
+  SqliteConnectionCache connection_;
 };
 
 }  // namespace platform::foundation

@@ -98,14 +98,18 @@ class SqliteDatabase {
   CachedStatement cached(std::string_view sql);
   std::int64_t lastInsertRowId() const;
   int changes() const;
+  // Whether a transaction of this connection is open (SQLite's autocommit is off).
+  bool inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
   sqlite3* handle() const { return db_; }
   const std::filesystem::path& path() const { return path_; }
 
   // Runs `body` in one IMMEDIATE transaction (takes the write lock up front, so a
   // read-modify-write cannot interleave with another process's), committing when it
-  // returns and rolling back when it throws.
+  // returns and rolling back when it throws. Called while a transaction of this connection is
+  // open, `body` joins it: what it writes commits or rolls back with the outer one.
   template <class F>
   auto transaction(F&& body) {
+    if (inTransaction()) return body();
     exec("BEGIN IMMEDIATE");
     try {
       if constexpr (std::is_void_v<decltype(body())>) {

@@ -9,14 +9,11 @@ namespace platform::foundation {
 namespace fs = std::filesystem;
 
 namespace {
-UserDefaults& storeAt(const fs::path& file) {
-  static std::mutex mutex;
-  static std::map<fs::path, std::unique_ptr<UserDefaults>> stores;
-  std::lock_guard lock(mutex);
-  auto& slot = stores[file];
-  if (!slot) slot = std::make_unique<UserDefaults>(file);
-  return *slot;
-}
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS defaults ("
+    " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS defaults_versions ("
+    " key TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL)";
 
 // Top-level data values, the large ones (encoded records), are kept as raw blobs; everything
 // else as self-describing JSON so the kind survives.
@@ -28,83 +25,59 @@ std::optional<DefaultsValue> readRow(const SqliteStatement& stmt) {
     return std::nullopt;  // Ignored: a value this build cannot read is treated as absent.
   }
 }
-
-// standard() and group() are asked for on every frame: the store of the device directory in
-// use is remembered, so only a change of directory looks the store up (and creates its
-// container) again.
-struct CurrentStores {
-  std::mutex mutex;
-  std::string device;
-  UserDefaults* store = nullptr;
-};
-
-UserDefaults& currentStore(CurrentStores& current, fs::path (*container)()) {
-  fs::path device = DeviceDirectory::location();
-  std::lock_guard lock(current.mutex);
-  if (!current.store || current.device != device.native()) {
-    current.store = &storeAt(container() / "defaults.sqlite");
-    current.device = device.native();
-  }
-  return *current.store;
-}
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
-  static CurrentStores current;
-  return currentStore(current, &DeviceDirectory::appContainer);
+  static UserDefaults store(&DeviceDirectory::appContainer);
+  return store;
 }
 
 UserDefaults& UserDefaults::group() {
-  static CurrentStores current;
-  return currentStore(current, &DeviceDirectory::groupContainer);
+  static UserDefaults store(&DeviceDirectory::groupContainer);
+  return store;
 }
 
-UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) {}
+UserDefaults::UserDefaults(fs::path file)
+    : connection_(SqliteConnectionCache::at(std::move(file), kSchema)) {}
 
-SqliteDatabase& UserDefaults::db() {
-  if (!db_) {
-    db_ = std::make_unique<SqliteDatabase>(file_);
-    db_->exec(
-        "CREATE TABLE IF NOT EXISTS defaults ("
-        " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS defaults_versions ("
-        " key TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL)");
-  }
-  return *db_;
-}
+UserDefaults::UserDefaults(SqliteConnectionCache::Folder container)
+    : connection_("defaults.sqlite", kSchema, container) {}
 
 std::optional<DefaultsValue> UserDefaults::object(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  // Cached: screens read their settings on every frame.
-  auto lease = db().cached("SELECT type, value FROM defaults WHERE key = ?");
-  auto& stmt = *lease;
-  stmt.bind(1, key);
-  if (!stmt.step()) return std::nullopt;
-  return readRow(stmt);
+  return connection_.with([&](SqliteDatabase& db) -> std::optional<DefaultsValue> {
+    // Cached: screens read their settings on every frame.
+    auto lease = db.cached("SELECT type, value FROM defaults WHERE key = ?");
+    auto& stmt = *lease;
+    stmt.bind(1, key);
+    if (!stmt.step()) return std::nullopt;
+    return readRow(stmt);
+  });
 }
 
 std::int64_t UserDefaults::version(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  auto lease = db().cached("SELECT version FROM defaults_versions WHERE key = ?");
-  auto& stmt = *lease;
-  stmt.bind(1, key);
-  return stmt.step() ? stmt.int64(0) : 0;
+  return connection_.with([&](SqliteDatabase& db) -> std::int64_t {
+    auto lease = db.cached("SELECT version FROM defaults_versions WHERE key = ?");
+    auto& stmt = *lease;
+    stmt.bind(1, key);
+    return stmt.step() ? stmt.int64(0) : 0;
+  });
 }
 
 std::pair<std::optional<DefaultsValue>, std::int64_t> UserDefaults::versionedObject(
     const std::string& key) {
-  std::lock_guard lock(mutex_);
-  // One statement reads one snapshot of the file, so the stamp belongs to the value beside it.
-  auto lease = db().cached(
-      "SELECT d.type, d.value, v.version FROM (SELECT ?1 AS key) AS k"
-      " LEFT JOIN defaults AS d ON d.key = k.key"
-      " LEFT JOIN defaults_versions AS v ON v.key = k.key");
-  auto& stmt = *lease;
-  stmt.bind(1, key);
-  stmt.step();
-  std::int64_t version = stmt.isNull(2) ? 0 : stmt.int64(2);
-  if (stmt.isNull(0)) return {std::nullopt, version};
-  return {readRow(stmt), version};
+  return connection_.with([&](SqliteDatabase& db) {
+    // One statement reads one snapshot of the file, so the stamp belongs to the value beside
+    // it.
+    auto lease = db.cached(
+        "SELECT d.type, d.value, v.version FROM (SELECT ?1 AS key) AS k"
+        " LEFT JOIN defaults AS d ON d.key = k.key"
+        " LEFT JOIN defaults_versions AS v ON v.key = k.key");
+    auto& stmt = *lease;
+    stmt.bind(1, key);
+    stmt.step();
+    std::int64_t version = stmt.isNull(2) ? 0 : stmt.int64(2);
+    return std::pair{stmt.isNull(0) ? std::nullopt : readRow(stmt), version};
+  });
 }
 
 // `body` answers whether it changed the value; one that did not (a remove of a key that is not
@@ -118,57 +91,58 @@ void UserDefaults::write(const std::string& key, F&& body) {
     // number would take another value for the one it decoded.
     std::int64_t stamp = 0;
     while (stamp == 0) sqlite3_randomness(sizeof stamp, &stamp);
-    db().prepare(
+    connection_.with([&](SqliteDatabase& db) {
+      db.prepare(
             "INSERT INTO defaults_versions(key, version) VALUES(?, ?) "
             "ON CONFLICT(key) DO UPDATE SET version = excluded.version")
-        .bind(1, key)
-        .bind(2, stamp)
-        .run();
+          .bind(1, key)
+          .bind(2, stamp)
+          .run();
+    });
     return true;
   };
-  if (inTransaction_ ? stamped() : db().transaction(stamped)) ++writes_;
+  if (connection_.together(stamped)) ++writes_;
 }
 
 void UserDefaults::set(const std::string& key, const DefaultsValue& value) {
   const Data* bytes = value.get<Data>();
   std::string text = bytes ? std::string() : value.toTaggedJson().dump();
-  std::lock_guard lock(mutex_);
   write(key, [&] {
-    auto stmt = db().prepare(
-        "INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
-        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    stmt.bind(1, key).bind(2, value.typeName());
-    if (bytes) {
-      stmt.bindBlob(3, bytes->data(), bytes->size());
-    } else {
-      stmt.bind(3, text);
-    }
-    stmt.run();
+    connection_.with([&](SqliteDatabase& db) {
+      auto stmt = db.prepare(
+          "INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
+          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+      stmt.bind(1, key).bind(2, value.typeName());
+      if (bytes) {
+        stmt.bindBlob(3, bytes->data(), bytes->size());
+      } else {
+        stmt.bind(3, text);
+      }
+      stmt.run();
+    });
     return true;
   });
 }
 
 void UserDefaults::removeObject(const std::string& key) {
-  std::lock_guard lock(mutex_);
   write(key, [&] {
-    db().prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run();
-    return db().changes() > 0;
+    return connection_.with([&](SqliteDatabase& db) {
+      db.prepare("DELETE FROM defaults WHERE key = ?").bind(1, key).run();
+      return db.changes() > 0;
+    });
   });
 }
 
 std::uint64_t UserDefaults::changeCount() {
-  std::lock_guard lock(mutex_);
-  // SQLite's data version moves only for commits made through other connections; this
-  // connection's own writes are counted here.
-  if (!dataVersion_) dataVersion_.emplace(db().prepare("PRAGMA data_version"));
-  // Reset on every way out: a statement left stepped would keep its read snapshot, and the
-  // next call would not see the other connections' commits.
-  struct Reset {
-    SqliteStatement& stmt;
-    ~Reset() { stmt.reset(); }
-  } reset{*dataVersion_};
-  dataVersion_->step();
-  return (static_cast<std::uint64_t>(dataVersion_->int64(0)) << 32) + writes_;
+  return connection_.with([&](SqliteDatabase& db) {
+    // SQLite's data version moves only for commits made through other connections; this
+    // connection's own writes are counted here. The lease resets the statement on every way
+    // out: a statement left stepped would keep its read snapshot, and the next call would not
+    // see the other connections' commits.
+    auto lease = db.cached("PRAGMA data_version");
+    lease->step();
+    return (static_cast<std::uint64_t>(lease->int64(0)) << 32) + writes_;
+  });
 }
 
 std::optional<std::string> UserDefaults::string(const std::string& key) {
@@ -229,18 +203,19 @@ std::optional<Date> UserDefaults::date(const std::string& key) {
 
 std::map<std::string, DefaultsValue> UserDefaults::dictionaryRepresentation(
     const std::string& keyPrefix) {
-  std::lock_guard lock(mutex_);
-  std::map<std::string, DefaultsValue> out;
-  // The key index is walked from the prefix on; a row's value is read only once its key has
-  // matched. instr() compares the prefix as it is, with no character taken as a pattern.
-  auto stmt = db().prepare(
-      "SELECT type, value, key FROM defaults WHERE key >= ?1 AND instr(key, ?1) = 1 "
-      "ORDER BY key");
-  stmt.bind(1, keyPrefix);
-  while (stmt.step()) {
-    if (auto value = readRow(stmt)) out.emplace(stmt.text(2), std::move(*value));
-  }
-  return out;
+  return connection_.with([&](SqliteDatabase& db) {
+    std::map<std::string, DefaultsValue> out;
+    // The key index is walked from the prefix on; a row's value is read only once its key has
+    // matched. instr() compares the prefix as it is, with no character taken as a pattern.
+    auto stmt = db.prepare(
+        "SELECT type, value, key FROM defaults WHERE key >= ?1 AND instr(key, ?1) = 1 "
+        "ORDER BY key");
+    stmt.bind(1, keyPrefix);
+    while (stmt.step()) {
+      if (auto value = readRow(stmt)) out.emplace(stmt.text(2), std::move(*value));
+    }
+    return out;
+  });
 }
 
 }  // namespace platform::foundation

@@ -5,17 +5,16 @@
 // remove is one commit, so atomic per key; a read-modify-write that another program may run
 // at the same moment goes in transaction().
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/foundation/defaults_value.h"
-#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::foundation {
 
@@ -55,38 +54,25 @@ class UserDefaults {
   // joins the outer transaction; a throw rolls the whole of it back.
   template <class F>
   auto transaction(F&& body) {
-    std::lock_guard lock(mutex_);
-    if (inTransaction_) return body();
-    inTransaction_ = true;
-    struct Reset {
-      bool& flag;
-      ~Reset() { flag = false; }
-    } reset{inTransaction_};
-    return db().transaction(std::forward<F>(body));
+    return connection_.together(std::forward<F>(body));
   }
-  const std::filesystem::path& file() const { return file_; }
+  // The file of the device directory in use (standard and group follow it).
+  std::filesystem::path file() { return connection_.path(); }
 
   // A number that differs after every change to the store, made by this process or written
   // by another: screens compare it to know whether to read their settings again.
   std::uint64_t changeCount();
 
  private:
-  SqliteDatabase& db();
+  explicit UserDefaults(SqliteConnectionCache::Folder container);
   // Runs a set or remove of `key` and the key's new stamp as one commit; inside transaction()
   // both are part of the caller's. A `body` that changed nothing (a remove of a key that is not
   // there) writes no stamp.
   template <class F>
   void write(const std::string& key, F&& body);
 
-  std::filesystem::path file_;
-  // Recursive: the reads and writes inside a transaction take it again on the same thread.
-  std::recursive_mutex mutex_;
-  bool inTransaction_ = false;
-  std::unique_ptr<SqliteDatabase> db_;
-  // Screens ask for the change count on every frame: prepared once. Declared after db_ so it is
-  // finalized before the connection closes.
-  std::optional<SqliteStatement> dataVersion_;
-  std::uint64_t writes_ = 0;
+  SqliteConnectionCache connection_;
+  std::atomic<std::uint64_t> writes_ = 0;
 };
 
 }  // namespace platform::foundation

@@ -1,10 +1,7 @@
 #include "platform/store/transaction_ledger.h"
 
-#include <memory>
-
 #include "platform/foundation/clock.h"
-#include "platform/foundation/device_directory.h"
-#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/sqlite_connection_cache.h"
 
 namespace platform::store {
 
@@ -16,16 +13,16 @@ namespace {
 constexpr const char* kColumns =
     "id, productID, purchaseDate, revocationDate, state, verificationError, finished, sequence";
 
-std::unique_ptr<SqliteDatabase> open() {
-  auto db =
-      std::make_unique<SqliteDatabase>(foundation::DeviceDirectory::system() / "store.sqlite");
-  db->exec(
+template <class F>
+auto withLedger(F&& body) {
+  static foundation::SqliteConnectionCache cache(
+      "store.sqlite",
       "CREATE TABLE IF NOT EXISTS transactions ("
       " id INTEGER PRIMARY KEY AUTOINCREMENT, productID TEXT NOT NULL,"
       " purchaseDate REAL NOT NULL, revocationDate REAL, state TEXT NOT NULL,"
       " verificationError TEXT, finished INTEGER NOT NULL DEFAULT 0,"
       " sequence INTEGER NOT NULL)");
-  return db;
+  return cache.with(std::forward<F>(body));
 }
 
 LedgerEntry read(const SqliteStatement& s) {
@@ -55,75 +52,73 @@ constexpr const char* kNextSequence = "(SELECT COALESCE(MAX(sequence), 0) + 1 FR
 
 LedgerEntry TransactionLedger::record(const std::string& productID, const std::string& state,
                                       std::optional<std::string> verificationError) {
-  auto owner = open();
-  auto& db = *owner;
-  return db.transaction([&] {
-    auto s = db.prepare(std::string("INSERT INTO transactions (productID, purchaseDate, state, "
-                                    "verificationError, sequence) VALUES (?, ?, ?, ?, ") +
-                        kNextSequence + ")");
-    s.bind(1, productID)
-        .bind(2, foundation::Clock::now().timeIntervalSinceReferenceDate)
-        .bind(3, state);
-    if (verificationError)
-      s.bind(4, *verificationError);
-    else
-      s.bindNull(4);
-    s.run();
-    return query(db, "WHERE id = ?", db.lastInsertRowId()).front();
+  return withLedger([&](SqliteDatabase& db) {
+    return db.transaction([&] {
+      auto s = db.prepare(std::string("INSERT INTO transactions (productID, purchaseDate, state, "
+                                      "verificationError, sequence) VALUES (?, ?, ?, ?, ") +
+                          kNextSequence + ")");
+      s.bind(1, productID)
+          .bind(2, foundation::Clock::now().timeIntervalSinceReferenceDate)
+          .bind(3, state);
+      if (verificationError)
+        s.bind(4, *verificationError);
+      else
+        s.bindNull(4);
+      s.run();
+      return query(db, "WHERE id = ?", db.lastInsertRowId()).front();
+    });
   });
 }
 
 std::vector<LedgerEntry> TransactionLedger::all() {
-  auto owner = open();
-  auto& db = *owner;
-  return query(db, "ORDER BY id", 0);
+  return withLedger([&](SqliteDatabase& db) { return query(db, "ORDER BY id", 0); });
 }
 
 std::vector<LedgerEntry> TransactionLedger::changedSince(std::int64_t sequence) {
-  auto owner = open();
-  auto& db = *owner;
-  return query(db, "WHERE sequence > ? ORDER BY sequence", sequence);
+  return withLedger([&](SqliteDatabase& db) {
+    return query(db, "WHERE sequence > ? ORDER BY sequence", sequence);
+  });
 }
 
 std::optional<LedgerEntry> TransactionLedger::entry(std::uint64_t id) {
-  auto owner = open();
-  auto& db = *owner;
-  auto rows = query(db, "WHERE id = ?", static_cast<std::int64_t>(id));
-  if (rows.empty()) return std::nullopt;
-  return rows.front();
+  return withLedger([&](SqliteDatabase& db) -> std::optional<LedgerEntry> {
+    auto rows = query(db, "WHERE id = ?", static_cast<std::int64_t>(id));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+  });
 }
 
 bool TransactionLedger::approve(std::uint64_t id) {
-  auto owner = open();
-  auto& db = *owner;
-  return db.transaction([&] {
-    db.prepare(std::string("UPDATE transactions SET state = 'purchased', sequence = ") +
-               kNextSequence + " WHERE id = ? AND state = 'pending'")
-        .bind(1, static_cast<std::int64_t>(id))
-        .run();
-    return db.changes() == 1;
+  return withLedger([&](SqliteDatabase& db) {
+    return db.transaction([&] {
+      db.prepare(std::string("UPDATE transactions SET state = 'purchased', sequence = ") +
+                 kNextSequence + " WHERE id = ? AND state = 'pending'")
+          .bind(1, static_cast<std::int64_t>(id))
+          .run();
+      return db.changes() == 1;
+    });
   });
 }
 
 bool TransactionLedger::revoke(std::uint64_t id) {
-  auto owner = open();
-  auto& db = *owner;
-  return db.transaction([&] {
-    db.prepare(std::string("UPDATE transactions SET revocationDate = ?, sequence = ") +
-               kNextSequence + " WHERE id = ? AND state = 'purchased' AND revocationDate IS NULL")
-        .bind(1, foundation::Clock::now().timeIntervalSinceReferenceDate)
-        .bind(2, static_cast<std::int64_t>(id))
-        .run();
-    return db.changes() == 1;
+  return withLedger([&](SqliteDatabase& db) {
+    return db.transaction([&] {
+      db.prepare(std::string("UPDATE transactions SET revocationDate = ?, sequence = ") +
+                 kNextSequence + " WHERE id = ? AND state = 'purchased' AND revocationDate IS NULL")
+          .bind(1, foundation::Clock::now().timeIntervalSinceReferenceDate)
+          .bind(2, static_cast<std::int64_t>(id))
+          .run();
+      return db.changes() == 1;
+    });
   });
 }
 
 void TransactionLedger::finish(std::uint64_t id) {
-  auto owner = open();
-  auto& db = *owner;
-  db.prepare("UPDATE transactions SET finished = 1 WHERE id = ?")
-      .bind(1, static_cast<std::int64_t>(id))
-      .run();
+  withLedger([&](SqliteDatabase& db) {
+    db.prepare("UPDATE transactions SET finished = 1 WHERE id = ?")
+        .bind(1, static_cast<std::int64_t>(id))
+        .run();
+  });
 }
 
 }  // namespace platform::store

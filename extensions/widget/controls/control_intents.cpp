@@ -1,6 +1,7 @@
-#include "extensions/widget/controls/control_intents.h"
-
+// The widget extension's perform of the two control intents.
+#include "core/strategies/break_control_intent.h"
 #include "core/strategies/murvi_control_error.h"
+#include "core/strategies/profile_control_intent.h"
 #include "platform/intents/intent_result.h"
 
 namespace murvi {

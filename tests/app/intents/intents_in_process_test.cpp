@@ -77,6 +77,19 @@ std::vector<std::string> names(const std::vector<BlockedProfileEntity>& entities
   return out;
 }
 
+TEST_F(IntentsInProcessTest, TheControlsIntentsArePerformedHereAsLiveActivityIntents) {
+  // The controls hand these to the system, which performs them in this process without
+  // bringing it forward.
+  for (const char* name : {"BreakControlIntent", "ProfileControlIntent"}) {
+    SCOPED_TRACE(name);
+    auto described = dispatcher.runtime().description(name);
+    ASSERT_TRUE(described);
+    EXPECT_TRUE(described->isLiveActivityIntent);
+    EXPECT_FALSE(described->isDiscoverable);
+    EXPECT_FALSE(described->openAppWhenRun);
+  }
+}
+
 TEST_F(IntentsInProcessTest, ProfileQueryFindsByIdentifierAndSuggestsEveryProfileByName) {
   auto reading = addProfile("Reading", 0);
   addProfile("Deep Work", 1);

@@ -10,6 +10,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/widget_reload/widget_reload_log.h"
 
@@ -98,6 +99,15 @@ class SharedDataTest : public ::testing::Test {
     s.tag = "ManualBlockingStrategy";
     s.blockedProfileId = *UUID::fromString(kProfileId);
     s.startTime = Date(790000000);
+    return s;
+  }
+  // The running session with both break times and both pause times.
+  static Session onBreakAndPaused() {
+    auto s = running();
+    s.breakStartTime = Date(790000100);
+    s.breakEndTime = Date(790000200);
+    s.pauseStartTime = Date(790000300);
+    s.pauseEndTime = Date(790000400);
     return s;
   }
 
@@ -447,11 +457,7 @@ TEST_F(SharedDataTest, EndActiveBreak) {
 }
 
 TEST_F(SharedDataTest, ClearOperationsRemoveBothTimesOfTheirKind) {
-  auto session = running();
-  session.breakStartTime = Date(790000100);
-  session.breakEndTime = Date(790000200);
-  session.pauseStartTime = Date(790000300);
-  session.pauseEndTime = Date(790000400);
+  auto session = onBreakAndPaused();
   SharedData::setActiveScheduleSession(session);
 
   SharedData::clearActivePause(session.id);
@@ -465,6 +471,35 @@ TEST_F(SharedDataTest, ClearOperationsRemoveBothTimesOfTheirKind) {
   afterBreak.breakStartTime.reset();
   afterBreak.breakEndTime.reset();
   EXPECT_EQ(SharedData::activeScheduleSession(), afterBreak);
+}
+
+TEST_F(SharedDataTest, AProgramEndedBetweenTheTwoRoundsOfAClearLeavesTheRecordWhole) {
+  auto session = onBreakAndPaused();
+  struct Case {
+    const char* name;
+    void (*clear)(const std::string&);
+  } cases[] = {
+      {"clear pause", &SharedData::clearActivePause},
+      {"clear break", &SharedData::clearActiveBreak},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SharedData::setActiveScheduleSession(session);
+    reloads();
+    // The second round's reload fails, as if the program had been ended after the first
+    // round: every reload of a round writes one request per control kind.
+    foundation::SqliteDatabase log(foundation::DeviceDirectory::system() / "widgets.sqlite");
+    log.exec(
+        "INSERT INTO reload_requests(target, kind, requested_at) VALUES('control', 'ended', 0);"
+        "CREATE TRIGGER ended BEFORE INSERT ON reload_requests"
+        " WHEN (SELECT count(*) FROM reload_requests WHERE id > (SELECT max(id) FROM"
+        " reload_requests WHERE kind = 'ended')) >= 2"
+        " BEGIN SELECT RAISE(ABORT, 'ended'); END;");
+    EXPECT_THROW(c.clear(session.id), foundation::SqliteError);
+    log.exec("DROP TRIGGER ended");
+    // Another program reads the record as it was: both times, not one of them.
+    EXPECT_EQ(SharedData::activeScheduleSession(), session);
+  }
 }
 
 TEST_F(SharedDataTest, MutatorsWithoutARunningSession) {

@@ -213,6 +213,38 @@ TEST(SqliteDatabase, ACachedStatementIsPreparedOnceAndEachUseStartsAfresh) {
   EXPECT_EQ(rest(*next), (std::vector<std::string>{"c", "d"}));
 }
 
+TEST(SqliteDatabase, ATransactionInsideAnotherJoinsItAndCommitsOrRollsBackWithIt) {
+  ScopedDeviceDirectory device;
+  const auto store = device.path() / "store.sqlite";
+  SqliteDatabase db(store);
+  SqliteDatabase other(store);
+  db.exec("CREATE TABLE t(v TEXT)");
+  auto insert = [&](const char* v) { db.prepare("INSERT INTO t VALUES(?)").bind(1, v).run(); };
+
+  int inner = db.transaction([&] {
+    insert("a");
+    int got = db.transaction([&] {
+      insert("b");
+      return 7;
+    });
+    EXPECT_TRUE(values(other).empty()) << "the inner body committed on its own";
+    return got;
+  });
+  EXPECT_EQ(inner, 7);
+  EXPECT_EQ(values(other), (std::vector<std::string>{"a", "b"}));
+
+  EXPECT_THROW(db.transaction([&] {
+    insert("c");
+    db.transaction([&] {
+      insert("d");
+      throw std::runtime_error("abandoned");
+    });
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(values(other), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(SqliteConnectionCache, AReadOfAStoreNoProgramHasWrittenCreatesNoFile) {
   ScopedDeviceDirectory device;
   SqliteConnectionCache cache("probe.sqlite", "CREATE TABLE IF NOT EXISTS t(v TEXT)");
