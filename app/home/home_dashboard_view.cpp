@@ -48,8 +48,11 @@ View HomeDashboardView::body(Context& ctx) const {
 
   // The chosen profile, else the first; none without profiles.
   BlockedProfiles::Ptr selectedProfile = profiles.empty() ? nullptr : profiles.front();
-  for (const auto& p : profiles)
-    if (p->id().uuidString() == selectedProfileId.get()) selectedProfile = p;
+  // Looked up only once one was chosen: a frame reads no more profiles than it draws.
+  if (auto chosen = UUID::fromString(selectedProfileId.get())) {
+    for (const auto& p : profiles)
+      if (p->id() == *chosen) selectedProfile = p;
+  }
   ProfileAction selectProfile = [selectedProfileId](const BlockedProfiles::Ptr& p) {
     selectedProfileId.set(p->id().uuidString());
   };

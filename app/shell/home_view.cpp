@@ -191,12 +191,53 @@ bool isActiveSessionExpired(const StrategyManager& strategy, platform::foundatio
   return session && session->hasExpired(now, kExpiryGrace);
 }
 
-// The completed sessions, newest end first.
-// The completed sessions the activity card can show: those that reach into its days. Older
-// history is read only by the screens that show it, so a frame costs the same after ten years.
-std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context) {
-  const platform::foundation::Date firstDay =
-      DashboardActivityUtil::recentDays(DashboardActivityUtil::kHeatmapDays).front();
+// What the store gives this screen, kept between frames: a fetch costs as much as the store
+// is large, and most frames change nothing in it. It is taken again when the store moved (a
+// save here, a write by another program), and whenever this program holds changes it has not
+// saved, so that those show in the next frame as a fetch shows them.
+template <class Value>
+struct StoreCache {
+  std::uint64_t storeVersion = 0;
+  bool fetchedClean = false;  // fetched while the context held no unsaved change
+  Value value;
+
+  template <class Fetch>
+  const Value& get(ModelContext& context, std::uint64_t version, Fetch&& fetch) {
+    if (!fetchedClean || context.hasChanges() || storeVersion != version) {
+      value = fetch();
+      storeVersion = version;
+      fetchedClean = !context.hasChanges();
+    }
+    return value;
+  }
+};
+
+// The profiles in their order, and digests of what the screen's reactions compare: a frame
+// carries its reactions' values, and a thousand ids are 40 KB in every frame.
+struct HomeProfiles {
+  std::vector<BlockedProfiles::Ptr> profiles;
+  std::size_t idsDigest = 0;       // the ids in order
+  std::size_t snapshotDigest = 0;  // the ids and names the quick actions show
+};
+
+HomeProfiles fetchHomeProfiles(ModelContext& context) {
+  HomeProfiles out;
+  out.profiles = BlockedProfiles::fetchProfiles(context);
+  std::string ids, snapshots;
+  for (const auto& s : HomeView::quickActionProfiles(out.profiles)) {
+    ids += s.id.uuidString() + "\n";
+    snapshots += s.id.uuidString() + "\n" + s.name + "\n";
+  }
+  out.idsDigest = std::hash<std::string>{}(ids);
+  out.snapshotDigest = std::hash<std::string>{}(snapshots);
+  return out;
+}
+
+// The completed sessions the activity card can show, newest end first: those that reach into
+// its days. Older history is read only by the screens that show it, so a frame costs the same
+// after ten years.
+std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context,
+                                                          platform::foundation::Date firstDay) {
   try {
     return context.fetch<BlockedProfileSession>(
         {platform::data::Predicate::greater(BlockedProfileSession::kEndTime,
@@ -208,6 +249,11 @@ std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context)
     return {};
   }
 }
+
+struct RecentSessions {
+  platform::foundation::Date firstDay;
+  std::vector<BlockedProfileSession::Ptr> sessions;
+};
 
 }  // namespace
 
@@ -255,19 +301,26 @@ ui::View HomeView::body(ui::Context& ctx) const {
   const std::uint64_t groupVersion = ui::settingsVersion(group);
   ctx.watch(
       ui::settingsSourceKey(group), [&group] { return ui::settingsVersion(group); }, groupVersion);
+  const std::uint64_t storeVersion = ui::storeVersion(*context);
   ctx.watch(
       ui::storeSourceKey(*context), [store = context] { return ui::storeVersion(*store); },
-      ui::storeVersion(*context));
+      storeVersion);
 
-  auto profiles = BlockedProfiles::fetchProfiles(*context);
-  auto snapshots = quickActionProfiles(profiles);
-  // Change keys: JSON-friendly forms of the watched values.
-  std::vector<std::string> profileIds;
-  std::vector<std::string> snapshotKey;
-  for (const auto& s : snapshots) {
-    profileIds.push_back(s.id.uuidString());
-    snapshotKey.push_back(s.id.uuidString() + "\n" + s.name);
-  }
+  auto profileCache = ctx.storage<StoreCache<HomeProfiles>>("profiles", {});
+  const HomeProfiles& fetched = profileCache->value.get(
+      *context, storeVersion, [store = context] { return fetchHomeProfiles(*store); });
+  const std::vector<BlockedProfiles::Ptr>& profiles = fetched.profiles;
+  const bool hasProfiles = !profiles.empty();
+  // The activity card's days move at midnight: its sessions are fetched again then too.
+  const platform::foundation::Date firstDay =
+      DashboardActivityUtil::recentDays(DashboardActivityUtil::kHeatmapDays).front();
+  auto sessionCache = ctx.storage<StoreCache<RecentSessions>>("recentSessions", {});
+  if (sessionCache->value.value.firstDay != firstDay) sessionCache->value.fetchedClean = false;
+  const RecentSessions& recent =
+      sessionCache->value.get(*context, storeVersion, [store = context, firstDay] {
+        return RecentSessions{firstDay, completedSessions(*store, firstDay)};
+      });
+
   auto pending = quickActions.pendingProfileId.get();
   std::string pendingKey = pending ? pending->uuidString() : "";
   const bool isBlocking = strategy.isBlocking();
@@ -278,7 +331,7 @@ ui::View HomeView::body(ui::Context& ctx) const {
   };
   HomeDashboardView dashboard{
       profiles,
-      completedSessions(*context),
+      recent.sessions,
       alerts.alerts.get(),
       set([](auto& s) { s.showDonationView = true; }),
       set([](auto& s) { s.showSettingsView = true; }),
@@ -330,11 +383,12 @@ ui::View HomeView::body(ui::Context& ctx) const {
           .onChange<std::string>(
               navigation.navigateToProfileId.get().value_or(""),
               [actions](const auto&, const auto& now) { actions.handleNavigateLink(now); })
-          .onChange<std::vector<std::string>>(
-              profileIds,
-              [actions](const auto&, const auto& now) { actions.onProfilesChange(now.empty()); })
-          .onChange<std::vector<std::string>>(
-              snapshotKey,
+          .onChange<std::size_t>(fetched.idsDigest,
+                                 [actions, hasProfiles](const auto&, const auto&) {
+                                   actions.onProfilesChange(!hasProfiles);
+                                 })
+          .onChange<std::size_t>(
+              fetched.snapshotDigest,
               [actions](const auto&, const auto&) {
                 QuickActionManager::shared().updateShortcutItems(
                     quickActionProfiles(BlockedProfiles::fetchProfiles(*actions.context)));
