@@ -330,29 +330,33 @@ ui::View HomeView::body(ui::Context& ctx) const {
     return [actions, change] { actions.update(change); };
   };
   HomeDashboardView dashboard{
-      profiles,
-      recent.sessions,
-      alerts.alerts.get(),
-      set([](auto& s) { s.showDonationView = true; }),
-      set([](auto& s) { s.showSettingsView = true; }),
-      [manager = &alerts](const HomeAlert& alert) { manager->selectedAlert = alert; },
-      set([](auto& s) { s.showGuidedProfileCreationView = true; }),
-      set([](auto& s) { s.showNewProfileView = true; }),
-      [actions](const DashboardInsightsContext& c) {
-        actions.update([&](HomePresentationState& s) { s.dashboardInsightsContext = c; });
-      },
-      set([](auto& s) { s.isProfileListPresent = true; }),
-      [actions](const BlockedProfiles::Ptr& p) { actions.startProfile(p); },
-      [actions](const BlockedProfiles::Ptr& p) { actions.stopProfile(p); },
-      [actions](const BlockedProfiles::Ptr& p) {
-        actions.update([&](HomePresentationState& s) { s.profileToEdit = p; });
-      },
-      [actions](const BlockedProfiles::Ptr& p) {
-        actions.update([&](HomePresentationState& s) { s.profileToShowStats = p; });
-      },
-      set([](auto& s) { s.showStartProfilePicker = true; }),
-      set([](auto& s) { s.showActiveProfileSessionView = true; }),
-      [actions] { actions.strategy->loadActiveSession(*actions.context); },
+      .profiles = profiles,
+      .sessions = recent.sessions,
+      .alerts = alerts.alerts.get(),
+      .onSupportTapped = set([](auto& s) { s.showDonationView = true; }),
+      .onSettingsTapped = set([](auto& s) { s.showSettingsView = true; }),
+      .onAlertTapped = [manager =
+                            &alerts](const HomeAlert& alert) { manager->selectedAlert = alert; },
+      .onGuidedCreationTapped = set([](auto& s) { s.showGuidedProfileCreationView = true; }),
+      .onAdvancedCreationTapped = set([](auto& s) { s.showNewProfileView = true; }),
+      .onInsightsTapped =
+          [actions](const DashboardInsightsContext& c) {
+            actions.update([&](HomePresentationState& s) { s.dashboardInsightsContext = c; });
+          },
+      .onManageProfilesTapped = set([](auto& s) { s.isProfileListPresent = true; }),
+      .onStartProfile = [actions](const BlockedProfiles::Ptr& p) { actions.startProfile(p); },
+      .onStopProfile = [actions](const BlockedProfiles::Ptr& p) { actions.stopProfile(p); },
+      .onEditProfile =
+          [actions](const BlockedProfiles::Ptr& p) {
+            actions.update([&](HomePresentationState& s) { s.profileToEdit = p; });
+          },
+      .onProfileInsightsTapped =
+          [actions](const BlockedProfiles::Ptr& p) {
+            actions.update([&](HomePresentationState& s) { s.profileToShowStats = p; });
+          },
+      .onLauncherTapped = set([](auto& s) { s.showStartProfilePicker = true; }),
+      .onActiveSessionTapped = set([](auto& s) { s.showActiveProfileSessionView = true; }),
+      .onRefresh = [actions] { actions.strategy->loadActiveSession(*actions.context); },
   };
 
   HomePresentations presentations{
