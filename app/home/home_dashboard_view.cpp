@@ -48,8 +48,11 @@ View HomeDashboardView::body(Context& ctx) const {
 
   // The chosen profile, else the first; none without profiles.
   BlockedProfiles::Ptr selectedProfile = profiles.empty() ? nullptr : profiles.front();
-  for (const auto& p : profiles)
-    if (p->id().uuidString() == selectedProfileId.get()) selectedProfile = p;
+  // Looked up only once one was chosen: a frame reads no more profiles than it draws.
+  if (auto chosen = UUID::fromString(selectedProfileId.get())) {
+    for (const auto& p : profiles)
+      if (p->id() == *chosen) selectedProfile = p;
+  }
   ProfileAction selectProfile = [selectedProfileId](const BlockedProfiles::Ptr& p) {
     selectedProfileId.set(p->id().uuidString());
   };
@@ -90,11 +93,22 @@ View HomeDashboardView::body(Context& ctx) const {
             BlockedSessionsHabitTracker{sessions, profiles, onInsightsTapped}.view().padding(
                 Edge::horizontal, 16));
       sections.push_back(HomeProfilesListView{
-          profiles, isBlocking, activeProfileId, strategy.elapsedTime.get(),
-          strategy.isPauseActive(), hardModeLocked, onManageProfilesTapped, onStartProfile,
-          onStopProfile, onEditProfile, isSidebar ? selectProfile : onProfileInsightsTapped,
-          isSidebar && selectedProfile ? std::optional<UUID>(selectedProfile->id()) : std::nullopt,
-          isSidebar ? selectProfile : ProfileAction()}
+          .profiles = profiles,
+          .isBlocking = isBlocking,
+          .activeSessionProfileId = activeProfileId,
+          .elapsedTime = strategy.elapsedTime.get(),
+          .isPauseActive = strategy.isPauseActive(),
+          .isHardModeActionLocked = hardModeLocked,
+          .onManageTapped = onManageProfilesTapped,
+          .onStartTapped = onStartProfile,
+          .onStopTapped = onStopProfile,
+          .onEditTapped = onEditProfile,
+          .onStatsTapped = isSidebar ? selectProfile : onProfileInsightsTapped,
+          .selectedProfileId = isSidebar && selectedProfile
+                                   ? std::optional<UUID>(selectedProfile->id())
+                                   : std::nullopt,
+          .onSelectProfile = isSidebar ? selectProfile : ProfileAction(),
+      }
                              .view()
                              .padding(Edge::horizontal, 16));
     }

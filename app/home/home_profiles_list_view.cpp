@@ -158,19 +158,21 @@ View HomeProfilesListView::body(Context&) const {
         if (action) action(profile);
       };
     };
-    HomeProfileRow row{profile,
-                       list.isBlocking,
-                       list.activeSessionProfileId && *list.activeSessionProfileId == profile->id(),
-                       list.elapsedTime,
-                       list.isPauseActive,
-                       list.isHardModeActionLocked,
-                       list.selectedProfileId && *list.selectedProfileId == profile->id(),
-                       static_cast<bool>(list.onSelectProfile),
-                       call(list.onSelectProfile),
-                       call(list.onStartTapped),
-                       call(list.onStopTapped),
-                       call(list.onEditTapped),
-                       call(list.onStatsTapped)};
+    HomeProfileRow row{
+        .profile = profile,
+        .isBlocking = list.isBlocking,
+        .isActive = list.activeSessionProfileId && *list.activeSessionProfileId == profile->id(),
+        .elapsedTime = list.elapsedTime,
+        .isPauseActive = list.isPauseActive,
+        .isHardModeActionLocked = list.isHardModeActionLocked,
+        .isSelected = list.selectedProfileId && *list.selectedProfileId == profile->id(),
+        .selectsInsights = static_cast<bool>(list.onSelectProfile),
+        .onSelected = call(list.onSelectProfile),
+        .onStartTapped = call(list.onStartTapped),
+        .onStopTapped = call(list.onStopTapped),
+        .onEditTapped = call(list.onEditTapped),
+        .onStatsTapped = call(list.onStatsTapped),
+    };
     View entry = embed(row);
     if (i + 1 < profiles.size())
       entry = VStack({entry, Divider().padding(Edge::leading, 64)}, HorizontalAlignment::center, 0);

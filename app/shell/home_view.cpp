@@ -191,12 +191,53 @@ bool isActiveSessionExpired(const StrategyManager& strategy, platform::foundatio
   return session && session->hasExpired(now, kExpiryGrace);
 }
 
-// The completed sessions, newest end first.
-// The completed sessions the activity card can show: those that reach into its days. Older
-// history is read only by the screens that show it, so a frame costs the same after ten years.
-std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context) {
-  const platform::foundation::Date firstDay =
-      DashboardActivityUtil::recentDays(DashboardActivityUtil::kHeatmapDays).front();
+// What the store gives this screen, kept between frames: a fetch costs as much as the store
+// is large, and most frames change nothing in it. It is taken again when the store moved (a
+// save here, a write by another program), and whenever this program holds changes it has not
+// saved, so that those show in the next frame as a fetch shows them.
+template <class Value>
+struct StoreCache {
+  std::uint64_t storeVersion = 0;
+  bool fetchedClean = false;  // fetched while the context held no unsaved change
+  Value value;
+
+  template <class Fetch>
+  const Value& get(ModelContext& context, std::uint64_t version, Fetch&& fetch) {
+    if (!fetchedClean || context.hasChanges() || storeVersion != version) {
+      value = fetch();
+      storeVersion = version;
+      fetchedClean = !context.hasChanges();
+    }
+    return value;
+  }
+};
+
+// The profiles in their order, and digests of what the screen's reactions compare: a frame
+// carries its reactions' values, and a thousand ids are 40 KB in every frame.
+struct HomeProfiles {
+  std::vector<BlockedProfiles::Ptr> profiles;
+  std::size_t idsDigest = 0;       // the ids in order
+  std::size_t snapshotDigest = 0;  // the ids and names the quick actions show
+};
+
+HomeProfiles fetchHomeProfiles(ModelContext& context) {
+  HomeProfiles out;
+  out.profiles = BlockedProfiles::fetchProfiles(context);
+  std::string ids, snapshots;
+  for (const auto& s : HomeView::quickActionProfiles(out.profiles)) {
+    ids += s.id.uuidString() + "\n";
+    snapshots += s.id.uuidString() + "\n" + s.name + "\n";
+  }
+  out.idsDigest = std::hash<std::string>{}(ids);
+  out.snapshotDigest = std::hash<std::string>{}(snapshots);
+  return out;
+}
+
+// The completed sessions the activity card can show, newest end first: those that reach into
+// its days. Older history is read only by the screens that show it, so a frame costs the same
+// after ten years.
+std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context,
+                                                          platform::foundation::Date firstDay) {
   try {
     return context.fetch<BlockedProfileSession>(
         {platform::data::Predicate::greater(BlockedProfileSession::kEndTime,
@@ -209,6 +250,11 @@ std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context)
   }
 }
 
+struct RecentSessions {
+  platform::foundation::Date firstDay;
+  std::vector<BlockedProfileSession::Ptr> sessions;
+};
+
 }  // namespace
 
 std::vector<QuickActionManager::ProfileSnapshot> HomeView::quickActionProfiles(
@@ -218,6 +264,177 @@ std::vector<QuickActionManager::ProfileSnapshot> HomeView::quickActionProfiles(
   for (const auto& profile : profiles) snapshots.push_back({profile->id(), profile->name()});
   return snapshots;
 }
+
+namespace {
+
+// What the dashboard shows from the store, kept between frames (see StoreCache), and the
+// version of the app group the extensions write.
+struct HomeData {
+  std::shared_ptr<ui::StateSlot<StoreCache<HomeProfiles>>> profileCache;
+  std::shared_ptr<ui::StateSlot<StoreCache<RecentSessions>>> sessionCache;
+  std::uint64_t groupVersion = 0;
+  const HomeProfiles& profiles() const { return profileCache->value.value; }
+  const std::vector<BlockedProfileSession::Ptr>& recentSessions() const {
+    return sessionCache->value.value.sessions;
+  }
+};
+
+HomeData readHomeData(ui::Context& ctx, ModelContext& context) {
+  // What the extensions write and this screen shows: the app group (the record of a session a
+  // schedule started, the pauses and breaks the monitor begins and ends) and the model store.
+  // The runtime compares their versions at every host tick and redraws when one moved.
+  HomeData data;
+  auto& group = UserDefaults::group();
+  data.groupVersion = ui::settingsVersion(group);
+  ctx.watch(
+      ui::settingsSourceKey(group), [&group] { return ui::settingsVersion(group); },
+      data.groupVersion);
+  const std::uint64_t storeVersion = ui::storeVersion(context);
+  ctx.watch(
+      ui::storeSourceKey(context), [store = &context] { return ui::storeVersion(*store); },
+      storeVersion);
+
+  data.profileCache = ctx.storage<StoreCache<HomeProfiles>>("profiles", {});
+  data.profileCache->value.get(context, storeVersion,
+                               [store = &context] { return fetchHomeProfiles(*store); });
+  // The activity card's days move at midnight: its sessions are fetched again then too.
+  const platform::foundation::Date firstDay =
+      DashboardActivityUtil::recentDays(DashboardActivityUtil::kHeatmapDays).front();
+  data.sessionCache = ctx.storage<StoreCache<RecentSessions>>("recentSessions", {});
+  auto& sessions = data.sessionCache->value;
+  if (sessions.value.firstDay != firstDay) sessions.fetchedClean = false;
+  sessions.get(context, storeVersion, [store = &context, firstDay] {
+    return RecentSessions{firstDay, completedSessions(*store, firstDay)};
+  });
+  return data;
+}
+
+// The dashboard: every tap opens a presentation of the home screen or goes to the actions.
+HomeDashboardView dashboard(const HomeData& data, AlertsManager& alerts,
+                            const HomeActions& actions) {
+  auto show = [actions](std::function<void(HomePresentationState&)> change) {
+    return [actions, change] { actions.update(change); };
+  };
+  return {
+      .profiles = data.profiles().profiles,
+      .sessions = data.recentSessions(),
+      .alerts = alerts.alerts.get(),
+      .onSupportTapped = show([](auto& s) { s.showDonationView = true; }),
+      .onSettingsTapped = show([](auto& s) { s.showSettingsView = true; }),
+      .onAlertTapped = [manager =
+                            &alerts](const HomeAlert& alert) { manager->selectedAlert = alert; },
+      .onGuidedCreationTapped = show([](auto& s) { s.showGuidedProfileCreationView = true; }),
+      .onAdvancedCreationTapped = show([](auto& s) { s.showNewProfileView = true; }),
+      .onInsightsTapped =
+          [actions](const DashboardInsightsContext& c) {
+            actions.update([&](HomePresentationState& s) { s.dashboardInsightsContext = c; });
+          },
+      .onManageProfilesTapped = show([](auto& s) { s.isProfileListPresent = true; }),
+      .onStartProfile = [actions](const BlockedProfiles::Ptr& p) { actions.startProfile(p); },
+      .onStopProfile = [actions](const BlockedProfiles::Ptr& p) { actions.stopProfile(p); },
+      .onEditProfile =
+          [actions](const BlockedProfiles::Ptr& p) {
+            actions.update([&](HomePresentationState& s) { s.profileToEdit = p; });
+          },
+      .onProfileInsightsTapped =
+          [actions](const BlockedProfiles::Ptr& p) {
+            actions.update([&](HomePresentationState& s) { s.profileToShowStats = p; });
+          },
+      .onLauncherTapped = show([](auto& s) { s.showStartProfilePicker = true; }),
+      .onActiveSessionTapped = show([](auto& s) { s.showActiveProfileSessionView = true; }),
+      .onRefresh = [actions] { actions.strategy->loadActiveSession(*actions.context); },
+  };
+}
+
+// Links opened from outside: a profile's link starts or stops it; a navigation link opens the
+// start picker at its profile.
+ui::View followingLinks(ui::View content, const NavigationManager& navigation,
+                        const HomeActions& actions) {
+  return std::move(content)
+      .onChange<std::string>(
+          navigation.profileId.get().value_or(""),
+          [actions](const auto&, const auto& now) { actions.handleDeepLink(now); })
+      .onChange<std::string>(
+          navigation.navigateToProfileId.get().value_or(""),
+          [actions](const auto&, const auto& now) { actions.handleNavigateLink(now); });
+}
+
+// The profile list and the quick actions offered for it, and a quick action chosen before the
+// profiles were there.
+ui::View followingProfilesAndQuickActions(ui::View content, const HomeProfiles& profiles,
+                                          const std::string& pendingQuickAction,
+                                          const HomeActions& actions) {
+  return std::move(content)
+      .onChange<std::size_t>(profiles.idsDigest,
+                             [actions, isEmpty = profiles.profiles.empty()](
+                                 const auto&, const auto&) { actions.onProfilesChange(isEmpty); })
+      .onChange<std::size_t>(
+          profiles.snapshotDigest,
+          [actions](const auto&, const auto&) {
+            QuickActionManager::shared().updateShortcutItems(
+                HomeView::quickActionProfiles(BlockedProfiles::fetchProfiles(*actions.context)));
+            actions.handlePendingQuickAction();
+          },
+          true)
+      .onChange<std::string>(
+          pendingQuickAction,
+          [actions](const auto&, const auto&) { actions.handlePendingQuickAction(); }, true);
+}
+
+// The program coming to the front (which reloads the running session and asks for Screen
+// Time access again) or going to the background, and a session that ran past its end.
+ui::View followingScene(ui::View content, ui::Context& ctx, const HomeActions& actions) {
+  return std::move(content)
+      .onChange<int>(static_cast<int>(ctx.scenePhase()),
+                     [actions](const int&, const int& now) {
+                       actions.onScenePhaseChange(static_cast<ui::ScenePhase>(now));
+                     })
+      .onChange<bool>(
+          isActiveSessionExpired(*actions.strategy, ctx.now()),
+          [actions](const bool&, const bool& now) {
+            if (now) actions.strategy->loadActiveSession(*actions.context);
+          },
+          true);
+}
+
+// Screen Time access being granted ends the introduction for good; either way the alerts
+// follow it.
+ui::View followingAccess(ui::View content, bool isAuthorized, ui::Binding<bool> showIntroScreen,
+                         const HomeActions& actions) {
+  return std::move(content).onChange<bool>(
+      isAuthorized, [actions, showIntroScreen](const bool&, const bool& now) {
+        if (now) showIntroScreen.set(false);
+        actions.refreshAlerts();
+      });
+}
+
+// The running session: its screen closes when it stops, what the extensions record of it is
+// followed, and its errors are shown.
+ui::View followingRunningSession(ui::View content, const HomeData& data, bool sessionScreenShown,
+                                 const HomeActions& actions) {
+  const StrategyManager& strategy = *actions.strategy;
+  return std::move(content)
+      .onChange<bool>(strategy.isBlocking(),
+                      [actions](const bool&, const bool& now) {
+                        if (!now)
+                          actions.update([](HomePresentationState& s) {
+                            s.showActiveProfileSessionView = false;
+                          });
+                      })
+      .onChange<bool>(sessionScreenShown,
+                      [actions](const bool&, const bool& now) {
+                        if (!now) actions.onSessionScreenClosed();
+                      })
+      .onChange<std::uint64_t>(data.groupVersion,
+                               [actions](const auto&, const auto&) {
+                                 actions.strategy->followSharedSessionRecord(*actions.context);
+                               })
+      .onChange<std::string>(
+          strategy.errorMessage.get().value_or(""),
+          [actions](const auto&, const auto& now) { actions.showStrategyError(now); }, true);
+}
+
+}  // namespace
 
 ui::View HomeView::body(ui::Context& ctx) const {
   auto& strategy = ctx.environment<StrategyManager>();
@@ -248,64 +465,11 @@ ui::View HomeView::body(ui::Context& ctx) const {
         introWrites.set(introWrites.get() + 1);
       });
 
-  // What the extensions write and this screen shows: the app group (the record of a session a
-  // schedule started, the pauses and breaks the monitor begins and ends) and the model store.
-  // The runtime compares their versions at every host tick and redraws when one moved.
-  auto& group = UserDefaults::group();
-  const std::uint64_t groupVersion = ui::settingsVersion(group);
-  ctx.watch(
-      ui::settingsSourceKey(group), [&group] { return ui::settingsVersion(group); }, groupVersion);
-  ctx.watch(
-      ui::storeSourceKey(*context), [store = context] { return ui::storeVersion(*store); },
-      ui::storeVersion(*context));
-
-  auto profiles = BlockedProfiles::fetchProfiles(*context);
-  auto snapshots = quickActionProfiles(profiles);
-  // Change keys: JSON-friendly forms of the watched values.
-  std::vector<std::string> profileIds;
-  std::vector<std::string> snapshotKey;
-  for (const auto& s : snapshots) {
-    profileIds.push_back(s.id.uuidString());
-    snapshotKey.push_back(s.id.uuidString() + "\n" + s.name);
-  }
-  auto pending = quickActions.pendingProfileId.get();
-  std::string pendingKey = pending ? pending->uuidString() : "";
-  const bool isBlocking = strategy.isBlocking();
-  const bool sessionScreenShown = presentation.get()->showActiveProfileSessionView;
-
-  auto set = [actions](std::function<void(HomePresentationState&)> change) {
-    return [actions, change] { actions.update(change); };
-  };
-  HomeDashboardView dashboard{
-      profiles,
-      completedSessions(*context),
-      alerts.alerts.get(),
-      set([](auto& s) { s.showDonationView = true; }),
-      set([](auto& s) { s.showSettingsView = true; }),
-      [manager = &alerts](const HomeAlert& alert) { manager->selectedAlert = alert; },
-      set([](auto& s) { s.showGuidedProfileCreationView = true; }),
-      set([](auto& s) { s.showNewProfileView = true; }),
-      [actions](const DashboardInsightsContext& c) {
-        actions.update([&](HomePresentationState& s) { s.dashboardInsightsContext = c; });
-      },
-      set([](auto& s) { s.isProfileListPresent = true; }),
-      [actions](const BlockedProfiles::Ptr& p) { actions.startProfile(p); },
-      [actions](const BlockedProfiles::Ptr& p) { actions.stopProfile(p); },
-      [actions](const BlockedProfiles::Ptr& p) {
-        actions.update([&](HomePresentationState& s) { s.profileToEdit = p; });
-      },
-      [actions](const BlockedProfiles::Ptr& p) {
-        actions.update([&](HomePresentationState& s) { s.profileToShowStats = p; });
-      },
-      set([](auto& s) { s.showStartProfilePicker = true; }),
-      set([](auto& s) { s.showActiveProfileSessionView = true; }),
-      [actions] { actions.strategy->loadActiveSession(*actions.context); },
-  };
-
+  const HomeData data = readHomeData(ctx, *context);
   HomePresentations presentations{
       state,
       showIntroScreen,
-      profiles,
+      data.profiles().profiles,
       [actions](const BlockedProfiles::Ptr& p) { actions.startProfile(p); },
       [actions](const BlockedProfiles::Ptr& p) { actions.stopProfile(p); },
       [actions](const HomeAlert& alert) { return actions.alertDisabledReason(alert); },
@@ -320,64 +484,18 @@ ui::View HomeView::body(ui::Context& ctx) const {
       context,
   };
 
-  ui::View content =
-      dashboard.view()
-          .identifier("home")
-          .onAppear([actions] { actions.onAppearRefresh(); })
-          .onChange<std::string>(
-              navigation.profileId.get().value_or(""),
-              [actions](const auto&, const auto& now) { actions.handleDeepLink(now); })
-          .onChange<std::string>(
-              navigation.navigateToProfileId.get().value_or(""),
-              [actions](const auto&, const auto& now) { actions.handleNavigateLink(now); })
-          .onChange<std::vector<std::string>>(
-              profileIds,
-              [actions](const auto&, const auto& now) { actions.onProfilesChange(now.empty()); })
-          .onChange<std::vector<std::string>>(
-              snapshotKey,
-              [actions](const auto&, const auto&) {
-                QuickActionManager::shared().updateShortcutItems(
-                    quickActionProfiles(BlockedProfiles::fetchProfiles(*actions.context)));
-                actions.handlePendingQuickAction();
-              },
-              true)
-          .onChange<std::string>(
-              pendingKey,
-              [actions](const auto&, const auto&) { actions.handlePendingQuickAction(); }, true)
-          .onChange<int>(static_cast<int>(ctx.scenePhase()),
-                         [actions](const int&, const int& now) {
-                           actions.onScenePhaseChange(static_cast<ui::ScenePhase>(now));
-                         })
-          .onChange<bool>(
-              isActiveSessionExpired(strategy, ctx.now()),
-              [actions](const bool&, const bool& now) {
-                if (now) actions.strategy->loadActiveSession(*actions.context);
-              },
-              true)
-          .onChange<bool>(authorizer.isAuthorized.get(),
-                          [actions, showIntroScreen](const bool&, const bool& now) {
-                            // The introduction is over for good once access has been granted.
-                            if (now) showIntroScreen.set(false);
-                            actions.refreshAlerts();
-                          })
-          .onChange<bool>(isBlocking,
-                          [actions](const bool&, const bool& now) {
-                            if (!now)
-                              actions.update([](HomePresentationState& s) {
-                                s.showActiveProfileSessionView = false;
-                              });
-                          })
-          .onChange<bool>(sessionScreenShown,
-                          [actions](const bool&, const bool& now) {
-                            if (!now) actions.onSessionScreenClosed();
-                          })
-          .onChange<std::uint64_t>(groupVersion,
-                                   [actions](const auto&, const auto&) {
-                                     actions.strategy->followSharedSessionRecord(*actions.context);
-                                   })
-          .onChange<std::string>(
-              strategy.errorMessage.get().value_or(""),
-              [actions](const auto&, const auto& now) { actions.showStrategyError(now); }, true);
+  auto pending = quickActions.pendingProfileId.get();
+  ui::View content = dashboard(data, alerts, actions).view().identifier("home").onAppear([actions] {
+    actions.onAppearRefresh();
+  });
+  content = followingLinks(std::move(content), navigation, actions);
+  content = followingProfilesAndQuickActions(std::move(content), data.profiles(),
+                                             pending ? pending->uuidString() : "", actions);
+  content = followingScene(std::move(content), ctx, actions);
+  content =
+      followingAccess(std::move(content), authorizer.isAuthorized.get(), showIntroScreen, actions);
+  content = followingRunningSession(std::move(content), data,
+                                    presentation.get()->showActiveProfileSessionView, actions);
   return presentations.apply(content, ctx);
 }
 

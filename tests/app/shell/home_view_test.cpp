@@ -24,6 +24,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/managed_settings_store.h"
@@ -312,6 +313,53 @@ TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
   ASSERT_EQ(running.size(), 1u);
   EXPECT_EQ(running[0].content.state.get<MurviWidgetAttributes::ContentState>().themeColorName,
             "Sunset Coral");
+}
+
+// The home screen keeps the profiles it fetched from one frame to the next, yet every change
+// shows in the next frame: changes made through the model before they are saved, a rollback of
+// them, and a write by another program once the store says it moved.
+TEST_F(HomeViewTest, ProfileChangesShowInTheNextFrameSavedOrNotAndFromAnotherProgram) {
+  auto work = addProfile("Work", 0);
+  auto study = addProfile("Study", 1);
+  show();
+  // The changes below stay unsaved while the frame is drawn.
+  context().setAutosaveEnabled(false);
+  auto nextFrame = [this] {
+    app->runtime().update();
+    std::vector<std::string> names;
+    for (const auto& row : ui->findAll([](const platform::ui::Node& n) {
+           return n.identifier.rfind("profile-row-", 0) == 0;
+         })) {
+      // A row's texts open with its profile's name.
+      const std::string text = row.text();
+      names.push_back(text.substr(0, text.find(' ')));
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(nextFrame(), (Names{"Work", "Study"}));
+
+  BlockedProfiles::Parameters in;
+  in.name = "Gym";
+  in.blockingStrategyId = ManualBlockingStrategy::id;
+  in.order = 2;
+  auto gym = BlockedProfiles::create(in);
+  context().insert(gym);
+  EXPECT_EQ(nextFrame(), (Names{"Work", "Study", "Gym"}));
+  study->setOrder(-1);
+  EXPECT_EQ(nextFrame(), (Names{"Study", "Work", "Gym"}));
+  context().deleteModel(work);
+  EXPECT_EQ(nextFrame(), (Names{"Study", "Gym"}));
+  context().rollback();
+  EXPECT_EQ(nextFrame(), (Names{"Work", "Study"}));
+
+  {
+    // Another program: its own connection to the store.
+    platform::foundation::SqliteDatabase other(container->database().path());
+    other.exec("UPDATE \"BlockedProfiles\" SET \"name\" = 'Reading' WHERE \"name\" = 'Study'");
+  }
+  ui->settle();
+  EXPECT_EQ(nextFrame(), (Names{"Work", "Reading"}));
 }
 
 // A screen standing still costs nothing: the host's ticks draw no frame while nothing shown
