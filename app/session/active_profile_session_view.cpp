@@ -65,11 +65,10 @@ View stateSticker(const std::string& image, const std::string& label) {
 std::optional<SessionActionButton> ActiveProfileSessionView::stopButton(
     const BlockedProfiles& profile, const BlockedProfileSession* session, double elapsedTime,
     bool isPauseActive, Date now) {
-  if (!profile.isStopButtonAvailable(elapsedTime)) return std::nullopt;
-  if (session && session->isHardModeLocked(now)) return std::nullopt;
-  if (auto id = profile.blockingStrategyId())
-    return StrategyManager::getStrategyFromId(*id)->sessionActionButton(isPauseActive, true);
-  return SessionActionButton{"Stop", "stop.fill", std::nullopt};
+  auto stop = sessionStopAction(profile, elapsedTime, isPauseActive,
+                                session && session->isHardModeLocked(now));
+  if (!stop.isAllowed) return std::nullopt;
+  return stop.button;
 }
 
 bool ActiveProfileSessionView::showsResetBlock(bool isCountdownExpired,
@@ -93,10 +92,7 @@ View ActiveProfileSessionView::body(Context& ctx) const {
   if (auto id = profile->blockingStrategyId())
     profileStrategy = StrategyManager::getStrategyFromId(*id);
   const std::string strategyName = profileStrategy ? profileStrategy->name() : "No Strategy";
-  const bool isTemporaryAccess =
-      profile->blockingStrategyId() &&
-      (*profile->blockingStrategyId() == "NFCSoftUnblockBlockingStrategy" ||
-       *profile->blockingStrategyId() == "QRSoftUnblockBlockingStrategy");
+  const bool isTemporaryAccess = profileStrategy && profileStrategy->isTemporaryAccess();
   auto active = strategy.activeSession.get();
   const BlockedProfileSession* session =
       active && active->blockedProfile() && active->blockedProfile()->id() == profile->id()
