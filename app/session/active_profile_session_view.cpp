@@ -11,6 +11,7 @@
 #include "app/ui/active_session_petal_view.h"
 #include "app/ui/glass_availability.h"
 #include "app/ui/theme_manager.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "app/unlock/strategy_start_settings_view.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/date_formatter.h"
@@ -80,6 +81,7 @@ bool ActiveProfileSessionView::showsResetBlock(bool isCountdownExpired,
 
 View ActiveProfileSessionView::body(Context& ctx) const {
   auto& strategy = ctx.environment<StrategyManager>();
+  auto& sheets = ctx.environment<StrategySheetPresenter>();
   const Color theme = ctx.environment<ThemeManager>().themeColor();
   auto dismiss = ctx.dismiss();
   const Date now = ctx.now();
@@ -267,12 +269,12 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                    .presentationDetents(detents)
                    .presentationDragIndicator(Visibility::visible);
              })
-      .sheet(strategy.showCustomStrategyView.binding(),
-             [manager] {
-               auto sheet = manager->customStrategyView.get();
+      .sheet(sheets.showCustomStrategyView.binding(),
+             [sheets = &sheets] {
+               auto sheet = sheets->customStrategyView.get();
                return BlockingStrategyActionView{
                    sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
-                   manager->customStrategyViewPresentationDetents.get()}
+                   sheets->customStrategyViewPresentationDetents.get()}
                    .view();
              })
       .identifier("active-session");

@@ -46,8 +46,7 @@ class HomeScreen : public ::testing::Test {
   void TearDown() override {
     auto& strategy = StrategyManager::shared();
     if (strategy.isBlocking()) strategy.stopBlocking(context());
-    strategy.showCustomStrategyView = false;
-    strategy.customStrategyView = std::nullopt;
+    StrategySheetPresenter::shared().dismissCustomStrategyView();
     foundation::RunLoop::main().runUntilIdle();
     strategy.errorMessage = std::nullopt;
     AlertsManager::shared().selectedAlert = std::nullopt;
@@ -157,8 +156,8 @@ TEST_F(HomeScreen, StartsThatNeedASheetPresentItFromTheHomeScreen) {
   EXPECT_TRUE(ui->presentation("Sheet").findKind("LabeledCodeScannerView").exists());
   ui->presentation("Sheet").dismiss();
   ui->settle();
-  EXPECT_FALSE(StrategyManager::shared().showCustomStrategyView.get());
-  EXPECT_TRUE(StrategyManager::shared().customStrategyView.get())
+  EXPECT_FALSE(StrategySheetPresenter::shared().showCustomStrategyView.get());
+  EXPECT_TRUE(StrategySheetPresenter::shared().customStrategyView.get())
       << "dismissal leaves the view as it was";
 
   ui->findIdentifier("profile-start-" + id(timer)).tap();
