@@ -10,6 +10,7 @@
 
 #include "app/diagnostics/markdown_text.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
+#include "core/model/strategy_catalogue.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/json_coding.h"
@@ -24,8 +25,6 @@ using platform::screentime::DeviceActivityName;
 namespace {
 
 constexpr const char* kGrantActivityPrefix = "SoftUnblockGrantTimerActivity:";
-const std::set<std::string> kSoftUnblockStrategies = {"NFCSoftUnblockBlockingStrategy",
-                                                      "QRSoftUnblockBlockingStrategy"};
 
 std::optional<SoftUnblockStrategyData> decode(
     const std::optional<platform::foundation::Data>& data) {
@@ -86,9 +85,11 @@ SoftUnblockDiagnostics SoftUnblockDiagnostics::capture(
 
   std::set<UUID> ids;
   for (const auto& [id, profile] : stored)
-    if (kSoftUnblockStrategies.count(profile->blockingStrategyId().value_or(""))) ids.insert(id);
+    if (StrategyCatalogue::entryForProfile(profile->blockingStrategyId()).isTemporaryAccess)
+      ids.insert(id);
   for (const auto& [id, snapshot] : snapshots)
-    if (kSoftUnblockStrategies.count(snapshot.blockingStrategyId.value_or(""))) ids.insert(id);
+    if (StrategyCatalogue::entryForProfile(snapshot.blockingStrategyId).isTemporaryAccess)
+      ids.insert(id);
   if (d.store.activeSession) ids.insert(d.store.activeSession->profileId);
 
   for (const auto& id : ids) {

@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/debug_row.h"
 #include "app/ui/duration_text.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 
 namespace murvi {
 
@@ -10,6 +11,9 @@ using namespace platform::ui;
 View StrategyManagerDebugCard::body(Context& ctx) const {
   const auto& m = *strategyManager;
   ctx.observe(m);
+  const auto& sheets = ctx.environment<StrategySheetPresenter>();
+  const auto& emergencyUnblocks = m.emergencyUnblocks();
+  ctx.observe(emergencyUnblocks);
   const auto session = m.activeSession.get();
   std::vector<View> strategies{
       Text("Available Strategies:").font(Font::caption()).foreground(Color::secondary())};
@@ -26,9 +30,10 @@ View StrategyManagerDebugCard::body(Context& ctx) const {
        row("Is Break Available", debugText(session && session->isBreakAvailable()))},
       {row("Elapsed Time", formatDurationHMS(m.elapsedTime)),
        row("Timer Active", debugText(m.timer->has_value()))},
-      {row("Show Custom Strategy View", debugText(m.showCustomStrategyView.get())),
+      {row("Show Custom Strategy View", debugText(sheets.showCustomStrategyView.get())),
        row("Error Message", debugText(m.errorMessage.get()))},
-      {row("Emergency Unblocks Remaining", std::to_string(m.emergencyUnblocksRemaining()))},
+      {row("Emergency Unblocks Remaining",
+           std::to_string(emergencyUnblocks.emergencyUnblocksRemaining()))},
       {VStack(std::move(strategies), HorizontalAlignment::leading, 4)},
   });
 }

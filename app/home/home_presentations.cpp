@@ -5,6 +5,7 @@
 #include "app/home/home_alerts_view.h"
 #include "app/home/profile_screens.h"
 #include "app/home/start_profile_picker_view.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "app/unlock/strategy_start_settings_view.h"
 #include "core/strategies/strategy_manager.h"
 
@@ -52,6 +53,7 @@ View HomePresentations::apply(View content, Context& ctx) const {
   auto& strategy = ctx.environment<StrategyManager>();
   auto& alerts = ctx.environment<AlertsManager>();
   StrategyManager* manager = &strategy;
+  auto* sheets = &ctx.environment<StrategySheetPresenter>();
   const auto state = presentation.get();
   auto disabledReason = alertDisabledReason;
   auto primaryAction = onAlertPrimaryAction;
@@ -129,17 +131,17 @@ View HomePresentations::apply(View content, Context& ctx) const {
   // 11. A strategy's own sheet (scanner, durations), unless the running-session screen is up:
   // that screen presents it itself.
   Binding<bool> showsStrategySheet(
-      [manager, state] {
-        return manager->showCustomStrategyView.get() && !state.showActiveProfileSessionView;
+      [sheets, state] {
+        return sheets->showCustomStrategyView.get() && !state.showActiveProfileSessionView;
       },
-      [manager](const bool& on) {
-        if (!on) manager->showCustomStrategyView = false;
+      [sheets](const bool& on) {
+        if (!on) sheets->showCustomStrategyView = false;
       });
-  content = content.sheet(showsStrategySheet, [manager] {
-    auto sheet = manager->customStrategyView.get();
+  content = content.sheet(showsStrategySheet, [sheets] {
+    auto sheet = sheets->customStrategyView.get();
     return BlockingStrategyActionView{
         sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
-        manager->customStrategyViewPresentationDetents.get()}
+        sheets->customStrategyViewPresentationDetents.get()}
         .view();
   });
   // 12. Support. 13. Settings.

@@ -4,7 +4,7 @@
 #include "app/ui/profile_summary_row.h"
 #include "app/ui/section_title.h"
 #include "app/ui/theme_manager.h"
-#include "core/strategies/strategy_manager.h"
+#include "core/strategies/session_stop_action.h"
 
 namespace murvi {
 
@@ -138,14 +138,8 @@ HomeProfilesListView::StopItem HomeProfilesListView::stopItem(const BlockedProfi
                                                               double elapsedTime,
                                                               bool isPauseActive,
                                                               bool isHardModeActionLocked) {
-  const bool allowed = profile.isStopButtonAvailable(elapsedTime) && !isHardModeActionLocked;
-  if (auto id = profile.blockingStrategyId()) {
-    auto button =
-        StrategyManager::getStrategyFromId(*id)->sessionActionButton(isPauseActive, allowed);
-    return {button.title, button.systemImage, allowed};
-  }
-  return allowed ? StopItem{"Stop", "stop.fill", true}
-                 : StopItem{"Stop Locked", "lock.fill", false};
+  auto stop = sessionStopAction(profile, elapsedTime, isPauseActive, isHardModeActionLocked);
+  return {stop.button.title, stop.button.systemImage, stop.isAllowed};
 }
 
 View HomeProfilesListView::body(Context&) const {

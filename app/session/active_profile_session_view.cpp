@@ -11,6 +11,7 @@
 #include "app/ui/duration_text.h"
 #include "app/ui/glass_availability.h"
 #include "app/ui/theme_manager.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "app/unlock/strategy_start_settings_view.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/date_formatter.h"
@@ -65,11 +66,10 @@ View stateSticker(const std::string& image, const std::string& label) {
 std::optional<SessionActionButton> ActiveProfileSessionView::stopButton(
     const BlockedProfiles& profile, const BlockedProfileSession* session, double elapsedTime,
     bool isPauseActive, Date now) {
-  if (!profile.isStopButtonAvailable(elapsedTime)) return std::nullopt;
-  if (session && session->isHardModeLocked(now)) return std::nullopt;
-  if (auto id = profile.blockingStrategyId())
-    return StrategyManager::getStrategyFromId(*id)->sessionActionButton(isPauseActive, true);
-  return SessionActionButton{"Stop", "stop.fill", std::nullopt};
+  auto stop = sessionStopAction(profile, elapsedTime, isPauseActive,
+                                session && session->isHardModeLocked(now));
+  if (!stop.isAllowed) return std::nullopt;
+  return stop.button;
 }
 
 bool ActiveProfileSessionView::showsResetBlock(bool isCountdownExpired,
@@ -81,6 +81,7 @@ bool ActiveProfileSessionView::showsResetBlock(bool isCountdownExpired,
 
 View ActiveProfileSessionView::body(Context& ctx) const {
   auto& strategy = ctx.environment<StrategyManager>();
+  auto& sheets = ctx.environment<StrategySheetPresenter>();
   const Color theme = ctx.environment<ThemeManager>().themeColor();
   auto dismiss = ctx.dismiss();
   const Date now = ctx.now();
@@ -93,10 +94,7 @@ View ActiveProfileSessionView::body(Context& ctx) const {
   if (auto id = profile->blockingStrategyId())
     profileStrategy = StrategyManager::getStrategyFromId(*id);
   const std::string strategyName = profileStrategy ? profileStrategy->name() : "No Strategy";
-  const bool isTemporaryAccess =
-      profile->blockingStrategyId() &&
-      (*profile->blockingStrategyId() == "NFCSoftUnblockBlockingStrategy" ||
-       *profile->blockingStrategyId() == "QRSoftUnblockBlockingStrategy");
+  const bool isTemporaryAccess = profileStrategy && profileStrategy->isTemporaryAccess();
   auto active = strategy.activeSession.get();
   const BlockedProfileSession* session =
       active && active->blockedProfile() && active->blockedProfile()->id() == profile->id()
@@ -271,12 +269,12 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                    .presentationDetents(detents)
                    .presentationDragIndicator(Visibility::visible);
              })
-      .sheet(strategy.showCustomStrategyView.binding(),
-             [manager] {
-               auto sheet = manager->customStrategyView.get();
+      .sheet(sheets.showCustomStrategyView.binding(),
+             [sheets = &sheets] {
+               auto sheet = sheets->customStrategyView.get();
                return BlockingStrategyActionView{
                    sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
-                   manager->customStrategyViewPresentationDetents.get()}
+                   sheets->customStrategyViewPresentationDetents.get()}
                    .view();
              })
       .identifier("active-session");

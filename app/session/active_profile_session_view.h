@@ -46,7 +46,7 @@ struct ActiveProfileSessionView {
   static bool showsResetBlock(bool isCountdownExpired, const BlockedProfileSession* session,
                               platform::foundation::Date now);
 
-  // Needs the StrategyManager and the ThemeManager in the environment.
+  // Needs the StrategyManager, the StrategySheetPresenter and the ThemeManager in the environment.
   platform::ui::View body(platform::ui::Context& ctx) const;
   platform::ui::View view() const { return platform::ui::embed(*this); }
 };

@@ -177,33 +177,35 @@ View EmergencyView::body(Context& ctx) const {
   auto nextReset = ctx.state<std::optional<Date>>("nextResetDate", std::nullopt);
   auto performing = ctx.state<bool>("isPerformingEmergencyUnblock", false);
   StrategyManager* manager = &strategy;
+  EmergencyUnblockSettings* settings = &strategy.emergencyUnblocks();
   auto dismiss = ctx.dismiss();
   auto* model = context;
 
-  auto refresh = [manager, remaining, period, nextReset] {
-    manager->checkEmergencyUnblockReset();
-    remaining.set(static_cast<int>(manager->emergencyUnblocksRemaining()));
-    period.set(static_cast<int>(manager->emergencyUnblocksResetPeriodInWeeks()));
-    nextReset.set(manager->nextEmergencyResetDate());
+  auto refresh = [settings, remaining, period, nextReset] {
+    settings->checkEmergencyUnblockReset();
+    remaining.set(static_cast<int>(settings->emergencyUnblocksRemaining()));
+    period.set(static_cast<int>(settings->emergencyUnblocksResetPeriodInWeeks()));
+    nextReset.set(settings->nextEmergencyResetDate());
   };
-  auto changeResetPeriod = [manager, refresh](int weeks) {
-    manager->setEmergencyUnblocksResetPeriodInWeeks(weeks);
-    manager->setLastEmergencyUnblocksResetDateTimestamp(
+  auto changeResetPeriod = [settings, refresh](int weeks) {
+    settings->setEmergencyUnblocksResetPeriodInWeeks(weeks);
+    settings->setLastEmergencyUnblocksResetDateTimestamp(
         platform::foundation::Clock::now().timeIntervalSinceReferenceDate);
     refresh();
   };
-  auto performEmergencyUnblock = [manager, refresh, remaining, performing, dismiss, model] {
+  auto performEmergencyUnblock = [manager, settings, refresh, remaining, performing, dismiss,
+                                  model] {
     if (performing.get()) return;
     refresh();
     if (remaining.get() <= 0) return;
     performing.set(true);
-    const auto before = manager->emergencyUnblocksRemaining();
+    const auto before = settings->emergencyUnblocksRemaining();
     if (model) {
       manager->useEmergencyUnblock(*model);
       // The ended session is still unsaved in the context when its save failed: the unblock
       // did not go through as a recorded stop, so it costs nothing, and the user is told.
-      if (model->hasChanges() && manager->emergencyUnblocksRemaining() < before) {
-        manager->setEmergencyUnblocksRemaining(before);
+      if (model->hasChanges() && settings->emergencyUnblocksRemaining() < before) {
+        settings->setEmergencyUnblocksRemaining(before);
         manager->errorMessage = std::string(kUnsavedUnblockMessage);
       }
     }

@@ -19,10 +19,7 @@ std::optional<StrategyStartSettingsKind> forStrategy(const BlockingStrategy* str
   if (!strategy) return std::nullopt;
   if (strategy->hasTimer()) return StrategyStartSettingsKind::timer;
   if (strategy->hasPauseMode()) return StrategyStartSettingsKind::pauseTimer;
-  const auto& id = strategy->getIdentifier();
-  if (id == "NFCSoftUnblockBlockingStrategy" || id == "QRSoftUnblockBlockingStrategy") {
-    return StrategyStartSettingsKind::temporaryAccess;
-  }
+  if (strategy->isTemporaryAccess()) return StrategyStartSettingsKind::temporaryAccess;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/soft_unblock_strategy_data.h"
+#include "core/model/strategy_catalogue.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
 
@@ -24,17 +25,11 @@ SoftUnblockSessionLifecycleHandler::SoftUnblockSessionLifecycleHandler(
     : stopAllScheduledGrants(std::move(stopAll)),
       stopScheduledGrantsForSession(std::move(stopForSession)) {}
 
-bool SoftUnblockSessionLifecycleHandler::isTemporaryAccessStrategy(
-    const std::optional<std::string>& strategyId) {
-  return strategyId && (*strategyId == "NFCSoftUnblockBlockingStrategy" ||
-                        *strategyId == "QRSoftUnblockBlockingStrategy");
-}
-
 void SoftUnblockSessionLifecycleHandler::sessionStarted(
     const BlockingSessionLifecycleContext& context) {
   stopAllScheduledGrants();
   SoftUnblockGrantStore::clearAll();
-  if (!isTemporaryAccessStrategy(context.strategyId)) return;
+  if (!StrategyCatalogue::entryForProfile(context.strategyId).isTemporaryAccess) return;
 
   std::int64_t maximum = 3;
   std::optional<std::int64_t> resetHours;

@@ -22,9 +22,6 @@ class SoftUnblockSessionLifecycleHandler : public BlockingSessionLifecycleHandle
 
   void sessionStarted(const BlockingSessionLifecycleContext& context) override;
   void sessionEnded(const BlockingSessionLifecycleContext& context) override;
-
-  // "NFCSoftUnblockBlockingStrategy" and "QRSoftUnblockBlockingStrategy".
-  static bool isTemporaryAccessStrategy(const std::optional<std::string>& strategyId);
 };
 
 }  // namespace murvi

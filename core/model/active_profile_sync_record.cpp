@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/strategy_catalogue.h"
 #include "core/model/trimmed_text.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
@@ -23,9 +24,6 @@ foundation::Logger& logger() {
   static foundation::Logger log("com.murvi", "ActiveProfileSync");
   return log;
 }
-
-constexpr std::string_view kNFCSoftUnblock = "NFCSoftUnblockBlockingStrategy";
-constexpr std::string_view kQRSoftUnblock = "QRSoftUnblockBlockingStrategy";
 
 }  // namespace
 
@@ -51,10 +49,8 @@ State ActiveProfileSyncRecord::syncState(const SharedData::SessionSnapshot& sess
                                          const SharedData::ProfileSnapshot& profile) {
   if (session.pauseStartTime && !session.pauseEndTime) return State::paused;
   if (!profile.enableBreaks) return State::active;
-  if (profile.blockingStrategyId && (*profile.blockingStrategyId == kNFCSoftUnblock ||
-                                     *profile.blockingStrategyId == kQRSoftUnblock)) {
+  if (StrategyCatalogue::entryForProfile(profile.blockingStrategyId).isTemporaryAccess)
     return State::active;
-  }
   if (session.breakStartTime && !session.breakEndTime) return State::breakActive;
   return State::active;
 }

@@ -27,7 +27,7 @@ std::vector<StrategyCatalogueEntry> makeEntries() {
                        "Block your apps, but allow a few short opens when you need them. Scan an "
                        "NFC tag to stop the session.",
                        "purple", Category::forever, "Soft Unblock + NFC");
-  softNFC.usesNFC = softNFC.startsManually = true;
+  softNFC.usesNFC = softNFC.startsManually = softNFC.isTemporaryAccess = true;
   softNFC.allowsTimedBreaks = softNFC.supportsAllowMode = false;
   softNFC.startViewPresentationDetents = {PresentationDetent::large};
   list.push_back(softNFC);
@@ -36,7 +36,7 @@ std::vector<StrategyCatalogueEntry> makeEntries() {
                       "Block your apps, but allow a few short opens when you need them. Scan a QR "
                       "code or barcode to stop the session.",
                       "purple", Category::forever, "Soft Unblock + QR");
-  softQR.usesQRCode = softQR.startsManually = true;
+  softQR.usesQRCode = softQR.startsManually = softQR.isTemporaryAccess = true;
   softQR.allowsTimedBreaks = softQR.supportsAllowMode = false;
   softQR.startViewPresentationDetents = {PresentationDetent::large};
   list.push_back(softQR);

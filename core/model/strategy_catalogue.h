@@ -48,6 +48,9 @@ struct StrategyCatalogueEntry {
   bool allowsTimedBreaks = true;
   bool supportsAllowMode = true;
   bool isBeta = false;
+  // Temporary-access strategies: a few short opens instead of breaks, and their own grant
+  // bookkeeping while a session runs.
+  bool isTemporaryAccess = false;
   std::set<PresentationDetent> startViewPresentationDetents{PresentationDetent::medium,
                                                             PresentationDetent::large};
   std::string stickerImageName;

@@ -14,14 +14,4 @@ const StrategyCatalogueEntry& catalogueEntry(std::string_view id) {
 
 BlockingStrategy::BlockingStrategy(std::string_view id) : entry_(catalogueEntry(id)) {}
 
-SessionActionButton BlockingStrategy::sessionActionButton(bool isPaused, bool canStop) const {
-  if (canStop) {
-    if (!hasPauseMode()) return {"Stop", "stop.fill", std::nullopt};
-    if (!isPaused) return {"Pause", "pause.fill", "PauseStickerIcon"};
-    return {"End", "stop.fill", std::nullopt};
-  }
-  if (hasPauseMode() && !isPaused) return {"Pause Locked", "lock.fill", std::nullopt};
-  return {"Stop Locked", "lock.fill", std::nullopt};
-}
-
 }  // namespace murvi

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/model/strategy_catalogue.h"
+#include "core/strategies/session_stop_action.h"
 #include "core/strategies/strategy_sheet.h"
 
 namespace platform::data {
@@ -43,14 +44,6 @@ struct SessionStatus {
   static SessionStatus paused() { return {Paused{}}; }
 };
 
-// The running-session screen's stop button.
-struct SessionActionButton {
-  std::string title;
-  std::string systemImage;
-  std::optional<std::string> stickerImageName;
-  bool operator==(const SessionActionButton&) const = default;
-};
-
 class BlockingStrategy {
  public:
   virtual ~BlockingStrategy() = default;
@@ -72,12 +65,15 @@ class BlockingStrategy {
   bool allowsTimedBreaks() const { return entry_.allowsTimedBreaks; }
   bool supportsAllowMode() const { return entry_.supportsAllowMode; }
   bool isBeta() const { return entry_.isBeta; }
+  bool isTemporaryAccess() const { return entry_.isTemporaryAccess; }
   const std::set<PresentationDetent>& startViewPresentationDetents() const {
     return entry_.startViewPresentationDetents;
   }
   std::vector<BlockingStrategyTag> tags() const { return entry_.tags(); }
 
-  SessionActionButton sessionActionButton(bool isPaused, bool canStop) const;
+  SessionActionButton sessionActionButton(bool isPaused, bool canStop) const {
+    return murvi::sessionActionButton(entry_, isPaused, canStop);
+  }
 
   // The sticker asset for any identifier (absent or unknown: "NFCStickerLogo").
   static std::string stickerImageName(const std::optional<std::string>& id) {

@@ -33,11 +33,10 @@ namespace murvi {
 
 using platform::foundation::Clock;
 using platform::foundation::DateFormatter;
-using platform::foundation::DefaultsValue;
 using platform::foundation::RunLoop;
 using platform::foundation::UserDefaults;
 
-// --- Instance and stored settings ---
+// --- Instance ---
 
 StrategyManager& StrategyManager::shared() {
   static StrategyManager manager;
@@ -52,32 +51,6 @@ StrategyManager::StrategyManager() : self_(std::make_shared<StrategyManager*>(th
 
 StrategyManager::~StrategyManager() {
   if (timer.get()) RunLoop::main().cancel(*timer.get());
-}
-
-std::int64_t StrategyManager::emergencyUnblocksRemaining() const {
-  auto stored = UserDefaults::standard().object(kEmergencyUnblocksRemainingKey);
-  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksRemainingKey)
-                : kDefaultEmergencyUnblocks;
-}
-void StrategyManager::setEmergencyUnblocksRemaining(std::int64_t value) {
-  objectWillChange();
-  UserDefaults::standard().set(kEmergencyUnblocksRemainingKey, DefaultsValue(value));
-}
-std::int64_t StrategyManager::emergencyUnblocksResetPeriodInWeeks() const {
-  auto stored = UserDefaults::standard().object(kEmergencyUnblocksResetPeriodKey);
-  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksResetPeriodKey)
-                : kDefaultResetPeriodInWeeks;
-}
-void StrategyManager::setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value) {
-  objectWillChange();
-  UserDefaults::standard().set(kEmergencyUnblocksResetPeriodKey, DefaultsValue(value));
-}
-double StrategyManager::lastEmergencyUnblocksResetDateTimestamp() const {
-  return UserDefaults::standard().doubleValue(kLastEmergencyUnblocksResetDateKey);
-}
-void StrategyManager::setLastEmergencyUnblocksResetDateTimestamp(double value) {
-  objectWillChange();
-  UserDefaults::standard().set(kLastEmergencyUnblocksResetDateKey, DefaultsValue(value));
 }
 
 // --- Strategies ---
@@ -216,16 +189,11 @@ void StrategyManager::onSessionStopped(const BlockedProfiles::Ptr& profile, bool
 }
 
 void StrategyManager::dismissCustomStrategyView() {
-  showCustomStrategyView = false;
-  customStrategyView = std::nullopt;
-  customStrategyViewPresentationDetents =
-      Detents{PresentationDetent::medium, PresentationDetent::large};
+  if (onDismissCustomStrategyView) onDismissCustomStrategyView();
 }
 
 void StrategyManager::presentCustomStrategyView(StrategySheet view, Detents detents) {
-  customStrategyView = std::move(view);
-  customStrategyViewPresentationDetents = std::move(detents);
-  showCustomStrategyView = true;
+  if (onPresentCustomStrategyView) onPresentCustomStrategyView(std::move(view), std::move(detents));
 }
 
 bool StrategyManager::canStopSession(const BlockedProfileSession& session) {

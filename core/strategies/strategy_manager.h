@@ -4,10 +4,12 @@
 // callbacks to itself, starts or stops it, presents the sheet the strategy returns, and when a
 // strategy reports a session started, paused or ended, does the bookkeeping every session
 // needs (app-group snapshots, desktop-companion record, one-second timer, Live Activity,
-// widget, pending notifications, device-activity intervals). It publishes what the interface
-// draws. Main thread only.
+// widget, pending notifications, device-activity intervals). It publishes the session state the
+// interface draws; the strategy sheets go out to the app's presenter through two callbacks, and
+// the emergency-unblock settings are their own type. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +22,7 @@
 #include "core/model/blocked_profiles.h"
 #include "core/model/shared_data.h"
 #include "core/strategies/blocking_strategy.h"
+#include "core/strategies/emergency_unblock_settings.h"
 #include "core/strategies/live_activity_service.h"
 #include "core/strategies/strategy_sheet.h"
 #include "core/strategies/timers_util.h"
@@ -39,14 +42,6 @@ class StrategyManager : public platform::foundation::Observable {
   using TimerId = platform::foundation::RunLoop::TimerId;
   using Detents = std::set<PresentationDetent>;
 
-  static constexpr const char* kEmergencyUnblocksRemainingKey = "emergencyUnblocksRemaining";
-  static constexpr const char* kEmergencyUnblocksResetPeriodKey =
-      "emergencyUnblocksResetPeriodInWeeks";
-  static constexpr const char* kLastEmergencyUnblocksResetDateKey =
-      "lastEmergencyUnblocksResetDate";
-  static constexpr std::int64_t kDefaultEmergencyUnblocks = 3;
-  static constexpr std::int64_t kDefaultResetPeriodInWeeks = 4;
-  static constexpr double kSecondsPerWeek = 604800;
   static constexpr const char* kProfileControlWidgetKind = "ProfileControlWidget";
 
   // The process's controller, created on first use.
@@ -60,20 +55,17 @@ class StrategyManager : public platform::foundation::Observable {
   // The one-second interface timer on the main run loop while a session runs.
   platform::foundation::Published<std::optional<TimerId>> timer{this, std::nullopt};
   platform::foundation::Published<BlockedProfileSession::Ptr> activeSession{this, nullptr};
-  platform::foundation::Published<bool> showCustomStrategyView{this, false};
-  platform::foundation::Published<std::optional<StrategySheet>> customStrategyView{this,
-                                                                                   std::nullopt};
-  platform::foundation::Published<Detents> customStrategyViewPresentationDetents{
-      this, Detents{PresentationDetent::medium, PresentationDetent::large}};
   platform::foundation::Published<std::optional<std::string>> errorMessage{this, std::nullopt};
 
+  // --- Strategy sheets ---
+  // The app's sheet presenter connects both at launch; core draws nothing. A sheet reported
+  // while nothing is connected is dropped.
+  std::function<void(StrategySheet sheet, Detents detents)> onPresentCustomStrategyView;
+  std::function<void()> onDismissCustomStrategyView;
+
   // --- Stored settings (standard defaults) ---
-  std::int64_t emergencyUnblocksRemaining() const;
-  void setEmergencyUnblocksRemaining(std::int64_t value);
-  std::int64_t emergencyUnblocksResetPeriodInWeeks() const;
-  void setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value);
-  double lastEmergencyUnblocksResetDateTimestamp() const;
-  void setLastEmergencyUnblocksResetDateTimestamp(double value);
+  EmergencyUnblockSettings& emergencyUnblocks() { return emergencyUnblocks_; }
+  const EmergencyUnblockSettings& emergencyUnblocks() const { return emergencyUnblocks_; }
 
   // --- Collaborators ---
   // The app shell hands over its Live Activity manager at launch; until then the Live
@@ -101,8 +93,6 @@ class StrategyManager : public platform::foundation::Observable {
   void handleStrategyError(const std::string& text);
   void onSessionStarted(const BlockedProfileSession::Ptr& session);
   void onSessionStopped(const BlockedProfiles::Ptr& profile, bool reminderAllowed);
-  void dismissCustomStrategyView();
-  void presentCustomStrategyView(StrategySheet view, Detents detents);
   // False (with the unlock time in errorMessage) while a hard-mode lock holds.
   bool canStopSession(const BlockedProfileSession& session);
 
@@ -140,14 +130,16 @@ class StrategyManager : public platform::foundation::Observable {
   void setSessionActive(bool wanted, const UUID& profileId, ModelContext& context);
 
   // --- Emergency unblocks, reminders, repair ---
+  // Ends the running session and spends one of `emergencyUnblocks()`.
   void useEmergencyUnblock(ModelContext& context);
-  void checkEmergencyUnblockReset();
-  std::optional<Date> nextEmergencyResetDate() const;
   void scheduleReminder(const BlockedProfiles& profile);
   void resetBlockingState(ModelContext& context);
   void cleanUpGhostSchedules(ModelContext& context);
 
  private:
+  // Hand the sheet to the app's presenter, or take it away.
+  void presentCustomStrategyView(StrategySheet view, Detents detents);
+  void dismissCustomStrategyView();
   // Points the strategy's two callbacks at this manager and the caller's context.
   void wire(BlockingStrategy& strategy, ModelContext& context);
   void invalidateTimer();
@@ -167,6 +159,7 @@ class StrategyManager : public platform::foundation::Observable {
   BlockedProfiles::Ptr findProfileForBackground(const UUID& profileId, ModelContext& context);
 
   LiveActivityService* liveActivityManager_ = nullptr;
+  EmergencyUnblockSettings emergencyUnblocks_;
   TimersUtil timersUtil_;
   AppBlockerUtil appBlocker_;
   // The app group's record at the last reload it caused: a record the store cannot take in

@@ -1,5 +1,5 @@
-// Emergency unblocks and their refill, the reminder after a session, the repair of stuck
-// blocking and the removal of schedule intervals no profile owns.
+// The emergency unblock, the reminder after a session, the repair of stuck blocking and the
+// removal of schedule intervals no profile owns.
 
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/enforcement/schedule_timer_activity.h"
@@ -8,20 +8,16 @@
 #include "core/model/active_profile_sync_record.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/data/predicate.h"
-#include "platform/foundation/calendar.h"
-#include "platform/foundation/clock.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/uuid.h"
 #include "platform/screentime/device_activity_center.h"
 
 namespace murvi {
 
-using platform::foundation::Clock;
-
 void StrategyManager::useEmergencyUnblock(ModelContext& context) {
   // Only a positive count allows an unblock: a negative value written by any other path must
   // not turn into unlimited unblocks.
-  if (emergencyUnblocksRemaining() <= 0) return;
+  if (emergencyUnblocks_.emergencyUnblocksRemaining() <= 0) return;
   auto running = importAndFindRunning(context);
   if (!running) return;
   auto strategy = getStrategyFromId("ManualBlockingStrategy");
@@ -29,30 +25,9 @@ void StrategyManager::useEmergencyUnblock(ModelContext& context) {
   strategy->stopBlocking(context, running);
   if (liveActivityManager_) liveActivityManager_->endActivity();
   invalidateTimer();
-  setEmergencyUnblocksRemaining(emergencyUnblocksRemaining() - 1);
+  emergencyUnblocks_.setEmergencyUnblocksRemaining(emergencyUnblocks_.emergencyUnblocksRemaining() -
+                                                   1);
   reloadProfileControlWidget();
-}
-
-void StrategyManager::checkEmergencyUnblockReset() {
-  double now = Clock::now().timeIntervalSinceReferenceDate;
-  double last = lastEmergencyUnblocksResetDateTimestamp();
-  if (last == 0) {
-    setLastEmergencyUnblocksResetDateTimestamp(now);
-    return;
-  }
-  double period = static_cast<double>(emergencyUnblocksResetPeriodInWeeks()) * kSecondsPerWeek;
-  if (now - last >= period) {
-    setEmergencyUnblocksRemaining(kDefaultEmergencyUnblocks);
-    setLastEmergencyUnblocksResetDateTimestamp(now);
-  }
-}
-
-std::optional<StrategyManager::Date> StrategyManager::nextEmergencyResetDate() const {
-  double last = lastEmergencyUnblocksResetDateTimestamp();
-  if (!(last > 0)) return std::nullopt;
-  platform::foundation::DateComponents weeks;
-  weeks.weekOfYear = static_cast<int>(emergencyUnblocksResetPeriodInWeeks());
-  return platform::foundation::Calendar::current().date(weeks, Date(last));
 }
 
 void StrategyManager::scheduleReminder(const BlockedProfiles& profile) {

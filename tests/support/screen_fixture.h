@@ -30,8 +30,9 @@ class ScreenFixture : public DeviceFixture {
   void resetSharedManagers();
 
   platform::data::ModelContext& context() { return container->mainContext(); }
-  // Shows `root` in a fresh runtime whose environment holds the theme, strategy, alerts and
-  // quick-action managers (`setup` may add more before the first evaluation), and settles it.
+  // Shows `root` in a fresh runtime whose environment holds the theme, strategy, strategy-sheet,
+  // alerts and quick-action managers (`setup` may add more before the first evaluation), and
+  // settles it.
   platform::ui::Inspector& show(platform::ui::View root,
                                 const std::function<void(platform::ui::Runtime&)>& setup = nullptr);
   platform::ui::Runtime& runtime() { return *runtime_; }

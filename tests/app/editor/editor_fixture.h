@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/time_zone.h"
@@ -21,7 +22,9 @@ struct EditorFixture : UnlockFixture {
 
   std::unique_ptr<platform::ui::Runtime> run(platform::ui::View root) {
     auto runtime = UnlockFixture::run(std::move(root));
+    StrategySheetPresenter::shared().connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
+    runtime->environmentObject(StrategySheetPresenter::shared());
     return runtime;
   }
 

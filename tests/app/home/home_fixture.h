@@ -9,6 +9,7 @@
 
 #include "app/home/alerts_manager.h"
 #include "app/ui/theme_manager.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "core/model/blocked_profiles.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/json_coding.h"
@@ -40,7 +41,9 @@ struct HomeFixture : DeviceFixture {
     ui.reset();
     runtime = std::make_unique<platform::ui::Runtime>(std::move(root));
     runtime->environmentObject(ThemeManager::shared());
+    StrategySheetPresenter::shared().connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
+    runtime->environmentObject(StrategySheetPresenter::shared());
     runtime->environmentObject(AlertsManager::shared());
     addEnvironment(*runtime);
     ui = std::make_unique<platform::ui::Inspector>(*runtime);

@@ -124,10 +124,10 @@ TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
 }
 
 TEST_F(HomePresentationsTest, TheStrategySheetWaitsForTheRunningSessionScreenToClose) {
-  auto& strategy = StrategyManager::shared();
-  strategy.customStrategyView =
+  auto& sheets = StrategySheetPresenter::shared();
+  sheets.customStrategyView =
       StrategySheet{CodeScannerSheet{"Scan", "to start", std::nullopt, nullptr}};
-  strategy.showCustomStrategyView = true;
+  sheets.showCustomStrategyView = true;
   state->showActiveProfileSessionView = true;
   show(screen());
   ASSERT_EQ(ui->presentations().size(), 1u);
@@ -140,9 +140,9 @@ TEST_F(HomePresentationsTest, TheStrategySheetWaitsForTheRunningSessionScreenToC
   EXPECT_EQ(ui->presentations()[0].kind(), "Sheet") << "the sheet opens once the cover closes";
   ui->presentations()[0].dismiss();
   ui->settle();
-  EXPECT_FALSE(strategy.showCustomStrategyView.get());
-  EXPECT_TRUE(strategy.customStrategyView.get().has_value()) << "its view is left as it was";
-  strategy.customStrategyView = std::nullopt;
+  EXPECT_FALSE(sheets.showCustomStrategyView.get());
+  EXPECT_TRUE(sheets.customStrategyView.get().has_value()) << "its view is left as it was";
+  sheets.customStrategyView = std::nullopt;
 }
 
 }  // namespace

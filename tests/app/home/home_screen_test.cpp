@@ -142,8 +142,8 @@ TEST_F(HomeScreen, StartsThatNeedASheetPresentItFromTheHomeScreen) {
   EXPECT_TRUE(ui->presentation("Sheet").findKind("LabeledCodeScannerView").exists());
   ui->presentation("Sheet").dismiss();
   ui->settle();
-  EXPECT_FALSE(StrategyManager::shared().showCustomStrategyView.get());
-  EXPECT_TRUE(StrategyManager::shared().customStrategyView.get())
+  EXPECT_FALSE(StrategySheetPresenter::shared().showCustomStrategyView.get());
+  EXPECT_TRUE(StrategySheetPresenter::shared().customStrategyView.get())
       << "dismissal leaves the view as it was";
 
   ui->findIdentifier("profile-start-" + id(timer)).tap();

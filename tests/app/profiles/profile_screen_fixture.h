@@ -9,6 +9,7 @@
 #include "app/shell/murvi_app.h"
 #include "app/ui/theme_manager.h"
 #include "app/unlock/nfc_writer.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/manual_blocking_strategy.h"
 #include "core/strategies/strategy_manager.h"
@@ -84,7 +85,9 @@ class ProfileScreenTest : public DeviceFixture {
   ui::Inspector& show(ui::View screen) {
     runtime = std::make_unique<ui::Runtime>(std::move(screen));
     runtime->environmentObject(ThemeManager::shared());
+    StrategySheetPresenter::shared().connect(strategy);
     runtime->environmentObject(strategy);
+    runtime->environmentObject(StrategySheetPresenter::shared());
     runtime->environmentObject(nfcWriter);
     inspector = std::make_unique<ui::Inspector>(*runtime);
     inspector->settle();

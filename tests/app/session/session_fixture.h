@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ui/theme_manager.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/run_loop.h"
@@ -64,7 +65,9 @@ struct SessionFixture : DeviceFixture {
     ui.reset();
     runtime = std::make_unique<platform::ui::Runtime>(std::move(root));
     runtime->environmentObject(ThemeManager::shared());
+    StrategySheetPresenter::shared().connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
+    runtime->environmentObject(StrategySheetPresenter::shared());
     ui = std::make_unique<platform::ui::Inspector>(*runtime);
     ui->settle();
   }

@@ -187,11 +187,11 @@ TEST_F(SessionScreens,
        TheEmergencyAllowanceStartsItsPeriodRefillsAndKeepsTheLastOneBehindAQuestion) {
   auto& strategy = StrategyManager::shared();
   auto& defaults = foundation::UserDefaults::standard();
-  defaults.set(StrategyManager::kEmergencyUnblocksRemainingKey, std::int64_t(0));
+  defaults.set(EmergencyUnblockSettings::kEmergencyUnblocksRemainingKey, std::int64_t(0));
   show(EmergencyView{&context()}.view());
   EXPECT_EQ(ui->findIdentifier("emergency-counter").text(), "No unblocks left");
   EXPECT_FALSE(ui->hasIdentifier("emergency-glass"));
-  EXPECT_EQ(strategy.lastEmergencyUnblocksResetDateTimestamp(),
+  EXPECT_EQ(strategy.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(),
             Clock::now().timeIntervalSinceReferenceDate)
       << "the first look starts the period";
   EXPECT_EQ(ui->findIdentifier("emergency-next-reset").text(), "Next reset: Apr 2");
@@ -210,15 +210,15 @@ TEST_F(SessionScreens,
   EXPECT_NE(alertText().find("Reset in 2 weeks?"), std::string::npos) << alertText();
   ui->findIdentifier("emergency-change-interval").tap();
   ui->settle();
-  EXPECT_EQ(strategy.emergencyUnblocksResetPeriodInWeeks(), 2);
-  EXPECT_EQ(strategy.lastEmergencyUnblocksResetDateTimestamp(),
+  EXPECT_EQ(strategy.emergencyUnblocks().emergencyUnblocksResetPeriodInWeeks(), 2);
+  EXPECT_EQ(strategy.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(),
             Clock::now().timeIntervalSinceReferenceDate);
-  EXPECT_EQ(strategy.emergencyUnblocksRemaining(), 3);
+  EXPECT_EQ(strategy.emergencyUnblocks().emergencyUnblocksRemaining(), 3);
 
   // One left: the glass, then the question; "Keep it" changes nothing.
   auto work = addProfile("Work");
   start(work);
-  defaults.set(StrategyManager::kEmergencyUnblocksRemainingKey, std::int64_t(1));
+  defaults.set(EmergencyUnblockSettings::kEmergencyUnblocksRemainingKey, std::int64_t(1));
   show(EmergencyView{&context()}.view());
   auto pane = ui->findIdentifier("breakGlass.pane");
   for (int i = 0; i < 3; ++i) pane.send("dragEnded", at(50, 20));
@@ -234,12 +234,12 @@ TEST_F(SessionScreens,
   ui->findIdentifier("emergency-use-last").tap();
   ui->settle();
   EXPECT_FALSE(strategy.isBlocking());
-  EXPECT_EQ(strategy.emergencyUnblocksRemaining(), 0);
+  EXPECT_EQ(strategy.emergencyUnblocks().emergencyUnblocksRemaining(), 0);
 }
 
 TEST_F(SessionScreens, AnEmergencyUnblockWhoseSessionCannotBeSavedSpendsNothingAndSaysSo) {
   auto& strategy = StrategyManager::shared();
-  foundation::UserDefaults::standard().set(StrategyManager::kEmergencyUnblocksRemainingKey,
+  foundation::UserDefaults::standard().set(EmergencyUnblockSettings::kEmergencyUnblocksRemainingKey,
                                            std::int64_t(2));
   auto work = addProfile("Work");
   start(work);
@@ -250,7 +250,7 @@ TEST_F(SessionScreens, AnEmergencyUnblockWhoseSessionCannotBeSavedSpendsNothingA
   makeStoreRefuseWrites();
   ui->findLabel("Emergency Unblock").tap();
   ui->settle();
-  EXPECT_EQ(strategy.emergencyUnblocksRemaining(), 2);
+  EXPECT_EQ(strategy.emergencyUnblocks().emergencyUnblocksRemaining(), 2);
   EXPECT_EQ(strategy.errorMessage.get(),
             std::optional<std::string>(EmergencyView::kUnsavedUnblockMessage));
 }

@@ -5,6 +5,7 @@
 #include "app/settings/app_icon_option.h"
 #include "app/shell/live_activity_manager.h"
 #include "app/ui/theme_manager.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/manual_blocking_strategy.h"
 #include "core/strategies/strategy_manager.h"
@@ -52,7 +53,9 @@ class SettingsViewTest : public UiFixture {
   void show() {
     runtime = std::make_unique<Runtime>(embed(SettingsView{&container->mainContext()}));
     runtime->environmentObject(ThemeManager::shared());
+    StrategySheetPresenter::shared().connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
+    runtime->environmentObject(StrategySheetPresenter::shared());
     ui = std::make_unique<Inspector>(*runtime);
     ui->settle();
   }

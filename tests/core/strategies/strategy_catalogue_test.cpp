@@ -82,6 +82,43 @@ TEST(StrategyCatalogue, CategoriesAndTagsRoundTripTheirRawValues) {
   EXPECT_EQ(strategyTagFromRawValue("manual"), std::nullopt);
 }
 
+TEST(StrategyCatalogue, EachEntryStatesTemporaryAccessAndTheTitlesOfItsStopControl) {
+  struct Row {
+    const char* id;
+    bool isTemporaryAccess;
+    // Running, paused; then the same while the control is locked.
+    const char* running;
+    const char* paused;
+    const char* lockedRunning;
+    const char* lockedPaused;
+  };
+  const std::vector<Row> rows = {
+      {"NFCSoftUnblockBlockingStrategy", true, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"QRSoftUnblockBlockingStrategy", true, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"ManualBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"NFCBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"NFCManualBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"NFCTimerBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"NFCPauseTimerBlockingStrategy", false, "Pause", "End", "Pause Locked", "Stop Locked"},
+      {"QRCodeBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"QRManualBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"QRTimerBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+      {"QRPauseTimerBlockingStrategy", false, "Pause", "End", "Pause Locked", "Stop Locked"},
+      {"ShortcutTimerBlockingStrategy", false, "Stop", "Stop", "Stop Locked", "Stop Locked"},
+  };
+  ASSERT_EQ(StrategyCatalogue::entries().size(), rows.size());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    const auto* entry = StrategyCatalogue::find(row.id);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->isTemporaryAccess, row.isTemporaryAccess);
+    EXPECT_EQ(sessionActionButton(*entry, false, true).title, row.running);
+    EXPECT_EQ(sessionActionButton(*entry, true, true).title, row.paused);
+    EXPECT_EQ(sessionActionButton(*entry, false, false).title, row.lockedRunning);
+    EXPECT_EQ(sessionActionButton(*entry, true, false).title, row.lockedPaused);
+  }
+}
+
 TEST(BlockingStrategy, StopButtonFollowsPauseModeAndPermission) {
   CatalogueOnlyStrategy plain("ManualBlockingStrategy");
   CatalogueOnlyStrategy pausing("QRPauseTimerBlockingStrategy");

@@ -53,14 +53,27 @@ class LiveActivitySpy : public LiveActivityService {
   }
 };
 
+// What the app's sheet presenter holds, kept from the controller's two sheet callbacks.
+struct PresentedSheet {
+  bool shown = false;
+  std::optional<StrategySheet> sheet;
+  StrategyManager::Detents detents{PresentationDetent::medium, PresentationDetent::large};
+};
+
 class StrategyManagerTest : public StrategyTest {
  protected:
   StrategyManager manager;
   LiveActivitySpy live;
+  PresentedSheet sheets;
   std::vector<std::pair<std::string, PlatformState>> atLiveActivity;
 
   StrategyManagerTest() {
     manager.setLiveActivityManager(&live);
+    manager.onPresentCustomStrategyView = [this](StrategySheet sheet,
+                                                 StrategyManager::Detents detents) {
+      sheets = {true, std::move(sheet), std::move(detents)};
+    };
+    manager.onDismissCustomStrategyView = [this] { sheets = {}; };
     live.onCall = [this](const std::string& call) { atLiveActivity.emplace_back(call, state()); };
     un::NotificationSystem::setAuthorizationStatus(un::UNAuthorizationStatus::authorized);
   }
@@ -76,7 +89,7 @@ class StrategyManagerTest : public StrategyTest {
         platform::background::BGTaskScheduler::shared().pendingTaskRequests().size();
     s.widgetReloads = profileControlReloads();
     s.syncRecordActive = syncRecordActive();
-    s.sheetShown = manager.showCustomStrategyView.get();
+    s.sheetShown = sheets.shown;
     return s;
   }
 

@@ -108,22 +108,21 @@ TEST_F(StrategyManagerTest,
        StrategySheetIsPresentedWithTheStrategysDetentsAndStopSheetWithMediumAndLarge) {
   auto profile = addProfile("QRSoftUnblockBlockingStrategy", std::nullopt, true);
   manager.startBlocking(context(), profile);
-  ASSERT_TRUE(manager.showCustomStrategyView.get());
-  ASSERT_TRUE(manager.customStrategyView.get());
-  EXPECT_EQ(manager.customStrategyViewPresentationDetents.get(),
-            StrategyManager::Detents{PresentationDetent::large});
-  auto& settings = std::get<SoftUnblockConfigurationSheet>(*manager.customStrategyView.get());
+  ASSERT_TRUE(sheets.shown);
+  ASSERT_TRUE(sheets.sheet);
+  EXPECT_EQ(sheets.detents, StrategyManager::Detents{PresentationDetent::large});
+  auto& settings = std::get<SoftUnblockConfigurationSheet>(*sheets.sheet);
   settings.onStart(15, 3, std::nullopt);
   drain();
   // The camera sheet of the start, then the stop.
-  if (manager.customStrategyView.get()) scanCode(manager.customStrategyView.get(), "BOOK-1");
+  if (sheets.sheet) scanCode(sheets.sheet, "BOOK-1");
   drain();
   ASSERT_NE(manager.activeSession.get(), nullptr);
-  EXPECT_FALSE(manager.showCustomStrategyView.get());
+  EXPECT_FALSE(sheets.shown);
 
   manager.stopBlocking(context());
-  EXPECT_TRUE(manager.showCustomStrategyView.get());
-  EXPECT_EQ(manager.customStrategyViewPresentationDetents.get(),
+  EXPECT_TRUE(sheets.shown);
+  EXPECT_EQ(sheets.detents,
             (StrategyManager::Detents{PresentationDetent::medium, PresentationDetent::large}));
 }
 
@@ -481,7 +480,7 @@ TEST_F(StrategyManagerTest, APauseTheMonitorBeginsAndEndsReachesThePublishedSess
   drain();
   ASSERT_TRUE(manager.isBlocking());
   manager.stopBlocking(context());
-  scanCode(manager.customStrategyView.get(), "any code");
+  scanCode(sheets.sheet, "any code");
   drain();
   ASSERT_TRUE(pauseRegistered(*profile));
   ASSERT_FALSE(manager.isPauseActive()) << "the pause begins when its interval starts";
@@ -673,13 +672,13 @@ TEST_F(StrategyManagerTest, LastEmergencyUnblockEndsAHardModeSessionOnceAndSched
   reader.hold("04AA");
   drain();
   ASSERT_TRUE(manager.activeSession.get()->isHardModeLocked(foundation::Clock::now()));
-  manager.setEmergencyUnblocksRemaining(1);
+  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(1);
 
   manager.useEmergencyUnblock(context());
   drain();
 
   EXPECT_TRUE(runningSessions().empty());
-  EXPECT_EQ(manager.emergencyUnblocksRemaining(), 0);
+  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 0);
   EXPECT_EQ(pendingTitles(), std::vector<std::string>{"Deep Work time!"});
   EXPECT_EQ(un::UNUserNotificationCenter::current().pendingNotificationRequests()[0].content.body,
             "");
@@ -694,21 +693,22 @@ TEST_F(StrategyManagerTest, LastEmergencyUnblockEndsAHardModeSessionOnceAndSched
 
 TEST_F(StrategyManagerTest, EmergencyUnblockNeedsAPositiveCounterAndARunningSession) {
   manager.useEmergencyUnblock(context());
-  EXPECT_EQ(manager.emergencyUnblocksRemaining(), 3) << "no session: nothing is spent";
+  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 3)
+      << "no session: nothing is spent";
   auto profile = manualProfile();
   startManual(profile);
-  manager.setEmergencyUnblocksRemaining(-2);
+  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(-2);
   manager.useEmergencyUnblock(context());
   EXPECT_EQ(runningSessions().size(), 1u);
-  EXPECT_EQ(manager.emergencyUnblocksRemaining(), -2);
+  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), -2);
 }
 
 TEST_F(StrategyManagerTest, RefillStartsAtTheFirstCheckAndComesAfterAFullPeriod) {
-  manager.setEmergencyUnblocksRemaining(1);
-  manager.checkEmergencyUnblockReset();
-  EXPECT_EQ(manager.lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
-  EXPECT_EQ(manager.emergencyUnblocksRemaining(), 1);
-  EXPECT_EQ(manager.nextEmergencyResetDate(), Date(kMonday10 + 28 * 86400));
+  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(1);
+  manager.emergencyUnblocks().checkEmergencyUnblockReset();
+  EXPECT_EQ(manager.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
+  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 1);
+  EXPECT_EQ(manager.emergencyUnblocks().nextEmergencyResetDate(), Date(kMonday10 + 28 * 86400));
 
   struct Case {
     double ago;
@@ -717,13 +717,13 @@ TEST_F(StrategyManagerTest, RefillStartsAtTheFirstCheckAndComesAfterAFullPeriod)
   };
   for (auto c : {Case{27 * 86400 + 23 * 3600, 0, 0}, Case{28 * 86400, 0, 3}, Case{28 * 86400, 2, 3},
                  Case{28 * 86400, 3, 3}}) {
-    manager.setLastEmergencyUnblocksResetDateTimestamp(kMonday10 - c.ago);
-    manager.setEmergencyUnblocksRemaining(c.before);
-    manager.checkEmergencyUnblockReset();
-    EXPECT_EQ(manager.emergencyUnblocksRemaining(), c.after)
+    manager.emergencyUnblocks().setLastEmergencyUnblocksResetDateTimestamp(kMonday10 - c.ago);
+    manager.emergencyUnblocks().setEmergencyUnblocksRemaining(c.before);
+    manager.emergencyUnblocks().checkEmergencyUnblockReset();
+    EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), c.after)
         << c.ago << " seconds ago, " << c.before << " left";
   }
-  EXPECT_EQ(manager.lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
+  EXPECT_EQ(manager.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
 }
 
 TEST_F(StrategyManagerTest, ReminderOfZeroSecondsOrNoneSchedulesNothing) {

@@ -1,0 +1,62 @@
+#include "core/strategies/emergency_unblock_settings.h"
+
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace murvi {
+
+using platform::foundation::Clock;
+using platform::foundation::DefaultsValue;
+using platform::foundation::UserDefaults;
+
+std::int64_t EmergencyUnblockSettings::emergencyUnblocksRemaining() const {
+  auto stored = UserDefaults::standard().object(kEmergencyUnblocksRemainingKey);
+  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksRemainingKey)
+                : kDefaultEmergencyUnblocks;
+}
+void EmergencyUnblockSettings::setEmergencyUnblocksRemaining(std::int64_t value) {
+  objectWillChange();
+  UserDefaults::standard().set(kEmergencyUnblocksRemainingKey, DefaultsValue(value));
+}
+std::int64_t EmergencyUnblockSettings::emergencyUnblocksResetPeriodInWeeks() const {
+  auto stored = UserDefaults::standard().object(kEmergencyUnblocksResetPeriodKey);
+  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksResetPeriodKey)
+                : kDefaultResetPeriodInWeeks;
+}
+void EmergencyUnblockSettings::setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value) {
+  objectWillChange();
+  UserDefaults::standard().set(kEmergencyUnblocksResetPeriodKey, DefaultsValue(value));
+}
+double EmergencyUnblockSettings::lastEmergencyUnblocksResetDateTimestamp() const {
+  return UserDefaults::standard().doubleValue(kLastEmergencyUnblocksResetDateKey);
+}
+void EmergencyUnblockSettings::setLastEmergencyUnblocksResetDateTimestamp(double value) {
+  objectWillChange();
+  UserDefaults::standard().set(kLastEmergencyUnblocksResetDateKey, DefaultsValue(value));
+}
+
+void EmergencyUnblockSettings::checkEmergencyUnblockReset() {
+  double now = Clock::now().timeIntervalSinceReferenceDate;
+  double last = lastEmergencyUnblocksResetDateTimestamp();
+  if (last == 0) {
+    setLastEmergencyUnblocksResetDateTimestamp(now);
+    return;
+  }
+  double period = static_cast<double>(emergencyUnblocksResetPeriodInWeeks()) * kSecondsPerWeek;
+  if (now - last >= period) {
+    setEmergencyUnblocksRemaining(kDefaultEmergencyUnblocks);
+    setLastEmergencyUnblocksResetDateTimestamp(now);
+  }
+}
+
+std::optional<EmergencyUnblockSettings::Date> EmergencyUnblockSettings::nextEmergencyResetDate()
+    const {
+  double last = lastEmergencyUnblocksResetDateTimestamp();
+  if (!(last > 0)) return std::nullopt;
+  platform::foundation::DateComponents weeks;
+  weeks.weekOfYear = static_cast<int>(emergencyUnblocksResetPeriodInWeeks());
+  return platform::foundation::Calendar::current().date(weeks, Date(last));
+}
+
+}  // namespace murvi
