@@ -126,8 +126,7 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                              .identifier("session-schedule-end"));
   const long long tick = elapsedTime > 0 ? static_cast<long long>(std::floor(elapsedTime)) : 0;
   View petalArea =
-      ZStack({ActiveSessionPetalView{
-                  theme, ActiveSessionAnimationSettings{8, 1.15, 0.9, 1.08, 1.0, 44, 18}, tick}
+      ZStack({ActiveSessionPetalView{.color = theme, .timerTick = tick}
                   .view()
                   .frame(Frame{.maxWidth = 360, .maxHeight = 300})
                   .drawingGroup(),
