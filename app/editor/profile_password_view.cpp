@@ -261,8 +261,13 @@ View ProfilePasswordView::body(Context& ctx) const {
                                     .foreground(Color::red())
                                     .identifier("profilePasswordError")}));
   }
-  sections.push_back(Section({ActionButton{t.submitTitle, theme, std::string(t.submitIcon),
-                                           std::nullopt, busy, !canSubmit, submit}
+  sections.push_back(Section({ActionButton{.title = t.submitTitle,
+                                           .backgroundColor = theme,
+                                           .iconName = std::string(t.submitIcon),
+                                           .iconColor = std::nullopt,
+                                           .isLoading = busy,
+                                           .isDisabled = !canSubmit,
+                                           .action = submit}
                                   .view()
                                   .listRowInsets(0, 0, 0, 0)
                                   .listRowBackground(ColorView(Color::clear()))
