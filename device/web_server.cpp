@@ -170,6 +170,23 @@ void WebServer::stop() {
 }
 
 void WebServer::routes() {
+  guardRequests();
+  pageFileRoutes();
+  screenRoutes();
+  clockRoutes();
+  homeScreenRoutes();
+  nfcRoutes();
+  cameraRoutes();
+  appOpeningRoutes();
+  systemSettingRoutes();
+  shortcutsRoutes();
+  storeRoutes();
+  widgetRoutes();
+  reportFailures();
+}
+
+// Every answer carries the page's security headers; a request not from this page is refused.
+void WebServer::guardRequests() {
   auto& s = *server_;
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -184,7 +201,11 @@ void WebServer::routes() {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
+}
 
+// The page itself: its files, the app's images, the renderer's stylesheet and icon font.
+void WebServer::pageFileRoutes() {
+  auto& s = *server_;
   for (const auto& asset : webAssets()) {
     auto serve = [&asset](const httplib::Request&, httplib::Response& res) {
       res.set_content(asset.body.data(), asset.body.size(), asset.contentType);
@@ -222,7 +243,11 @@ void WebServer::routes() {
     }
     res.set_content(*font, "font/woff2");
   });
+}
 
+// The phone's screen: the frames and state pushed to the page, and the page's touches.
+void WebServer::screenRoutes() {
+  auto& s = *server_;
   s.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
     if (streams_.fetch_add(1) >= kMaxEventStreams) {
       streams_.fetch_sub(1);
@@ -296,7 +321,10 @@ void WebServer::routes() {
     }
     return {{"ok", true}};
   });
+}
 
+// The clock panel.
+void WebServer::clockRoutes() {
   api("/api/clock", [this](const Json& body, int& status) -> Json {
     if (body.contains("advance")) {
       const Json& seconds = body["advance"];
@@ -319,7 +347,10 @@ void WebServer::routes() {
     host_.tick();
     return {{"ok", true}};
   });
+}
 
+// The home screen and the browser bar: opening an app or a domain, and the shield's buttons.
+void WebServer::homeScreenRoutes() {
   api("/api/open-app", [this](const Json& body, int& status) -> Json {
     if (!body.contains("name") || !body["name"].is_string()) {
       status = 400;
@@ -355,7 +386,10 @@ void WebServer::routes() {
     if (result.contains("error")) status = 409;
     return result;
   });
+}
 
+// The NFC field: holding a tag to the phone, writing one, a new blank tag.
+void WebServer::nfcRoutes() {
   api("/api/nfc/hold", [this](const Json& body, int& status) -> Json {
     return reply(host_.holdNfcTag(body.value("identifier", "")), status);
   });
@@ -381,7 +415,10 @@ void WebServer::routes() {
     host_.notice("New blank tag " + tag.identifierHex());
     return {{"ok", true}, {"tag", TagShelf::describe(tag)}};
   });
+}
 
+// The camera: a typed code or an uploaded image.
+void WebServer::cameraRoutes() {
   api(
       "/api/scan",
       [this](const Json& body, int& status) -> Json {
@@ -398,7 +435,10 @@ void WebServer::routes() {
         return reply(host_.scanCode(body.value("text", "")), status);
       },
       kMaxUploadBytes);
+}
 
+// The ways the system opens the app: a quick action, a notification, a link.
+void WebServer::appOpeningRoutes() {
   api("/api/quick-action", [this](const Json& body, int& status) -> Json {
     const Json& index = body.contains("index") ? body["index"] : Json();
     if (!index.is_number_unsigned()) {
@@ -420,7 +460,10 @@ void WebServer::routes() {
     }
     return reply(host_.openURL(url), status);
   });
+}
 
+// The system's prompts and settings: permissions, appearance, the scene phase.
+void WebServer::systemSettingRoutes() {
   auto permissionRequest = [](const Json& body, int& status, std::string& kind, bool& allow) {
     kind = body.value("kind", "");
     if (!body.contains("allow") || !body["allow"].is_boolean() || kind.empty()) {
@@ -463,7 +506,10 @@ void WebServer::routes() {
     }
     return reply(host_.setScenePhase(body["phase"].get<std::string>()), status);
   });
+}
 
+// Shortcuts: running an intent and listing the app's shortcuts.
+void WebServer::shortcutsRoutes() {
   api("/api/intent", [this](const Json& body, int& status) -> Json {
     std::string name = body.value("name", "");
     // Parameters are texts, as the command line and Shortcuts give them; one dropped in
@@ -503,19 +549,27 @@ void WebServer::routes() {
                               protocol::Shortcuts::type, nullptr, 10),
                     status);
   });
+}
 
+void WebServer::storeRoutes() {
   // The phone's App Store account: how purchases end, approvals, refunds, the storefront.
   auto store = std::make_shared<StorePanel>(
       [this](const std::string& countryCode) { host_.deliver(protocol::Storefront{countryCode}); });
   api("/api/store",
       [store](const Json& body, int& status) -> Json { return store->perform(body, status); });
+}
 
+void WebServer::widgetRoutes() {
   // The widget extension's panels: the home-screen widget, Control Center, the Live Activity.
   api("/api/widgets", [this](const Json& body, int&) -> Json { return widgets_.widgets(body); });
   api("/api/controls", [this](const Json& body, int&) -> Json { return widgets_.controls(body); });
   api("/api/live-activities",
       [this](const Json& body, int&) -> Json { return widgets_.liveActivities(body); });
+}
 
+// A handler that throws answers with an error, and the terminal says why.
+void WebServer::reportFailures() {
+  auto& s = *server_;
   s.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";

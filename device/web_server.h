@@ -49,6 +49,19 @@ class WebServer {
 
  private:
   void routes();
+  void guardRequests();
+  void pageFileRoutes();
+  void screenRoutes();
+  void clockRoutes();
+  void homeScreenRoutes();
+  void nfcRoutes();
+  void cameraRoutes();
+  void appOpeningRoutes();
+  void systemSettingRoutes();
+  void shortcutsRoutes();
+  void storeRoutes();
+  void widgetRoutes();
+  void reportFailures();
   void api(const std::string& path,
            std::function<platform::foundation::Json(const platform::foundation::Json&, int&)> body,
            std::size_t maxBytes = kMaxRequestBytes);

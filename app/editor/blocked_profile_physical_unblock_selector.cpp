@@ -39,6 +39,179 @@ std::string trimmed(const std::string& text) {
   return std::string(platform::foundation::trimmingWhitespaceAndNewlines(text));
 }
 
+using Items = Selector::Items;
+using Type = Selector::Type;
+
+// The selector's transient state, and what the user does to the list with it.
+struct SelectorState {
+  Binding<Items> items;
+  Binding<bool> showingScannerSheet;
+  Binding<bool> showingRenamePrompt;
+  Binding<bool> showingError;
+  Binding<std::string> errorMessage;
+  Binding<std::string> renameItemName;
+  Binding<std::optional<platform::foundation::UUID>> renameItemID;
+
+  void add(const std::string& code, Type type) const {
+    auto list = items.get();
+    if (auto refusal = Selector::addItem(list, code, type)) {
+      errorMessage.set(*refusal);
+      showingError.set(true);
+      return;
+    }
+    items.set(list);
+  }
+
+  void beginRename(const PhysicalUnblockItem& item) const {
+    renameItemName.set(item.name);
+    renameItemID.set(item.id);
+    showingRenamePrompt.set(true);
+  }
+
+  void saveRename() const {
+    auto id = renameItemID.get();
+    if (!id) return;
+    auto list = items.get();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& i) { return i.id == *id; });
+    if (it == list.end()) return;
+    auto name = trimmed(renameItemName.get());
+    it->name = name.empty() ? std::string(defaultName(it->type)) : name;
+    items.set(list);
+    renameItemID.set(std::nullopt);
+  }
+
+  void deleteItem(const PhysicalUnblockItem& item) const {
+    auto list = items.get();
+    std::erase_if(list, [&](const auto& i) { return i.id == item.id; });
+    items.set(list);
+  }
+};
+
+// The button under a column that scans a first or another code.
+View addButton(const std::string& title, const std::string& id, bool isDisabled,
+               std::function<void()> action) {
+  return Button(HStack({SystemImage("plus").font(Font::system(16, Weight::medium)),
+                        Text(title).font(Font::subheadline()).fontWeight(Weight::semibold)},
+                       VerticalAlignment::center, 6)
+                    .foreground(isDisabled ? Color::secondary() : Color::primary())
+                    .frame(Frame{.maxWidth = infinity})
+                    .padding(Edge::vertical, 12)
+                    .background(Material::thin, RoundedRectangle(16, true))
+                    .overlay(
+                        RoundedRectangle(16, true).strokeBorder(Color::primary().opacity(0.2), 1)),
+                std::move(action))
+      .buttonStyle("plain")
+      .frame(Frame{.maxWidth = infinity})
+      .disabled(isDisabled)
+      .identifier(id);
+}
+
+// What every row of a column shares.
+struct RowStyle {
+  Color theme;
+  bool isDisabled = false;
+  double textWidth = 0;
+};
+
+// A registered tag or code: its name, its code, and a menu to rename or delete it.
+View itemRow(const PhysicalUnblockItem& item, const RowStyle& style, const SelectorState& s) {
+  auto key = item.id.uuidString();
+  return HStack({VStack({Text(item.name)
+                             .font(Font::subheadline())
+                             .foreground(Color::primary())
+                             .lineLimit(1),
+                         Text(Selector::displayedCode(item.codeValue))
+                             .font(Font::caption2())
+                             .foreground(Color::secondary())
+                             .lineLimit(1)},
+                        HorizontalAlignment::leading, 2)
+                     .frame(Frame{.maxWidth = style.textWidth, .alignment = Alignment::leading}),
+                 Spacer(8),
+                 Menu(SystemImage("ellipsis.circle").font(Font::title3()).foreground(style.theme),
+                      {Button(Label("Rename", "pencil"), [s, item] { s.beginRename(item); })
+                           .identifier("unlockItem.rename." + key),
+                       Button(
+                           Label("Delete", "trash"), [s, item] { s.deleteItem(item); },
+                           ButtonRole::destructive)
+                           .identifier("unlockItem.delete." + key)})
+                     .disabled(style.isDisabled)
+                     .identifier("unlockItem.menu." + key)},
+                VerticalAlignment::center, 0)
+      .padding(Edge::horizontal, 14)
+      .padding(Edge::vertical, 10)
+      .frame(Frame{.maxWidth = infinity})
+      .background(Material::thin, RoundedRectangle(16, true))
+      .overlay(RoundedRectangle(16, true).strokeBorder(Color::primary().opacity(0.2), 1))
+      .identifier("unlockItem." + key);
+}
+
+// One kind's column as the user sees it, top to bottom.
+struct Column {
+  Type type = Type::nfc;
+  std::string icon;
+  std::string title;
+  std::string description;
+  std::string addTitle;
+  std::string kind;  // the prefix of the column's identifiers
+  std::function<void()> action;
+};
+
+// A column: the kind's sticker and title (checked once it has items), what it is for, its
+// items, and the add button.
+View column(const Column& c, const Items& all, const RowStyle& style, const SelectorState& s) {
+  Items ofKind;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(ofKind),
+               [type = c.type](const auto& i) { return i.type == type; });
+  std::vector<View> header{Text(c.title)
+                               .font(Font::subheadline())
+                               .fontWeight(Weight::medium)
+                               .foreground(Color::primary())};
+  if (!ofKind.empty())
+    header.push_back(SystemImage("checkmark.circle.fill")
+                         .font(Font::caption())
+                         .foreground(style.theme)
+                         .identifier(c.kind + "Column.filled"));
+  std::vector<View> content;
+  for (const auto& item : ofKind) content.push_back(itemRow(item, style, s));
+  content.push_back(addButton(ofKind.empty() ? "Set" : c.addTitle, c.kind + "Column.add",
+                              style.isDisabled, c.action));
+  return VStack({VStack({AssetImage(c.icon).resizable().scaledToFit().frame(34, 34),
+                         HStack(std::move(header), VerticalAlignment::center, 4)},
+                        HorizontalAlignment::center, 6)
+                     .frame(Frame{.minHeight = 40}),
+                 Text(c.description)
+                     .font(Font::caption2())
+                     .foreground(Color::secondary())
+                     .multilineTextAlignment(TextAlignment::center)
+                     .fixedSize(false, true)
+                     .frame(Frame{.minHeight = 50, .alignment = Alignment::top}),
+                 VStack(std::move(content), HorizontalAlignment::center, 8)
+                     .frame(Frame{.maxWidth = infinity})},
+                HorizontalAlignment::center, 8)
+      .padding(Edge::top, 12)
+      .padding(Edge::bottom, 8)
+      .frame(Frame{.maxWidth = infinity, .alignment = Alignment::top})
+      .opacity(style.isDisabled ? 0.5 : 1)
+      .identifier(c.kind + "Column");
+}
+
+// The camera sheet for a QR code or barcode; a failed scan is told in the error alert.
+View scannerSheet(const std::shared_ptr<ReaderHolder>& reader, const SelectorState& s) {
+  std::optional<View> scanner = reader->get().readQRCode(
+      [s](const std::string& code) {
+        s.showingScannerSheet.set(false);
+        s.add(code, Type::qrCode);
+      },
+      [s](const std::string&) {
+        s.showingScannerSheet.set(false);
+        s.errorMessage.set("Failed to read QR code, please try again or use a different code.");
+        s.showingError.set(true);
+      });
+  return BlockingStrategyActionView{scanner,
+                                    {PresentationDetent::medium, PresentationDetent::large}}
+      .view();
+}
+
 }  // namespace
 
 std::string Selector::defaultItemName(const Items& items, Type type) {
@@ -54,8 +227,10 @@ std::optional<std::string> Selector::addItem(Items& items, const std::string& sc
     return i.type == type && i.codeValue == code;
   });
   if (duplicate) return "That " + lowercased(defaultName(type)) + " is already in this list.";
-  items.push_back(
-      PhysicalUnblockItem{platform::foundation::UUID(), defaultItemName(items, type), type, code});
+  items.push_back(PhysicalUnblockItem{.id = platform::foundation::UUID(),
+                                      .name = defaultItemName(items, type),
+                                      .type = type,
+                                      .codeValue = code});
   return std::nullopt;
 }
 
@@ -69,189 +244,68 @@ std::string Selector::displayedCode(const std::string& code) {
 
 View Selector::body(Context& ctx) const {
   Color theme = ctx.environment<ThemeManager>().themeColor();
-  auto showingScannerSheet = ctx.state<bool>("showingScannerSheet", false);
-  auto showingRenamePrompt = ctx.state<bool>("showingRenamePrompt", false);
-  auto showingError = ctx.state<bool>("showingError", false);
-  auto errorMessage = ctx.state<std::string>("errorMessage", "");
-  auto renameItemName = ctx.state<std::string>("renameItemName", "");
-  auto renameItemID =
-      ctx.state<std::optional<platform::foundation::UUID>>("renameItemID", std::nullopt);
+  const SelectorState s{.items = physicalUnblockItems,
+                        .showingScannerSheet = ctx.state<bool>("showingScannerSheet", false),
+                        .showingRenamePrompt = ctx.state<bool>("showingRenamePrompt", false),
+                        .showingError = ctx.state<bool>("showingError", false),
+                        .errorMessage = ctx.state<std::string>("errorMessage", ""),
+                        .renameItemName = ctx.state<std::string>("renameItemName", ""),
+                        .renameItemID = ctx.state<std::optional<platform::foundation::UUID>>(
+                            "renameItemID", std::nullopt)};
   // The selector's own reader, kept while it is shown; made when first used.
   auto readerSlot =
       ctx.state<std::shared_ptr<ReaderHolder>>("physicalReader", std::make_shared<ReaderHolder>());
   auto reader = readerSlot.get();
 
-  auto items = physicalUnblockItems;
-  auto add = [items, errorMessage, showingError](const std::string& code, Type type) {
-    auto list = items.get();
-    if (auto refusal = addItem(list, code, type)) {
-      errorMessage.set(*refusal);
-      showingError.set(true);
-      return;
-    }
-    items.set(list);
-  };
-  auto startNFCScan = [reader, add] {
-    reader->get().readNFCTag([add](const std::string& code) { add(code, Type::nfc); });
-  };
-  auto beginRename = [renameItemName, renameItemID,
-                      showingRenamePrompt](const PhysicalUnblockItem& item) {
-    renameItemName.set(item.name);
-    renameItemID.set(item.id);
-    showingRenamePrompt.set(true);
-  };
-  auto saveRename = [items, renameItemName, renameItemID](const std::string&) {
-    auto id = renameItemID.get();
-    if (!id) return;
-    auto list = items.get();
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& i) { return i.id == *id; });
-    if (it == list.end()) return;
-    auto name = trimmed(renameItemName.get());
-    it->name = name.empty() ? std::string(defaultName(it->type)) : name;
-    items.set(list);
-    renameItemID.set(std::nullopt);
-  };
-  auto deleteItem = [items](const PhysicalUnblockItem& item) {
-    auto list = items.get();
-    std::erase_if(list, [&](const auto& i) { return i.id == item.id; });
-    items.set(list);
-  };
-
-  bool isDisabled = disabled;
-  auto columnButton = [isDisabled](const std::string& title, const std::string& id,
-                                   std::function<void()> action) {
-    return Button(HStack({SystemImage("plus").font(Font::system(16, Weight::medium)),
-                          Text(title).font(Font::subheadline()).fontWeight(Weight::semibold)},
-                         VerticalAlignment::center, 6)
-                      .foreground(isDisabled ? Color::secondary() : Color::primary())
-                      .frame(Frame{.maxWidth = infinity})
-                      .padding(Edge::vertical, 12)
-                      .background(Material::thin, RoundedRectangle(16, true))
-                      .overlay(RoundedRectangle(16, true).strokeBorder(
-                          Color::primary().opacity(0.2), 1)),
-                  std::move(action))
-        .buttonStyle("plain")
-        .frame(Frame{.maxWidth = infinity})
-        .disabled(isDisabled)
-        .identifier(id);
-  };
   // A row's texts stay on one line and give way to the menu: half of what is offered to the
   // form's rows (the offer counts the form's insets too), less the gap between the columns, the
   // row's insets, the space and the menu.
   const double offered = ctx.proposedSize().width - 64;
-  const double textWidth = std::max(60.0, (offered - 12) / 2 - 28 - 8 - 28);
-  auto row = [theme, isDisabled, beginRename, deleteItem,
-              textWidth](const PhysicalUnblockItem& item) {
-    auto key = item.id.uuidString();
-    return HStack(
-               {VStack({Text(item.name)
-                            .font(Font::subheadline())
-                            .foreground(Color::primary())
-                            .lineLimit(1),
-                        Text(displayedCode(item.codeValue))
-                            .font(Font::caption2())
-                            .foreground(Color::secondary())
-                            .lineLimit(1)},
-                       HorizontalAlignment::leading, 2)
-                    .frame(Frame{.maxWidth = textWidth, .alignment = Alignment::leading}),
-                Spacer(8),
-                Menu(SystemImage("ellipsis.circle").font(Font::title3()).foreground(theme),
-                     {Button(Label("Rename", "pencil"), [beginRename, item] { beginRename(item); })
-                          .identifier("unlockItem.rename." + key),
-                      Button(
-                          Label("Delete", "trash"), [deleteItem, item] { deleteItem(item); },
-                          ButtonRole::destructive)
-                          .identifier("unlockItem.delete." + key)})
-                    .disabled(isDisabled)
-                    .identifier("unlockItem.menu." + key)},
-               VerticalAlignment::center, 0)
-        .padding(Edge::horizontal, 14)
-        .padding(Edge::vertical, 10)
-        .frame(Frame{.maxWidth = infinity})
-        .background(Material::thin, RoundedRectangle(16, true))
-        .overlay(RoundedRectangle(16, true).strokeBorder(Color::primary().opacity(0.2), 1))
-        .identifier("unlockItem." + key);
-  };
-
+  const RowStyle style{.theme = theme,
+                       .isDisabled = disabled,
+                       .textWidth = std::max(60.0, (offered - 12) / 2 - 28 - 8 - 28)};
   const Items all = physicalUnblockItems.get();
-  auto column = [&](Type type, const std::string& icon, const std::string& title,
-                    const std::string& description, const std::string& addTitle,
-                    const std::string& kind, std::function<void()> action) {
-    Items ofKind;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(ofKind),
-                 [type](const auto& i) { return i.type == type; });
-    std::vector<View> header{Text(title)
-                                 .font(Font::subheadline())
-                                 .fontWeight(Weight::medium)
-                                 .foreground(Color::primary())};
-    if (!ofKind.empty())
-      header.push_back(SystemImage("checkmark.circle.fill")
-                           .font(Font::caption())
-                           .foreground(theme)
-                           .identifier(kind + "Column.filled"));
-    std::vector<View> content;
-    for (const auto& item : ofKind) content.push_back(row(item));
-    content.push_back(
-        columnButton(ofKind.empty() ? "Set" : addTitle, kind + "Column.add", std::move(action)));
-    return VStack({VStack({AssetImage(icon).resizable().scaledToFit().frame(34, 34),
-                           HStack(std::move(header), VerticalAlignment::center, 4)},
-                          HorizontalAlignment::center, 6)
-                       .frame(Frame{.minHeight = 40}),
-                   Text(description)
-                       .font(Font::caption2())
-                       .foreground(Color::secondary())
-                       .multilineTextAlignment(TextAlignment::center)
-                       .fixedSize(false, true)
-                       .frame(Frame{.minHeight = 50, .alignment = Alignment::top}),
-                   VStack(std::move(content), HorizontalAlignment::center, 8)
-                       .frame(Frame{.maxWidth = infinity})},
-                  HorizontalAlignment::center, 8)
-        .padding(Edge::top, 12)
-        .padding(Edge::bottom, 8)
-        .frame(Frame{.maxWidth = infinity, .alignment = Alignment::top})
-        .opacity(isDisabled ? 0.5 : 1)
-        .identifier(kind + "Column");
-  };
+  const Column nfc{
+      .type = Type::nfc,
+      .icon = "NFCStickerLogo",
+      .title = "NFC Tags",
+      .description = "Add NFC tags that can unlock this profile while a session is active.",
+      .addTitle = "Add Tag",
+      .kind = "nfc",
+      .action = [reader, s] {
+        reader->get().readNFCTag([s](const std::string& code) { s.add(code, Type::nfc); });
+      }};
+  const Column qr{
+      .type = Type::qrCode,
+      .icon = "QRStickerLogo",
+      .title = "QR/Barcode",
+      .description =
+          "Add QR codes or barcodes that can unlock this profile while a session is active.",
+      .addTitle = "Add Code",
+      .kind = "qr",
+      .action = [s] { s.showingScannerSheet.set(true); }};
 
   // Two columns of one width, whatever their content.
-  std::vector<View> stack{LazyVGrid(
-      {GridItem::flexible(), GridItem::flexible()},
-      {column(Type::nfc, "NFCStickerLogo", "NFC Tags",
-              "Add NFC tags that can unlock this profile while a session is active.", "Add Tag",
-              "nfc", startNFCScan),
-       column(Type::qrCode, "QRStickerLogo", "QR/Barcode",
-              "Add QR codes or barcodes that can unlock this profile while a session is active.",
-              "Add Code", "qr", [showingScannerSheet] { showingScannerSheet.set(true); })},
-      HorizontalAlignment::center, 12)};
+  std::vector<View> stack{LazyVGrid({GridItem::flexible(), GridItem::flexible()},
+                                    {column(nfc, all, style, s), column(qr, all, style, s)},
+                                    HorizontalAlignment::center, 12)};
   if (disabled && disabledText)
     stack.push_back(Text(*disabledText).font(Font::caption()).foreground(Color::red()));
-  stack.push_back(TextFieldAlert{.isPresented = showingRenamePrompt,
-                                 .title = "Rename Item",
-                                 .message = std::nullopt,
-                                 .text = renameItemName,
-                                 .placeholder = "Item Name",
-                                 .confirmTitle = "Save",
-                                 .cancelTitle = "Cancel",
-                                 .onConfirm = saveRename}
-                      .view());
+  stack.push_back(TextFieldAlert{
+      .isPresented = s.showingRenamePrompt,
+      .title = "Rename Item",
+      .message = std::nullopt,
+      .text = s.renameItemName,
+      .placeholder = "Item Name",
+      .confirmTitle = "Save",
+      .cancelTitle = "Cancel",
+      .onConfirm = [s](const std::string&) {
+        s.saveRename();
+      }}.view());
 
   return VStack(std::move(stack), HorizontalAlignment::leading, 12)
-      .alert("Error", showingError, {Button("OK", [] {})}, errorMessage.get())
-      .sheet(showingScannerSheet, [reader, showingScannerSheet, add, errorMessage, showingError] {
-        std::optional<View> scanner = reader->get().readQRCode(
-            [showingScannerSheet, add](const std::string& code) {
-              showingScannerSheet.set(false);
-              add(code, Type::qrCode);
-            },
-            [showingScannerSheet, errorMessage, showingError](const std::string&) {
-              showingScannerSheet.set(false);
-              errorMessage.set("Failed to read QR code, please try again or use a different code.");
-              showingError.set(true);
-            });
-        return BlockingStrategyActionView{scanner,
-                                          {PresentationDetent::medium, PresentationDetent::large}}
-            .view();
-      });
+      .alert("Error", s.showingError, {Button("OK", [] {})}, s.errorMessage.get())
+      .sheet(s.showingScannerSheet, [reader, s] { return scannerSheet(reader, s); });
 }
 
 }  // namespace murvi

@@ -25,12 +25,12 @@ View ProfileFieldNotice::body(Context&) const {
 View profileToggle(const std::string& title, const std::string& description, Binding<bool> isOn,
                    bool isDisabled, std::optional<std::string> errorMessage,
                    std::optional<std::string> learnMoreURL) {
-  return CustomToggle{title,
-                      description,
-                      std::move(isOn),
-                      isDisabled,
-                      std::move(errorMessage),
-                      std::move(learnMoreURL)}
+  return CustomToggle{.title = title,
+                      .description = description,
+                      .isOn = std::move(isOn),
+                      .isDisabled = isDisabled,
+                      .errorMessage = std::move(errorMessage),
+                      .learnMoreURL = std::move(learnMoreURL)}
       .view();
 }
 

@@ -192,11 +192,16 @@ View StrategyDetailsSheet::body(Context& ctx) const {
                            .foreground(Color::secondary())
                            .multilineTextAlignment(TextAlignment::center)
                            .fixedSize(false, true),
-                       ActionButton{selected ? "Selected" : "Use this strategy", theme,
-                                    std::nullopt, std::nullopt, false, selected,
-                                    [select] {
-                                      if (select) select();
-                                    }}
+                       ActionButton{.title = selected ? "Selected" : "Use this strategy",
+                                    .backgroundColor = theme,
+                                    .iconName = std::nullopt,
+                                    .iconColor = std::nullopt,
+                                    .isLoading = false,
+                                    .isDisabled = selected,
+                                    .action =
+                                        [select] {
+                                          if (select) select();
+                                        }}
                            .view()
                            .identifier("useStrategy")},
                       HorizontalAlignment::center, 16)

@@ -46,10 +46,16 @@ View StrictNFCWriteWarningView::body(Context& ctx) const {
                        .fixedSize(false, true)},
                   HorizontalAlignment::center, 12)
                .multilineTextAlignment(TextAlignment::center),
-           VStack({ActionButton{"Never mind", theme, "xmark", std::nullopt, false, false,
-                                [cancel] {
-                                  if (cancel) cancel();
-                                }}
+           VStack({ActionButton{.title = "Never mind",
+                                .backgroundColor = theme,
+                                .iconName = "xmark",
+                                .iconColor = std::nullopt,
+                                .isLoading = false,
+                                .isDisabled = false,
+                                .action =
+                                    [cancel] {
+                                      if (cancel) cancel();
+                                    }}
                        .view()
                        .identifier("nfcWriteNeverMind"),
                    Button(Text("Continue")

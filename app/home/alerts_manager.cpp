@@ -10,29 +10,28 @@ AlertsManager& AlertsManager::shared() {
 }
 
 HomeAlert AlertsManager::screenTimeAccessAlert() {
-  return HomeAlert{
-      HomeAlert::AlertType::screenTimeAccess(),
-      "Screen Time access needed",
-      "Blocking is paused until access is restored.",
-      "Murvi needs Screen Time access to block apps and websites. Grant access again to restore "
-      "blocking.",
-      "Allow Screen Time Access",
-      "exclamationmark.shield.fill",
-  };
+  return HomeAlert{.type = HomeAlert::AlertType::screenTimeAccess(),
+                   .title = "Screen Time access needed",
+                   .message = "Blocking is paused until access is restored.",
+                   .detailMessage =
+                       "Murvi needs Screen Time access to block apps and websites. Grant access "
+                       "again to restore blocking.",
+                   .primaryActionTitle = "Allow Screen Time Access",
+                   .iconName = "exclamationmark.shield.fill"};
 }
 
 HomeAlert AlertsManager::makeScheduleAlert(const BlockedProfiles& profile) {
   return HomeAlert{
-      HomeAlert::AlertType::scheduleOutOfSync(profile.id()),
-      "Schedule needs repair",
-      profile.name() + "'s schedule is not running.",
-      profile.name() +
+      .type = HomeAlert::AlertType::scheduleOutOfSync(profile.id()),
+      .title = "Schedule needs repair",
+      .message = profile.name() + "'s schedule is not running.",
+      .detailMessage =
+          profile.name() +
           "'s schedule is saved, but iOS is no longer monitoring it. This usually can happen "
           "when you combine murvi with other blocking apps, it is recommended to turn those apps "
           "off.",
-      "Fix Schedule",
-      "calendar.badge.exclamationmark",
-  };
+      .primaryActionTitle = "Fix Schedule",
+      .iconName = "calendar.badge.exclamationmark"};
 }
 
 void AlertsManager::refreshAlerts(const std::vector<BlockedProfiles::Ptr>& profiles,

@@ -16,23 +16,26 @@ View HomeActiveSessionView::body(Context& ctx) const {
   StrategyManager* manager = &strategy;
   auto* model = context;
   auto stop = onStopProfile;
-  return ActiveProfileSessionView{profile,
-                                  strategy.elapsedTime.get(),
-                                  strategy.sessionDisplayTime.get(),
-                                  session->isBreakAvailable(),
-                                  strategy.isBreakActive(),
-                                  strategy.isPauseActive(),
-                                  session->hasExpired(ctx.now()),
-                                  [manager, model] {
-                                    if (model) manager->toggleBreak(*model);
-                                  },
-                                  [stop, profile] {
-                                    if (stop) stop(profile);
-                                  },
-                                  [manager, model] {
-                                    if (model) manager->resetExpiredSession(*model);
-                                  },
-                                  model}
+  return ActiveProfileSessionView{.profile = profile,
+                                  .elapsedTime = strategy.elapsedTime.get(),
+                                  .displayTime = strategy.sessionDisplayTime.get(),
+                                  .isBreakAvailable = session->isBreakAvailable(),
+                                  .isBreakActive = strategy.isBreakActive(),
+                                  .isPauseActive = strategy.isPauseActive(),
+                                  .isCountdownExpired = session->hasExpired(ctx.now()),
+                                  .onBreakTapped =
+                                      [manager, model] {
+                                        if (model) manager->toggleBreak(*model);
+                                      },
+                                  .onStopTapped =
+                                      [stop, profile] {
+                                        if (stop) stop(profile);
+                                      },
+                                  .onExpiredCountdownReset =
+                                      [manager, model] {
+                                        if (model) manager->resetExpiredSession(*model);
+                                      },
+                                  .context = model}
       .view();
 }
 

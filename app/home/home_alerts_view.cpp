@@ -92,12 +92,18 @@ View HomeAlertDetailView::body(Context& ctx) const {
               .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})
               .background(Color::secondarySystemBackground(), RoundedRectangle(12, true))
               .identifier("home-alert-disabled-reason"));
-    items.push_back(ActionButton{
-        alert.primaryActionTitle, theme, std::nullopt, std::nullopt, false, reason.has_value(),
-        [primary, dismiss] {
-          if (primary) primary();
-          dismiss();
-        }}.view()
+    items.push_back(ActionButton{.title = alert.primaryActionTitle,
+                                 .backgroundColor = theme,
+                                 .iconName = std::nullopt,
+                                 .iconColor = std::nullopt,
+                                 .isLoading = false,
+                                 .isDisabled = reason.has_value(),
+                                 .action =
+                                     [primary, dismiss] {
+                                       if (primary) primary();
+                                       dismiss();
+                                     }}
+                        .view()
                         .identifier("home-alert-primary"));
     return VStack(items, HorizontalAlignment::center, 22).padding(24);
   };

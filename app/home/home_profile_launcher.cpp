@@ -38,16 +38,17 @@ View HomeProfileLauncher::body(Context& ctx) const {
   View content;
   if (!activeProfile) {
     auto onStart = onStartTapped;
-    content = ShimmerLauncherButton{"Start",
-                                    "play.fill",
-                                    std::string("PlayStickerIcon"),
-                                    inactiveButtonHeight,
-                                    true,
-                                    "Start Profile",
-                                    [onStart] {
-                                      Haptics::play(HapticFeedback::impactLight);
-                                      if (onStart) onStart();
-                                    }}
+    content = ShimmerLauncherButton{.title = "Start",
+                                    .iconName = "play.fill",
+                                    .imageName = std::string("PlayStickerIcon"),
+                                    .height = inactiveButtonHeight,
+                                    .isEnabled = true,
+                                    .accessibilityLabel = "Start Profile",
+                                    .action =
+                                        [onStart] {
+                                          Haptics::play(HapticFeedback::impactLight);
+                                          if (onStart) onStart();
+                                        }}
                   .view()
                   .identifier("home-launcher-start");
   } else {
@@ -72,13 +73,13 @@ View HomeProfileLauncher::body(Context& ctx) const {
             .clipShape(RoundedRectangle(activeButtonCornerRadius, true))
             .shadow(themeColor.opacity(0.18), 12, 0, 6)
             .shadow(Color::black().opacity(0.14), 6, 0, 3);
-    View row = ProfileSummaryRow{activeProfile,
-                                 true,
-                                 ProfileSummaryMetadata::appsAndDomains(),
-                                 true,
-                                 ProfileSummaryLayout::compact,
-                                 ProfileSummaryStatusMode::scheduleOrIndicators,
-                                 [accessory] { return accessory; }}
+    View row = ProfileSummaryRow{.profile = activeProfile,
+                                 .isActive = true,
+                                 .metadata = ProfileSummaryMetadata::appsAndDomains(),
+                                 .showsStatusLine = true,
+                                 .layout = ProfileSummaryLayout::compact,
+                                 .statusMode = ProfileSummaryStatusMode::scheduleOrIndicators,
+                                 .accessory = [accessory] { return accessory; }}
                    .view()
                    .padding(Edge::horizontal, 20)
                    .frame(Frame{.maxWidth = infinity,

@@ -25,13 +25,13 @@ View pickerRow(const BlockedProfiles::Ptr& profile, bool isSelected, bool isActi
                   .font(Font::system(22, Weight::semibold))
                   .foreground(isSelected ? theme : Color::secondary().opacity(0.5));
   View label =
-      ProfileSummaryRow{profile,
-                        isActive,
-                        ProfileSummaryMetadata::appsAndDomains(),
-                        true,
-                        ProfileSummaryLayout::dashboard,
-                        ProfileSummaryStatusMode::scheduleOrIndicators,
-                        [mark] { return mark; }}
+      ProfileSummaryRow{.profile = profile,
+                        .isActive = isActive,
+                        .metadata = ProfileSummaryMetadata::appsAndDomains(),
+                        .showsStatusLine = true,
+                        .layout = ProfileSummaryLayout::dashboard,
+                        .statusMode = ProfileSummaryStatusMode::scheduleOrIndicators,
+                        .accessory = [mark] { return mark; }}
           .view()
           .padding(14)
           .background(RoundedRectangle(16, true).fill(Color::secondarySystemGroupedBackground()))
@@ -122,21 +122,25 @@ View StartProfilePickerView::body(Context& ctx) const {
 
   auto onGo = onGoTapped;
   const bool blocking = isBlocking;
-  View lower =
-      VStack({ShimmerLauncherButton{"Go", "play.fill", std::string("RacingFlagStickerIcon"), 64,
-                                    canGo, "Start selected profile",
-                                    [onGo, blocking, selectedProfile, dismiss] {
-                                      if (!selectedProfile || blocking) return;
-                                      Haptics::play(HapticFeedback::impactMedium);
-                                      if (onGo) onGo(selectedProfile);
-                                      dismiss();
-                                    }}
-                  .view()
-                  .identifier("picker-go")},
-             HorizontalAlignment::center, 8)
-          .padding(Edge::horizontal, 16)
-          .padding(Edge::top, 10)
-          .padding(Edge::bottom, 16);
+  View lower = VStack({ShimmerLauncherButton{.title = "Go",
+                                             .iconName = "play.fill",
+                                             .imageName = std::string("RacingFlagStickerIcon"),
+                                             .height = 64,
+                                             .isEnabled = canGo,
+                                             .accessibilityLabel = "Start selected profile",
+                                             .action =
+                                                 [onGo, blocking, selectedProfile, dismiss] {
+                                                   if (!selectedProfile || blocking) return;
+                                                   Haptics::play(HapticFeedback::impactMedium);
+                                                   if (onGo) onGo(selectedProfile);
+                                                   dismiss();
+                                                 }}
+                           .view()
+                           .identifier("picker-go")},
+                      HorizontalAlignment::center, 8)
+                   .padding(Edge::horizontal, 16)
+                   .padding(Edge::top, 10)
+                   .padding(Edge::bottom, 16);
 
   auto profiles = this->profiles;
   return NavigationStack(

@@ -73,8 +73,13 @@ View Welcome::body(Context& ctx) const {
                        .foreground(Color::secondary())
                        .multilineTextAlignment(TextAlignment::center)
                        .padding(Edge::horizontal, 8),
-                   ShimmerLauncherButton{"Create Profile", "brain.head.profile", std::nullopt, 56,
-                                         true, "Start guided profile setup", onGuidedTap}
+                   ShimmerLauncherButton{.title = "Create Profile",
+                                         .iconName = "brain.head.profile",
+                                         .imageName = std::nullopt,
+                                         .height = 56,
+                                         .isEnabled = true,
+                                         .accessibilityLabel = "Start guided profile setup",
+                                         .action = onGuidedTap}
                        .view()
                        .identifier("welcome-create-profile")
                        .padding(Edge::top, 6),

@@ -214,19 +214,22 @@ View ProfileInsightsContent::body(Context& ctx) const {
   ctx.observe(*models.monthly);
 
   const Screen screen{
-      profile,
-      modelContext,
-      models,
-      ctx.state<std::optional<WeeklyDayAggregate>>("selectedWeekDay", std::nullopt),
-      ctx.state<std::optional<MonthlyDayAggregate>>("selectedMonthDay", std::nullopt),
-      ctx.state<std::optional<BlockedProfileSession::Ptr>>("selectedSession", std::nullopt),
-      ctx.state<std::optional<InsightsAlertIdentifier>>("alertIdentifier", std::nullopt),
-      ctx.state<bool>("showingWeekPicker", false),
-      ctx.state<bool>("showingMonthPicker", false),
-      ctx.state<bool>("showDeleteAllConfirmation", false),
-      ctx.state<InsightsFilter>("selectedFilter", InsightsFilter::thisMonth),
-      ctx.state<bool>("hasAppliedInitialState", false),
-  };
+      .profile = profile,
+      .context = modelContext,
+      .models = models,
+      .selectedWeekDay =
+          ctx.state<std::optional<WeeklyDayAggregate>>("selectedWeekDay", std::nullopt),
+      .selectedMonthDay =
+          ctx.state<std::optional<MonthlyDayAggregate>>("selectedMonthDay", std::nullopt),
+      .selectedSession =
+          ctx.state<std::optional<BlockedProfileSession::Ptr>>("selectedSession", std::nullopt),
+      .alertIdentifier =
+          ctx.state<std::optional<InsightsAlertIdentifier>>("alertIdentifier", std::nullopt),
+      .showingWeekPicker = ctx.state<bool>("showingWeekPicker", false),
+      .showingMonthPicker = ctx.state<bool>("showingMonthPicker", false),
+      .showDeleteAllConfirmation = ctx.state<bool>("showDeleteAllConfirmation", false),
+      .selectedFilter = ctx.state<InsightsFilter>("selectedFilter", InsightsFilter::thisMonth),
+      .hasAppliedInitialState = ctx.state<bool>("hasAppliedInitialState", false)};
   const std::string profileName = ctx.state<std::string>("profileName", profile->name()).get();
   const auto initialMode =
       ctx.state<std::optional<InsightsViewMode>>("initialViewMode", initialViewMode).get();
@@ -260,13 +263,13 @@ View ProfileInsightsContent::body(Context& ctx) const {
           .identifier("insightsList");
 
   const ProfileInsightsFilterMenu menu{
-      screen.selectedFilter.get(),
-      mode,
-      models.weekly->computeWeeklySummary(models.weekly->selectedDate),
-      models.monthly->computeMonthlySummary(models.monthly->selectedDate),
-      [screen](InsightsFilter f) { screen.selectFilter(f); },
-      [screen] { screen.showDatePicker(); },
-      [screen] { screen.showDeleteAllConfirmation.set(true); }};
+      .selectedFilter = screen.selectedFilter.get(),
+      .viewMode = mode,
+      .weekSummary = models.weekly->computeWeeklySummary(models.weekly->selectedDate),
+      .monthSummary = models.monthly->computeMonthlySummary(models.monthly->selectedDate),
+      .onSelectFilter = [screen](InsightsFilter f) { screen.selectFilter(f); },
+      .onSelectDate = [screen] { screen.showDatePicker(); },
+      .onDeleteAll = [screen] { screen.showDeleteAllConfirmation.set(true); }};
 
   // The alert of the record in `alertIdentifier`.
   const auto alert = screen.alertIdentifier.get();

@@ -108,14 +108,14 @@ std::string BlockedProfileDataExportView::defaultFilename(platform::foundation::
 ui::View BlockedProfileDataExportView::body(ui::Context& ctx) const {
   auto& theme = ctx.environment<ThemeManager>();
   ExportState state{
-      ctx.state<std::set<std::string>>("selectedProfileIDs", {}),
-      ctx.state<DataExportSortDirection>("sortDirection", DataExportSortDirection::ascending),
-      ctx.state<DataExportTimeZone>("timeZone", DataExportTimeZone::utc),
-      ctx.state<bool>("isExportPresented", false),
-      ctx.state<std::string>("exportText", ""),
-      ctx.state<bool>("isGenerating", false),
-      ctx.state<std::optional<std::string>>("errorMessage", std::nullopt),
-  };
+      .selectedProfileIDs = ctx.state<std::set<std::string>>("selectedProfileIDs", {}),
+      .sortDirection =
+          ctx.state<DataExportSortDirection>("sortDirection", DataExportSortDirection::ascending),
+      .timeZone = ctx.state<DataExportTimeZone>("timeZone", DataExportTimeZone::utc),
+      .isExportPresented = ctx.state<bool>("isExportPresented", false),
+      .exportText = ctx.state<std::string>("exportText", ""),
+      .isGenerating = ctx.state<bool>("isGenerating", false),
+      .errorMessage = ctx.state<std::optional<std::string>>("errorMessage", std::nullopt)};
   const auto profiles = BlockedProfiles::fetchProfiles(*context);
   auto* context = this->context;
   auto errorMessage = state.errorMessage;
@@ -125,13 +125,13 @@ ui::View BlockedProfileDataExportView::body(ui::Context& ctx) const {
                                });
 
   auto exportButton =
-      ActionButton{"Export as CSV",
-                   theme.themeColor(),
-                   std::nullopt,
-                   std::nullopt,
-                   state.isGenerating.get(),
-                   state.isGenerating.get() || state.selectedProfileIDs.get().empty(),
-                   [state, context] { exportCSV(state, context); }}
+      ActionButton{.title = "Export as CSV",
+                   .backgroundColor = theme.themeColor(),
+                   .iconName = std::nullopt,
+                   .iconColor = std::nullopt,
+                   .isLoading = state.isGenerating.get(),
+                   .isDisabled = state.isGenerating.get() || state.selectedProfileIDs.get().empty(),
+                   .action = [state, context] { exportCSV(state, context); }}
           .view()
           .identifier("export-csv")
           .listRowBackground(ui::ColorView(ui::Color::clear()))

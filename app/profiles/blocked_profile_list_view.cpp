@@ -235,16 +235,17 @@ ui::View BlockedProfileListView::body(ui::Context& ctx) const {
   ctx.environment<ThemeManager>();
   auto& strategy = ctx.environment<StrategyManager>();
   ListState state{
-      ctx.state<std::optional<ProfileCreationDestination>>("profileCreationDestination",
-                                                           std::nullopt),
-      ctx.state<bool>("showingDataExport", false),
-      ctx.state<std::optional<BlockedProfiles::Ptr>>("profileToEdit", std::nullopt),
-      ctx.state<bool>("showErrorAlert", false),
-      ctx.state<std::optional<BlockedProfiles::Ptr>>("profileToUnlockForDeletion", std::nullopt),
-      ctx.state<bool>("showingUnlockForDeletion", false),
-      ctx.state<ui::EditMode>("editMode", ui::EditMode::inactive),
-      ctx.state<std::optional<std::string>>("failureMessage", std::nullopt),
-  };
+      .profileCreationDestination = ctx.state<std::optional<ProfileCreationDestination>>(
+          "profileCreationDestination", std::nullopt),
+      .showingDataExport = ctx.state<bool>("showingDataExport", false),
+      .profileToEdit =
+          ctx.state<std::optional<BlockedProfiles::Ptr>>("profileToEdit", std::nullopt),
+      .showErrorAlert = ctx.state<bool>("showErrorAlert", false),
+      .profileToUnlockForDeletion = ctx.state<std::optional<BlockedProfiles::Ptr>>(
+          "profileToUnlockForDeletion", std::nullopt),
+      .showingUnlockForDeletion = ctx.state<bool>("showingUnlockForDeletion", false),
+      .editMode = ctx.state<ui::EditMode>("editMode", ui::EditMode::inactive),
+      .failureMessage = ctx.state<std::optional<std::string>>("failureMessage", std::nullopt)};
   // Sessions started or ended elsewhere reach the list through the session controller.
   (void)strategy.activeSession.get();
   auto* context = this->context;

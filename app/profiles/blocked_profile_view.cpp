@@ -194,25 +194,34 @@ ui::View BlockedProfileView::body(ui::Context& ctx) const {
   auto draftSlot = ctx.state<BlockedProfileDraftPtr>("draft", nullptr);
   if (!draftSlot.get()) draftSlot.set(std::make_shared<BlockedProfileDraft>(profile.get()));
   ProfileEditorState state{
-      draftSlot.get(),
-      ctx.state<ProfileEditAuthorization::Ptr>("editAuthorization", nullptr),
-      ctx.state<std::optional<ProfilePasswordDestination>>("passwordDestination", std::nullopt),
-      ctx.state<bool>("showingGeneratedQRCode", false),
-      ctx.state<bool>("showingActivityPicker", false),
-      ctx.state<bool>("showingDomainPicker", false),
-      ctx.state<bool>("showingSchedulePicker", false),
-      ctx.state<bool>("showingStrategyPicker", false),
-      ctx.state<std::optional<StrategyStartSettingsKind>>("startSettingsDestination", std::nullopt),
-      ctx.state<std::optional<AlertIdentifier>>("alertIdentifier", std::nullopt),
-      ctx.state<std::optional<std::string>>("pendingNFCWriteURL", std::nullopt),
-      ctx.state<bool>("showingStrictNFCWriteWarning", false),
-      ctx.state<bool>("showingClonePrompt", false),
-      ctx.state<std::string>("cloneName", ""),
-      ctx.state<bool>("showingInsights", false),
+      .draft = draftSlot.get(),
+      .editAuthorization = ctx.state<ProfileEditAuthorization::Ptr>("editAuthorization", nullptr),
+      .passwordDestination =
+          ctx.state<std::optional<ProfilePasswordDestination>>("passwordDestination", std::nullopt),
+      .showingGeneratedQRCode = ctx.state<bool>("showingGeneratedQRCode", false),
+      .showingActivityPicker = ctx.state<bool>("showingActivityPicker", false),
+      .showingDomainPicker = ctx.state<bool>("showingDomainPicker", false),
+      .showingSchedulePicker = ctx.state<bool>("showingSchedulePicker", false),
+      .showingStrategyPicker = ctx.state<bool>("showingStrategyPicker", false),
+      .startSettingsDestination = ctx.state<std::optional<StrategyStartSettingsKind>>(
+          "startSettingsDestination", std::nullopt),
+      .alertIdentifier = ctx.state<std::optional<AlertIdentifier>>("alertIdentifier", std::nullopt),
+      .pendingNFCWriteURL =
+          ctx.state<std::optional<std::string>>("pendingNFCWriteURL", std::nullopt),
+      .showingStrictNFCWriteWarning = ctx.state<bool>("showingStrictNFCWriteWarning", false),
+      .showingClonePrompt = ctx.state<bool>("showingClonePrompt", false),
+      .cloneName = ctx.state<std::string>("cloneName", ""),
+      .showingInsights = ctx.state<bool>("showingInsights", false),
   };
   ctx.observe(*state.draft);
-  const ProfileEditorActions a{context, profile,       &strategy,        &nfcWriter,
-                               state,   ctx.dismiss(), ctx.scenePhase(), insights};
+  const ProfileEditorActions a{.context = context,
+                               .profile = profile,
+                               .strategy = &strategy,
+                               .nfcWriter = &nfcWriter,
+                               .state = state,
+                               .dismiss = ctx.dismiss(),
+                               .scenePhase = ctx.scenePhase(),
+                               .insights = insights};
   const bool sessionActive = a.sessionActive();
   const bool hasPassword = a.hasPassword();
   const bool isLocked = a.isLocked();

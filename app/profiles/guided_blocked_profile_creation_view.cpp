@@ -230,15 +230,16 @@ ui::View GuidedBlockedProfileCreationView::body(ui::Context& ctx) const {
   auto& theme = ctx.environment<ThemeManager>();
   auto draftSlot = ctx.state<BlockedProfileDraftPtr>("draft", nullptr);
   if (!draftSlot.get()) draftSlot.set(std::make_shared<BlockedProfileDraft>());
-  const GuidedState s{draftSlot.get(),
-                      ctx.state<Step>("currentStep", Step::name),
-                      ctx.state<bool>("showingActivityPicker", false),
-                      ctx.state<bool>("showingDomainPicker", false),
-                      ctx.state<bool>("showingSchedulePicker", false),
-                      ctx.state<bool>("showingStrategyPicker", false),
-                      ctx.state<std::optional<std::string>>("alertMessage", std::nullopt),
-                      ctx.state<double>("navigationDirection", 1.0),
-                      ctx.state<bool>("closeAfterAlert", false)};
+  const GuidedState s{
+      .draft = draftSlot.get(),
+      .currentStep = ctx.state<Step>("currentStep", Step::name),
+      .showingActivityPicker = ctx.state<bool>("showingActivityPicker", false),
+      .showingDomainPicker = ctx.state<bool>("showingDomainPicker", false),
+      .showingSchedulePicker = ctx.state<bool>("showingSchedulePicker", false),
+      .showingStrategyPicker = ctx.state<bool>("showingStrategyPicker", false),
+      .alertMessage = ctx.state<std::optional<std::string>>("alertMessage", std::nullopt),
+      .navigationDirection = ctx.state<double>("navigationDirection", 1.0),
+      .closeAfterAlert = ctx.state<bool>("closeAfterAlert", false)};
   ctx.observe(*s.draft);
   const auto step = s.currentStep.get();
   const bool isLast = position(step) == kStepCount - 1;
@@ -262,19 +263,20 @@ ui::View GuidedBlockedProfileCreationView::body(ui::Context& ctx) const {
           .modifier("scrollDismissesKeyboard", ui::args::Name{"interactively"})
           .animation(kStepSpring, stepKey);
 
-  auto primary = ActionButton{isLast ? "Create Profile" : "Next",
-                              theme.themeColor(),
-                              std::nullopt,
-                              std::nullopt,
-                              false,
-                              !canAdvance(step, *s.draft),
-                              [s, context, dismiss, isLast] {
-                                if (isLast) {
-                                  createProfile(s, context, dismiss);
-                                } else {
-                                  goToNextStep(s);
-                                }
-                              }}
+  auto primary = ActionButton{.title = isLast ? "Create Profile" : "Next",
+                              .backgroundColor = theme.themeColor(),
+                              .iconName = std::nullopt,
+                              .iconColor = std::nullopt,
+                              .isLoading = false,
+                              .isDisabled = !canAdvance(step, *s.draft),
+                              .action =
+                                  [s, context, dismiss, isLast] {
+                                    if (isLast) {
+                                      createProfile(s, context, dismiss);
+                                    } else {
+                                      goToNextStep(s);
+                                    }
+                                  }}
                      .view()
                      .identifier("guided-primary")
                      .padding(ui::Edge::horizontal, 20)

@@ -5,12 +5,12 @@
 namespace murvi {
 
 platform::ui::View ProfileRow::body(platform::ui::Context&) const {
-  return ProfileSummaryContent{profile,
-                               isActive,
-                               ProfileSummaryMetadata::appsAndDomains(),
-                               false,
-                               ProfileSummaryLayout::compact,
-                               ProfileSummaryStatusMode::scheduleOrIndicators}
+  return ProfileSummaryContent{.profile = profile,
+                               .isActive = isActive,
+                               .metadata = ProfileSummaryMetadata::appsAndDomains(),
+                               .showsStatusLine = false,
+                               .layout = ProfileSummaryLayout::compact,
+                               .statusMode = ProfileSummaryStatusMode::scheduleOrIndicators}
       .view();
 }
 

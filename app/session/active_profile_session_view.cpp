@@ -61,6 +61,194 @@ View stateSticker(const std::string& image, const std::string& label) {
       .identifier("session-state");
 }
 
+// The petals with the time in their middle, and when a scheduled session ends.
+View timerArea(const ActiveProfileSessionView& v, Color theme, std::optional<Date> scheduleEnd) {
+  const double displayTime = v.displayTime;
+  std::vector<View> timerStack{Text(formatClockTime(displayTime))
+                                   .font(Font::system(64, Weight::bold, Design::monospaced))
+                                   .lineLimit(1)
+                                   .minimumScaleFactor(0.5)
+                                   .contentTransition(Transition::numericText(false))
+                                   .animation(Animation::defaultAnimation(), displayTime)
+                                   .accessibilityLabel("Session time")
+                                   .accessibilityValue(formatClockTime(displayTime))
+                                   .identifier("session-time")};
+  if (scheduleEnd)
+    timerStack.push_back(Text("Ends at " + shortTime(*scheduleEnd))
+                             .font(Font::subheadline())
+                             .foreground(Color::secondary())
+                             .identifier("session-schedule-end"));
+  const double elapsedTime = v.elapsedTime;
+  const long long tick = elapsedTime > 0 ? static_cast<long long>(std::floor(elapsedTime)) : 0;
+  return ZStack({ActiveSessionPetalView{.color = theme, .timerTick = tick}
+                     .view()
+                     .frame(Frame{.maxWidth = 360, .maxHeight = 300})
+                     .drawingGroup(),
+                 VStack(timerStack, HorizontalAlignment::center, 8).padding(Edge::horizontal, 16)})
+      .frame(Frame{.maxWidth = infinity, .minHeight = 300, .maxHeight = 300});
+}
+
+// Who and what is running: the profile, its strategy, a pause or break, a line of
+// encouragement, and for temporary access the grants in use.
+std::vector<View> sessionDetails(const ActiveProfileSessionView& v,
+                                 const std::shared_ptr<BlockingStrategy>& profileStrategy,
+                                 const std::string& strategyName, const std::string& focusMessage,
+                                 bool isTemporaryAccess) {
+  const auto& profile = v.profile;
+  std::vector<View> stateRow{
+      HStack({AssetImage(profileStrategy ? profileStrategy->stickerImageName() : "MurviStickerLogo")
+                  .resizable()
+                  .scaledToFit()
+                  .font(Font::system(15, Weight::semibold))
+                  .foreground(Color::secondary())
+                  .frame(20, 20)
+                  .accessibilityHidden(),
+              Text(strategyName)
+                  .font(Font::subheadline())
+                  .fontWeight(Weight::semibold)
+                  .foreground(Color::secondary())},
+             VerticalAlignment::center, 6)
+          .identifier("session-strategy")};
+  if (v.isPauseActive)
+    stateRow.push_back(stateSticker("PauseStickerIcon", "Paused"));
+  else if (v.isBreakActive)
+    stateRow.push_back(stateSticker("CoffeeStickerIcon", "On a Break"));
+  std::vector<View> info{
+      Text(profile->name())
+          .font(Font::title3())
+          .bold()
+          .lineLimit(2)
+          .identifier("session-profile-name"),
+      HStack(stateRow, VerticalAlignment::center, 12),
+      Text(focusMessage)
+          .font(Font::subheadline())
+          .foreground(Color::secondary())
+          .multilineTextAlignment(TextAlignment::leading)
+          .lineLimit(2)
+          .contentTransition(Transition::opacity())
+          .animation(Animation::easeInOut(0.35), focusMessage)
+          .identifier("session-focus-message"),
+  };
+  if (isTemporaryAccess)
+    info.push_back(SoftUnblockActiveGrantsCard{profile->id()}.view().padding(Edge::top, 4));
+  return info;
+}
+
+// A countdown that ran out while the session goes on: only the reset is offered.
+View resetBlock(const ActiveProfileSessionView& v) {
+  return VStack({Text("This timer finished, but the session is still active.")
+                     .font(Font::footnote())
+                     .fontWeight(Weight::semibold)
+                     .foreground(Color::secondary())
+                     .multilineTextAlignment(TextAlignment::leading)
+                     .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading}),
+                 ActiveSessionActionButton{.title = "Reset Session",
+                                           .iconName = "arrow.counterclockwise",
+                                           .imageName = std::nullopt,
+                                           .role = ActiveSessionActionRole::destructive,
+                                           .requiresLongPress = false,
+                                           .action = v.onExpiredCountdownReset}
+                     .view()
+                     .identifier("session-reset")},
+                HorizontalAlignment::center, 8);
+}
+
+// The break, emergency and stop buttons, and when hard mode lets the session stop.
+std::vector<View> sessionButtons(const ActiveProfileSessionView& v,
+                                 const BlockedProfileSession* session, Date now,
+                                 Binding<bool> showEmergencyView) {
+  std::vector<View> actions;
+  if (v.isBreakAvailable && !v.isPauseActive)
+    actions.push_back(ActiveSessionActionButton{
+        .title = std::string("Hold to ") + (v.isBreakActive ? "Stop Break" : "Start Break"),
+        .iconName = "cup.and.heat.waves.fill",
+        .imageName = std::string("CoffeeStickerIcon"),
+        .role =
+            v.isBreakActive ? ActiveSessionActionRole::warning : ActiveSessionActionRole::standard,
+        .requiresLongPress = true,
+        .action = v.onBreakTapped}
+                          .view()
+                          .identifier("session-break"));
+  std::vector<View> row;
+  if (v.profile->enableEmergencyUnblock())
+    row.push_back(
+        ActiveSessionActionButton{.title = "Emergency",
+                                  .iconName = "exclamationmark.triangle.fill",
+                                  .imageName = std::nullopt,
+                                  .role = ActiveSessionActionRole::destructive,
+                                  .requiresLongPress = false,
+                                  .action = [showEmergencyView] { showEmergencyView.set(true); }}
+            .view()
+            .identifier("session-emergency"));
+  if (auto stop = ActiveProfileSessionView::stopButton(*v.profile, session, v.elapsedTime,
+                                                       v.isPauseActive, now))
+    row.push_back(ActiveSessionActionButton{.title = stop->title,
+                                            .iconName = stop->systemImage,
+                                            .imageName = stop->stickerImageName,
+                                            .role = ActiveSessionActionRole::standard,
+                                            .requiresLongPress = false,
+                                            .action = v.onStopTapped}
+                      .view()
+                      .identifier("session-stop"));
+  std::vector<View> group{HStack(row, VerticalAlignment::center, 12)};
+  if (session && session->isActive())
+    if (auto unlock = session->hardModeUnlockDate(); unlock && now < *unlock)
+      group.push_back(Text("Stop available at " + shortTime(*unlock))
+                          .font(Font::caption2())
+                          .foreground(Color::secondary())
+                          .multilineTextAlignment(TextAlignment::center)
+                          .fixedSize(false, true)
+                          .identifier("session-stop-available"));
+  actions.push_back(VStack(group, HorizontalAlignment::center, 6));
+  return actions;
+}
+
+// The controller's errors as an alert, the emergency sheet, and the sheet a strategy asks for
+// (a code scanner, or a timer's settings).
+View withAlertAndSheets(View screen, StrategyManager& strategy, StrategySheetPresenter& sheets,
+                        Binding<bool> showingAlert, Binding<std::string> alertMessage,
+                        Binding<bool> showEmergencyView, platform::data::ModelContext* model,
+                        bool accessibilitySize) {
+  StrategyManager* manager = &strategy;
+  return screen
+      .onChange<std::string>(
+          strategy.errorMessage.get().value_or(""),
+          [alertMessage, showingAlert](const std::string&, const std::string& now) {
+            if (now.empty()) return;
+            alertMessage.set(now);
+            showingAlert.set(true);
+          },
+          true)
+      .alert("Whoops", showingAlert,
+             {Button(
+                  "OK",
+                  [showingAlert, manager] {
+                    showingAlert.set(false);
+                    manager->errorMessage = std::nullopt;
+                  },
+                  ButtonRole::cancel)
+                  .identifier("session-alert-ok")},
+             alertMessage.get())
+      .sheet(showEmergencyView,
+             [model, accessibilitySize] {
+               std::vector<Detent> detents =
+                   accessibilitySize ? std::vector<Detent>{Detent::large()}
+                                     : std::vector<Detent>{Detent::height(280), Detent::large()};
+               return EmergencyView{model}
+                   .view()
+                   .presentationDetents(detents)
+                   .presentationDragIndicator(Visibility::visible);
+             })
+      .sheet(sheets.showCustomStrategyView.binding(),
+             [sheets = &sheets] {
+               auto sheet = sheets->customStrategyView.get();
+               return BlockingStrategyActionView{
+                   sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
+                   sheets->customStrategyViewPresentationDetents.get()}
+                   .view();
+             });
+}
+
 }  // namespace
 
 std::optional<SessionActionButton> ActiveProfileSessionView::stopButton(
@@ -107,176 +295,35 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                                      ? messages[std::size_t(index)]
                                      : messages[std::size_t(randomMessageIndex())]);
 
-  // Petals with the time in their middle.
-  std::vector<View> timerStack{Text(formatClockTime(displayTime))
-                                   .font(Font::system(64, Weight::bold, Design::monospaced))
-                                   .lineLimit(1)
-                                   .minimumScaleFactor(0.5)
-                                   .contentTransition(Transition::numericText(false))
-                                   .animation(Animation::defaultAnimation(), displayTime)
-                                   .accessibilityLabel("Session time")
-                                   .accessibilityValue(formatClockTime(displayTime))
-                                   .identifier("session-time")};
-  if (scheduleEnd)
-    timerStack.push_back(Text("Ends at " + shortTime(*scheduleEnd))
-                             .font(Font::subheadline())
-                             .foreground(Color::secondary())
-                             .identifier("session-schedule-end"));
-  const long long tick = elapsedTime > 0 ? static_cast<long long>(std::floor(elapsedTime)) : 0;
-  View petalArea =
-      ZStack({ActiveSessionPetalView{
-                  theme, ActiveSessionAnimationSettings{8, 1.15, 0.9, 1.08, 1.0, 44, 18}, tick}
-                  .view()
-                  .frame(Frame{.maxWidth = 360, .maxHeight = 300})
-                  .drawingGroup(),
-              VStack(timerStack, HorizontalAlignment::center, 8).padding(Edge::horizontal, 16)})
-          .frame(Frame{.maxWidth = infinity, .minHeight = 300, .maxHeight = 300});
-
-  // Who and what is running.
-  std::vector<View> stateRow{
-      HStack({AssetImage(profileStrategy ? profileStrategy->stickerImageName() : "MurviStickerLogo")
-                  .resizable()
-                  .scaledToFit()
-                  .font(Font::system(15, Weight::semibold))
-                  .foreground(Color::secondary())
-                  .frame(20, 20)
-                  .accessibilityHidden(),
-              Text(strategyName)
-                  .font(Font::subheadline())
-                  .fontWeight(Weight::semibold)
-                  .foreground(Color::secondary())},
-             VerticalAlignment::center, 6)
-          .identifier("session-strategy")};
-  if (isPauseActive)
-    stateRow.push_back(stateSticker("PauseStickerIcon", "Paused"));
-  else if (isBreakActive)
-    stateRow.push_back(stateSticker("CoffeeStickerIcon", "On a Break"));
-  std::vector<View> info{
-      Text(profile->name())
-          .font(Font::title3())
-          .bold()
-          .lineLimit(2)
-          .identifier("session-profile-name"),
-      HStack(stateRow, VerticalAlignment::center, 12),
-      Text(focusMessage)
-          .font(Font::subheadline())
-          .foreground(Color::secondary())
-          .multilineTextAlignment(TextAlignment::leading)
-          .lineLimit(2)
-          .contentTransition(Transition::opacity())
-          .animation(Animation::easeInOut(0.35), focusMessage)
-          .identifier("session-focus-message"),
-  };
-  if (isTemporaryAccess)
-    info.push_back(SoftUnblockActiveGrantsCard{profile->id()}.view().padding(Edge::top, 4));
-
-  // What the user can do.
-  std::vector<View> actions;
-  if (showsResetBlock(isCountdownExpired, session, now)) {
-    actions.push_back(
-        VStack({Text("This timer finished, but the session is still active.")
-                    .font(Font::footnote())
-                    .fontWeight(Weight::semibold)
-                    .foreground(Color::secondary())
-                    .multilineTextAlignment(TextAlignment::leading)
-                    .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading}),
-                ActiveSessionActionButton{"Reset Session", "arrow.counterclockwise", std::nullopt,
-                                          ActiveSessionActionRole::destructive, false,
-                                          onExpiredCountdownReset}
-                    .view()
-                    .identifier("session-reset")},
-               HorizontalAlignment::center, 8));
-  } else {
-    if (isBreakAvailable && !isPauseActive)
-      actions.push_back(ActiveSessionActionButton{
-          std::string("Hold to ") + (isBreakActive ? "Stop Break" : "Start Break"),
-          "cup.and.heat.waves.fill", std::string("CoffeeStickerIcon"),
-          isBreakActive ? ActiveSessionActionRole::warning : ActiveSessionActionRole::standard,
-          true, onBreakTapped}
-                            .view()
-                            .identifier("session-break"));
-    std::vector<View> row;
-    if (profile->enableEmergencyUnblock())
-      row.push_back(ActiveSessionActionButton{"Emergency", "exclamationmark.triangle.fill",
-                                              std::nullopt, ActiveSessionActionRole::destructive,
-                                              false,
-                                              [showEmergencyView] { showEmergencyView.set(true); }}
-                        .view()
-                        .identifier("session-emergency"));
-    if (auto stop = stopButton(*profile, session, elapsedTime, isPauseActive, now))
-      row.push_back(
-          ActiveSessionActionButton{stop->title, stop->systemImage, stop->stickerImageName,
-                                    ActiveSessionActionRole::standard, false, onStopTapped}
-              .view()
-              .identifier("session-stop"));
-    std::vector<View> group{HStack(row, VerticalAlignment::center, 12)};
-    if (session && session->isActive())
-      if (auto unlock = session->hardModeUnlockDate(); unlock && now < *unlock)
-        group.push_back(Text("Stop available at " + shortTime(*unlock))
-                            .font(Font::caption2())
-                            .foreground(Color::secondary())
-                            .multilineTextAlignment(TextAlignment::center)
-                            .fixedSize(false, true)
-                            .identifier("session-stop-available"));
-    actions.push_back(VStack(group, HorizontalAlignment::center, 6));
-  }
+  View petalArea = timerArea(*this, theme, scheduleEnd);
+  const auto info =
+      sessionDetails(*this, profileStrategy, strategyName, focusMessage, isTemporaryAccess);
+  const auto actions = showsResetBlock(isCountdownExpired, session, now)
+                           ? std::vector<View>{resetBlock(*this)}
+                           : sessionButtons(*this, session, now, showEmergencyView);
 
   const bool accessibilitySize = ctx.env(isAccessibilityTextSize);
-  auto* model = context;
-  StrategyManager* manager = &strategy;
-  return VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center),
-                 // Stacked from the top with room between the petals and the details, so the
-                 // actions stay in sight on a phone-sized screen; taller content scrolls.
-                 ScrollView(VStack({Spacer(24), petalArea, Spacer(24),
-                                    VStack({VStack(info, HorizontalAlignment::leading, 8)
-                                                .frame(Frame{.maxWidth = infinity,
-                                                             .alignment = Alignment::leading}),
-                                            VStack(actions, HorizontalAlignment::center, 12)},
-                                           HorizontalAlignment::leading, 18)},
-                                   HorizontalAlignment::leading, 0)
-                                .padding(Edge::bottom, 16))},
-                HorizontalAlignment::leading, 0)
-      .padding(Edge::horizontal, 20)
-      .padding(Edge::top, 8)
-      // Bound to the screen, so the once-a-second redraws keep the same timer.
-      .onTimer(focusMessageInterval,
-               [focusMessageIndex] { focusMessageIndex.set((focusMessageIndex.get() + 1) % 100); })
-      .onChange<std::string>(
-          strategy.errorMessage.get().value_or(""),
-          [alertMessage, showingAlert](const std::string&, const std::string& now) {
-            if (now.empty()) return;
-            alertMessage.set(now);
-            showingAlert.set(true);
-          },
-          true)
-      .alert("Whoops", showingAlert,
-             {Button(
-                  "OK",
-                  [showingAlert, manager] {
-                    showingAlert.set(false);
-                    manager->errorMessage = std::nullopt;
-                  },
-                  ButtonRole::cancel)
-                  .identifier("session-alert-ok")},
-             alertMessage.get())
-      .sheet(showEmergencyView,
-             [model, accessibilitySize] {
-               std::vector<Detent> detents =
-                   accessibilitySize ? std::vector<Detent>{Detent::large()}
-                                     : std::vector<Detent>{Detent::height(280), Detent::large()};
-               return EmergencyView{model}
-                   .view()
-                   .presentationDetents(detents)
-                   .presentationDragIndicator(Visibility::visible);
-             })
-      .sheet(sheets.showCustomStrategyView.binding(),
-             [sheets = &sheets] {
-               auto sheet = sheets->customStrategyView.get();
-               return BlockingStrategyActionView{
-                   sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
-                   sheets->customStrategyViewPresentationDetents.get()}
-                   .view();
-             })
+  View screen =
+      VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center),
+              // Stacked from the top with room between the petals and the details, so the
+              // actions stay in sight on a phone-sized screen; taller content scrolls.
+              ScrollView(VStack({Spacer(24), petalArea, Spacer(24),
+                                 VStack({VStack(info, HorizontalAlignment::leading, 8)
+                                             .frame(Frame{.maxWidth = infinity,
+                                                          .alignment = Alignment::leading}),
+                                         VStack(actions, HorizontalAlignment::center, 12)},
+                                        HorizontalAlignment::leading, 18)},
+                                HorizontalAlignment::leading, 0)
+                             .padding(Edge::bottom, 16))},
+             HorizontalAlignment::leading, 0)
+          .padding(Edge::horizontal, 20)
+          .padding(Edge::top, 8)
+          // Bound to the screen, so the once-a-second redraws keep the same timer.
+          .onTimer(focusMessageInterval, [focusMessageIndex] {
+            focusMessageIndex.set((focusMessageIndex.get() + 1) % 100);
+          });
+  return withAlertAndSheets(screen, strategy, sheets, showingAlert, alertMessage,
+                            showEmergencyView, context, accessibilitySize)
       .identifier("active-session");
 }
 

@@ -96,17 +96,21 @@ View EmergencyAccessContent::body(Context& ctx) const {
     const bool loading = isPerformingEmergencyUnblock;
     body.push_back(
         BreakGlassButton{3, nullptr,
-                         ActionButton{"Emergency Unblock", Color::red(),
-                                      std::string("exclamationmark.triangle.fill"), Color::white(),
-                                      isPerformingEmergencyUnblock, false,
-                                      [unblock, remaining, loading, confirmation] {
-                                        if (loading) return;
-                                        if (remaining == 1) {
-                                          confirmation.set(kLastUnblock);
-                                          return;
-                                        }
-                                        if (unblock) unblock();
-                                      }}
+                         ActionButton{.title = "Emergency Unblock",
+                                      .backgroundColor = Color::red(),
+                                      .iconName = std::string("exclamationmark.triangle.fill"),
+                                      .iconColor = Color::white(),
+                                      .isLoading = isPerformingEmergencyUnblock,
+                                      .isDisabled = false,
+                                      .action =
+                                          [unblock, remaining, loading, confirmation] {
+                                            if (loading) return;
+                                            if (remaining == 1) {
+                                              confirmation.set(kLastUnblock);
+                                              return;
+                                            }
+                                            if (unblock) unblock();
+                                          }}
                              .view()
                              .lineLimit(1)
                              .minimumScaleFactor(0.7)
@@ -212,8 +216,12 @@ View EmergencyView::body(Context& ctx) const {
     dismiss();
   };
 
-  return EmergencyAccessContent{remaining.get(),  period.get(),      nextReset.get(),
-                                performing.get(), changeResetPeriod, performEmergencyUnblock}
+  return EmergencyAccessContent{.remainingUnblocks = remaining.get(),
+                                .resetPeriodInWeeks = period.get(),
+                                .nextResetDate = nextReset.get(),
+                                .isPerformingEmergencyUnblock = performing.get(),
+                                .onResetPeriodChange = changeResetPeriod,
+                                .onUnblock = performEmergencyUnblock}
       .view()
       .onAppear(refresh)
       .onChange<int>(static_cast<int>(ctx.scenePhase()), [refresh](const int&, const int& now) {

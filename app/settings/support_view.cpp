@@ -233,13 +233,14 @@ View SupportView::body(Context& ctx) const {
   auto& theme = ctx.environment<ThemeManager>();
   const bool reduceMotion = ctx.reduceMotion();
   const ScenePhase phase = ctx.scenePhase();
-  SupportState s{ctx.state<double>("stampScale", 0.1),
-                 ctx.state<double>("stampRotation", 0),
-                 ctx.state<double>("stampOpacity", 0),
-                 ctx.state<std::optional<std::string>>("selectedProductID", std::nullopt),
-                 ctx.state<std::optional<Date>>("celebrationStart", std::nullopt),
-                 ctx.state<bool>("hasPendingCelebration", false),
-                 ctx.state<bool>("isShowingThankYou", false)};
+  SupportState s{
+      .stampScale = ctx.state<double>("stampScale", 0.1),
+      .stampRotation = ctx.state<double>("stampRotation", 0),
+      .stampOpacity = ctx.state<double>("stampOpacity", 0),
+      .selectedProductID = ctx.state<std::optional<std::string>>("selectedProductID", std::nullopt),
+      .celebrationStart = ctx.state<std::optional<Date>>("celebrationStart", std::nullopt),
+      .hasPendingCelebration = ctx.state<bool>("hasPendingCelebration", false),
+      .isShowingThankYou = ctx.state<bool>("isShowingThankYou", false)};
   Color color = theme.themeColor();
   auto dismiss = ctx.dismiss();
   auto* manager = &tips;

@@ -14,8 +14,8 @@ namespace murvi {
 
 struct ActiveSessionPetalView {
   platform::ui::Color color;
-  ActiveSessionAnimationSettings settings;
-  std::optional<long long> timerTick;  // absent: a still picture
+  ActiveSessionAnimationSettings settings = {};
+  std::optional<long long> timerTick = std::nullopt;  // absent: a still picture
 
   // One petal as laid out in a space, in points and radians.
   struct Petal {

@@ -162,7 +162,13 @@ View ProfileSummaryContent::body(Context& ctx) const {
 
 View ProfileSummaryRow::body(Context&) const {
   const Metrics m = metricsFor(layout);
-  return HStack({ProfileSummaryContent{profile, isActive, metadata, showsStatusLine, layout, statusMode}.view(),
+  return HStack({ProfileSummaryContent{.profile = profile,
+                                       .isActive = isActive,
+                                       .metadata = metadata,
+                                       .showsStatusLine = showsStatusLine,
+                                       .layout = layout,
+                                       .statusMode = statusMode}
+                     .view(),
                  accessory ? accessory() : platform::ui::EmptyView()},
                 VerticalAlignment::center, m.spacing);
 }

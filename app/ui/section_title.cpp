@@ -12,9 +12,14 @@ View SectionTitle::body(Context&) const {
       Spacer(),
   };
   if (showsButton())
-    row.push_back(RoundedButton{*buttonText, buttonAction, Color::secondary().opacity(0.2),
-                                Color::gray(), Font::subheadline(), Weight::medium, buttonIcon,
-                                std::nullopt}
+    row.push_back(RoundedButton{.text = *buttonText,
+                                .action = buttonAction,
+                                .backgroundColor = Color::secondary().opacity(0.2),
+                                .textColor = Color::gray(),
+                                .font = Font::subheadline(),
+                                .fontWeight = Weight::medium,
+                                .iconName = buttonIcon,
+                                .imageName = std::nullopt}
                       .view());
   return HStack(std::move(row)).padding(Edge::bottom, 10);
 }

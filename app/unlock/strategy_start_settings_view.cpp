@@ -104,26 +104,48 @@ View strategySheetView(const StrategySheet& sheet) {
         if constexpr (std::is_same_v<S, CodeScannerSheet>) {
           return LabeledCodeScannerView{s.heading, s.subtitle, s.simulatedData, s.onScanResult}.view();
         } else if constexpr (std::is_same_v<S, TimerDurationSheet>) {
-          return TimerDurationView{s.profileName,    s.actionTitle,    s.onDurationSelected,
-                                   s.durationMinutes, s.isSliding,     s.hideStopButton,
-                                   s.minMinutes,     s.maxMinutes,     s.smallIncrement,
-                                   s.largeIncrement, s.snapPoints,     s.snapThreshold}
+          return TimerDurationView{.profileName = s.profileName,
+                                   .actionTitle = s.actionTitle,
+                                   .onDurationSelected = s.onDurationSelected,
+                                   .durationMinutes = s.durationMinutes,
+                                   .isSliding = s.isSliding,
+                                   .hideStopButton = s.hideStopButton,
+                                   .minMinutes = s.minMinutes,
+                                   .maxMinutes = s.maxMinutes,
+                                   .smallIncrement = s.smallIncrement,
+                                   .largeIncrement = s.largeIncrement,
+                                   .snapPoints = s.snapPoints,
+                                   .snapThreshold = s.snapThreshold}
               .view();
         } else if constexpr (std::is_same_v<S, PauseDurationSheet>) {
-          return PauseDurationView{s.profileName,  s.title,          s.description,
-                                   s.actionTitle,  s.onDurationSelected, s.durationMinutes,
-                                   s.isSliding,    s.minMinutes,     s.maxMinutes,
-                                   s.smallIncrement, s.snapPoints,   s.snapThreshold}
+          return PauseDurationView{.profileName = s.profileName,
+                                   .title = s.title,
+                                   .description = s.description,
+                                   .actionTitle = s.actionTitle,
+                                   .onDurationSelected = s.onDurationSelected,
+                                   .durationMinutes = s.durationMinutes,
+                                   .isSliding = s.isSliding,
+                                   .minMinutes = s.minMinutes,
+                                   .maxMinutes = s.maxMinutes,
+                                   .smallIncrement = s.smallIncrement,
+                                   .snapPoints = s.snapPoints,
+                                   .snapThreshold = s.snapThreshold}
               .view();
         } else {
           auto onStart = s.onStart;
           return SoftUnblockConfigurationView{
-              s.profileName, s.actionTitle,
-              [onStart](const SoftUnblockStrategyData& d) {
-                if (onStart) onStart(d.accessDurationInMinutes, d.maximumUnblockCount, d.allowanceResetIntervalInHours);
-              },
-              s.maximumUnblockCount, s.accessDurationInMinutes, s.allowanceResetIntervalInHours,
-              s.lastAllowanceResetIntervalInHours}
+              .profileName = s.profileName,
+              .actionTitle = s.actionTitle,
+              .onStart =
+                  [onStart](const SoftUnblockStrategyData& d) {
+                    if (onStart)
+                      onStart(d.accessDurationInMinutes, d.maximumUnblockCount,
+                              d.allowanceResetIntervalInHours);
+                  },
+              .maximumUnblockCount = s.maximumUnblockCount,
+              .accessDurationInMinutes = s.accessDurationInMinutes,
+              .allowanceResetIntervalInHours = s.allowanceResetIntervalInHours,
+              .lastAllowanceResetIntervalInHours = s.lastAllowanceResetIntervalInHours}
               .view();
         }
       },

@@ -78,9 +78,8 @@ View MurviStandByActivityView::subtitle() const {
 }
 
 View MurviStandByActivityView::body(ui::Context&) const {
-  ActiveSessionAnimationSettings petals{8, 1.15, 0.9, 1.08, 1.0, 44, 18};
   auto art =
-      ui::ZStack({ActiveSessionPetalView{theme(state), petals, std::nullopt}
+      ui::ZStack({ActiveSessionPetalView{.color = theme(state)}
                       .view()
                       .frame(360, 300)
                       .scaleEffect(0.4)
