@@ -1,6 +1,7 @@
 #include "core/theme/theme_color_table.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -45,16 +46,19 @@ std::string ThemeColorTable::storedColorName() {
   // query that moves with any write to it, from this process or another, so the name is read
   // again only after a write. The count is taken before the name: a write falling between the
   // two leaves a newer name under an older count, which the next call reads again.
+  // The suite follows the device directory, and two directories' counts may be equal, so the
+  // name is kept for one file.
   static std::mutex mutex;
-  static const UserDefaults* store = nullptr;
+  static std::filesystem::path store;
   static std::uint64_t seen = 0;
   static std::string name;
   UserDefaults& group = UserDefaults::group();
   const std::uint64_t version = group.changeCount();
+  auto file = group.file();
   std::lock_guard lock(mutex);
-  if (store != &group || seen != version) {
+  if (store != file || seen != version) {
     name = group.string(kThemeColorNameKey).value_or(kDefaultThemeColorName);
-    store = &group;
+    store = std::move(file);
     seen = version;
   }
   return name;
