@@ -73,8 +73,16 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
 MurviApp::~MurviApp() = default;
 
 void MurviApp::setScenePhase(ui::ScenePhase phase) {
+  auto& environment = runtime_->environment();
+  if (environment.get(ui::env::scenePhase) != phase) {
+    // A trip to the background and back that arrives in one turn of the run loop is still two
+    // changes: the screens that follow the phase (the access check, the session timer) must see
+    // the first before the second undoes it, so a change no evaluation has seen is drawn first.
+    if (phaseChangedAt_ == runtime_->evaluationCount()) runtime_->update();
+    phaseChangedAt_ = runtime_->evaluationCount();
+  }
   platform::app::Application::shared().setSceneForegroundActive(phase == ui::ScenePhase::active);
-  runtime_->environment().set(ui::env::scenePhase, phase);
+  environment.set(ui::env::scenePhase, phase);
   runtime_->invalidate();
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/intents/intent_dispatcher.h"
 #include "app/settings/tip_manager.h"
@@ -66,6 +67,9 @@ class MurviApp {
   TipManager donationManager_;
   std::unique_ptr<platform::ui::Runtime> runtime_;
   platform::data::Connection saves_;
+  // The evaluation count when the scene phase last changed: while it stands, no screen has
+  // seen that change yet.
+  std::optional<std::size_t> phaseChangedAt_;
 };
 
 }  // namespace murvi

@@ -297,6 +297,22 @@ TEST_F(HomeViewTest, GoingToTheBackgroundStopsTheTimerAndActivationRestartsItAnd
   EXPECT_FALSE(app->requestAuthorizer().isAuthorized.get());
 }
 
+// The page can send a trip to the background and back faster than the program draws: both
+// messages are handled in one turn, and the return must still read as an activation.
+TEST_F(HomeViewTest, ABackgroundAndAnActiveHandledInOneTurnStillReadAsAnActivation) {
+  using platform::app::HostMessage;
+  show();
+  ASSERT_FALSE(ui->hasIdentifier("home-alert-card-screen-time-access")) << ui->dump();
+  AuthorizationCenter::setStatus(AuthorizationStatus::denied);
+  for (const char* phase : {"background", "active"})
+    foundation::RunLoop::main().post(
+        [this, phase] { app->handle(HostMessage::from(platform::app::protocol::ScenePhase{phase})); });
+  foundation::RunLoop::main().runUntilIdle();
+  ui->settle();
+  EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access")) << ui->dump();
+  EXPECT_FALSE(app->requestAuthorizer().isAuthorized.get());
+}
+
 TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
   auto work = addProfile("Work", 0, [](auto& in) { in.enableLiveActivity = true; });
   show();
