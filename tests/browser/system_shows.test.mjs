@@ -37,6 +37,9 @@ after(async () => {
 // What the user sees at a point of the phone: the topmost element there.
 function topmostAt(locator, where) {
   return locator.evaluate((el, id) => {
+    // What is drawn on top can only be asked of a point in the window: a tap elsewhere on the
+    // page may have scrolled the phone away.
+    el.scrollIntoView({ block: "center", inline: "center" });
     const r = el.getBoundingClientRect();
     const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
     return hit ? (hit.closest(`#${id}`) ? id : hit.id || hit.className) : "";
