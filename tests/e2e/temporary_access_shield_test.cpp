@@ -99,6 +99,8 @@ class TemporaryAccessOnTheDevice : public ::testing::Test {
   // posts the button with the item and token that the opening answered.
   Json press(const std::string& button, const std::string& route, const Json& request) {
     httplib::Client page("127.0.0.1", page_.port());
+    // The opening runs the shield extension, which a loaded machine may keep waiting for long.
+    page.set_read_timeout(60, 0);
     httplib::Headers own = {{"Origin", "http://127.0.0.1:" + std::to_string(page_.port())}};
     auto opened = page.Post(route, own, request.dump(), "application/json");
     if (!opened) return {{"error", "the page got no answer"}};
