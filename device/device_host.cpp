@@ -287,6 +287,7 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
     std::string html;
     Json tree;
     bool drawn = true;
+    const bool drawnDark = dark_;
     try {
       std::lock_guard tableLock(tableMutex_);
       if (frame->root.empty()) {
@@ -314,6 +315,16 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
       if (!drawn) {
         tree = frame_.tree;
         html = frame_.html;
+      } else if (drawnDark != dark_) {
+        // The appearance switched while this frame was drawn: the switch redrew the frame before
+        // this one, and this one must not put the old appearance back. The app's frame that
+        // answers the switch may be the same tree, which would draw nothing.
+        try {
+          html = options_.renderer(tree);
+        } catch (const std::exception& e) {
+          std::cerr << "murvi-device: dropped a frame that does not render: " << e.what() << "\n";
+          return;
+        }
       }
       const bool unchanged = frame_.sequence > 0 && html == frame_.html;
       frame_.sequence += 1;
