@@ -93,10 +93,11 @@ bool OverdueStateCatchUp::run() {
   const Date now = Clock::now();
   const auto previous = SharedData::activeScheduleSession();
   if (!previous) return false;
-  auto profiles = SharedData::profileSnapshots();
-  auto it = profiles.find(previous->blockedProfileId.uuidString());
-  if (it == profiles.end()) return false;
-  const auto& profile = it->second;
+  // Runs after every wake: one profile's snapshot, not the whole map, keeps a wake's cost flat
+  // in the number of profiles.
+  const auto found = SharedData::profileSnapshot(previous->blockedProfileId.uuidString());
+  if (!found) return false;
+  const auto& profile = *found;
   bool changed = false;
 
   if (auto end = breakEnd(profile, *previous); end && *end <= now) {

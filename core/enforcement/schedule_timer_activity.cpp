@@ -120,9 +120,8 @@ void ScheduleTimerActivity::endOtherSession(const SharedData::SessionSnapshot& s
 void ScheduleTimerActivity::tellSessionEnded(const SharedData::SessionSnapshot& ended,
                                              const SharedData::ProfileSnapshot& scheduled) {
   namespace un = platform::notifications;
-  auto profiles = SharedData::profileSnapshots();
-  auto it = profiles.find(ended.blockedProfileId.uuidString());
-  const std::string endedName = it == profiles.end() ? "The running session" : it->second.name;
+  const auto endedProfile = SharedData::profileSnapshot(ended.blockedProfileId.uuidString());
+  const std::string endedName = endedProfile ? endedProfile->name : "The running session";
   un::UNNotificationRequest request{
       "schedule-ended-" + ended.id,
       {endedName + " ended",
