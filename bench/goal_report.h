@@ -91,12 +91,20 @@ inline void printLimitGoal(const std::string& what, std::optional<double> figure
                            const std::string& baselineName, std::optional<double> baseline,
                            const std::string& unit, double limit) {
   if (!figure) return;
-  std::printf("GOAL %s: %.0f %s", what.c_str(), *figure, unit.c_str());
+  // Whole numbers for large figures (kilobytes), three digits for small ones (milliseconds), so
+  // that 16.7 ms is not printed as 17.
+  const auto text = [](double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, value < 100 ? "%.3g" : "%.0f", value);
+    return std::string(buffer);
+  };
+  std::printf("GOAL %s: %s %s", what.c_str(), text(*figure).c_str(), unit.c_str());
   if (baseline && *baseline > 0) {
-    std::printf(" (%s %.0f %s, %.2fx)", baselineName.c_str(), *baseline, unit.c_str(),
+    std::printf(" (%s %s %s, %.2fx)", baselineName.c_str(), text(*baseline).c_str(), unit.c_str(),
                 *figure / *baseline);
   }
-  std::printf("; goal < %.0f %s: %s\n", limit, unit.c_str(), *figure < limit ? "met" : "NOT MET");
+  std::printf("; goal < %s %s: %s\n", text(limit).c_str(), unit.c_str(),
+              *figure < limit ? "met" : "NOT MET");
 }
 
 // The benchmark program's main: runs the benchmarks the command line selects, then prints the

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 
+#include "bench/goal_report.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/ui/html_renderer.h"
@@ -20,7 +21,7 @@ using namespace platform::ui;
 using platform::foundation::Date;
 
 constexpr double kGoalMs = 2.0;
-double referenceMs = 0;  // set by BM_ReferenceJsonOfFiftyRows, which runs first
+double referenceMs = 0;  // set by BM_ReferenceJsonOfFiftyRows once it has run
 
 double threadCpuMilliseconds() {
   timespec t{};
@@ -183,4 +184,15 @@ BENCHMARK(BM_EvaluateOnlyFiftyRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return murvi::bench::runWithGoals(argc, argv, [](const murvi::bench::GoalReporter& report) {
+    const auto reference = report.counter("BM_ReferenceJsonOfFiftyRows", "reference_ms");
+    for (const auto& [benchmark, what] :
+         {std::pair{"BM_EvaluateAndRenderFiftyRows", "50 rows evaluated and rendered"},
+          std::pair{"BM_EvaluateAndRenderFiftyLazyRows", "50 lazy rows evaluated and rendered"}}) {
+      murvi::bench::printLimitGoal(std::string("ui list, ") + what + " (thread CPU)",
+                                   report.counter(benchmark, "frame_ms"),
+                                   "the rows as one JSON document", reference, "ms", kGoalMs);
+    }
+  });
+}
