@@ -18,6 +18,7 @@ DeviceDriver::DeviceDriver(Options options)
   hostOptions.appProgram = options_.appProgram;
   hostOptions.monitorProgram = options_.monitorProgram;
   hostOptions.relaunchAfterCrash = options_.relaunchAfterCrash;
+  hostOptions.crashWindow = options_.crashWindow;
   hostOptions.asksUser = options_.asksUser;
   host_ = std::make_unique<DeviceHost>(std::move(hostOptions));
 }

@@ -29,6 +29,7 @@ class DeviceDriver {
     // Monday 2025-01-06 09:00:00 UTC.
     platform::foundation::Date frozenAt = platform::foundation::Date(757846800);
     bool relaunchAfterCrash = true;
+    std::chrono::steady_clock::duration crashWindow = std::chrono::seconds(30);
     // How long the waits below wait at most (real time): a bound for a broken program, not a
     // deadline, since a machine running every test at once may take seconds to draw.
     double timeoutSeconds = 30;

@@ -36,9 +36,8 @@ namespace protocol = platform::app::protocol;
 
 namespace {
 // A program that keeps crashing is not started again and again: after this many crashes
-// within the window the host waits for the user to open it.
+// within the window (DeviceHostOptions::crashWindow) the host waits for the user to open it.
 constexpr int kCrashesBeforeGivingUp = 5;
-constexpr auto kCrashWindow = std::chrono::seconds(30);
 constexpr std::size_t kInboxLimit = 64;
 
 // Whether the disk that holds the device has no room left to write (the program's stores then
@@ -144,8 +143,10 @@ bool DeviceHost::launchApp() {
 }
 
 bool DeviceHost::givenUpLocked() {
+  // Once stopped it stays stopped until the user opens it, however long ago the crashes were.
+  if (!stoppedReason_.empty()) return true;
   auto now = std::chrono::steady_clock::now();
-  while (!recentCrashes_.empty() && now - recentCrashes_.front() > kCrashWindow) {
+  while (!recentCrashes_.empty() && now - recentCrashes_.front() > options_.crashWindow) {
     recentCrashes_.pop_front();
   }
   return static_cast<int>(recentCrashes_.size()) >= kCrashesBeforeGivingUp;
@@ -549,7 +550,7 @@ void DeviceHost::supervise() {
         ++crashes_;
         auto now = std::chrono::steady_clock::now();
         recentCrashes_.push_back(now);
-        while (!recentCrashes_.empty() && now - recentCrashes_.front() > kCrashWindow) {
+        while (!recentCrashes_.empty() && now - recentCrashes_.front() > options_.crashWindow) {
           recentCrashes_.pop_front();
         }
         bool relaunch = options_.relaunchAfterCrash &&

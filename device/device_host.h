@@ -43,6 +43,9 @@ struct DeviceHostOptions {
   std::string appProgram = "murvi";
   std::string monitorProgram = "MurviDeviceMonitor";
   bool relaunchAfterCrash = true;
+  // Crashes this close together count as in a row: five of them stop the program until the
+  // user opens it.
+  std::chrono::steady_clock::duration crashWindow = std::chrono::seconds(30);
   // Above 0 the host delivers what is due by itself at this interval (the phone page); tests
   // leave it at 0 and call tick().
   double tickIntervalSeconds = 0;

@@ -245,16 +245,25 @@ TEST_F(ScriptedAppTest, AnAppThatCrashesAtEveryLaunchIsNotStartedForever) {
 }
 
 // Past the crashes, requests (an input from the page, an intent) do not start it again and
-// are told why; only the user opening it does.
+// are told why, also once the crashes are older than the window that counted them; only the
+// user opening it does.
 TEST_F(ScriptedAppTest, AnAppThatKeptCrashingIsStartedAgainOnlyByTheUser) {
   writeApp("exit 3\n");
-  DeviceDriver phone(options());
+  auto o = options();
+  // Long enough for five crashes on a loaded machine, short enough to wait out below.
+  o.crashWindow = std::chrono::seconds(8);
+  DeviceDriver phone(o);
   ASSERT_TRUE(phone.launchApp());
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!phone.host().stoppedReason() && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const std::string reason = "murvi stopped after crashing 5 times in a row; open it to try again.";
+  ASSERT_EQ(phone.host().stoppedReason(), reason);
+  const auto windowPassed = std::chrono::steady_clock::now() + o.crashWindow;
+  while (std::chrono::steady_clock::now() < windowPassed) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   EXPECT_EQ(phone.host().stoppedReason(), reason);
   EXPECT_EQ(phone.host().state()["app"]["stopped"], reason);
   const int launches = phone.host().launchCount();
