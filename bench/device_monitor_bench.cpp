@@ -31,7 +31,8 @@ using platform::foundation::DeviceDirectory;
 // nothing holds the device's stores open between two wakes of the monitor.
 struct Device {
   platform::foundation::ScopedDeviceDirectory directory;
-  platform::foundation::ScopedFrozenClock clock{Date(700000000)};
+  // Monday 10:00, inside the schedule's window: a start outside it begins no session.
+  platform::foundation::ScopedFrozenClock clock{Date(757850400)};
   std::string activity;
   bool ready = false;
 
