@@ -14,7 +14,6 @@
 #include "core/model/model_hooks.h"
 #include "core/model/profile_edit_authorization.h"
 #include "core/model/profile_name.h"
-#include "core/model/strategy_catalogue.h"
 #include "platform/data/signal.h"
 
 namespace murvi {

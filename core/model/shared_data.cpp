@@ -1,6 +1,5 @@
 #include "core/model/shared_data.h"
 
-#include <limits>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -16,7 +15,6 @@
 namespace murvi {
 namespace foundation = platform::foundation;
 namespace coding = foundation::coding;
-namespace screentime = platform::screentime;
 using foundation::Data;
 using foundation::Date;
 using foundation::Json;
