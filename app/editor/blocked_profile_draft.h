@@ -47,34 +47,32 @@ class BlockedProfileDraft final : public platform::ui::Observable {
   // has the field); the profile's values (and its strategy) with one.
   explicit BlockedProfileDraft(const BlockedProfiles* profile = nullptr);
 
-  Published<std::string> name{this, ""};
-  Published<bool> enableLiveActivity{this, BlockedProfiles::defaults().enableLiveActivity};
-  Published<bool> enableReminder{this, false};
-  Published<bool> enableBreaks{this, BlockedProfiles::defaults().enableBreaks};
-  Published<std::int64_t> breakTimeInMinutes{this, BlockedProfiles::defaults().breakTimeInMinutes};
-  Published<bool> allowMultipleBreaks{this, BlockedProfiles::defaults().allowMultipleBreaks};
-  Published<bool> enableStrictMode{this, BlockedProfiles::defaults().enableStrictMode};
-  Published<bool> enableBlockAppInstallation{this,
-                                             BlockedProfiles::defaults().enableBlockAppInstallation};
-  Published<std::int64_t> reminderTimeInMinutes{this, 15};
-  Published<std::string> customReminderMessage{this, ""};
-  Published<bool> enableAllowMode{this, BlockedProfiles::defaults().enableAllowMode};
-  Published<bool> enableAllowModeDomain{this, BlockedProfiles::defaults().enableAllowModeDomains};
-  Published<bool> enableSafariBlocking{this, BlockedProfiles::defaults().enableSafariBlocking};
-  Published<bool> enableAdultContentBlocking{this,
-                                             BlockedProfiles::defaults().enableAdultContentBlocking};
-  Published<bool> enableMacSync{this, BlockedProfiles::defaults().enableMacSync};
-  Published<bool> disableBackgroundStops{this, BlockedProfiles::defaults().disableBackgroundStops};
-  Published<bool> enableHardMode{this, BlockedProfiles::defaults().enableHardMode};
-  Published<std::int64_t> hardModeDurationInMinutes{
-      this, BlockedProfiles::defaults().hardModeDurationInMinutes};
-  Published<bool> enableEmergencyUnblock{this, BlockedProfiles::defaults().enableEmergencyUnblock};
+  // Every value is read in the constructor, from the profile or from the declared defaults.
+  Published<std::string> name{this, {}};
+  Published<bool> enableLiveActivity{this, {}};
+  Published<bool> enableReminder{this, {}};
+  Published<bool> enableBreaks{this, {}};
+  Published<std::int64_t> breakTimeInMinutes{this, {}};
+  Published<bool> allowMultipleBreaks{this, {}};
+  Published<bool> enableStrictMode{this, {}};
+  Published<bool> enableBlockAppInstallation{this, {}};
+  Published<std::int64_t> reminderTimeInMinutes{this, {}};
+  Published<std::string> customReminderMessage{this, {}};
+  Published<bool> enableAllowMode{this, {}};
+  Published<bool> enableAllowModeDomain{this, {}};
+  Published<bool> enableSafariBlocking{this, {}};
+  Published<bool> enableAdultContentBlocking{this, {}};
+  Published<bool> enableMacSync{this, {}};
+  Published<bool> disableBackgroundStops{this, {}};
+  Published<bool> enableHardMode{this, {}};
+  Published<std::int64_t> hardModeDurationInMinutes{this, {}};
+  Published<bool> enableEmergencyUnblock{this, {}};
   Published<std::vector<std::string>> domains{this, {}};
   Published<std::vector<PhysicalUnblockItem>> physicalUnblockItems{this, {}};
-  Published<BlockedProfileSchedule> schedule{this, defaultSchedule()};
+  Published<BlockedProfileSchedule> schedule{this, {}};
   Published<platform::screentime::FamilyActivitySelection> selectedActivity{this, {}};
   Published<std::optional<platform::foundation::Data>> strategyData{this, std::nullopt};
-  Published<bool> askForStartSettings{this, BlockedProfiles::defaults().askForStartSettings};
+  Published<bool> askForStartSettings{this, {}};
 
   // Set by a save whose profile was stored but whose weekly schedule the system refused; the
   // screen tells the user. Cleared by the next save.
@@ -107,6 +105,10 @@ class BlockedProfileDraft final : public platform::ui::Observable {
   static BlockedProfileSchedule defaultSchedule();
 
  private:
+  // The draft's values from a profile's inputs, and back into them.
+  void readInputs(const BlockedProfiles::Parameters& in);
+  void writeInputs(BlockedProfiles::Parameters& in) const;
+
   Published<StrategyPtr> selectedStrategy_{this, nullptr};
   // The record a failed save of a new profile inserted into the context.
   BlockedProfiles::Ptr unsavedNewProfile_;

@@ -12,20 +12,7 @@
 
 namespace murvi {
 
-namespace {
-
 using platform::foundation::Clock;
-
-// What preparation settles before the first field is written.
-struct PreparedValues {
-  std::optional<std::uint32_t> reminderTimeInSeconds;
-  std::optional<std::vector<PhysicalUnblockItem>> physicalUnblockItems;
-  bool enableBreaks = false;
-  bool allowMultipleBreaks = false;
-  bool enableHardMode = false;
-};
-
-}  // namespace
 
 BlockedProfiles::Ptr BlockedProfileDraft::save(const BlockedProfiles::Ptr& existing,
                                                platform::data::ModelContext& context,
@@ -48,45 +35,15 @@ BlockedProfiles::Ptr BlockedProfileDraft::save(const BlockedProfiles::Ptr& exist
   schedule.modify([](BlockedProfileSchedule& s) { s.updatedAt = Clock::now(); });
   scheduleRegistrationError = std::nullopt;
 
-  PreparedValues v;
-  if (enableReminder.get())
-    v.reminderTimeInSeconds = static_cast<std::uint32_t>(reminderTimeInMinutes.get() * 60);
-  if (!physicalUnblockItems->empty()) v.physicalUnblockItems = physicalUnblockItems.get();
-  v.enableBreaks = supportsBreaks() && enableBreaks.get();
-  v.allowMultipleBreaks = v.enableBreaks && allowMultipleBreaks.get();
-  v.enableHardMode = supportsHardMode() && enableHardMode.get();
+  BlockedProfiles::Parameters in = existing ? existing->parameters() : BlockedProfiles::defaults();
+  writeInputs(in);
+  in.name = existing && existing->name() == name.get() ? name.get() : storedName;
 
   BlockedProfiles::Ptr profile = existing;
   if (profile) {
-    if (profile->name() != name.get()) profile->setName(storedName);
-    profile->setSelectedActivity(selectedActivity);
+    // A draft without a strategy leaves the stored one as it is.
     if (selectedStrategy()) profile->setBlockingStrategyId(selectedStrategy()->getIdentifier());
-    profile->setStrategyData(strategyData);
-    profile->setAskForStartSettings(askForStartSettings);
-    profile->setEnableLiveActivity(enableLiveActivity);
-    profile->setEnableBreaks(v.enableBreaks);
-    profile->setBreakTimeInMinutes(breakTimeInMinutes);
-    profile->setAllowMultipleBreaks(v.allowMultipleBreaks);
-    profile->setEnableStrictMode(enableStrictMode);
-    profile->setEnableBlockAppInstallation(enableBlockAppInstallation);
-    profile->setEnableAllowMode(enableAllowMode);
-    profile->setEnableAllowModeDomains(enableAllowModeDomain);
-    profile->setEnableSafariBlocking(enableSafariBlocking);
-    profile->setEnableAdultContentBlocking(enableAdultContentBlocking);
-    profile->setEnableMacSync(enableMacSync);
-    if (profile->enableMacSync()) {
-      profile->setEnableAllowModeDomains(false);
-      profile->setEnableAdultContentBlocking(false);
-    }
-    profile->setDomains(domains.get());
-    profile->setSchedule(schedule.get());
-    profile->setDisableBackgroundStops(disableBackgroundStops);
-    profile->setEnableEmergencyUnblock(enableEmergencyUnblock);
-    profile->setEnableHardMode(v.enableHardMode);
-    profile->setHardModeDurationInMinutes(hardModeDurationInMinutes);
-    profile->setPhysicalUnblockItems(PhysicalUnblockItem::normalizedItems(v.physicalUnblockItems));
-    profile->setReminderTimeInSeconds(v.reminderTimeInSeconds);
-    profile->setCustomReminderMessage(customReminderMessage.get());
+    profile->setParameters(in);
     profile->setUpdatedAt(Clock::now());
     context.save();
   } else {
@@ -95,34 +52,9 @@ BlockedProfiles::Ptr BlockedProfileDraft::save(const BlockedProfiles::Ptr& exist
       context.deleteModel(unsavedNewProfile_);
       unsavedNewProfile_ = nullptr;
     }
-    BlockedProfiles::Parameters in;
-    in.name = storedName;
-    in.selectedActivity = selectedActivity;
     in.blockingStrategyId = selectedStrategy() ? selectedStrategy()->getIdentifier()
                                                : std::string("NFCBlockingStrategy");
-    in.strategyData = strategyData;
-    in.askForStartSettings = askForStartSettings;
     in.order = BlockedProfiles::nextOrder(context);
-    in.enableLiveActivity = enableLiveActivity;
-    in.reminderTimeInSeconds = v.reminderTimeInSeconds;
-    in.customReminderMessage = customReminderMessage.get();
-    in.enableBreaks = v.enableBreaks;
-    in.breakTimeInMinutes = breakTimeInMinutes;
-    in.allowMultipleBreaks = v.allowMultipleBreaks;
-    in.enableStrictMode = enableStrictMode;
-    in.enableBlockAppInstallation = enableBlockAppInstallation;
-    in.enableAllowMode = enableAllowMode;
-    in.enableAllowModeDomains = enableAllowModeDomain;
-    in.enableSafariBlocking = enableSafariBlocking;
-    in.enableAdultContentBlocking = enableAdultContentBlocking;
-    in.enableMacSync = enableMacSync;
-    in.domains = domains.get();
-    in.physicalUnblockItems = v.physicalUnblockItems;
-    in.schedule = schedule.get();
-    in.disableBackgroundStops = disableBackgroundStops;
-    in.enableEmergencyUnblock = enableEmergencyUnblock;
-    in.enableHardMode = v.enableHardMode;
-    in.hardModeDurationInMinutes = hardModeDurationInMinutes;
     profile = BlockedProfiles::create(in);
     context.insert(profile);
     try {

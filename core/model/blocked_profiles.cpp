@@ -1,7 +1,11 @@
 #include "core/model/blocked_profiles.h"
 
+#include <type_traits>
+
 #include "core/model/blocked_profile_session.h"
 #include "core/model/persisted_value.h"
+#include "core/model/profile_fields.h"
+#include "core/model/strategy_catalogue.h"
 #include "platform/foundation/clock.h"
 
 namespace murvi {
@@ -17,58 +21,28 @@ const BlockedProfiles::Parameters& BlockedProfiles::defaults() {
   return declared;
 }
 
+// The columns in the order of `Field`, from the list of fields. A required switch or number
+// has a column default, the field's declared default: a row stored before the field existed
+// reads it. The id is unique: sessions and lookups find their profile by it.
 const EntityDescription& BlockedProfiles::entityDescription() {
-  auto attr = [](const char* name, AttributeType type) { return Property::attribute(name, type); };
-  const Parameters& d = defaults();
-  static const EntityDescription description{
-      "BlockedProfiles",
-      {
-          attr("id", AttributeType::uuid).unique(),
-          attr("name", AttributeType::text),
-          attr("selectedActivity", AttributeType::codable),
-          attr("createdAt", AttributeType::date),
-          attr("updatedAt", AttributeType::date),
-          attr("blockingStrategyId", AttributeType::text).optional(),
-          attr("strategyData", AttributeType::data).optional(),
-          attr("askForStartSettings", AttributeType::boolean)
-              .defaultsTo(p::from(d.askForStartSettings)),
-          attr("order", AttributeType::integer).defaultsTo(p::from(d.order)),
-          attr("editLockCredential", AttributeType::data).optional(),
-          attr("enableLiveActivity", AttributeType::boolean)
-              .defaultsTo(p::from(d.enableLiveActivity)),
-          attr("reminderTimeInSeconds", AttributeType::integer).optional(),
-          attr("enableBreaks", AttributeType::boolean).defaultsTo(p::from(d.enableBreaks)),
-          attr("breakTimeInMinutes", AttributeType::integer)
-              .defaultsTo(p::from(d.breakTimeInMinutes)),
-          attr("allowMultipleBreaks", AttributeType::boolean)
-              .defaultsTo(p::from(d.allowMultipleBreaks)),
-          attr("enableStrictMode", AttributeType::boolean).defaultsTo(p::from(d.enableStrictMode)),
-          attr("enableBlockAppInstallation", AttributeType::boolean)
-              .defaultsTo(p::from(d.enableBlockAppInstallation)),
-          attr("enableAllowMode", AttributeType::boolean).defaultsTo(p::from(d.enableAllowMode)),
-          attr("enableAllowModeDomains", AttributeType::boolean)
-              .defaultsTo(p::from(d.enableAllowModeDomains)),
-          attr("enableSafariBlocking", AttributeType::boolean)
-              .defaultsTo(p::from(d.enableSafariBlocking)),
-          attr("enableAdultContentBlocking", AttributeType::boolean)
-              .defaultsTo(p::from(d.enableAdultContentBlocking)),
-          attr("enableMacSync", AttributeType::boolean).defaultsTo(p::from(d.enableMacSync)),
-          attr("physicalUnblockNFCTagId", AttributeType::text).optional(),
-          attr("physicalUnblockQRCodeId", AttributeType::text).optional(),
-          attr("physicalUnblockItems", AttributeType::codable).optional(),
-          attr("domains", AttributeType::codable).optional(),
-          attr("schedule", AttributeType::codable).optional(),
-          attr("disableBackgroundStops", AttributeType::boolean)
-              .defaultsTo(p::from(d.disableBackgroundStops)),
-          attr("enableEmergencyUnblock", AttributeType::boolean)
-              .defaultsTo(p::from(d.enableEmergencyUnblock)),
-          attr("enableHardMode", AttributeType::boolean).defaultsTo(p::from(d.enableHardMode)),
-          attr("hardModeDurationInMinutes", AttributeType::integer)
-              .defaultsTo(p::from(d.hardModeDurationInMinutes)),
-          attr("customReminderMessage", AttributeType::text).optional(),
-          Property::toManyLink("sessions", "BlockedProfileSession", "blockedProfile"),
-      },
-      {}};
+  static const EntityDescription description = [] {
+    std::vector<Property> properties(kSessions + 1);
+    profile_fields::forEach([&](const auto& field) {
+      using Value = std::invoke_result_t<std::decay_t<decltype(field.get)>, const BlockedProfiles&>;
+      auto property = Property::attribute(field.key, field.type);
+      if constexpr (profile_fields::isOptional<Value>) {
+        property = std::move(property).optional();
+      } else if constexpr (std::decay_t<decltype(field)>::hasParameter &&
+                           (std::is_same_v<Value, bool> || std::is_same_v<Value, std::int64_t>)) {
+        property = std::move(property).defaultsTo(p::from(defaults().*field.parameter));
+      }
+      if (field.position == kId) property = std::move(property).unique();
+      properties.at(field.position) = std::move(property);
+    });
+    properties.at(kSessions) =
+        Property::toManyLink("sessions", "BlockedProfileSession", "blockedProfile");
+    return EntityDescription{"BlockedProfiles", std::move(properties), {}};
+  }();
   return description;
 }
 
@@ -79,36 +53,30 @@ BlockedProfiles::Ptr BlockedProfiles::makeForRestore() { return Ptr(new BlockedP
 BlockedProfiles::Ptr BlockedProfiles::create(const Parameters& in) {
   auto profile = makeForRestore();
   profile->setId(UUID());
-  profile->setName(in.name);
-  profile->setSelectedActivity(in.selectedActivity);
   profile->setCreatedAt(platform::foundation::Clock::now());
   profile->setUpdatedAt(platform::foundation::Clock::now());
   profile->setBlockingStrategyId(in.blockingStrategyId);
-  profile->setStrategyData(in.strategyData);
-  profile->setAskForStartSettings(in.askForStartSettings);
-  profile->setOrder(in.order);
-  profile->setEnableLiveActivity(in.enableLiveActivity);
-  profile->setReminderTimeInSeconds(in.reminderTimeInSeconds);
-  profile->setCustomReminderMessage(in.customReminderMessage);
-  profile->setEnableBreaks(in.enableBreaks);
-  profile->setBreakTimeInMinutes(in.breakTimeInMinutes);
-  profile->setAllowMultipleBreaks(in.allowMultipleBreaks);
-  profile->setEnableStrictMode(in.enableStrictMode);
-  profile->setEnableBlockAppInstallation(in.enableBlockAppInstallation);
-  profile->setEnableAllowMode(in.enableAllowMode);
-  // The desktop companion cannot honour an allow-only domain list or the adult filter.
-  profile->setEnableAllowModeDomains(in.enableAllowModeDomains && !in.enableMacSync);
-  profile->setEnableSafariBlocking(in.enableSafariBlocking);
-  profile->setEnableAdultContentBlocking(in.enableAdultContentBlocking && !in.enableMacSync);
-  profile->setEnableMacSync(in.enableMacSync);
-  profile->setDomains(in.domains);
-  profile->setPhysicalUnblockItems(PhysicalUnblockItem::normalizedItems(in.physicalUnblockItems));
-  profile->setSchedule(in.schedule);
-  profile->setDisableBackgroundStops(in.disableBackgroundStops);
-  profile->setEnableEmergencyUnblock(in.enableEmergencyUnblock);
-  profile->setEnableHardMode(in.enableHardMode);
-  profile->setHardModeDurationInMinutes(in.hardModeDurationInMinutes);
+  profile->setParameters(in);
   return profile;
+}
+
+BlockedProfiles::Parameters BlockedProfiles::parameters() const {
+  Parameters in;
+  profile_fields::forEachInput(
+      [&](const auto& field) { in.*field.parameter = (this->*field.get)(); });
+  in.blockingStrategyId = blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId);
+  return in;
+}
+
+void BlockedProfiles::setParameters(const Parameters& parameters) {
+  Parameters in = parameters;
+  // The desktop companion cannot honour an allow-only domain list or the adult filter.
+  if (in.enableMacSync) {
+    in.enableAllowModeDomains = false;
+    in.enableAdultContentBlocking = false;
+  }
+  in.physicalUnblockItems = PhysicalUnblockItem::normalizedItems(in.physicalUnblockItems);
+  profile_fields::forEachInput([&](const auto& field) { (this->*field.set)(in.*field.parameter); });
 }
 
 BlockedProfiles::UUID BlockedProfiles::id() const {

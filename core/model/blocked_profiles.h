@@ -76,7 +76,8 @@ class BlockedProfiles : public platform::data::PersistentModel {
   static Ptr makeForRestore();
 
   // The inputs of a new profile. Its member defaults are the one statement of the fields'
-  // defaults: the store's column defaults and a new draft's values are taken from them.
+  // defaults: the store's column defaults and a new draft's values are taken from them. Which
+  // member is which stored field is listed once, in profile_fields.h.
   struct Parameters {
     std::string name;
     FamilyActivitySelection selectedActivity;
@@ -109,6 +110,12 @@ class BlockedProfiles : public platform::data::PersistentModel {
   static const Parameters& defaults();
   // A new profile: fresh id, created and updated now. Not inserted into any context.
   static Ptr create(const Parameters& parameters);
+  // The profile's values as the inputs of a new one (what a copy or an editor starts from). A
+  // profile stored without a strategy reads as the NFC strategy.
+  Parameters parameters() const;
+  // Writes every input but the strategy into the profile, with the rules `create` applies. The
+  // strategy is left to the caller: a stored profile may have none, or one no longer known.
+  void setParameters(const Parameters& parameters);
 
   // Fields (observed reads and writes; setting a field does not save).
   UUID id() const;

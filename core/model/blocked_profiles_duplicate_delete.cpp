@@ -14,7 +14,6 @@
 #include "core/model/model_hooks.h"
 #include "core/model/profile_edit_authorization.h"
 #include "core/model/profile_name.h"
-#include "core/model/strategy_catalogue.h"
 #include "platform/data/signal.h"
 
 namespace murvi {
@@ -27,33 +26,9 @@ BlockedProfiles::Ptr BlockedProfiles::duplicateProfile(
   ProfileEditAuthorization::requireAuthorization(*source, authorization);
   const std::string name = ProfileName::cleaned(newName);
   if (auto problem = ProfileName::problem(name)) throw std::invalid_argument(*problem);
-  Parameters in;
-  in.order = nextOrder(context);
-  in.selectedActivity = source->selectedActivity();
-  in.blockingStrategyId =
-      source->blockingStrategyId().value_or(StrategyCatalogue::kNFCBlockingStrategyId);
-  in.strategyData = source->strategyData();
-  in.askForStartSettings = source->askForStartSettings();
-  in.enableLiveActivity = source->enableLiveActivity();
-  in.reminderTimeInSeconds = source->reminderTimeInSeconds();
-  in.customReminderMessage = source->customReminderMessage();
-  in.enableBreaks = source->enableBreaks();
-  in.breakTimeInMinutes = source->breakTimeInMinutes();
-  in.allowMultipleBreaks = source->allowMultipleBreaks();
-  in.enableStrictMode = source->enableStrictMode();
-  in.enableBlockAppInstallation = source->enableBlockAppInstallation();
-  in.enableAllowMode = source->enableAllowMode();
-  in.enableAllowModeDomains = source->enableAllowModeDomains();
-  in.enableSafariBlocking = source->enableSafariBlocking();
-  in.enableAdultContentBlocking = source->enableAdultContentBlocking();
-  in.enableMacSync = source->enableMacSync();
-  in.domains = source->domains();
-  in.physicalUnblockItems = source->physicalUnblockItems();
-  in.schedule = source->schedule();
-  in.enableEmergencyUnblock = source->enableEmergencyUnblock();
-  in.enableHardMode = source->enableHardMode();
-  in.hardModeDurationInMinutes = source->hardModeDurationInMinutes();
+  Parameters in = source->parameters();
   in.name = name;
+  in.order = nextOrder(context);
   in.disableBackgroundStops = false;
   auto copy = create(in);
   copy->setEditLockCredential(source->editLockCredential());

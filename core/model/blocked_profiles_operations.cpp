@@ -5,6 +5,7 @@
 
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_hooks.h"
+#include "core/model/profile_fields.h"
 #include "core/model/strategy_catalogue.h"
 #include "core/model/strategy_timer_data.h"
 #include "platform/data/model_error.h"
@@ -84,34 +85,12 @@ bool BlockedProfiles::isScheduleOutOfSync() const {
 
 SharedData::ProfileSnapshot BlockedProfiles::snapshot() const {
   SharedData::ProfileSnapshot s;
-  s.id = id();
-  s.name = name();
-  s.selectedActivity = selectedActivity();
-  s.createdAt = createdAt();
-  s.updatedAt = updatedAt();
-  s.blockingStrategyId = blockingStrategyId();
-  s.strategyData = strategyData();
-  s.order = order();
-  s.enableLiveActivity = enableLiveActivity();
-  s.reminderTimeInSeconds = reminderTimeInSeconds();
-  s.customReminderMessage = customReminderMessage();
-  s.enableBreaks = enableBreaks();
-  s.breakTimeInMinutes = breakTimeInMinutes();
-  s.allowMultipleBreaks = allowMultipleBreaks();
-  s.enableStrictMode = enableStrictMode();
-  s.enableBlockAppInstallation = enableBlockAppInstallation();
-  s.enableAllowMode = enableAllowMode();
-  s.enableAllowModeDomains = enableAllowModeDomains();
-  s.enableSafariBlocking = enableSafariBlocking();
-  s.enableAdultContentBlocking = enableAdultContentBlocking();
-  s.enableMacSync = enableMacSync();
-  s.domains = domains();
+  profile_fields::forEachSnapshotField(
+      [&](const auto& field) { s.*field.snapshot = (this->*field.get)(); });
+  // The extensions know a profile's tags by its items alone; the ids older versions stored are
+  // not passed on.
   s.physicalUnblockNFCTagId = std::nullopt;
   s.physicalUnblockQRCodeId = std::nullopt;
-  s.physicalUnblockItems = physicalUnblockItems();
-  s.schedule = schedule();
-  s.disableBackgroundStops = disableBackgroundStops();
-  s.enableEmergencyUnblock = enableEmergencyUnblock();
   return s;
 }
 

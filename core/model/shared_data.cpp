@@ -1,12 +1,12 @@
 #include "core/model/shared_data.h"
 
-#include <limits>
 #include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/model/murvi_control_kinds.h"
+#include "core/model/profile_fields.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/user_defaults.h"
@@ -15,7 +15,6 @@
 namespace murvi {
 namespace foundation = platform::foundation;
 namespace coding = foundation::coding;
-namespace screentime = platform::screentime;
 using foundation::Data;
 using foundation::Date;
 using foundation::Json;
@@ -288,77 +287,30 @@ void SharedData::endActiveSession(const std::string& sessionId, std::optional<Da
   });
 }
 
+// Each field under its own name; an optional one is left out when absent, and a required one
+// missing (or a number that does not fit its field) fails the whole snapshot.
 void to_json(Json& j, const SharedData::ProfileSnapshot& s) {
   j = Json::object();
-  coding::put(j, "id", s.id);
-  coding::put(j, "name", s.name);
-  coding::put(j, "selectedActivity", s.selectedActivity);
-  coding::put(j, "createdAt", s.createdAt);
-  coding::put(j, "updatedAt", s.updatedAt);
-  coding::putIfPresent(j, "blockingStrategyId", s.blockingStrategyId);
-  coding::putIfPresent(j, "strategyData", s.strategyData);
-  coding::put(j, "order", s.order);
-  coding::put(j, "enableLiveActivity", s.enableLiveActivity);
-  coding::putIfPresent(j, "reminderTimeInSeconds", s.reminderTimeInSeconds);
-  coding::putIfPresent(j, "customReminderMessage", s.customReminderMessage);
-  coding::put(j, "enableBreaks", s.enableBreaks);
-  coding::put(j, "breakTimeInMinutes", s.breakTimeInMinutes);
-  coding::putIfPresent(j, "allowMultipleBreaks", s.allowMultipleBreaks);
-  coding::put(j, "enableStrictMode", s.enableStrictMode);
-  coding::put(j, "enableBlockAppInstallation", s.enableBlockAppInstallation);
-  coding::put(j, "enableAllowMode", s.enableAllowMode);
-  coding::put(j, "enableAllowModeDomains", s.enableAllowModeDomains);
-  coding::put(j, "enableSafariBlocking", s.enableSafariBlocking);
-  coding::putIfPresent(j, "enableAdultContentBlocking", s.enableAdultContentBlocking);
-  coding::putIfPresent(j, "enableMacSync", s.enableMacSync);
-  coding::putIfPresent(j, "domains", s.domains);
-  coding::putIfPresent(j, "physicalUnblockNFCTagId", s.physicalUnblockNFCTagId);
-  coding::putIfPresent(j, "physicalUnblockQRCodeId", s.physicalUnblockQRCodeId);
-  coding::putIfPresent(j, "physicalUnblockItems", s.physicalUnblockItems);
-  coding::putIfPresent(j, "schedule", s.schedule);
-  coding::putIfPresent(j, "disableBackgroundStops", s.disableBackgroundStops);
-  coding::putIfPresent(j, "enableEmergencyUnblock", s.enableEmergencyUnblock);
+  profile_fields::forEachSnapshotField([&](const auto& field) {
+    const auto& value = s.*field.snapshot;
+    if constexpr (profile_fields::isOptional<std::decay_t<decltype(value)>>) {
+      coding::putIfPresent(j, field.key, value);
+    } else {
+      coding::put(j, field.key, value);
+    }
+  });
 }
 
 void from_json(const Json& j, SharedData::ProfileSnapshot& s) {
-  s.id = coding::required<UUID>(j, "id");
-  s.name = coding::required<std::string>(j, "name");
-  s.selectedActivity = coding::required<screentime::FamilyActivitySelection>(j, "selectedActivity");
-  s.createdAt = coding::required<Date>(j, "createdAt");
-  s.updatedAt = coding::required<Date>(j, "updatedAt");
-  s.blockingStrategyId = coding::optional<std::string>(j, "blockingStrategyId");
-  s.strategyData = coding::optional<Data>(j, "strategyData");
-  s.order = coding::required<std::int64_t>(j, "order");
-  s.enableLiveActivity = coding::required<bool>(j, "enableLiveActivity");
-  // An unsigned 32-bit field: a negative or larger number does not fit and fails the snapshot.
-  if (auto reminder = coding::optional<std::int64_t>(j, "reminderTimeInSeconds")) {
-    if (*reminder < 0 || *reminder > std::numeric_limits<std::uint32_t>::max()) {
-      throw foundation::DecodingError("Number " + std::to_string(*reminder) +
-                                      " does not fit in UInt32.");
+  profile_fields::forEachSnapshotField([&](const auto& field) {
+    auto& value = s.*field.snapshot;
+    using Value = std::decay_t<decltype(value)>;
+    if constexpr (profile_fields::isOptional<Value>) {
+      value = coding::optional<typename Value::value_type>(j, field.key);
+    } else {
+      value = coding::required<Value>(j, field.key);
     }
-    s.reminderTimeInSeconds = static_cast<std::uint32_t>(*reminder);
-  } else {
-    s.reminderTimeInSeconds.reset();
-  }
-  s.customReminderMessage = coding::optional<std::string>(j, "customReminderMessage");
-  s.enableBreaks = coding::required<bool>(j, "enableBreaks");
-  s.breakTimeInMinutes = coding::required<std::int64_t>(j, "breakTimeInMinutes");
-  s.allowMultipleBreaks = coding::optional<bool>(j, "allowMultipleBreaks");
-  s.enableStrictMode = coding::required<bool>(j, "enableStrictMode");
-  s.enableBlockAppInstallation = coding::required<bool>(j, "enableBlockAppInstallation");
-  s.enableAllowMode = coding::required<bool>(j, "enableAllowMode");
-  s.enableAllowModeDomains = coding::required<bool>(j, "enableAllowModeDomains");
-  s.enableSafariBlocking = coding::required<bool>(j, "enableSafariBlocking");
-  s.enableAdultContentBlocking = coding::optional<bool>(j, "enableAdultContentBlocking");
-  s.enableMacSync = coding::optional<bool>(j, "enableMacSync");
-  s.domains = coding::optional<std::vector<std::string>>(j, "domains");
-  s.physicalUnblockNFCTagId = coding::optional<std::string>(j, "physicalUnblockNFCTagId");
-  s.physicalUnblockQRCodeId = coding::optional<std::string>(j, "physicalUnblockQRCodeId");
-  s.physicalUnblockItems =
-      coding::optional<std::vector<PhysicalUnblockItem>>(j, "physicalUnblockItems");
-  s.schedule = coding::optional<BlockedProfileSchedule>(j, "schedule");
-  s.disableBackgroundStops = coding::optional<bool>(j, "disableBackgroundStops");
-  s.enableEmergencyUnblock = coding::optional<bool>(j, "enableEmergencyUnblock");
+  });
 }
 
 void to_json(Json& j, const SharedData::SessionSnapshot& s) {

@@ -6,10 +6,12 @@
 
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/model/profile_edit_authorization.h"
+#include "core/model/profile_fields.h"
 #include "core/model/shared_data.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/data/model_error.h"
 #include "platform/screentime/device_activity_center.h"
+#include "tests/core/model/changed_field_value.h"
 #include "tests/core/model/model_store_fixture.h"
 #include "tests/support/profile_builder.h"
 
@@ -403,6 +405,24 @@ TEST_F(BlockedProfileDraftTest, AScheduleTheSystemRefusesIsReportedAfterTheProfi
   EXPECT_EQ(d.scheduleRegistrationError.get(), std::nullopt);
   EXPECT_EQ(platform::screentime::DeviceActivityCenter().activities(),
             std::vector{DeviceActivityCenterUtil::scheduleActivityName(profile->id())});
+}
+
+TEST_F(BlockedProfileDraftTest, EveryInputGoesThroughTheDraftIntoANewAndAnExistingProfile) {
+  profile_fields::forEachInput([&](auto field) {
+    // A new profile goes last and a saved one keeps its place, whatever the draft was read from.
+    if (std::string_view(field.key) == "order") return;
+    SCOPED_TRACE(field.key);
+    const auto value = test::changedValue(BlockedProfiles::defaults().*field.parameter);
+    auto source = stored([&](auto& in) {
+      in.enableBreaks = true;  // multiple breaks are kept only with breaks on
+      in.*field.parameter = value;
+    });
+    auto created = BlockedProfileDraft(source.get()).save(nullptr, context(), nullptr);
+    EXPECT_EQ((created.get()->*field.get)(), value);
+    auto existing = stored();
+    BlockedProfileDraft(source.get()).save(existing, context(), nullptr);
+    EXPECT_EQ((existing.get()->*field.get)(), value);
+  });
 }
 
 }  // namespace
