@@ -165,6 +165,12 @@ class Writer {
  public:
   explicit Writer(const HtmlOptions& o) : options_(o) {}
 
+  static std::string box(std::string_view cls, std::string_view style, std::string_view inner,
+                         std::string_view attrs = {});
+  static Around box(std::string_view cls, std::string_view style, Around inner,
+                    std::string_view attrs = {});
+  static std::string transformOrigin(const UnitPoint& anchor);
+
   // A node's HTML; `fill` receives how it fills its parent's space.
   std::string node(const Node& n, Inherited in, Fill* fill = nullptr);
   void node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill = nullptr);
@@ -224,20 +230,47 @@ class Writer {
   // Nothing for the kinds draw() writes.
   std::optional<std::string> content(const Node& n, const Inherited& in, Fill& fill);
   std::string attachment(const Node& n, int index, const Inherited& in);
-  static std::string box(std::string_view cls, std::string_view style, std::string_view inner,
-                         std::string_view attrs = {});
-  static Around box(std::string_view cls, std::string_view style, Around inner,
-                    std::string_view attrs = {});
-  static std::string transformOrigin(const UnitPoint& anchor);
 
   // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
-  // paints behind the padding. Boxes that lay out carry the fill of what they hold.
+  // paints behind the padding. Boxes that lay out carry the fill of what they hold. What each
+  // draws is its table entry's drawing.
   void wrap(const Node& n, Around html, const Inherited& in, Fill& fill);
   // In an accented widget: the filter that draws `n` in its group, when all of `n` is in that
   // group and no box above draws it so already (a filter on a box reaches everything inside,
   // so a view holding another group is not filtered itself and its parts are).
   std::string accentFilter(const Node& n, Inherited& in) const;
   const HtmlOptions& options_;
+
+  friend class ModifierSite;
+};
+
+// Where a modifier draws (modifier_drawing.h): the view it is on, the modifier and its place
+// among the view's modifiers, what is drawn inside it so far, and how the whole fills its
+// parent, which a box that lays out changes.
+class ModifierSite {
+ public:
+  ModifierSite(Writer& writer, const Node& node, std::size_t index, Around& html,
+               const Inherited& in, Fill& fill);
+
+  const Node& node;
+  const Modifier& modifier;
+  const ModifierArguments& args;
+  const int index;
+  Around& html;
+  const Inherited& in;
+  Fill& fill;
+
+  const HtmlOptions& options() const;
+  // A box's classes followed by the fill classes of what it holds, for a box that lays out.
+  std::string classes(std::string_view cls) const;
+  // Puts a box around what is drawn so far.
+  void wrap(std::string_view cls, std::string_view style, std::string_view attrs = {});
+  // The views this modifier carries, drawn.
+  std::string attachment() const;
+  std::string maskCss() const;
+
+ private:
+  Writer& writer_;
 };
 
 }  // namespace platform::ui::html
