@@ -41,12 +41,12 @@ std::string Writer::children(const Node& n, Inherited in, Fill* fill) {
 }
 
 void Writer::children(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
-  const std::string_view k = n.kind;
-  if (k == "VStack" || k == "LazyVStack")
+  const ViewKind& kind = viewKind(n.kind);
+  if (kind.axis == KindAxis::vertical)
     in.axis = StackAxis::vertical;
-  else if (k == "HStack" || k == "LazyHStack" || k == "Label")
+  else if (kind.axis == KindAxis::horizontal)
     in.axis = StackAxis::horizontal;
-  else if (!isTransparent(k))
+  else if (!kind.transparent)
     in.axis = StackAxis::none;
   Fill all;
   for (const auto& c : n.children) {
@@ -349,17 +349,19 @@ void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fil
   const std::string_view k = n.kind;
   const Props& p = n.props;
   const std::size_t start = out.mark();
+  const ViewKind& kind = viewKind(k);
   // Stacks are as flexible as their children.
-  if (k == "VStack" || k == "LazyVStack") {
+  if (kind.axis == KindAxis::vertical) {
     children(out, n, in, &fill);
     out.insert(start, "<div class=\"v" + fillClasses(fill) +
                           "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
                           ";gap:" + px(stackSpacing(p)) + "\"" + lazyAttrs(n) + ">");
-  } else if (k == "HStack" || k == "LazyHStack" || k == "Label") {
+  } else if (kind.axis == KindAxis::horizontal) {
+    // A stack's children stand its spacing apart, a label's icon and title 6 points.
     children(out, n, in, &fill);
     out.insert(start, "<div class=\"h" + fillClasses(fill) +
                           "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-                          ";gap:" + px(k == "Label" ? 6 : stackSpacing(p)) + "\">");
+                          ";gap:" + px(kind.stack ? stackSpacing(p) : 6) + "\">");
   } else if (k == "ZStack") {
     children(out, n, in, &fill);
     out.insert(start, "<div class=\"z" + fillClasses(fill) + "\" style=\"" +

@@ -161,8 +161,7 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
     ModifierSite site(*this, n, i, html, in, fill);
     declaration->draw(site);
   }
-  if (n.hasAction("tap") && n.kind != "Button" && n.kind != "Link" && n.kind != "ShareLink" &&
-      n.kind != "NavigationLink")
+  if (n.hasAction("tap") && !viewKind(n.kind).takesTap)
     html = box("tappable" + fillClasses(fill), "", html,
                " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"tap\"");
   if (n.hasAction("refresh"))

@@ -14,6 +14,7 @@
 
 #include "platform/ui/html_renderer.h"
 #include "platform/ui/node.h"
+#include "platform/ui/view_kind.h"
 
 namespace platform::ui::html {
 
@@ -157,9 +158,6 @@ std::string layerAlign(const std::string& a);
 std::string fnv(const std::string& text);
 std::string fillClasses(Fill f);
 Inherited outsideStacks(Inherited in);
-
-// Kinds drawn as their children alone (display: contents).
-bool isTransparent(std::string_view k);
 
 class Writer {
  public:
