@@ -1,12 +1,14 @@
 #pragma once
 // Every kind of view the layer builds, declared once with what the runtime, the layout
 // estimate and the HTML renderer need to know of it: the axis it lays its children along,
-// how the estimate sizes it, and how the renderer treats its box. A kind the table does not
-// declare (a test's own, one in a frame from another program) is a plain container: drawn as
-// a box of its children, sized as the largest of them.
+// how the estimate sizes it, how the renderer treats its box, and how it is drawn. A kind the
+// table does not declare (a test's own, one in a frame from another program) is a plain
+// container: drawn as a box of its children, sized as the largest of them.
 
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/kind_drawing.h"
 
 namespace platform::ui {
 
@@ -40,6 +42,11 @@ struct ViewKind {
   bool transparent = false;
   // Draws itself as what takes the tap (buttons, links): no tappable box goes around it.
   bool takesTap = false;
+  // Drawn by the view or the presentation that holds it (a chart's marks, an alert's
+  // content), which reads it: it has no drawing of its own.
+  bool drawnByHolder = false;
+  // How the HTML renderer draws it (kind_drawing.h): set exactly when not drawnByHolder.
+  html::KindDrawingFunction draw = nullptr;
 };
 
 const std::vector<ViewKind>& viewKindTable();

@@ -93,6 +93,21 @@ TEST_F(ViewKindTest, EveryKindTheViewsResolveToIsDeclaredOnce) {
   }
 }
 
+// A kind has its own drawing unless the view or presentation holding it draws it, and such a
+// kind never reaches the renderer as a view of its own (where it would be drawn as an empty
+// box named after it).
+TEST_F(ViewKindTest, EveryKindThatDrawsCarriesItsDrawing) {
+  for (const auto& entry : viewKindTable())
+    EXPECT_EQ(entry.draw == nullptr, entry.drawnByHolder) << entry.name;
+  Runtime runtime(everyView());
+  const std::string page = HtmlRenderer().render(runtime.tree());
+  for (const auto& entry : viewKindTable()) {
+    if (!entry.drawnByHolder) continue;
+    EXPECT_EQ(page.find("data-kind=\"" + std::string(entry.name) + "\""), std::string::npos)
+        << entry.name;
+  }
+}
+
 TEST_F(ViewKindTest, AnUndeclaredKindIsAPlainContainer) {
   Runtime runtime(View("Host", {}, {Text("inside")}).padding(4));
   const Node& host = runtime.tree();
