@@ -41,12 +41,12 @@ std::string Writer::children(const Node& n, Inherited in, Fill* fill) {
 }
 
 void Writer::children(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
-  const std::string_view k = n.kind;
-  if (k == "VStack" || k == "LazyVStack")
+  const ViewKind& kind = viewKind(n.kind);
+  if (kind.axis == KindAxis::vertical)
     in.axis = StackAxis::vertical;
-  else if (k == "HStack" || k == "LazyHStack" || k == "Label")
+  else if (kind.axis == KindAxis::horizontal)
     in.axis = StackAxis::horizontal;
-  else if (!isTransparent(k))
+  else if (!kind.transparent)
     in.axis = StackAxis::none;
   Fill all;
   for (const auto& c : n.children) {
@@ -346,261 +346,339 @@ std::size_t codePointCount(const std::string& text) {
 }  // namespace
 
 void Writer::draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill) {
-  const std::string_view k = n.kind;
-  const Props& p = n.props;
-  const std::size_t start = out.mark();
-  // Stacks are as flexible as their children.
-  if (k == "VStack" || k == "LazyVStack") {
-    children(out, n, in, &fill);
-    out.insert(start, "<div class=\"v" + fillClasses(fill) +
-                          "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-                          ";gap:" + px(stackSpacing(p)) + "\"" + lazyAttrs(n) + ">");
-  } else if (k == "HStack" || k == "LazyHStack" || k == "Label") {
-    children(out, n, in, &fill);
-    out.insert(start, "<div class=\"h" + fillClasses(fill) +
-                          "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-                          ";gap:" + px(k == "Label" ? 6 : stackSpacing(p)) + "\">");
-  } else if (k == "ZStack") {
-    children(out, n, in, &fill);
-    out.insert(start, "<div class=\"z" + fillClasses(fill) + "\" style=\"" +
-                          layerAlign(p.value("alignment", "center")) + "\">");
-  } else if (k == "ScrollView") {
-    fill = kFillBoth;
-    // A scroll view that asks for its safe-area insets gets them from the page.
-    const std::string insets =
-        n.hasAction("safeAreaInsets") ? " data-insets-node=\"" + escapeHtml(n.id) + "\"" : "";
-    out.append("<div class=\"scroll " +
-               std::string(p.value("axis", "vertical") == "horizontal" ? "h" : "v") +
-               fillClasses(fill) + "\"" + insets + ">");
-    children(out, n, in);
-  } else if (k == "Button") {
-    children(out, n, in, &fill);
-    std::string cls = "btn style-" + in.buttonStyle + " role-" + p.value("role", "none");
-    if (p.value("customStyle", false)) cls = "btn style-custom";
-    std::string glass = in.buttonStyle == "glass" || in.buttonStyle == "glassProminent"
-                            ? " data-material=\"glass\""
-                            : "";
-    out.insert(start, "<button class=\"" + cls + fillClasses(fill) + "\"" + glass +
-                          inputAttrs(n, "tap") + ">");
-    out.append("</button>");
-    return;
-  } else if (k == "NavigationStack") {
-    fill = kFillBoth;
-    navigation(out, n, in);
-    return;
-  } else if (k == "List" || k == "Form") {
-    fill = kFillBoth;
-    const std::string editMode = p.value("editMode", "inactive");
-    out.append("<div class=\"list" + fillClasses(fill) + "\" data-edit-mode=\"" + editMode + "\">");
-    rows(out, n, in, editMode == "active");
-  } else if (auto html = content(n, in, fill)) {
-    out.append(*html);
-    return;
-  } else {
-    children(out, n, in, &fill);
-    // A running animation timeline is played by the page (the stylesheet's murvi-timeline).
-    const bool animated =
-        k == "TimelineView" && p.value("schedule", "") == "animation" && !p.value("paused", false);
-    out.insert(start,
-               std::string(animated ? "<div class=\"c timeline-animation\"" : "<div class=\"c\"") +
-                   " data-kind=\"" + escapeHtml(k == "Component" ? n.componentType() : n.kind) +
-                   "\">");
-  }
-  out.append("</div>");
+  const ViewKind& kind = viewKind(n.kind);
+  KindSite site{*this, n, n.props, in, fill, out, out.mark(), kind};
+  // A kind drawn by the view that holds it is a plain container where it stands alone.
+  (kind.draw ? kind.draw : kinds::container)(site);
 }
 
-std::optional<std::string> Writer::content(const Node& n, const Inherited& in, Fill& fill) {
-  const std::string_view k = n.kind;
-  const Props& p = n.props;
-  auto spacing = [&] { return stackSpacing(p); };
-  auto minLength = [&] { return p.value("minLength", 0.0); };
-  // A spacer grows along its stack's axis, or both ways outside a stack.
-  if (k == "Spacer") {
-    fill = in.axis == StackAxis::vertical     ? Fill{false, true}
-           : in.axis == StackAxis::horizontal ? kFillWidth
-                                              : kFillBoth;
-    std::string min = in.axis == StackAxis::vertical ? "min-height:" + px(minLength())
-                      : in.axis == StackAxis::horizontal
-                          ? "min-width:" + px(minLength())
-                          : "min-width:" + px(minLength()) + ";min-height:" + px(minLength());
-    return "<div class=\"spacer" + fillClasses(fill) + "\" style=\"" + min + "\"></div>";
-  }
-  // A divider is a line across its stack.
-  if (k == "Divider") {
-    fill = in.axis == StackAxis::horizontal ? Fill{false, true} : kFillWidth;
-    return "<div class=\"divider" + fillClasses(fill) + "\"></div>";
-  }
-  if (k == "EmptyView") return "";
-  if (k == "LazyGap") return lazyGap(n);
-  if (k == "Text") return text(n);
-  if (k == "Image") return image(n, fill);
-  if (k == "Shape") {
-    fill = kFillBoth;
-    return shape(n);
-  }
-  if (k == "Color") {
-    fill = kFillBoth;
-    return "<div class=\"fill" + fillClasses(fill) +
-           "\" style=\"background:" + cssColor(p.json("color")) + "\"></div>";
-  }
-  // A geometry reader takes all the space and puts its content at the top leading corner.
-  if (k == "GeometryReader") {
-    fill = kFillBoth;
-    return "<div class=\"geo" + fillClasses(fill) + "\">" + children(n, in) + "</div>";
-  }
-  if (k == "LazyVGrid" || k == "LazyHGrid") {
-    const bool vertical = k == "LazyVGrid";
-    std::string cols;
-    for (const auto& c : p.nested(vertical ? "columns" : "rows")) {
-      std::string kind = c["kind"];
-      double mn = c["minimum"];
-      cols += kind == "fixed"      ? px(mn) + " "
-              : kind == "adaptive" ? "repeat(auto-fill,minmax(" + px(mn) + ",1fr)) "
-                                   : "minmax(" + px(mn) + ",1fr) ";
-    }
-    Fill kids;
-    std::string inner = children(n, in, &kids);
-    fill = vertical ? Fill{true, kids.y} : Fill{kids.x, true};
-    return "<div class=\"grid" + fillClasses(fill) + "\" style=\"grid-template-" +
-           std::string(vertical ? "columns" : "rows") + ":" + cols + ";gap:" + px(spacing()) +
-           "\">" + inner + "</div>";
-  }
-  if (k == "Toggle") {
-    fill = kFillWidth;
-    return "<label class=\"toggle" + fillClasses(fill) + "\">" +
-           (in.labelsHidden ? "" : "<span class=\"toggle-label\">" + children(n, in) + "</span>") +
-           "<input type=\"checkbox\" role=\"switch\"" +
-           std::string(p.value("isOn", false) ? " checked" : "") + inputAttrs(n, "toggle") +
-           "></label>";
-  }
-  if (k == "Slider") {
-    fill = kFillWidth;
-    std::string step = p.contains("step") ? num(p.value("step", 0.0)) : "any";
-    return "<input type=\"range\" class=\"slider" + fillClasses(fill) + "\" min=\"" +
-           num(p.value("minimum", 0.0)) + "\" max=\"" + num(p.value("maximum", 0.0)) +
-           "\" step=\"" + step + "\" value=\"" + num(p.value("value", 0.0)) + "\"" +
-           inputAttrs(n, "slide") + ">";
-  }
-  if (k == "Stepper") {
-    fill = kFillWidth;
-    return "<div class=\"stepper h" + fillClasses(fill) + "\"><span class=\"stepper-label\">" +
-           children(n, in) + "</span><div class=\"spacer fx\"></div>" + "<button" +
-           inputAttrs(n, "decrement") + ">&#x2212;</button><button" + inputAttrs(n, "increment") +
-           ">+</button></div>";
-  }
-  if (k == "TextField" || k == "SecureField") {
-    fill = kFillWidth;
-    // A frame goes to every open page: a secure field's text never leaves the program, only
-    // how many characters it holds, for the page to show as many dots.
-    std::string content =
-        k == "SecureField"
-            ? " data-length=\"" + std::to_string(codePointCount(p.value("text", ""))) + "\""
-            : " value=\"" + escapeHtml(p.value("text", "")) + "\"";
-    return "<input class=\"field" + fillClasses(fill) + "\" type=\"" +
-           std::string(k == "SecureField" ? "password" : "text") + "\" placeholder=\"" +
-           escapeHtml(p.value("placeholder", "")) + "\"" + content + inputAttrs(n, "text") + ">";
-  }
-  if (k == "TextEditor") {
-    fill = kFillBoth;
-    return "<textarea class=\"field" + fillClasses(fill) + "\"" + inputAttrs(n, "text") + ">" +
-           escapeHtml(p.value("text", "")) + "</textarea>";
-  }
-  if (k == "Picker") {
-    fill = kFillWidth;
-    int selected = p.value("selectedIndex", -1);
-    if (in.pickerStyle == "segmented") {
-      std::string out = "<div class=\"segmented" + fillClasses(fill) + "\" role=\"radiogroup\">";
-      for (const auto& o : p.nested("options"))
-        out += "<button class=\"segment" + std::string(o["index"] == selected ? " selected" : "") +
-               "\" data-value=\"" + o["index"].dump() + "\"" + inputAttrs(n, "select") + ">" +
-               escapeHtml(o["label"]) + "</button>";
-      return out + "</div>";
-    }
-    const Json& options = p.nested("options");
-    bool colored = std::any_of(options.begin(), options.end(),
-                               [](const Json& o) { return o.contains("color"); });
-    if (colored && in.pickerStyle == "menu") return colorPickerMenu(n, in, fill);
-    std::string out = "<label class=\"picker h" + fillClasses(fill) + "\">" +
-                      (in.labelsHidden ? ""
-                                       : "<span>" + escapeHtml(p.value("title", "")) +
-                                             "</span><div class=\"spacer fx\"></div>") +
-                      "<select class=\"picker-" + in.pickerStyle + "\"" +
-                      (in.pickerStyle == "wheel" ? " size=\"5\"" : "") + inputAttrs(n, "select") +
-                      ">";
-    for (const auto& o : p.nested("options"))
-      out += "<option value=\"" + o["index"].dump() + "\"" +
-             (o["index"] == selected ? " selected" : "") + ">" + escapeHtml(o["label"]) +
-             "</option>";
-    return out + "</select></label>";
-  }
-  if (k == "DatePicker") {
-    fill = kFillWidth;
-    return datePicker(n, in);
-  }
-  if (k == "SearchField") {
-    fill = kFillWidth;
-    return "<input class=\"field search" + fillClasses(fill) + "\" type=\"search\" placeholder=\"" +
-           escapeHtml(p.value("prompt", "")) + "\" value=\"" + escapeHtml(p.value("text", "")) +
-           "\"" + inputAttrs(n, "text") + ">";
-  }
-  if (k == "Menu") {
-    std::string items;
-    for (std::size_t i = 1; i < n.children.size(); ++i)
-      items += node(n.children[i], Inherited{"menu"});
-    std::string label = n.children.empty() ? "" : node(n.children[0], outsideStacks(in), &fill);
-    return "<details class=\"menu" + fillClasses(fill) + "\"><summary>" + label +
-           "</summary><div class=\"menu-items\">" + items + "</div></details>";
-  }
-  if (k == "Link" || k == "ShareLink" || k == "NavigationLink") {
-    std::string inner = children(n, in, &fill);
-    if (k == "NavigationLink") fill.x = true;
-    return "<a class=\"link " + n.kind + fillClasses(fill) + "\"" + inputAttrs(n, "tap") + ">" +
-           inner + (k == "NavigationLink" ? "<span class=\"chevron\">&#x203A;</span>" : "") +
-           "</a>";
-  }
-  if (k == "Section") {
-    fill = kFillWidth;
-    std::string header, footer;
-    if (p.contains("header")) header = escapeHtml(p.string("header"));
-    if (p.contains("footer")) footer = escapeHtml(p.string("footer"));
-    for (const auto& a : n.attachments)
-      (a.slot == "sectionHeader" ? header : footer) += node(a, outsideStacks(in));
-    return "<section class=\"section" + fillClasses(fill) + "\">" +
-           (header.empty() ? "" : "<div class=\"section-header\">" + header + "</div>") +
-           "<div class=\"section-body\">" + rows(n, in, false) + "</div>" +
-           (footer.empty() ? "" : "<div class=\"section-footer\">" + footer + "</div>") +
-           "</section>";
-  }
-  if (k == "DisclosureGroup") {
-    fill = kFillWidth;
-    return "<details class=\"disclosure" + fillClasses(fill) + "\"" +
-           std::string(p.value("isExpanded", false) ? " open" : "") + "><summary" +
-           inputAttrs(n, "toggle") + ">" + escapeHtml(p.value("title", "")) + "</summary>" +
-           children(n, in) + "</details>";
-  }
-  if (k == "ProgressView") {
-    if (p.value("indeterminate", true)) return "<div class=\"spinner\" role=\"progressbar\"></div>";
-    double f = p.value("fraction", 0.0);
-    if (in.progressStyle == "circular" || p.contains("timer")) {
-      fill = kFillBoth;
-      return "<svg class=\"ring" + fillClasses(fill) +
-             "\" viewBox=\"0 0 40 40\" role=\"progressbar\" aria-valuenow=\"" + num(f) +
-             "\"><circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-track\"/>"
-             "<circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-fill\" pathLength=\"1\" "
-             "stroke-dasharray=\"" +
-             num(f) + " 1\"/></svg>";
-    }
-    fill = kFillWidth;
-    return "<progress class=\"" + fillClasses(fill).substr(1) + "\" value=\"" + num(f) +
-           "\" max=\"1\"></progress>";
-  }
-  // A canvas is drawn at the size it was offered, in that size's coordinates.
-  if (k == "CanvasDrawing") return canvasSvg(n, " class=\"canvas\"");
-  if (k == "Chart") {
-    fill = kFillWidth;
-    return chart(n);
-  }
-  return std::nullopt;
+// Each drawing writes the view's HTML into the page; a box whose classes depend on how its
+// children fill it is put in front of them once they are written.
+namespace kinds {
+
+// Stacks are as flexible as their children.
+void verticalStack(KindSite& s) {
+  const Props& p = s.props;
+  s.writer.children(s.out, s.node, s.in, &s.fill);
+  s.out.insert(s.start, "<div class=\"v" + fillClasses(s.fill) +
+                            "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
+                            ";gap:" + px(stackSpacing(p)) + "\"" + lazyAttrs(s.node) + ">");
+  s.out.append("</div>");
 }
+
+void horizontalStack(KindSite& s) {
+  const Props& p = s.props;
+  // A stack's children stand its spacing apart, a label's icon and title 6 points.
+  s.writer.children(s.out, s.node, s.in, &s.fill);
+  s.out.insert(s.start, "<div class=\"h" + fillClasses(s.fill) +
+                            "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
+                            ";gap:" + px(s.kind.stack ? stackSpacing(p) : 6) + "\">");
+  s.out.append("</div>");
+}
+
+void zStack(KindSite& s) {
+  s.writer.children(s.out, s.node, s.in, &s.fill);
+  s.out.insert(s.start, "<div class=\"z" + fillClasses(s.fill) + "\" style=\"" +
+                            layerAlign(s.props.value("alignment", "center")) + "\">");
+  s.out.append("</div>");
+}
+
+void scrollView(KindSite& s) {
+  s.fill = kFillBoth;
+  // A scroll view that asks for its safe-area insets gets them from the page.
+  const std::string insets = s.node.hasAction("safeAreaInsets")
+                                 ? " data-insets-node=\"" + escapeHtml(s.node.id) + "\""
+                                 : "";
+  s.out.append("<div class=\"scroll " +
+               std::string(s.props.value("axis", "vertical") == "horizontal" ? "h" : "v") +
+               fillClasses(s.fill) + "\"" + insets + ">");
+  s.writer.children(s.out, s.node, s.in);
+  s.out.append("</div>");
+}
+
+void button(KindSite& s) {
+  const Props& p = s.props;
+  s.writer.children(s.out, s.node, s.in, &s.fill);
+  std::string cls = "btn style-" + s.in.buttonStyle + " role-" + p.value("role", "none");
+  if (p.value("customStyle", false)) cls = "btn style-custom";
+  std::string glass = s.in.buttonStyle == "glass" || s.in.buttonStyle == "glassProminent"
+                          ? " data-material=\"glass\""
+                          : "";
+  s.out.insert(s.start, "<button class=\"" + cls + fillClasses(s.fill) + "\"" + glass +
+                            Writer::inputAttrs(s.node, "tap") + ">");
+  s.out.append("</button>");
+}
+
+void navigationStack(KindSite& s) {
+  s.fill = kFillBoth;
+  s.writer.navigation(s.out, s.node, s.in);
+}
+
+void list(KindSite& s) {
+  s.fill = kFillBoth;
+  const std::string editMode = s.props.value("editMode", "inactive");
+  s.out.append("<div class=\"list" + fillClasses(s.fill) + "\" data-edit-mode=\"" + editMode +
+               "\">");
+  s.writer.rows(s.out, s.node, s.in, editMode == "active");
+  s.out.append("</div>");
+}
+
+// Any other view: a box of its children, named after its kind.
+void container(KindSite& s) {
+  const std::string_view k = s.node.kind;
+  const Props& p = s.props;
+  s.writer.children(s.out, s.node, s.in, &s.fill);
+  // A running animation timeline is played by the page (the stylesheet's murvi-timeline).
+  const bool animated =
+      k == "TimelineView" && p.value("schedule", "") == "animation" && !p.value("paused", false);
+  s.out.insert(s.start,
+               std::string(animated ? "<div class=\"c timeline-animation\"" : "<div class=\"c\"") +
+                   " data-kind=\"" +
+                   escapeHtml(k == "Component" ? s.node.componentType() : s.node.kind) + "\">");
+  s.out.append("</div>");
+}
+
+// A spacer grows along its stack's axis, or both ways outside a stack.
+void spacer(KindSite& s) {
+  const StackAxis axis = s.in.axis;
+  const double minLength = s.props.value("minLength", 0.0);
+  s.fill = axis == StackAxis::vertical     ? Fill{false, true}
+           : axis == StackAxis::horizontal ? kFillWidth
+                                           : kFillBoth;
+  std::string min = axis == StackAxis::vertical ? "min-height:" + px(minLength)
+                    : axis == StackAxis::horizontal
+                        ? "min-width:" + px(minLength)
+                        : "min-width:" + px(minLength) + ";min-height:" + px(minLength);
+  s.out.append("<div class=\"spacer" + fillClasses(s.fill) + "\" style=\"" + min + "\"></div>");
+}
+
+// A divider is a line across its stack.
+void divider(KindSite& s) {
+  s.fill = s.in.axis == StackAxis::horizontal ? Fill{false, true} : kFillWidth;
+  s.out.append("<div class=\"divider" + fillClasses(s.fill) + "\"></div>");
+}
+
+void emptyView(KindSite&) {}
+
+void lazyGap(KindSite& s) { s.out.append(html::lazyGap(s.node)); }
+
+void text(KindSite& s) { s.out.append(s.writer.text(s.node)); }
+
+void image(KindSite& s) { s.out.append(s.writer.image(s.node, s.fill)); }
+
+void shape(KindSite& s) {
+  s.fill = kFillBoth;
+  s.out.append(s.writer.shape(s.node));
+}
+
+void color(KindSite& s) {
+  s.fill = kFillBoth;
+  s.out.append("<div class=\"fill" + fillClasses(s.fill) +
+               "\" style=\"background:" + cssColor(s.props.json("color")) + "\"></div>");
+}
+
+// A geometry reader takes all the space and puts its content at the top leading corner.
+void geometryReader(KindSite& s) {
+  s.fill = kFillBoth;
+  s.out.append("<div class=\"geo" + fillClasses(s.fill) + "\">" + s.writer.children(s.node, s.in) +
+               "</div>");
+}
+
+void grid(KindSite& s) {
+  const Props& p = s.props;
+  const bool vertical = s.node.kind == "LazyVGrid";
+  std::string cols;
+  for (const auto& c : p.nested(vertical ? "columns" : "rows")) {
+    std::string kind = c["kind"];
+    double mn = c["minimum"];
+    cols += kind == "fixed"      ? px(mn) + " "
+            : kind == "adaptive" ? "repeat(auto-fill,minmax(" + px(mn) + ",1fr)) "
+                                 : "minmax(" + px(mn) + ",1fr) ";
+  }
+  Fill kids;
+  std::string inner = s.writer.children(s.node, s.in, &kids);
+  s.fill = vertical ? Fill{true, kids.y} : Fill{kids.x, true};
+  s.out.append("<div class=\"grid" + fillClasses(s.fill) + "\" style=\"grid-template-" +
+               std::string(vertical ? "columns" : "rows") + ":" + cols +
+               ";gap:" + px(stackSpacing(p)) + "\">" + inner + "</div>");
+}
+
+void toggle(KindSite& s) {
+  s.fill = kFillWidth;
+  s.out.append("<label class=\"toggle" + fillClasses(s.fill) + "\">" +
+               (s.in.labelsHidden ? ""
+                                  : "<span class=\"toggle-label\">" +
+                                        s.writer.children(s.node, s.in) + "</span>") +
+               "<input type=\"checkbox\" role=\"switch\"" +
+               std::string(s.props.value("isOn", false) ? " checked" : "") +
+               Writer::inputAttrs(s.node, "toggle") + "></label>");
+}
+
+void slider(KindSite& s) {
+  const Props& p = s.props;
+  s.fill = kFillWidth;
+  std::string step = p.contains("step") ? num(p.value("step", 0.0)) : "any";
+  s.out.append("<input type=\"range\" class=\"slider" + fillClasses(s.fill) + "\" min=\"" +
+               num(p.value("minimum", 0.0)) + "\" max=\"" + num(p.value("maximum", 0.0)) +
+               "\" step=\"" + step + "\" value=\"" + num(p.value("value", 0.0)) + "\"" +
+               Writer::inputAttrs(s.node, "slide") + ">");
+}
+
+void stepper(KindSite& s) {
+  s.fill = kFillWidth;
+  s.out.append("<div class=\"stepper h" + fillClasses(s.fill) +
+               "\"><span class=\"stepper-label\">" + s.writer.children(s.node, s.in) +
+               "</span><div class=\"spacer fx\"></div>" + "<button" +
+               Writer::inputAttrs(s.node, "decrement") + ">&#x2212;</button><button" +
+               Writer::inputAttrs(s.node, "increment") + ">+</button></div>");
+}
+
+void field(KindSite& s) {
+  const Props& p = s.props;
+  const bool secure = s.node.kind == "SecureField";
+  s.fill = kFillWidth;
+  // A frame goes to every open page: a secure field's text never leaves the program, only
+  // how many characters it holds, for the page to show as many dots.
+  std::string content =
+      secure ? " data-length=\"" + std::to_string(codePointCount(p.value("text", ""))) + "\""
+             : " value=\"" + escapeHtml(p.value("text", "")) + "\"";
+  s.out.append("<input class=\"field" + fillClasses(s.fill) + "\" type=\"" +
+               std::string(secure ? "password" : "text") + "\" placeholder=\"" +
+               escapeHtml(p.value("placeholder", "")) + "\"" + content +
+               Writer::inputAttrs(s.node, "text") + ">");
+}
+
+void textEditor(KindSite& s) {
+  s.fill = kFillBoth;
+  s.out.append("<textarea class=\"field" + fillClasses(s.fill) + "\"" +
+               Writer::inputAttrs(s.node, "text") + ">" + escapeHtml(s.props.value("text", "")) +
+               "</textarea>");
+}
+
+void picker(KindSite& s) {
+  const Props& p = s.props;
+  const Node& n = s.node;
+  const Inherited& in = s.in;
+  s.fill = kFillWidth;
+  int selected = p.value("selectedIndex", -1);
+  if (in.pickerStyle == "segmented") {
+    std::string out = "<div class=\"segmented" + fillClasses(s.fill) + "\" role=\"radiogroup\">";
+    for (const auto& o : p.nested("options"))
+      out += "<button class=\"segment" + std::string(o["index"] == selected ? " selected" : "") +
+             "\" data-value=\"" + o["index"].dump() + "\"" + Writer::inputAttrs(n, "select") + ">" +
+             escapeHtml(o["label"]) + "</button>";
+    s.out.append(out + "</div>");
+    return;
+  }
+  const Json& options = p.nested("options");
+  bool colored = std::any_of(options.begin(), options.end(),
+                             [](const Json& o) { return o.contains("color"); });
+  if (colored && in.pickerStyle == "menu") {
+    s.out.append(s.writer.colorPickerMenu(n, in, s.fill));
+    return;
+  }
+  std::string out = "<label class=\"picker h" + fillClasses(s.fill) + "\">" +
+                    (in.labelsHidden ? ""
+                                     : "<span>" + escapeHtml(p.value("title", "")) +
+                                           "</span><div class=\"spacer fx\"></div>") +
+                    "<select class=\"picker-" + in.pickerStyle + "\"" +
+                    (in.pickerStyle == "wheel" ? " size=\"5\"" : "") +
+                    Writer::inputAttrs(n, "select") + ">";
+  for (const auto& o : p.nested("options"))
+    out += "<option value=\"" + o["index"].dump() + "\"" +
+           (o["index"] == selected ? " selected" : "") + ">" + escapeHtml(o["label"]) + "</option>";
+  s.out.append(out + "</select></label>");
+}
+
+void datePicker(KindSite& s) {
+  s.fill = kFillWidth;
+  s.out.append(s.writer.datePicker(s.node, s.in));
+}
+
+void searchField(KindSite& s) {
+  const Props& p = s.props;
+  s.fill = kFillWidth;
+  s.out.append("<input class=\"field search" + fillClasses(s.fill) +
+               "\" type=\"search\" placeholder=\"" + escapeHtml(p.value("prompt", "")) +
+               "\" value=\"" + escapeHtml(p.value("text", "")) + "\"" +
+               Writer::inputAttrs(s.node, "text") + ">");
+}
+
+void menu(KindSite& s) {
+  const Node& n = s.node;
+  std::string items;
+  for (std::size_t i = 1; i < n.children.size(); ++i)
+    items += s.writer.node(n.children[i], Inherited{"menu"});
+  std::string label =
+      n.children.empty() ? "" : s.writer.node(n.children[0], outsideStacks(s.in), &s.fill);
+  s.out.append("<details class=\"menu" + fillClasses(s.fill) + "\"><summary>" + label +
+               "</summary><div class=\"menu-items\">" + items + "</div></details>");
+}
+
+void link(KindSite& s) {
+  const Node& n = s.node;
+  const bool navigation = n.kind == "NavigationLink";
+  std::string inner = s.writer.children(n, s.in, &s.fill);
+  if (navigation) s.fill.x = true;
+  s.out.append("<a class=\"link " + n.kind + fillClasses(s.fill) + "\"" +
+               Writer::inputAttrs(n, "tap") + ">" + inner +
+               (navigation ? "<span class=\"chevron\">&#x203A;</span>" : "") + "</a>");
+}
+
+void section(KindSite& s) {
+  const Props& p = s.props;
+  s.fill = kFillWidth;
+  std::string header, footer;
+  if (p.contains("header")) header = escapeHtml(p.string("header"));
+  if (p.contains("footer")) footer = escapeHtml(p.string("footer"));
+  for (const auto& a : s.node.attachments)
+    (a.slot == "sectionHeader" ? header : footer) += s.writer.node(a, outsideStacks(s.in));
+  s.out.append("<section class=\"section" + fillClasses(s.fill) + "\">" +
+               (header.empty() ? "" : "<div class=\"section-header\">" + header + "</div>") +
+               "<div class=\"section-body\">" + s.writer.rows(s.node, s.in, false) + "</div>" +
+               (footer.empty() ? "" : "<div class=\"section-footer\">" + footer + "</div>") +
+               "</section>");
+}
+
+void disclosureGroup(KindSite& s) {
+  const Props& p = s.props;
+  s.fill = kFillWidth;
+  s.out.append("<details class=\"disclosure" + fillClasses(s.fill) + "\"" +
+               std::string(p.value("isExpanded", false) ? " open" : "") + "><summary" +
+               Writer::inputAttrs(s.node, "toggle") + ">" + escapeHtml(p.value("title", "")) +
+               "</summary>" + s.writer.children(s.node, s.in) + "</details>");
+}
+
+void progressView(KindSite& s) {
+  const Props& p = s.props;
+  if (p.value("indeterminate", true)) {
+    s.out.append("<div class=\"spinner\" role=\"progressbar\"></div>");
+    return;
+  }
+  double f = p.value("fraction", 0.0);
+  if (s.in.progressStyle == "circular" || p.contains("timer")) {
+    s.fill = kFillBoth;
+    s.out.append("<svg class=\"ring" + fillClasses(s.fill) +
+                 "\" viewBox=\"0 0 40 40\" role=\"progressbar\" aria-valuenow=\"" + num(f) +
+                 "\"><circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-track\"/>"
+                 "<circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-fill\" pathLength=\"1\" "
+                 "stroke-dasharray=\"" +
+                 num(f) + " 1\"/></svg>");
+    return;
+  }
+  s.fill = kFillWidth;
+  s.out.append("<progress class=\"" + fillClasses(s.fill).substr(1) + "\" value=\"" + num(f) +
+               "\" max=\"1\"></progress>");
+}
+
+// A canvas is drawn at the size it was offered, in that size's coordinates.
+void canvasDrawing(KindSite& s) { s.out.append(s.writer.canvasSvg(s.node, " class=\"canvas\"")); }
+
+void chart(KindSite& s) {
+  s.fill = kFillWidth;
+  s.out.append(s.writer.chart(s.node));
+}
+
+}  // namespace kinds
 
 }  // namespace platform::ui::html

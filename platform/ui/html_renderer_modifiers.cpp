@@ -1,4 +1,5 @@
-// What modifiers draw: each wraps what is inside it, innermost first.
+// What modifiers draw: each wraps what is inside it, innermost first. The drawings are the
+// ones the modifier table's entries carry (modifier_drawing.h).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "platform/ui/chart.h"
 #include "platform/ui/html_writer.h"
+#include "platform/ui/modifier_table.h"
 #include "platform/ui/symbol_map.h"
 
 namespace platform::ui::html {
@@ -153,291 +155,423 @@ std::string Writer::transformOrigin(const UnitPoint& anchor) {
 }
 
 void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
-  auto m_ = [&](const std::string& cls) { return cls + fillClasses(fill); };
   for (std::size_t i = 0; i < n.modifiers.size(); ++i) {
-    const Modifier& m = n.modifiers[i];
-    const ModifierArguments& a = m.args;
-    const std::string_view name = m.name;
-    if (name == "searchable") {
-      std::string field;
-      for (const auto& a : n.attachments)
-        if (a.modifierIndex == static_cast<int>(i)) field += node(a, outsideStacks(in));
-      html = "<div class=\"v searchable" + fillClasses(fill) + "\">" + field + html + "</div>";
-    } else if (name == "padding") {
-      const auto& padding = a.as<args::EdgeLength>();
-      std::string css;
-      const std::string length = px(padding.length);
-      for (const char* e : edgeNames(padding.edges))
-        css += std::string("padding-") +
-               (e[0] == 'l'                  ? "left"
-                : e[0] == 't' && e[1] == 'r' ? "right"
-                                             : e) +
-               ":" + length + ";";
-      html = box(m_("m"), css, html);
-    } else if (name == "frame") {
-      // A fixed length ends the flexibility along its axis; an unbounded maximum starts it.
-      const auto& f = a.as<args::Frame>();
-      std::string css = boxAlign(toString(f.alignment));
-      auto axis = [&](const std::optional<double>& fixed, const std::optional<double>& min,
-                      const std::optional<double>& ideal, const std::optional<double>& max,
-                      const char* prop, bool& flexible) {
-        if (fixed) {
-          flexible = false;
-          css += std::string(prop) + ":" + px(*fixed) + ";";
-        } else if (ideal && std::isfinite(*ideal)) {
-          // The size it asks for, which a row or column may then shrink down to the minimum.
-          css += std::string(prop) + ":" + px(*ideal) + ";";
-        }
-        if (min && std::isfinite(*min)) css += std::string("min-") + prop + ":" + px(*min) + ";";
-        if (max) {
-          if (std::isinf(*max))
-            flexible = true;
-          else
-            css += std::string("max-") + prop + ":" + px(*max) + ";";
-        }
-      };
-      axis(f.width, f.minWidth, f.idealWidth, f.maxWidth, "width", fill.x);
-      axis(f.height, f.minHeight, f.idealHeight, f.maxHeight, "height", fill.y);
-      if (f.width || f.height) css += "flex-shrink:0;";
-      html = box(m_("m frame"), css, html);
-    } else if (name == "fixedSize") {
-      const auto [horizontal, vertical] = a.as<args::Axes>();
-      if (horizontal) fill.x = false;
-      if (vertical) fill.y = false;
-      html = box(m_("m"), "flex-shrink:0;" + std::string(horizontal ? "white-space:nowrap;" : ""),
-                 html);
-    } else if (name == "position") {
-      // The view's centre goes to the point; the view itself takes all the space offered.
-      fill = kFillBoth;
-      const auto& at = a.as<args::Point>();
-      html =
-          box(m_("m pos"), "", box("pos-at", "left:" + px(at.x) + ";top:" + px(at.y) + ";", html));
-    } else if (name == "font")
-      html = box("s", fontCss(a.as<Font>()), html);
-    else if (name == "fontWeight") {
-      const std::string w = weightCss(a.as<args::Name>().value);
-      html = box("s", "--fw:" + w + ";font-weight:" + w + ";", html);
-    } else if (name == "fontDesign")
-      html = box("s", designCss(a.as<args::Name>().value), html);
-    else if (name == "bold")
-      html = box("s", a.as<args::Flag>().on ? "--fw:700;font-weight:700;" : "", html);
-    else if (name == "italic")
-      html = box("s", a.as<args::Flag>().on ? "font-style:italic;" : "", html);
-    else if (name == "monospacedDigit")
-      html = box("s", "font-variant-numeric:tabular-nums;", html);
-    else if (name == "underline" && a.as<args::Underline>().on)
-      html = box("s", "text-decoration:underline;", html);
-    else if (name == "strikethrough" && a.as<args::Flag>().on)
-      html = box("s", "text-decoration:line-through;", html);
-    else if (name == "kerning")
-      html = box("s", "letter-spacing:" + px(a.as<args::Number>().value) + ";", html);
-    else if (name == "textCase" && a.as<args::OptionalName>().value)
-      html = box("s",
-                 *a.as<args::OptionalName>().value == "uppercase" ? "text-transform:uppercase;"
-                                                                  : "text-transform:lowercase;",
-                 html);
-    else if (name == "foregroundStyle") {
-      const Json& st = a.as<args::Style>().style;
-      html = st.contains("color")
-                 ? box("s", "color:" + cssColor(st["color"]) + ";", html)
-                 : box(m_("m gradient-text"),
-                       "background:" + cssPaint(st) +
-                           ";-webkit-background-clip:text;background-clip:text;color:transparent;",
-                       html);
-    } else if (name == "tint") {  // --tinted: only an explicit tint colours a spinner
-      const std::string color = cssColor(Json(a.as<args::Tint>().color));
-      html =
-          box("s", "--tint:" + color + ";--tinted:" + color + ";accent-color:" + color + ";", html);
-    } else if (name == "lineLimit" && a.as<args::LineLimit>().lines) {
-      // One line never wraps: what does not fit ends in an ellipsis, cut anywhere in a word.
-      const int lines = *a.as<args::LineLimit>().lines;
-      html = box(m_(lines == 1 ? "m clamp one-line" : "m clamp"),
-                 "-webkit-line-clamp:" + std::to_string(lines) + ";", html);
-    } else if (name == "lineSpacing")
-      // Points added between the lines, each text measuring its line from its own font.
-      html = box("s lsp", "--lsp:" + px(a.as<args::Number>().value) + ";", html);
-    else if (name == "scrollDismissesKeyboard" && a.as<args::Name>().value != "never")
-      // The page takes the focus off a field inside when a scroll area in here is scrolled.
-      html =
-          box("s", "", html,
-              " data-scroll-dismisses-keyboard=\"" + escapeHtml(a.as<args::Name>().value) + "\"");
-    else if (name == "privacySensitive" && a.as<args::Flag>().on)
-      // Drawn as placeholders where the window is redacted (the app switcher's snapshot, a
-      // frame drawn while the app is not active).
-      html = box("s privacy-sensitive", "", html);
-    else if (name == "multilineTextAlignment") {
-      const std::string& alignment = a.as<args::Name>().value;
-      html = box("s",
-                 "text-align:" +
-                     std::string(alignment == "leading"    ? "left"
-                                 : alignment == "trailing" ? "right"
-                                                           : "center") +
-                     ";",
-                 html);
-    } else if (name == "minimumScaleFactor")
-      html = box("s", "", html, " data-minimum-scale=\"" + num(a.as<args::Number>().value) + "\"");
-    else if (name == "layoutPriority") {
-      // A view of lower priority gives way first; one of higher priority keeps its size until
-      // the others have given all they can.
-      const double priority = a.as<args::Number>().value;
-      html = box(m_("m"),
-                 priority < 0   ? "flex-shrink:4;"
-                 : priority > 0 ? "flex-shrink:0.01;"
-                                : "",
-                 html, " data-layout-priority=\"" + num(priority) + "\"");
-    } else if (name == "background") {
-      const auto& b = a.as<args::Background>();
-      // An accented widget's backdrop is the system's own.
-      if (options_.widgetAccent && !m.content.empty() && n.modifier("containerBackground"))
-        continue;
-      if (!m.content.empty())
-        html = box(m_("z"), "",
-                   box("layer", boxAlign(toString(b.alignment)), attachment(n, int(i), in)) +
-                       box("layer", "", html));
-      else {
-        std::string css = b.shape.is_null() ? "" : radiusCss(b.shape);
-        const bool material = isMaterial(b.style);
-        css += material ? materialCss(b.style) : "background:" + cssPaint(b.style) + ";";
-        html = box(m_("m"), css, html,
-                   material ? " data-material=\"" + b.style.value("material", "") + "\"" : "");
-      }
-    } else if (name == "overlay")
-      html = box(
-          m_("z"), "",
-          box("layer", "", html) + box("layer", boxAlign(toString(a.as<args::Aligned>().alignment)),
-                                       attachment(n, int(i), in)));
-    else if (name == "safeAreaInset") {
-      std::string inset = box("safe-inset", "", attachment(n, int(i), in));
-      html = box(m_("m safe-area"), "",
-                 a.as<args::SafeAreaInset>().edge == Edge::top ? inset + html : html + inset);
-    } else if (name == "clipShape")
-      html = box(m_("m"), "overflow:hidden;" + radiusCss(a.as<args::Shape>().shape), html);
-    else if (name == "cornerRadius")
-      html = box(m_("m"), "overflow:hidden;border-radius:" + px(a.as<args::Number>().value) + ";",
-                 html);
-    else if (name == "glassEffect") {
-      const auto& glass = a.as<args::Glass>();
-      std::string tint = glass.tint ? "background:color-mix(in srgb, " +
-                                          cssColor(Json(*glass.tint)) + " 35%, var(--glass));"
-                                    : "background:var(--glass);";
-      html = box(m_("m glass"), radiusCss(glass.shape) + tint, html, " data-material=\"glass\"");
-    } else if (name == "shadow") {
-      // A filter on a box makes it the backdrop of every material inside, which then blurs
-      // nothing; a shape's own shadow needs no filter: it is a box shadow in its outline.
-      const auto& shadow = a.as<args::Shadow>();
-      const std::string cast = px(shadow.x) + " " + px(shadow.y) + " " + px(shadow.radius) + " " +
-                               cssColor(Json(shadow.color));
-      const std::string outline = n.kind == "Shape" ? n.props.value("shape", "") : "";
-      if (!outline.empty() && outline != "path" && !n.modifier("trim"))
-        html = box(m_("m"), radiusCss(n.props) + "box-shadow:" + cast + ";", html);
-      else
-        html = box(m_("m"), "filter:drop-shadow(" + cast + ");", html);
-    }
-    // Effects at their identity draw nothing: in CSS they would still make the box a stacking
-    // context, which would keep the materials inside from blurring what lies behind it.
-    else if (name == "opacity") {
-      const double opacity = a.as<args::Number>().value;
-      html = box(m_("m"), opacity == 1 ? "" : "opacity:" + num(opacity) + ";", html);
-    } else if (name == "scaleEffect") {
-      const auto& s = a.as<args::Scale>();
-      html = box(m_("m"),
-                 s.x == 1 && s.y == 1 ? ""
-                                      : "transform:scale(" + num(s.x) + "," + num(s.y) + ");" +
-                                            transformOrigin(s.anchor),
-                 html);
-    } else if (name == "rotationEffect") {
-      const auto& r = a.as<args::Rotation>();
-      html = box(m_("m"),
-                 r.degrees == 0
-                     ? ""
-                     : "transform:rotate(" + num(r.degrees) + "deg);" + transformOrigin(r.anchor),
-                 html);
-    } else if (name == "offset") {
-      const auto& o = a.as<args::Point>();
-      html =
-          box(m_("m"),
-              o.x == 0 && o.y == 0 ? "" : "transform:translate(" + px(o.x) + "," + px(o.y) + ");",
-              html);
-    } else if (name == "blur")
-      html = box(m_("m"), "filter:blur(" + px(a.as<args::Number>().value) + ");", html);
-    else if (name == "brightness")
-      html = box(m_("m"), "filter:brightness(" + num(1 + a.as<args::Number>().value) + ");", html);
-    else if (name == "saturation")
-      html = box(m_("m"), "filter:saturate(" + num(a.as<args::Number>().value) + ");", html);
-    else if (name == "grayscale")
-      html = box(m_("m"), "filter:grayscale(" + num(a.as<args::Number>().value) + ");", html);
-    else if (name == "blendMode") {
-      const std::string& mode = a.as<args::Name>().value;
-      html = box(m_("m"),
-                 "mix-blend-mode:" +
-                     std::string(mode == "plusLighter" ? "plus-lighter"
-                                 : mode == "softLight" ? "soft-light"
-                                                       : mode) +
-                     ";",
-                 html);
-    } else if (name == "zIndex")  // CSS orders layers by whole numbers; the platform by any number
-      html = box(
-          m_("m"),
-          "position:relative;z-index:" + num(std::round(a.as<args::Number>().value * 1000)) + ";",
-          html);
-    else if (name == "mask")
-      html = box(m_("m"), maskCss(n, int(i)), html, " data-mask=\"true\"");
-    else if (name == "hidden" && a.as<args::Flag>().on)
-      html = box(m_("m"), "visibility:hidden;", html);
-    else if (name == "accessibilityLabel")
-      html = box("s", "", html, " aria-label=\"" + escapeHtml(a.as<args::Name>().value) + "\"");
-    else if (name == "accessibilityHidden" && a.as<args::Flag>().on)
-      html = box("s", "", html, " aria-hidden=\"true\"");
-    else if (name == "accessibilityIdentifier")
-      html =
-          box("s", "", html, " data-identifier=\"" + escapeHtml(a.as<args::Name>().value) + "\"");
-    else if (name == "sensoryFeedback")
-      html = box("s", "", html,
-                 " data-haptic=\"" + escapeHtml(a.as<args::Feedback>().feedback) + "\"");
-    else if (name == "animation" && a.as<args::Animated>().animation.is_object())
-      html = box("s", "", html,
-                 " data-animation=\"" +
-                     escapeHtml(a.as<args::Animated>().animation.value("curve", "")) + "\"");
-    else if (name == "transition" || name == "contentTransition") {
-      const Json& t = a.as<args::Value>().value;
-      html = box("s", "", html,
-                 std::string(name == "transition" ? " data-transition=\""
-                                                  : " data-content-transition=\"") +
-                     escapeHtml(t.is_object() ? t.value("kind", "") : "") + "\"");
-    } else if (name == "disabled" && a.as<args::Flag>().on)
-      html = box("s disabled", "", html);
-    else if (name == "allowsHitTesting" && !a.as<args::Flag>().on)
-      html = box("s", "pointer-events:none;", html);
-    else if (name == "aspectRatio" && a.as<args::AspectRatio>().ratio) {
-      // The box takes the width it is offered and its height follows from the ratio; fitting
-      // also keeps it inside the height offered, filling lets it reach past.
-      const auto& r = a.as<args::AspectRatio>();
-      fill = {fill.x || fill.y, false};
-      html = box(m_("m aspect"),
-                 "aspect-ratio:" + num(*r.ratio) + ";" +
-                     (r.contentMode == ContentMode::fit ? "max-height:100%;" : "overflow:visible;"),
-                 html, " data-aspect-ratio=\"" + num(*r.ratio) + "\"");
-    } else if (name == "swipeActions" || name == "contextMenu")
-      html = box(m_("m with-actions"), "",
-                 html + box(name == "swipeActions" ? "swipe-actions" : "context-menu", "",
-                            attachment(n, int(i), in)));
-    else if (name == "gesture" && a.as<args::Drag>().kind == "drag" && n.hasAction("dragEnded"))
-      // The page sends the pointer's place in this box as the drag's location; a plain
-      // click without one lands in the middle of the view.
-      html = box(m_("m drag"), "", html,
-                 " data-node=\"" + escapeHtml(n.id) +
-                     "\" data-action=\"dragEnded\" data-gesture=\"drag\" data-minimum-distance=\"" +
-                     num(a.as<args::Drag>().minimumDistance) + "\"");
-    else if (name == "listRowBackground")
-      html = box(m_("z"), "", box("layer", "", attachment(n, int(i), in)) + box("layer", "", html));
+    const ModifierDeclaration* declaration = findModifierDeclaration(n.modifiers[i].name);
+    if (!declaration || !declaration->draw) continue;
+    ModifierSite site(*this, n, i, html, in, fill);
+    declaration->draw(site);
   }
-  if (n.hasAction("tap") && n.kind != "Button" && n.kind != "Link" && n.kind != "ShareLink" &&
-      n.kind != "NavigationLink")
-    html = box(m_("tappable"), "", html,
+  if (n.hasAction("tap") && !viewKind(n.kind).takesTap)
+    html = box("tappable" + fillClasses(fill), "", html,
                " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"tap\"");
   if (n.hasAction("refresh"))
-    html =
-        box(m_("m"), "", html, " data-node=\"" + escapeHtml(n.id) + "\" data-refreshable=\"true\"");
+    html = box("m" + fillClasses(fill), "", html,
+               " data-node=\"" + escapeHtml(n.id) + "\" data-refreshable=\"true\"");
 }
+
+ModifierSite::ModifierSite(Writer& writer, const Node& node, std::size_t index, Around& html,
+                           const Inherited& in, Fill& fill)
+    : node(node),
+      modifier(node.modifiers[index]),
+      args(modifier.args),
+      index(static_cast<int>(index)),
+      html(html),
+      in(in),
+      fill(fill),
+      writer_(writer) {}
+
+const HtmlOptions& ModifierSite::options() const { return writer_.options_; }
+
+std::string ModifierSite::classes(std::string_view cls) const {
+  return std::string(cls) + fillClasses(fill);
+}
+
+void ModifierSite::wrap(std::string_view cls, std::string_view style, std::string_view attrs) {
+  html = Writer::box(cls, style, html, attrs);
+}
+
+std::string ModifierSite::attachment() const { return writer_.attachment(node, index, in); }
+
+std::string ModifierSite::maskCss() const { return writer_.maskCss(node, index); }
+
+// Each drawing below wraps what is drawn inside its modifier; one that finds nothing to draw
+// (a flag that is off, an effect at its identity where noted) leaves it as it is.
+namespace drawings {
+
+void accessibilityIdentifier(ModifierSite& s) {
+  s.wrap("s", "", " data-identifier=\"" + escapeHtml(s.args.as<args::Name>().value) + "\"");
+}
+
+void padding(ModifierSite& s) {
+  const auto& padding = s.args.as<args::EdgeLength>();
+  std::string css;
+  const std::string length = px(padding.length);
+  for (const char* e : edgeNames(padding.edges))
+    css += std::string("padding-") +
+           (e[0] == 'l'                  ? "left"
+            : e[0] == 't' && e[1] == 'r' ? "right"
+                                         : e) +
+           ":" + length + ";";
+  s.wrap(s.classes("m"), css);
+}
+
+void frame(ModifierSite& s) {
+  // A fixed length ends the flexibility along its axis; an unbounded maximum starts it.
+  const auto& f = s.args.as<args::Frame>();
+  std::string css = boxAlign(toString(f.alignment));
+  auto axis = [&](const std::optional<double>& fixed, const std::optional<double>& min,
+                  const std::optional<double>& ideal, const std::optional<double>& max,
+                  const char* prop, bool& flexible) {
+    if (fixed) {
+      flexible = false;
+      css += std::string(prop) + ":" + px(*fixed) + ";";
+    } else if (ideal && std::isfinite(*ideal)) {
+      // The size it asks for, which a row or column may then shrink down to the minimum.
+      css += std::string(prop) + ":" + px(*ideal) + ";";
+    }
+    if (min && std::isfinite(*min)) css += std::string("min-") + prop + ":" + px(*min) + ";";
+    if (max) {
+      if (std::isinf(*max))
+        flexible = true;
+      else
+        css += std::string("max-") + prop + ":" + px(*max) + ";";
+    }
+  };
+  axis(f.width, f.minWidth, f.idealWidth, f.maxWidth, "width", s.fill.x);
+  axis(f.height, f.minHeight, f.idealHeight, f.maxHeight, "height", s.fill.y);
+  if (f.width || f.height) css += "flex-shrink:0;";
+  s.wrap(s.classes("m frame"), css);
+}
+
+void fixedSize(ModifierSite& s) {
+  const auto [horizontal, vertical] = s.args.as<args::Axes>();
+  if (horizontal) s.fill.x = false;
+  if (vertical) s.fill.y = false;
+  s.wrap(s.classes("m"), "flex-shrink:0;" + std::string(horizontal ? "white-space:nowrap;" : ""));
+}
+
+void lineLimit(ModifierSite& s) {
+  if (!s.args.as<args::LineLimit>().lines) return;
+  // One line never wraps: what does not fit ends in an ellipsis, cut anywhere in a word.
+  const int lines = *s.args.as<args::LineLimit>().lines;
+  s.wrap(s.classes(lines == 1 ? "m clamp one-line" : "m clamp"),
+         "-webkit-line-clamp:" + std::to_string(lines) + ";");
+}
+
+void lineSpacing(ModifierSite& s) {
+  // Points added between the lines, each text measuring its line from its own font.
+  s.wrap("s lsp", "--lsp:" + px(s.args.as<args::Number>().value) + ";");
+}
+
+void minimumScaleFactor(ModifierSite& s) {
+  s.wrap("s", "", " data-minimum-scale=\"" + num(s.args.as<args::Number>().value) + "\"");
+}
+
+void multilineTextAlignment(ModifierSite& s) {
+  const std::string& alignment = s.args.as<args::Name>().value;
+  s.wrap("s", "text-align:" +
+                  std::string(alignment == "leading"    ? "left"
+                              : alignment == "trailing" ? "right"
+                                                        : "center") +
+                  ";");
+}
+
+void layoutPriority(ModifierSite& s) {
+  // A view of lower priority gives way first; one of higher priority keeps its size until
+  // the others have given all they can.
+  const double priority = s.args.as<args::Number>().value;
+  s.wrap(s.classes("m"),
+         priority < 0   ? "flex-shrink:4;"
+         : priority > 0 ? "flex-shrink:0.01;"
+                        : "",
+         " data-layout-priority=\"" + num(priority) + "\"");
+}
+
+void zIndex(ModifierSite& s) {
+  // CSS orders layers by whole numbers; the platform by any number.
+  s.wrap(s.classes("m"), "position:relative;z-index:" +
+                             num(std::round(s.args.as<args::Number>().value * 1000)) + ";");
+}
+
+void offset(ModifierSite& s) {
+  const auto& o = s.args.as<args::Point>();
+  s.wrap(s.classes("m"),
+         o.x == 0 && o.y == 0 ? "" : "transform:translate(" + px(o.x) + "," + px(o.y) + ");");
+}
+
+void position(ModifierSite& s) {
+  // The view's centre goes to the point; the view itself takes all the space offered.
+  s.fill = kFillBoth;
+  const auto& at = s.args.as<args::Point>();
+  s.html =
+      Writer::box(s.classes("m pos"), "",
+                  Writer::box("pos-at", "left:" + px(at.x) + ";top:" + px(at.y) + ";", s.html));
+}
+
+void aspectRatio(ModifierSite& s) {
+  const auto& r = s.args.as<args::AspectRatio>();
+  if (!r.ratio) return;
+  // The box takes the width it is offered and its height follows from the ratio; fitting
+  // also keeps it inside the height offered, filling lets it reach past.
+  s.fill = {s.fill.x || s.fill.y, false};
+  s.wrap(s.classes("m aspect"),
+         "aspect-ratio:" + num(*r.ratio) + ";" +
+             (r.contentMode == ContentMode::fit ? "max-height:100%;" : "overflow:visible;"),
+         " data-aspect-ratio=\"" + num(*r.ratio) + "\"");
+}
+
+void safeAreaInset(ModifierSite& s) {
+  std::string inset = Writer::box("safe-inset", "", s.attachment());
+  s.html = Writer::box(
+      s.classes("m safe-area"), "",
+      s.args.as<args::SafeAreaInset>().edge == Edge::top ? inset + s.html : s.html + inset);
+}
+
+void font(ModifierSite& s) { s.wrap("s", fontCss(s.args.as<Font>())); }
+
+void fontWeight(ModifierSite& s) {
+  const std::string w = weightCss(s.args.as<args::Name>().value);
+  s.wrap("s", "--fw:" + w + ";font-weight:" + w + ";");
+}
+
+void fontDesign(ModifierSite& s) { s.wrap("s", designCss(s.args.as<args::Name>().value)); }
+
+void bold(ModifierSite& s) {
+  s.wrap("s", s.args.as<args::Flag>().on ? "--fw:700;font-weight:700;" : "");
+}
+
+void italic(ModifierSite& s) {
+  s.wrap("s", s.args.as<args::Flag>().on ? "font-style:italic;" : "");
+}
+
+void monospacedDigit(ModifierSite& s) { s.wrap("s", "font-variant-numeric:tabular-nums;"); }
+
+void underline(ModifierSite& s) {
+  if (s.args.as<args::Underline>().on) s.wrap("s", "text-decoration:underline;");
+}
+
+void strikethrough(ModifierSite& s) {
+  if (s.args.as<args::Flag>().on) s.wrap("s", "text-decoration:line-through;");
+}
+
+void kerning(ModifierSite& s) {
+  s.wrap("s", "letter-spacing:" + px(s.args.as<args::Number>().value) + ";");
+}
+
+void textCase(ModifierSite& s) {
+  const auto& textCase = s.args.as<args::OptionalName>().value;
+  if (!textCase) return;
+  s.wrap("s", *textCase == "uppercase" ? "text-transform:uppercase;" : "text-transform:lowercase;");
+}
+
+void foregroundStyle(ModifierSite& s) {
+  const Json& st = s.args.as<args::Style>().style;
+  if (st.contains("color"))
+    s.wrap("s", "color:" + cssColor(st["color"]) + ";");
+  else
+    s.wrap(s.classes("m gradient-text"),
+           "background:" + cssPaint(st) +
+               ";-webkit-background-clip:text;background-clip:text;color:transparent;");
+}
+
+void tint(ModifierSite& s) {
+  // --tinted: only an explicit tint colours a spinner.
+  const std::string color = cssColor(Json(s.args.as<args::Tint>().color));
+  s.wrap("s", "--tint:" + color + ";--tinted:" + color + ";accent-color:" + color + ";");
+}
+
+void background(ModifierSite& s) {
+  const auto& b = s.args.as<args::Background>();
+  const bool carriesView = !s.modifier.content.empty();
+  // An accented widget's backdrop is the system's own.
+  if (s.options().widgetAccent && carriesView && s.node.modifier("containerBackground")) return;
+  if (carriesView) {
+    s.html = Writer::box(s.classes("z"), "",
+                         Writer::box("layer", boxAlign(toString(b.alignment)), s.attachment()) +
+                             Writer::box("layer", "", s.html));
+    return;
+  }
+  std::string css = b.shape.is_null() ? "" : radiusCss(b.shape);
+  const bool material = isMaterial(b.style);
+  css += material ? materialCss(b.style) : "background:" + cssPaint(b.style) + ";";
+  s.wrap(s.classes("m"), css,
+         material ? " data-material=\"" + b.style.value("material", "") + "\"" : "");
+}
+
+void overlay(ModifierSite& s) {
+  s.html =
+      Writer::box(s.classes("z"), "",
+                  Writer::box("layer", "", s.html) +
+                      Writer::box("layer", boxAlign(toString(s.args.as<args::Aligned>().alignment)),
+                                  s.attachment()));
+}
+
+void clipShape(ModifierSite& s) {
+  s.wrap(s.classes("m"), "overflow:hidden;" + radiusCss(s.args.as<args::Shape>().shape));
+}
+
+void cornerRadius(ModifierSite& s) {
+  s.wrap(s.classes("m"),
+         "overflow:hidden;border-radius:" + px(s.args.as<args::Number>().value) + ";");
+}
+
+void shadow(ModifierSite& s) {
+  // A filter on a box makes it the backdrop of every material inside, which then blurs
+  // nothing; a shape's own shadow needs no filter: it is a box shadow in its outline.
+  const auto& shadow = s.args.as<args::Shadow>();
+  const std::string cast = px(shadow.x) + " " + px(shadow.y) + " " + px(shadow.radius) + " " +
+                           cssColor(Json(shadow.color));
+  const std::string outline = s.node.kind == "Shape" ? s.node.props.value("shape", "") : "";
+  if (!outline.empty() && outline != "path" && !s.node.modifier("trim"))
+    s.wrap(s.classes("m"), radiusCss(s.node.props) + "box-shadow:" + cast + ";");
+  else
+    s.wrap(s.classes("m"), "filter:drop-shadow(" + cast + ");");
+}
+
+// Effects at their identity draw nothing: in CSS they would still make the box a stacking
+// context, which would keep the materials inside from blurring what lies behind it.
+void opacity(ModifierSite& s) {
+  const double opacity = s.args.as<args::Number>().value;
+  s.wrap(s.classes("m"), opacity == 1 ? "" : "opacity:" + num(opacity) + ";");
+}
+
+void scaleEffect(ModifierSite& s) {
+  const auto& scale = s.args.as<args::Scale>();
+  s.wrap(s.classes("m"), scale.x == 1 && scale.y == 1
+                             ? ""
+                             : "transform:scale(" + num(scale.x) + "," + num(scale.y) + ");" +
+                                   Writer::transformOrigin(scale.anchor));
+}
+
+void rotationEffect(ModifierSite& s) {
+  const auto& r = s.args.as<args::Rotation>();
+  s.wrap(s.classes("m"), r.degrees == 0 ? ""
+                                        : "transform:rotate(" + num(r.degrees) + "deg);" +
+                                              Writer::transformOrigin(r.anchor));
+}
+
+void blur(ModifierSite& s) {
+  s.wrap(s.classes("m"), "filter:blur(" + px(s.args.as<args::Number>().value) + ");");
+}
+
+void blendMode(ModifierSite& s) {
+  const std::string& mode = s.args.as<args::Name>().value;
+  s.wrap(s.classes("m"), "mix-blend-mode:" +
+                             std::string(mode == "plusLighter" ? "plus-lighter"
+                                         : mode == "softLight" ? "soft-light"
+                                                               : mode) +
+                             ";");
+}
+
+void mask(ModifierSite& s) { s.wrap(s.classes("m"), s.maskCss(), " data-mask=\"true\""); }
+
+void brightness(ModifierSite& s) {
+  s.wrap(s.classes("m"), "filter:brightness(" + num(1 + s.args.as<args::Number>().value) + ");");
+}
+
+void saturation(ModifierSite& s) {
+  s.wrap(s.classes("m"), "filter:saturate(" + num(s.args.as<args::Number>().value) + ");");
+}
+
+void grayscale(ModifierSite& s) {
+  s.wrap(s.classes("m"), "filter:grayscale(" + num(s.args.as<args::Number>().value) + ");");
+}
+
+void glassEffect(ModifierSite& s) {
+  const auto& glass = s.args.as<args::Glass>();
+  std::string tint = glass.tint ? "background:color-mix(in srgb, " + cssColor(Json(*glass.tint)) +
+                                      " 35%, var(--glass));"
+                                : "background:var(--glass);";
+  s.wrap(s.classes("m glass"), radiusCss(glass.shape) + tint, " data-material=\"glass\"");
+}
+
+void scrollDismissesKeyboard(ModifierSite& s) {
+  const std::string& mode = s.args.as<args::Name>().value;
+  if (mode == "never") return;
+  // The page takes the focus off a field inside when a scroll area in here is scrolled.
+  s.wrap("s", "", " data-scroll-dismisses-keyboard=\"" + escapeHtml(mode) + "\"");
+}
+
+void listRowBackground(ModifierSite& s) {
+  s.html = Writer::box(s.classes("z"), "",
+                       Writer::box("layer", "", s.attachment()) + Writer::box("layer", "", s.html));
+}
+
+void searchable(ModifierSite& s) {
+  s.html = "<div class=\"v searchable" + fillClasses(s.fill) + "\">" + s.attachment() + s.html +
+           "</div>";
+}
+
+void disabled(ModifierSite& s) {
+  if (s.args.as<args::Flag>().on) s.wrap("s disabled", "");
+}
+
+void hidden(ModifierSite& s) {
+  if (s.args.as<args::Flag>().on) s.wrap(s.classes("m"), "visibility:hidden;");
+}
+
+void allowsHitTesting(ModifierSite& s) {
+  if (!s.args.as<args::Flag>().on) s.wrap("s", "pointer-events:none;");
+}
+
+void accessibilityLabel(ModifierSite& s) {
+  s.wrap("s", "", " aria-label=\"" + escapeHtml(s.args.as<args::Name>().value) + "\"");
+}
+
+void accessibilityHidden(ModifierSite& s) {
+  if (s.args.as<args::Flag>().on) s.wrap("s", "", " aria-hidden=\"true\"");
+}
+
+void privacySensitive(ModifierSite& s) {
+  // Drawn as placeholders where the window is redacted (the app switcher's snapshot, a frame
+  // drawn while the app is not active).
+  if (s.args.as<args::Flag>().on) s.wrap("s privacy-sensitive", "");
+}
+
+void gesture(ModifierSite& s) {
+  const auto& drag = s.args.as<args::Drag>();
+  if (drag.kind != "drag" || !s.node.hasAction("dragEnded")) return;
+  // The page sends the pointer's place in this box as the drag's location; a plain click
+  // without one lands in the middle of the view.
+  s.wrap(s.classes("m drag"), "",
+         " data-node=\"" + escapeHtml(s.node.id) +
+             "\" data-action=\"dragEnded\" data-gesture=\"drag\" data-minimum-distance=\"" +
+             num(drag.minimumDistance) + "\"");
+}
+
+void sensoryFeedback(ModifierSite& s) {
+  s.wrap("s", "", " data-haptic=\"" + escapeHtml(s.args.as<args::Feedback>().feedback) + "\"");
+}
+
+namespace {
+// The views a modifier carries, drawn after the view in a box of their own.
+void withActions(ModifierSite& s, std::string_view actionsClass) {
+  s.html = Writer::box(s.classes("m with-actions"), "",
+                       s.html + Writer::box(actionsClass, "", s.attachment()));
+}
+
+void transitionMark(ModifierSite& s, std::string_view attribute) {
+  const Json& t = s.args.as<args::Value>().value;
+  s.wrap(
+      "s", "",
+      std::string(attribute) + "=\"" + escapeHtml(t.is_object() ? t.value("kind", "") : "") + "\"");
+}
+}  // namespace
+
+void contextMenu(ModifierSite& s) { withActions(s, "context-menu"); }
+
+void swipeActions(ModifierSite& s) { withActions(s, "swipe-actions"); }
+
+void animation(ModifierSite& s) {
+  const Json& animation = s.args.as<args::Animated>().animation;
+  if (!animation.is_object()) return;
+  s.wrap("s", "", " data-animation=\"" + escapeHtml(animation.value("curve", "")) + "\"");
+}
+
+void transition(ModifierSite& s) { transitionMark(s, " data-transition"); }
+
+void contentTransition(ModifierSite& s) { transitionMark(s, " data-content-transition"); }
+
+}  // namespace drawings
 
 }  // namespace platform::ui::html

@@ -166,7 +166,7 @@ std::string Writer::svgFill(const std::string& attribute, const Json& style, con
 
 const Node* Writer::canvasDrawing(const Node& n) {
   if (n.kind == "CanvasDrawing") return &n;
-  if (isTransparent(n.kind) && n.children.size() == 1) return canvasDrawing(n.children[0]);
+  if (viewKind(n.kind).transparent && n.children.size() == 1) return canvasDrawing(n.children[0]);
   return nullptr;
 }
 

@@ -230,9 +230,4 @@ Inherited outsideStacks(Inherited in) {
   return in;
 }
 
-bool isTransparent(std::string_view k) {
-  return k == "Component" || k == "Group" || k == "ForEach" || k == "TimelineView" ||
-         k == "Canvas" || k == "ViewThatFits" || k == "NavigationDestination" || k == "ToolbarItem";
-}
-
 }  // namespace platform::ui::html

@@ -14,6 +14,7 @@
 
 #include "platform/ui/html_renderer.h"
 #include "platform/ui/node.h"
+#include "platform/ui/view_kind.h"
 
 namespace platform::ui::html {
 
@@ -158,12 +159,15 @@ std::string fnv(const std::string& text);
 std::string fillClasses(Fill f);
 Inherited outsideStacks(Inherited in);
 
-// Kinds drawn as their children alone (display: contents).
-bool isTransparent(std::string_view k);
-
 class Writer {
  public:
   explicit Writer(const HtmlOptions& o) : options_(o) {}
+
+  static std::string box(std::string_view cls, std::string_view style, std::string_view inner,
+                         std::string_view attrs = {});
+  static Around box(std::string_view cls, std::string_view style, Around inner,
+                    std::string_view attrs = {});
+  static std::string transformOrigin(const UnitPoint& anchor);
 
   // A node's HTML; `fill` receives how it fills its parent's space.
   std::string node(const Node& n, Inherited in, Fill* fill = nullptr);
@@ -173,7 +177,7 @@ class Writer {
   // The SVG filters an accented widget's boxes refer to.
   std::string accentFilters() const;
 
- private:
+  // The parts the kinds' drawings (kind_drawing.h) draw with.
   static std::string inputAttrs(const Node& n, const std::string& action);
 
   // The children of `n`, laid out by n's box; `fill` gathers how they fill it.
@@ -189,12 +193,21 @@ class Writer {
   // Images. A resizable one takes the space it is offered: a symbol then scales its glyph to
   // fit that box (container units), an asset or bitmap fills it.
   std::string image(const Node& n, Fill& fill);
+  std::string shape(const Node& n);
+  std::string canvasSvg(const Node& drawing, const std::string& attrs);
+  std::string chart(const Node& n);
+  void navigation(HtmlBuffer& out, const Node& n, const Inherited& in);
 
+  // Compact: the browser's date and time fields. Wheel: one column per part. Graphical: the
+  // month's days as buttons, with the time field below when the time is shown.
+  std::string datePicker(const Node& n, const Inherited& in);
+  std::string colorPickerMenu(const Node& n, const Inherited& in, Fill fill);
+
+ private:
   // SVG paint for a shape style: colours directly, gradients through a definition added to
   // `defs`, laid over the drawing's own box as the platform lays a gradient over the shape's
   // frame.
   std::string svgPaint(const Json& style, const Node& n, std::string& defs);
-  std::string shape(const Node& n);
 
   // A canvas's drawing commands as SVG. A filter applies to what is drawn after it; of several,
   // the last added applies first (a threshold added before a blur cuts the blurred drawing).
@@ -207,37 +220,66 @@ class Writer {
 
   // The canvas drawing inside a view, if that view is only a canvas (a mask drawn by one).
   static const Node* canvasDrawing(const Node& n);
-  std::string canvasSvg(const Node& drawing, const std::string& attrs);
 
   // A mask drawn by a canvas becomes a mask image of the box; other masks are recorded only.
   std::string maskCss(const Node& n, int index);
-  std::string chart(const Node& n);
-  void navigation(HtmlBuffer& out, const Node& n, const Inherited& in);
-
-  // Compact: the browser's date and time fields. Wheel: one column per part. Graphical: the
-  // month's days as buttons, with the time field below when the time is shown.
-  std::string datePicker(const Node& n, const Inherited& in);
-  std::string colorPickerMenu(const Node& n, const Inherited& in, Fill fill);
-  // What a node draws itself, inside its modifiers: boxes of children written straight into
-  // the page's HTML, other kinds through content().
+  // What a node draws itself, inside its modifiers: its kind's drawing.
   void draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill);
-  // Nothing for the kinds draw() writes.
-  std::optional<std::string> content(const Node& n, const Inherited& in, Fill& fill);
   std::string attachment(const Node& n, int index, const Inherited& in);
-  static std::string box(std::string_view cls, std::string_view style, std::string_view inner,
-                         std::string_view attrs = {});
-  static Around box(std::string_view cls, std::string_view style, Around inner,
-                    std::string_view attrs = {});
-  static std::string transformOrigin(const UnitPoint& anchor);
 
   // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
-  // paints behind the padding. Boxes that lay out carry the fill of what they hold.
+  // paints behind the padding. Boxes that lay out carry the fill of what they hold. What each
+  // draws is its table entry's drawing.
   void wrap(const Node& n, Around html, const Inherited& in, Fill& fill);
   // In an accented widget: the filter that draws `n` in its group, when all of `n` is in that
   // group and no box above draws it so already (a filter on a box reaches everything inside,
   // so a view holding another group is not filtered itself and its parts are).
   std::string accentFilter(const Node& n, Inherited& in) const;
   const HtmlOptions& options_;
+
+  friend class ModifierSite;
+};
+
+// Where a kind of view draws (kind_drawing.h): the view, what it inherits, how it fills its
+// parent (which its drawing sets), and the page, with where the view's HTML begins.
+struct KindSite {
+  Writer& writer;
+  const Node& node;
+  const Props& props;
+  const Inherited& in;
+  Fill& fill;
+  HtmlBuffer& out;
+  const std::size_t start;
+  const ViewKind& kind;
+};
+
+// Where a modifier draws (modifier_drawing.h): the view it is on, the modifier and its place
+// among the view's modifiers, what is drawn inside it so far, and how the whole fills its
+// parent, which a box that lays out changes.
+class ModifierSite {
+ public:
+  ModifierSite(Writer& writer, const Node& node, std::size_t index, Around& html,
+               const Inherited& in, Fill& fill);
+
+  const Node& node;
+  const Modifier& modifier;
+  const ModifierArguments& args;
+  const int index;
+  Around& html;
+  const Inherited& in;
+  Fill& fill;
+
+  const HtmlOptions& options() const;
+  // A box's classes followed by the fill classes of what it holds, for a box that lays out.
+  std::string classes(std::string_view cls) const;
+  // Puts a box around what is drawn so far.
+  void wrap(std::string_view cls, std::string_view style, std::string_view attrs = {});
+  // The views this modifier carries, drawn.
+  std::string attachment() const;
+  std::string maskCss() const;
+
+ private:
+  Writer& writer_;
 };
 
 }  // namespace platform::ui::html

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ui/view_kind.h"
+
 namespace platform::ui {
 
 namespace {
@@ -20,63 +22,74 @@ double insetsOf(const Modifier& m, Edge a, Edge b) {
 
 Size contentSize(const Node& n, Size p) {
   auto spacing = [&] { return n.props.value("spacing", 8.0); };
-  const std::string& k = n.kind;
-  if (k == "Text" || k == "TextField" || k == "SecureField") {
-    double fs = fontSize(n);
-    std::string text = k == "Text" ? n.props.value("text", "") : n.props.value("placeholder", "");
-    double width = double(text.size()) * fs * 0.55;
-    double lines = p.width > 0 ? std::max(1.0, std::ceil(width / p.width)) : 1;
-    if (auto l = n.modifier("lineLimit"); l && l->args.as<args::LineLimit>().lines)
-      lines = std::min(lines, double(*l->args.as<args::LineLimit>().lines));
-    return {std::min(width, p.width), lines * std::ceil(fs * 1.2)};
-  }
-  if (k == "Image" || k == "Label") return {fontSize(n) * 1.2, fontSize(n) * 1.2};
-  if (k == "Spacer" || k == "EmptyView") return {0, 0};
-  if (k == "LazyGap") return {0, n.props.value("height", 0.0)};
-  if (k == "Divider") return {p.width, 1};
-  if (k == "Toggle" || k == "Slider") return {p.width, 31};
-  if (k == "VStack" || k == "LazyVStack" || k == "List" || k == "Form" || k == "Section" ||
-      k == "ForEach" || k == "Group") {
-    const bool column = k == "VStack" || k == "LazyVStack";
-    const double gap = column ? spacing() : 0;
-    std::vector<Size> sizes(n.children.size());
-    std::size_t readers = 0;
-    double taken = 0;
-    for (size_t i = 0; i < n.children.size(); ++i) {
-      if (column && n.children[i].kind == "GeometryReader") {
-        ++readers;
-      } else {
-        sizes[i] = estimateSize(n.children[i], p);
-        taken += sizes[i].height;
+  auto takesWhatIsLeft = [](const Node& c) { return viewKind(c.kind).takesWhatIsLeft; };
+  const ViewKind& kind = viewKind(n.kind);
+  switch (kind.size) {
+    case KindSize::text: {
+      double fs = fontSize(n);
+      std::string text =
+          n.kind == "Text" ? n.props.value("text", "") : n.props.value("placeholder", "");
+      double width = double(text.size()) * fs * 0.55;
+      double lines = p.width > 0 ? std::max(1.0, std::ceil(width / p.width)) : 1;
+      if (auto l = n.modifier("lineLimit"); l && l->args.as<args::LineLimit>().lines)
+        lines = std::min(lines, double(*l->args.as<args::LineLimit>().lines));
+      return {std::min(width, p.width), lines * std::ceil(fs * 1.2)};
+    }
+    case KindSize::symbol:
+      return {fontSize(n) * 1.2, fontSize(n) * 1.2};
+    case KindSize::nothing:
+      return {0, 0};
+    case KindSize::recorded:
+      return {0, n.props.value("height", 0.0)};
+    case KindSize::line:
+      return {p.width, 1};
+    case KindSize::control:
+      return {p.width, 31};
+    case KindSize::column: {
+      // Only a stack stands its children apart and gives a reader what the others leave.
+      const bool column = kind.stack;
+      const double gap = column ? spacing() : 0;
+      std::vector<Size> sizes(n.children.size());
+      std::size_t readers = 0;
+      double taken = 0;
+      for (size_t i = 0; i < n.children.size(); ++i) {
+        if (column && takesWhatIsLeft(n.children[i])) {
+          ++readers;
+        } else {
+          sizes[i] = estimateSize(n.children[i], p);
+          taken += sizes[i].height;
+        }
       }
+      if (readers) {
+        const Size share = readerShare(p, taken, gap, n.children.size(), readers);
+        for (size_t i = 0; i < n.children.size(); ++i)
+          if (takesWhatIsLeft(n.children[i])) sizes[i] = estimateSize(n.children[i], share);
+      }
+      Size s;
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        s.width = std::max(s.width, sizes[i].width);
+        s.height += sizes[i].height + (i ? gap : 0);
+      }
+      return s;
     }
-    if (readers) {
-      const Size share = readerShare(p, taken, gap, n.children.size(), readers);
-      for (size_t i = 0; i < n.children.size(); ++i)
-        if (n.children[i].kind == "GeometryReader") sizes[i] = estimateSize(n.children[i], share);
+    case KindSize::row: {
+      Size s;
+      for (size_t i = 0; i < n.children.size(); ++i) {
+        Size c = estimateSize(n.children[i], p);
+        s.height = std::max(s.height, c.height);
+        s.width += c.width + (i ? spacing() : 0);
+      }
+      if (std::any_of(n.children.begin(), n.children.end(),
+                      [](const Node& c) { return c.kind == "Spacer"; }))
+        s.width = std::max(s.width, p.width);
+      return s;
     }
-    Size s;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-      s.width = std::max(s.width, sizes[i].width);
-      s.height += sizes[i].height + (i ? gap : 0);
-    }
-    return s;
+    case KindSize::offered:
+      return p;
+    case KindSize::largestChild:
+      break;
   }
-  if (k == "HStack" || k == "LazyHStack") {
-    Size s;
-    for (size_t i = 0; i < n.children.size(); ++i) {
-      Size c = estimateSize(n.children[i], p);
-      s.height = std::max(s.height, c.height);
-      s.width += c.width + (i ? spacing() : 0);
-    }
-    if (std::any_of(n.children.begin(), n.children.end(), [](const Node& c) { return c.kind == "Spacer"; }))
-      s.width = std::max(s.width, p.width);
-    return s;
-  }
-  if (k == "Shape" || k == "Color" || k == "GeometryReader" || k == "ScrollView" || k == "Canvas" ||
-      k == "NavigationStack" || k == "Chart")
-    return p;
-  Size s;  // everything else: as large as its largest child
+  Size s;  // as large as its largest child
   for (const auto& c : n.children) {
     Size cs = estimateSize(c, p);
     s.width = std::max(s.width, cs.width);

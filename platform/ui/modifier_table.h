@@ -1,12 +1,15 @@
 #pragma once
 // Every modifier a view can carry, declared once: the arguments it records, what it does to
-// the layout, and how the HTML renderer draws it. View::modifier refuses a name that is not
-// in the table (UnknownModifier), and so does the inspector when a test reads one, so a
-// misspelt modifier fails the first test that builds or reads it instead of drawing nothing.
+// the layout, and how the HTML renderer draws it (for a modifier drawn around its view, the
+// drawing itself). View::modifier refuses a name that is not in the table (UnknownModifier),
+// and so does the inspector when a test reads one, so a misspelt modifier fails the first test
+// that builds or reads it instead of drawing nothing.
 
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/modifier_drawing.h"
 
 namespace platform::ui {
 
@@ -24,14 +27,24 @@ enum class ModifierLayout {
 };
 
 enum class ModifierDrawing {
+  // Drawn around the view by the entry's own drawing:
+  style,     // CSS on the view's own box (font, colour, opacity, transforms, filters)
+  box,       // a box around the view (padding, frame, layers, clipping, masks)
+  marked,    // a mark on the view's box the page reads (identifier, label, haptic, animation)
+  attached,  // draws the views it carries around the view (swipe actions, context menu, search)
+  state,     // changes how the node takes input (disabled, hidden, hit testing)
+  // Drawn elsewhere, or not at all:
   recorded,   // kept in the tree for tests and the host; nothing to draw (lifecycle, a11y)
-  style,      // CSS on the view's own box (font, colour, opacity, transforms, filters)
-  box,        // a box around the view (padding, frame, layers, clipping, masks)
-  inherited,  // read by the controls inside (button, picker, toggle, date picker styles)
-  attached,   // draws the views it carries where they belong (toolbar, swipe actions, search)
+  ofView,     // drawn by the view it is on (a shape's fill, a navigation stack's title and bar)
+  inherited,  // read by the views inside (control styles, a widget's accent group)
   presented,  // shown over the window or as a pushed page (sheets, alerts, destinations)
-  state,      // changes how the node takes input (disabled, hidden, hit testing)
 };
+
+// Whether a modifier of this kind of drawing is drawn by its entry's own drawing.
+constexpr bool drawnAroundItsView(ModifierDrawing d) {
+  return d == ModifierDrawing::style || d == ModifierDrawing::box || d == ModifierDrawing::marked ||
+         d == ModifierDrawing::attached || d == ModifierDrawing::state;
+}
 
 struct ModifierArgumentType;
 
@@ -42,6 +55,8 @@ struct ModifierDeclaration {
   ModifierDrawing drawing;
   // The typed arguments it takes (modifier_args.h): an entry without one does not compile.
   const ModifierArgumentType& type;
+  // How the HTML renderer draws it around its view: set exactly when drawnAroundItsView().
+  html::ModifierDrawingFunction draw = nullptr;
 };
 
 struct WrongModifierArguments : std::invalid_argument {

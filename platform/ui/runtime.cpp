@@ -12,6 +12,7 @@
 #include "platform/ui/input_message.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_estimate.h"
+#include "platform/ui/view_kind.h"
 
 namespace platform::ui {
 
@@ -489,11 +490,12 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       n.children.push_back(resolve(maker(d.children[0], false), n.id, 0, inner, pass));
     } else {
       // In a stack only the first and the last child reach the stack's edges.
-      const bool column = d.kind == "VStack"sv || d.kind == "LazyVStack"sv;
-      const bool row = d.kind == "HStack"sv || d.kind == "LazyHStack"sv;
+      const ViewKind& kind = viewKind(d.kind);
+      const bool column = kind.stack && kind.axis == KindAxis::vertical;
+      const bool row = kind.stack && kind.axis == KindAxis::horizontal;
       // A reader in a column is offered what its siblings leave, so it is resolved after them.
       auto isReader = [&](std::size_t i) {
-        return column && d.children[i].kind() == "GeometryReader"sv;
+        return column && viewKind(d.children[i].kind()).takesWhatIsLeft;
       };
       std::size_t readers = 0;
       for (std::size_t i = 0; i < d.children.size(); ++i) readers += isReader(i);
@@ -679,7 +681,7 @@ std::pair<std::size_t, std::size_t> Runtime::LazyWindow::range(double windowHeig
 void Runtime::resolveLazyRows(Node& n, const LazyRows& rows, const Scope& scope, Pass& pass) {
   pass.lazy.insert(n.id);
   LazyWindow& w = lazyWindows_[n.id];
-  const bool column = n.kind == "LazyVStack"sv;
+  const bool column = viewKind(n.kind).axis == KindAxis::vertical;
   w.count = rows.count;
   w.spacing = column ? n.props.value("spacing", kDefaultSpacing) : 0;
   auto [first, last] = w.range(window_.height);

@@ -47,6 +47,13 @@ TEST_F(ModifierTableTest, EveryNameIsDeclaredOnceAndWhatTheViewsBuildIsInTheTabl
           .navigationDestination<int>([](const int&) { return Text("d"); })));
 }
 
+// A modifier the renderer draws around its view is drawn by its entry's own drawing, and only
+// such a modifier has one: an entry that says it draws without a drawing would draw nothing.
+TEST_F(ModifierTableTest, EveryEntryThatDrawsAroundItsViewCarriesItsDrawing) {
+  for (const auto& entry : modifierTable())
+    EXPECT_EQ(entry.draw != nullptr, drawnAroundItsView(entry.drawing)) << entry.name;
+}
+
 // What the views record, read back as the page and the tests see it: the JSON made from the
 // typed arguments must be what it was when the arguments were JSON objects.
 TEST_F(ModifierTableTest, TypedArgumentsGiveTheRecordedJson) {
