@@ -67,6 +67,26 @@ constexpr const char* kUsage =
     "  Murvi's main program. The phone (murvi-device) starts it on its device and speaks to it\n"
     "  on standard input and output; see murvi-device --help.\n";
 
+// Sends the program's requests for system services to the host, and installs the prompts the
+// host answers.
+void connectSystemServices(app::HostConnection& host) {
+  host.setLabel("murvi");
+  // A host that reads slowly (a loaded machine) must not hold up taps, timers and intents: the
+  // program writes on a thread of its own, and only the newest of the frames waiting.
+  host.writeInBackground();
+  app::Application::shared().setSender(
+      [&host](const protocol::ServiceRequest& request) { host.send(request); });
+  app::Application::shared().setReplySender(
+      [&host](const app::HostMessage& reply) { host.send(reply); });
+  // The notification permission is asked through the system's prompt, as Screen Time's is.
+  app::SystemPrompt::installNotificationPrompt();
+  // A tip is bought once the user confirms it on the system's purchase sheet.
+  app::SystemPrompt::installPurchasePrompt();
+  // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
+  murvi::UnlockHostBridge::connect(
+      [&host](const protocol::ServiceRequest& request) { host.send(request); });
+}
+
 int run(int argc, char** argv) {
   // Asked how it is used, or given what it does not take, the program says so instead of
   // starting on a device nobody meant.
@@ -98,21 +118,7 @@ int run(int argc, char** argv) {
 
   // The system services the program asks of the host, and its answers to the host's questions.
   app::HostConnection host;
-  host.setLabel("murvi");
-  // A host that reads slowly (a loaded machine) must not hold up taps, timers and intents: the
-  // program writes on a thread of its own, and only the newest of the frames waiting.
-  host.writeInBackground();
-  app::Application::shared().setSender(
-      [&host](const protocol::ServiceRequest& request) { host.send(request); });
-  app::Application::shared().setReplySender(
-      [&host](const app::HostMessage& reply) { host.send(reply); });
-  // The notification permission is asked through the system's prompt, as Screen Time's is.
-  app::SystemPrompt::installNotificationPrompt();
-  // A tip is bought once the user confirms it on the system's purchase sheet.
-  app::SystemPrompt::installPurchasePrompt();
-  // The NFC reader and the camera the strategies use, fed by the host's NFC field and camera.
-  murvi::UnlockHostBridge::connect(
-      [&host](const protocol::ServiceRequest& request) { host.send(request); });
+  connectSystemServices(host);
 
   // A store that cannot be opened (the model store, or one of the device's defaults, key-value,
   // activity, widget, notification or settings stores), or that cannot be written (a device

@@ -360,76 +360,9 @@ void DeviceHost::handleService(const HostMessage& message) {
   auto kind = args.contains("kind") && args["kind"].is_string()
                   ? std::optional<std::string>(args["kind"].get<std::string>())
                   : std::nullopt;
-  if (request->service == "nfcSession") {
-    auto action = stringMember(args, "action").value_or("");
-    {
-      std::lock_guard lock(mutex_);
-      // A new read may begin before the last one ended; the field stays open until all have.
-      if (action == "begin") {
-        ++nfcSessions_;
-        nfc_ = {true, stringMember(args, "alertMessage").value_or("")};
-      } else if (action == "alert") {
-        nfc_.alertMessage = stringMember(args, "alertMessage").value_or(nfc_.alertMessage);
-      } else if (action == "end") {
-        if (nfcSessions_ > 0) --nfcSessions_;
-        if (nfcSessions_ == 0) nfc_ = {};
-      } else {
-        std::cerr << "murvi-device: dropped an nfcSession request with action \"" << action
-                  << "\"\n";
-        return;
-      }
-    }
-    changed_.notify_all();
-    if (action == "end") {
-      if (auto error = stringMember(args, "errorMessage")) notice("NFC reader closed: " + *error);
-    }
-    publishState();
-    return;
-  }
-  if (request->service == "presentScanner") {
-    auto action = stringMember(args, "action").value_or("");
-    {
-      std::lock_guard lock(mutex_);
-      if (action == "present" || action == "update") {
-        auto settings = args.find("settings");
-        scanner_ = {true,
-                    settings != args.end() && settings->is_object() ? *settings : Json::object()};
-      } else if (action == "dismiss") {
-        scanner_ = {};
-      } else {
-        std::cerr << "murvi-device: dropped a presentScanner request with action \"" << action
-                  << "\"\n";
-        return;
-      }
-    }
-    changed_.notify_all();
-    publishState();
-    return;
-  }
-  if (request->service == "shortcutItems") {
-    auto items = args.find("items");
-    std::vector<platform::app::ShortcutItem> decoded;
-    try {
-      if (items == args.end() || !items->is_array()) throw std::invalid_argument("no items");
-      decoded = items->get<std::vector<platform::app::ShortcutItem>>();
-    } catch (const std::exception& e) {
-      std::cerr << "murvi-device: dropped shortcut items that do not decode: " << e.what() << "\n";
-      return;
-    }
-    // The home screen shows no more than four.
-    if (decoded.size() > 4) decoded.resize(4);
-    {
-      std::lock_guard lock(mutex_);
-      shortcutItems_ = decoded;
-    }
-    try {
-      ShortcutItemStore::save(decoded);
-    } catch (const std::exception& e) {
-      std::cerr << "murvi-device: could not keep the quick actions: " << e.what() << "\n";
-    }
-    publishState();
-    return;
-  }
+  if (request->service == "nfcSession") return openOrCloseNfcField(args);
+  if (request->service == "presentScanner") return presentOrDismissScanner(args);
+  if (request->service == "shortcutItems") return keepShortcutItems(args);
   if (request->service == "reloadTimelines" || request->service == "reloadControls") {
     platform::widgets::WidgetReloadLog::append(
         request->service == "reloadControls" ? platform::widgets::ReloadRequest::Target::control
@@ -438,73 +371,11 @@ void DeviceHost::handleService(const HostMessage& message) {
     notice(request->service + (kind ? " " + *kind : std::string(" (all)")));
     return;
   }
-  if (request->service == "requestAuthorization" && kind && *kind == "purchase") {
-    // The sheet's product is what the app put up; the app reads the answer where it is kept.
-    auto product = platform::store::PurchaseSheet::showing();
-    if (!product) {
-      std::cerr << "murvi-device: dropped a purchase sheet that shows no product\n";
-      return;
-    }
-    if (!options_.asksUser) {
-      platform::store::PurchaseSheet::answer(platform::store::PurchaseSheet::presetAnswer());
-      return;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      purchaseSheet_ = *product;
-      if (std::find(prompts_.begin(), prompts_.end(), *kind) == prompts_.end()) {
-        prompts_.push_back(*kind);
-      }
-    }
-    notice("Murvi asks to buy " + product->displayName + " for " + product->displayPrice);
-    publishState();
-    return;
-  }
-  if (request->service == "requestReview" && options_.asksUser) {
-    {
-      std::lock_guard lock(mutex_);
-      if (std::find(prompts_.begin(), prompts_.end(), "review") == prompts_.end()) {
-        prompts_.push_back("review");
-      }
-    }
-    notice("Murvi asks for a rating");
-    publishState();
-    return;
-  }
-  if (request->service == "requestAuthorization") {
-    if (!kind || (*kind != "screenTime" && *kind != "notifications")) {
-      std::cerr << "murvi-device: dropped a requestAuthorization request of an unknown kind\n";
-      return;
-    }
-    if (!options_.asksUser) {
-      bool allow = *kind == "screenTime"
-                       ? platform::app::AuthorizationCenter::promptAnswer()
-                       : platform::notifications::NotificationSystem::promptAnswer();
-      recordPermission(*kind, allow);
-      return;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      if (std::find(prompts_.begin(), prompts_.end(), *kind) == prompts_.end()) {
-        prompts_.push_back(*kind);
-      }
-    }
-    notice("Murvi asks for " +
-           std::string(*kind == "screenTime" ? "Screen Time" : "notifications"));
-    publishState();
-    return;
-  }
-  if (request->service == "copyToClipboard") {
-    auto text = stringMember(args, "text");
-    if (!text) {
-      std::cerr << "murvi-device: dropped a copyToClipboard request without text\n";
-      return;
-    }
-    platform::app::Pasteboard::general().setString(*text);
-    notice("Copied to the clipboard");
-    publishState();
-    return;
-  }
+  if (request->service == "requestAuthorization" && kind && *kind == "purchase")
+    return askToPurchase(*kind);
+  if (request->service == "requestReview" && options_.asksUser) return askForReview();
+  if (request->service == "requestAuthorization") return askForAuthorization(kind);
+  if (request->service == "copyToClipboard") return copyToClipboard(args);
   if (request->service == "setAlternateIcon") {
     // The system has kept the icon already; the home screen draws it anew.
     notice(options_.appProgram + "'s icon changed");
@@ -513,6 +384,141 @@ void DeviceHost::handleService(const HostMessage& message) {
   }
   // The rest have no program or panel behind them yet; the page shows that they were asked for.
   notice("The app asked for " + request->service + " " + args.dump());
+}
+
+void DeviceHost::openOrCloseNfcField(const Json& args) {
+  auto action = stringMember(args, "action").value_or("");
+  {
+    std::lock_guard lock(mutex_);
+    // A new read may begin before the last one ended; the field stays open until all have.
+    if (action == "begin") {
+      ++nfcSessions_;
+      nfc_ = {true, stringMember(args, "alertMessage").value_or("")};
+    } else if (action == "alert") {
+      nfc_.alertMessage = stringMember(args, "alertMessage").value_or(nfc_.alertMessage);
+    } else if (action == "end") {
+      if (nfcSessions_ > 0) --nfcSessions_;
+      if (nfcSessions_ == 0) nfc_ = {};
+    } else {
+      std::cerr << "murvi-device: dropped an nfcSession request with action \"" << action << "\"\n";
+      return;
+    }
+  }
+  changed_.notify_all();
+  if (action == "end") {
+    if (auto error = stringMember(args, "errorMessage")) notice("NFC reader closed: " + *error);
+  }
+  publishState();
+}
+
+void DeviceHost::presentOrDismissScanner(const Json& args) {
+  auto action = stringMember(args, "action").value_or("");
+  {
+    std::lock_guard lock(mutex_);
+    if (action == "present" || action == "update") {
+      auto settings = args.find("settings");
+      scanner_ = {true,
+                  settings != args.end() && settings->is_object() ? *settings : Json::object()};
+    } else if (action == "dismiss") {
+      scanner_ = {};
+    } else {
+      std::cerr << "murvi-device: dropped a presentScanner request with action \"" << action
+                << "\"\n";
+      return;
+    }
+  }
+  changed_.notify_all();
+  publishState();
+}
+
+void DeviceHost::keepShortcutItems(const Json& args) {
+  auto items = args.find("items");
+  std::vector<platform::app::ShortcutItem> decoded;
+  try {
+    if (items == args.end() || !items->is_array()) throw std::invalid_argument("no items");
+    decoded = items->get<std::vector<platform::app::ShortcutItem>>();
+  } catch (const std::exception& e) {
+    std::cerr << "murvi-device: dropped shortcut items that do not decode: " << e.what() << "\n";
+    return;
+  }
+  // The home screen shows no more than four.
+  if (decoded.size() > 4) decoded.resize(4);
+  {
+    std::lock_guard lock(mutex_);
+    shortcutItems_ = decoded;
+  }
+  try {
+    ShortcutItemStore::save(decoded);
+  } catch (const std::exception& e) {
+    std::cerr << "murvi-device: could not keep the quick actions: " << e.what() << "\n";
+  }
+  publishState();
+}
+
+void DeviceHost::askToPurchase(const std::string& kind) {
+  // The sheet's product is what the app put up; the app reads the answer where it is kept.
+  auto product = platform::store::PurchaseSheet::showing();
+  if (!product) {
+    std::cerr << "murvi-device: dropped a purchase sheet that shows no product\n";
+    return;
+  }
+  if (!options_.asksUser) {
+    platform::store::PurchaseSheet::answer(platform::store::PurchaseSheet::presetAnswer());
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    purchaseSheet_ = *product;
+    if (std::find(prompts_.begin(), prompts_.end(), kind) == prompts_.end()) {
+      prompts_.push_back(kind);
+    }
+  }
+  notice("Murvi asks to buy " + product->displayName + " for " + product->displayPrice);
+  publishState();
+}
+
+void DeviceHost::askForReview() {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::find(prompts_.begin(), prompts_.end(), "review") == prompts_.end()) {
+      prompts_.push_back("review");
+    }
+  }
+  notice("Murvi asks for a rating");
+  publishState();
+}
+
+void DeviceHost::askForAuthorization(const std::optional<std::string>& kind) {
+  if (!kind || (*kind != "screenTime" && *kind != "notifications")) {
+    std::cerr << "murvi-device: dropped a requestAuthorization request of an unknown kind\n";
+    return;
+  }
+  if (!options_.asksUser) {
+    bool allow = *kind == "screenTime"
+                     ? platform::app::AuthorizationCenter::promptAnswer()
+                     : platform::notifications::NotificationSystem::promptAnswer();
+    recordPermission(*kind, allow);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (std::find(prompts_.begin(), prompts_.end(), *kind) == prompts_.end()) {
+      prompts_.push_back(*kind);
+    }
+  }
+  notice("Murvi asks for " + std::string(*kind == "screenTime" ? "Screen Time" : "notifications"));
+  publishState();
+}
+
+void DeviceHost::copyToClipboard(const Json& args) {
+  auto text = stringMember(args, "text");
+  if (!text) {
+    std::cerr << "murvi-device: dropped a copyToClipboard request without text\n";
+    return;
+  }
+  platform::app::Pasteboard::general().setString(*text);
+  notice("Copied to the clipboard");
+  publishState();
 }
 
 void DeviceHost::onClosed(std::uint64_t generation) {

@@ -251,6 +251,14 @@ class DeviceHost {
   void onMessage(std::uint64_t generation, platform::app::HostMessage message);
   void onClosed(std::uint64_t generation);
   void handleService(const platform::app::HostMessage& message);
+  // The steps of handleService, one per service the app asks the phone for.
+  void openOrCloseNfcField(const platform::foundation::Json& args);
+  void presentOrDismissScanner(const platform::foundation::Json& args);
+  void keepShortcutItems(const platform::foundation::Json& args);
+  void askToPurchase(const std::string& kind);
+  void askForReview();
+  void askForAuthorization(const std::optional<std::string>& kind);
+  void copyToClipboard(const platform::foundation::Json& args);
   void supervise();
   void publish(const HostEvent& event);
   void publishState();

@@ -124,6 +124,41 @@ Json liveActivitiesJson() {
   return list;
 }
 
+// The installed apps as the home screen shows them, each marked when its shield is up.
+Json installedAppsJson() {
+  auto catalogue = screentime::InstalledApps::load();
+  // Restrictions hold only while Murvi may use Screen Time.
+  const bool restricting = platform::app::AuthorizationCenter::shared().authorizationStatus() ==
+                           platform::app::AuthorizationStatus::approved;
+  Json apps = Json::array();
+  for (const auto& app : catalogue.apps) {
+    auto category = catalogue.categoryOf(app.token());
+    const auto* cat = category ? catalogue.category(*category) : nullptr;
+    apps.push_back(
+        {{"name", app.name},
+         {"bundleIdentifier", app.bundleIdentifier},
+         {"category", cat ? cat->name : app.category},
+         {"shielded", restricting && screentime::ManagedSettingsRegistry::isApplicationShielded(
+                                         app.token(), category)}});
+  }
+  return apps;
+}
+
+Json appIconJson() {
+  Json icon = Json::object();
+  if (auto name = platform::app::AlternateIcons::alternateIconName()) icon["name"] = *name;
+  if (auto image = platform::app::AlternateIcons::iconImage()) icon["image"] = *image;
+  return icon;
+}
+
+Json pasteboardJson() {
+  auto pasteboard = platform::app::Pasteboard::contents();
+  Json p = {{"changeCount", pasteboard.changeCount}};
+  if (pasteboard.string) p["string"] = *pasteboard.string;
+  if (pasteboard.copiedAt) p["copiedAt"] = pasteboard.copiedAt->timeIntervalSince1970();
+  return p;
+}
+
 }  // namespace
 
 WebServer::WebServer(DeviceHost& host, std::chrono::milliseconds requestDeadline)
@@ -643,61 +678,29 @@ Json WebServer::pageState() const {
       return empty;
     }
   };
-  j["apps"] = part(
-      "apps",
-      [] {
-        auto catalogue = screentime::InstalledApps::load();
-        // Restrictions hold only while Murvi may use Screen Time.
-        const bool restricting =
-            platform::app::AuthorizationCenter::shared().authorizationStatus() ==
-            platform::app::AuthorizationStatus::approved;
-        Json apps = Json::array();
-        for (const auto& app : catalogue.apps) {
-          auto category = catalogue.categoryOf(app.token());
-          const auto* cat = category ? catalogue.category(*category) : nullptr;
-          apps.push_back({{"name", app.name},
-                          {"bundleIdentifier", app.bundleIdentifier},
-                          {"category", cat ? cat->name : app.category},
-                          {"shielded", restricting &&
-                                            screentime::ManagedSettingsRegistry::
-                                                isApplicationShielded(app.token(), category)}});
-        }
-        return apps;
-      },
-      Json::array());
-  j["appIcon"] = part(
-      "app icon",
-      [] {
-        Json icon = Json::object();
-        if (auto name = platform::app::AlternateIcons::alternateIconName()) icon["name"] = *name;
-        if (auto image = platform::app::AlternateIcons::iconImage()) icon["image"] = *image;
-        return icon;
-      },
-      Json::object());
+  j["apps"] = part("apps", installedAppsJson, Json::array());
+  j["appIcon"] = part("app icon", appIconJson, Json::object());
   j["tags"] = part(
       "tags", [] { return TagShelf::list(); }, Json::array());
   j["notifications"] = part("notifications", notificationsJson,
                             {{"delivered", Json::array()}, {"pending", Json::array()}});
   j["liveActivities"] = part("Live Activities", liveActivitiesJson, Json::array());
   j["permissions"] = part("permissions", permissionsJson, Json::object());
-  j["pasteboard"] = part(
-      "pasteboard",
-      [] {
-        auto pasteboard = platform::app::Pasteboard::contents();
-        Json p = {{"changeCount", pasteboard.changeCount}};
-        if (pasteboard.string) p["string"] = *pasteboard.string;
-        if (pasteboard.copiedAt) p["copiedAt"] = pasteboard.copiedAt->timeIntervalSince1970();
-        return p;
-      },
-      Json{{"changeCount", 0}});
+  j["pasteboard"] = part("pasteboard", pasteboardJson, Json{{"changeCount", 0}});
   j["damaged"] = std::move(damaged);
 
+  j["panels"] = panelsState();
+  return j;
+}
+
+// Which panels of the page have a program behind them, and why not where one is missing.
+Json WebServer::panelsState() const {
   auto available = [](bool ok, const std::string& why) {
     return Json{{"available", ok}, {"message", ok ? "" : why}};
   };
   bool app = host_.appInstalled();
   bool widget = widgets_.installed();
-  j["panels"] = {
+  Json panels = {
       {"screen", available(app, "Murvi is not installed yet: build/bin has no murvi.")},
       {"home", available(true, "")},
       {"browser", available(true, "")},
@@ -717,11 +720,11 @@ Json WebServer::pageState() const {
       {"clock", available(true, "")},
   };
   if (!widget) {
-    j["panels"]["lockScreen"]["note"] =
+    panels["lockScreen"]["note"] =
         "MurviWidgetExtension, which draws the Live Activity, is not built yet: its content is "
         "shown as it was given.";
   }
-  return j;
+  return panels;
 }
 
 }  // namespace murvi::device

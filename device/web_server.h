@@ -66,6 +66,7 @@ class WebServer {
            std::function<platform::foundation::Json(const platform::foundation::Json&, int&)> body,
            std::size_t maxBytes = kMaxRequestBytes);
   platform::foundation::Json pageState() const;
+  platform::foundation::Json panelsState() const;
 
   DeviceHost& host_;
   ShieldPresenter shields_;

@@ -16,4 +16,11 @@ std::string markdownText(std::string_view text);
 // so no backtick inside can close it. Control characters become spaces.
 std::string markdownCode(std::string_view text);
 
+// A report being written, line by line.
+struct Markdown {
+  std::string md;
+  void line(const std::string& text) { md += text + "\n"; }
+  void blank() { md += "\n"; }
+};
+
 }  // namespace murvi

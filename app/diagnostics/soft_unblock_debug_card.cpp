@@ -34,14 +34,13 @@ void settingsRows(std::vector<View>& rows, const std::string& side,
           decoded ? D::resetIntervalText(decoded->allowanceResetIntervalInHours) : "Undecodable"));
 }
 
-}  // namespace
-
-View SoftUnblockDebugCard::body(Context&) const {
-  const auto& d = diagnostics;
+// The allowance, the shared session and the grant counts.
+void summaryRows(std::vector<View>& rows, const SoftUnblockDiagnostics& d,
+                 std::size_t grantActivityCount) {
   const auto& state = d.store.activeSession;
-  std::vector<View> rows{row("Captured At", D::dateText(d.capturedAt)),
-                         row("Stored Session Value", debugText(d.store.hasStoredActiveSession)),
-                         row("Session Decodable", debugText(state.has_value()))};
+  rows.push_back(row("Captured At", D::dateText(d.capturedAt)));
+  rows.push_back(row("Stored Session Value", debugText(d.store.hasStoredActiveSession)));
+  rows.push_back(row("Session Decodable", debugText(state.has_value())));
   if (state) {
     rows.push_back(row("Grant Session ID", state->sessionId));
     rows.push_back(row("Grant Profile ID", state->profileId.uuidString()));
@@ -62,15 +61,17 @@ View SoftUnblockDebugCard::body(Context&) const {
     rows.push_back(row("Shared Profile ID", d.sharedSession->blockedProfileId.uuidString()));
     rows.push_back(row("Grant/Shared Match", debugText(d.sharedSessionMatches())));
   }
-  const auto grantActivities = d.grantActivities();
   rows.push_back(row("Stored Grant Entries", std::to_string(d.store.storedGrantEntryCount)));
   rows.push_back(row("Decoded Grants", count(d.store.grants.size())));
   rows.push_back(row("Effective Grants", std::to_string(d.effectiveGrantCount())));
   rows.push_back(row("Expired Grants", std::to_string(d.expiredGrantCount())));
   rows.push_back(row("Orphaned Grants", std::to_string(d.orphanedGrantCount())));
   rows.push_back(row("Undecodable Grants", count(d.store.undecodableGrantKeys.size())));
-  rows.push_back(row("Grant Activities", count(grantActivities.size())));
+  rows.push_back(row("Grant Activities", count(grantActivityCount)));
+}
 
+// Each profile's settings in the store beside those in the app group.
+void strategyConfigurationRows(std::vector<View>& rows, const SoftUnblockDiagnostics& d) {
   rows.push_back(Divider());
   rows.push_back(heading("Strategy Configuration"));
   if (d.profileConfigurations.empty())
@@ -89,7 +90,10 @@ View SoftUnblockDebugCard::body(Context&) const {
     rows.push_back(
         VStack(std::move(entry), HorizontalAlignment::leading, 4).id(Json(c.id.uuidString())));
   }
+}
 
+// Every decoded grant, and the keys of those that did not decode.
+void storedGrantRows(std::vector<View>& rows, const SoftUnblockDiagnostics& d) {
   rows.push_back(Divider());
   rows.push_back(heading("Stored Grants"));
   if (d.store.grants.empty()) rows.push_back(emptyMessage("No decodable grants are stored"));
@@ -118,12 +122,16 @@ View SoftUnblockDebugCard::body(Context&) const {
       rows.push_back(
           VStack({row("Storage Key", key)}, HorizontalAlignment::leading, 4).id(Json(key)));
   }
+}
 
+// The monitored grant activities, their identifiers and their schedules.
+void grantActivityRows(std::vector<View>& rows, const SoftUnblockDiagnostics& d,
+                       const std::vector<platform::screentime::DeviceActivityName>& activities) {
   rows.push_back(Divider());
   rows.push_back(heading("Grant Activities"));
-  if (grantActivities.empty())
+  if (activities.empty())
     rows.push_back(emptyMessage("No soft-unblock grant activities are scheduled"));
-  for (const auto& activity : grantActivities) {
+  for (const auto& activity : activities) {
     std::vector<View> entry{row("Name", activity.rawValue)};
     if (auto parsed = SoftUnblockGrantScheduler::parseActivityIdentifiers(activity)) {
       entry.push_back(row("Profile ID", parsed->profileId.uuidString()));
@@ -148,6 +156,17 @@ View SoftUnblockDebugCard::body(Context&) const {
     rows.push_back(
         VStack(std::move(entry), HorizontalAlignment::leading, 4).id(Json(activity.rawValue)));
   }
+}
+
+}  // namespace
+
+View SoftUnblockDebugCard::body(Context&) const {
+  const auto grantActivities = diagnostics.grantActivities();
+  std::vector<View> rows;
+  summaryRows(rows, diagnostics, grantActivities.size());
+  strategyConfigurationRows(rows, diagnostics);
+  storedGrantRows(rows, diagnostics);
+  grantActivityRows(rows, diagnostics, grantActivities);
   return VStack(std::move(rows), HorizontalAlignment::leading, 8);
 }
 

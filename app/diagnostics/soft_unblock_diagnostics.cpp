@@ -217,151 +217,177 @@ std::string SoftUnblockDiagnostics::intervalBoundText(
   return text.empty() ? "empty" : text;
 }
 
-std::string SoftUnblockDiagnostics::markdownReport() const {
-  std::string md;
-  auto line = [&](const std::string& text) { md += text + "\n"; };
-  auto blank = [&] { md += "\n"; };
-  const auto& state = store.activeSession;
+namespace {
 
-  line("## Soft Unblock Diagnostics");
-  blank();
-  line("- **Captured At:** " + dateText(capturedAt));
-  line("- **Stored Active Session Value:** " + yesNoText(store.hasStoredActiveSession));
-  line("- **Active Session Decodable:** " + yesNoText(state.has_value()));
+// The stored allowance, the shared session and the grant counts.
+void writeSummary(Markdown& out, const SoftUnblockDiagnostics& d) {
+  using D = SoftUnblockDiagnostics;
+  const auto& state = d.store.activeSession;
+  out.line("## Soft Unblock Diagnostics");
+  out.blank();
+  out.line("- **Captured At:** " + D::dateText(d.capturedAt));
+  out.line("- **Stored Active Session Value:** " + yesNoText(d.store.hasStoredActiveSession));
+  out.line("- **Active Session Decodable:** " + yesNoText(state.has_value()));
   if (state) {
-    line("- **Grant Session ID:** " + markdownText(state->sessionId));
-    line("- **Grant Profile ID:** " + state->profileId.uuidString());
-    line("- **Maximum Unblocks:** " + std::to_string(state->maximumUnblockCount));
-    line("- **Used Unblocks:** " + std::to_string(state->usedUnblockCount));
-    line("- **Remaining Unblocks:** " + std::to_string(*remainingUnblocks()));
-    line("- **Allowance Reset Interval:** " +
-         resetIntervalText(state->allowanceResetIntervalInHours));
-    line("- **Allowance Window Started At:** " + dateText(state->allowanceWindowStartedAt));
-    line("- **Next Allowance Reset At:** " + (state->nextAllowanceResetAt
-                                                  ? dateText(*state->nextAllowanceResetAt)
-                                                  : std::string("Never")));
+    out.line("- **Grant Session ID:** " + markdownText(state->sessionId));
+    out.line("- **Grant Profile ID:** " + state->profileId.uuidString());
+    out.line("- **Maximum Unblocks:** " + std::to_string(state->maximumUnblockCount));
+    out.line("- **Used Unblocks:** " + std::to_string(state->usedUnblockCount));
+    out.line("- **Remaining Unblocks:** " + std::to_string(*d.remainingUnblocks()));
+    out.line("- **Allowance Reset Interval:** " +
+             D::resetIntervalText(state->allowanceResetIntervalInHours));
+    out.line("- **Allowance Window Started At:** " + D::dateText(state->allowanceWindowStartedAt));
+    out.line("- **Next Allowance Reset At:** " + (state->nextAllowanceResetAt
+                                                      ? D::dateText(*state->nextAllowanceResetAt)
+                                                      : std::string("Never")));
   }
-  if (!sharedSession) {
-    line("- **Shared Session:** None");
+  if (!d.sharedSession) {
+    out.line("- **Shared Session:** None");
   } else {
-    line("- **Shared Session ID:** " + markdownText(sharedSession->id));
-    line("- **Shared Session Profile ID:** " + sharedSession->blockedProfileId.uuidString());
-    line("- **Shared Session Tag:** " + markdownText(sharedSession->tag));
-    line("- **Shared Session Started At:** " + dateText(sharedSession->startTime));
-    line("- **Grant/Shared Session Match:** " + yesNoText(sharedSessionMatches()));
+    out.line("- **Shared Session ID:** " + markdownText(d.sharedSession->id));
+    out.line("- **Shared Session Profile ID:** " + d.sharedSession->blockedProfileId.uuidString());
+    out.line("- **Shared Session Tag:** " + markdownText(d.sharedSession->tag));
+    out.line("- **Shared Session Started At:** " + D::dateText(d.sharedSession->startTime));
+    out.line("- **Grant/Shared Session Match:** " + yesNoText(d.sharedSessionMatches()));
   }
-  line("- **Stored Grant Entries:** " + std::to_string(store.storedGrantEntryCount));
-  line("- **Decoded Grants:** " + std::to_string(store.grants.size()));
-  line("- **Effective Grants:** " + std::to_string(effectiveGrantCount()));
-  line("- **Expired Grants:** " + std::to_string(expiredGrantCount()));
-  line("- **Orphaned Grants:** " + std::to_string(orphanedGrantCount()));
-  line("- **Undecodable Grants:** " + std::to_string(store.undecodableGrantKeys.size()));
-  line("- **Grant Activities:** " + std::to_string(grantActivities().size()));
-  blank();
+  out.line("- **Stored Grant Entries:** " + std::to_string(d.store.storedGrantEntryCount));
+  out.line("- **Decoded Grants:** " + std::to_string(d.store.grants.size()));
+  out.line("- **Effective Grants:** " + std::to_string(d.effectiveGrantCount()));
+  out.line("- **Expired Grants:** " + std::to_string(d.expiredGrantCount()));
+  out.line("- **Orphaned Grants:** " + std::to_string(d.orphanedGrantCount()));
+  out.line("- **Undecodable Grants:** " + std::to_string(d.store.undecodableGrantKeys.size()));
+  out.line("- **Grant Activities:** " + std::to_string(d.grantActivities().size()));
+  out.blank();
+}
 
-  line("### Strategy Configuration");
-  blank();
-  auto strategyData = [&](const std::string& label,
-                          const std::optional<platform::foundation::Data>& bytes,
-                          const std::optional<SoftUnblockStrategyData>& decoded) {
-    line("- **" + label + " Strategy Data Bytes:** " +
-         (bytes ? std::to_string(bytes->size()) : std::string("None")));
-    line("- **" + label + " Strategy Data Decodable:** " + yesNoText(decoded.has_value()));
-    if (!decoded) return;
-    line("- **" + label + " Access Duration:** " +
-         std::to_string(decoded->accessDurationInMinutes) + " minutes");
-    line("- **" + label + " Maximum Unblocks:** " + std::to_string(decoded->maximumUnblockCount));
-    line("- **" + label + " Allowance Reset:** " +
-         resetIntervalText(decoded->allowanceResetIntervalInHours));
-  };
-  if (profileConfigurations.empty()) {
-    line("No profiles use the soft-unblock strategy.");
-    blank();
-  }
-  for (const auto& c : profileConfigurations) {
-    line("#### " + markdownText(c.name));
-    blank();
-    line("- **Profile ID:** " + c.id.uuidString());
-    line("- **Model Strategy ID:** " + c.modelStrategyId.value_or("None"));
-    strategyData("Model", c.modelStrategyData, c.decodedModelStrategyData());
-    line("- **Shared Snapshot Present:** " + yesNoText(c.sharedSnapshot.has_value()));
-    line("- **Shared Strategy ID:** " + (c.sharedSnapshot
-                                             ? c.sharedSnapshot->blockingStrategyId.value_or("None")
-                                             : std::string("None")));
-    strategyData("Shared", c.sharedSnapshot ? c.sharedSnapshot->strategyData : std::nullopt,
-                 c.decodedSharedStrategyData());
-    line("- **Model/Shared Configuration Match:** " + yesNoText(c.strategyConfigurationMatches()));
-    blank();
-  }
+// One copy of a profile's temporary-access settings, as stored and as decoded.
+void writeStrategyData(Markdown& out, const std::string& label,
+                       const std::optional<platform::foundation::Data>& bytes,
+                       const std::optional<SoftUnblockStrategyData>& decoded) {
+  out.line("- **" + label + " Strategy Data Bytes:** " +
+           (bytes ? std::to_string(bytes->size()) : std::string("None")));
+  out.line("- **" + label + " Strategy Data Decodable:** " + yesNoText(decoded.has_value()));
+  if (!decoded) return;
+  out.line("- **" + label + " Access Duration:** " +
+           std::to_string(decoded->accessDurationInMinutes) + " minutes");
+  out.line("- **" + label + " Maximum Unblocks:** " + std::to_string(decoded->maximumUnblockCount));
+  out.line("- **" + label + " Allowance Reset:** " +
+           SoftUnblockDiagnostics::resetIntervalText(decoded->allowanceResetIntervalInHours));
+}
 
-  line("### Stored Grants");
-  blank();
-  if (store.grants.empty()) {
-    line("No decodable grants are stored.");
-    blank();
+// Each profile's settings in the store beside those in the app group.
+void writeStrategyConfiguration(Markdown& out, const SoftUnblockDiagnostics& d) {
+  out.line("### Strategy Configuration");
+  out.blank();
+  if (d.profileConfigurations.empty()) {
+    out.line("No profiles use the soft-unblock strategy.");
+    out.blank();
+  }
+  for (const auto& c : d.profileConfigurations) {
+    out.line("#### " + markdownText(c.name));
+    out.blank();
+    out.line("- **Profile ID:** " + c.id.uuidString());
+    out.line("- **Model Strategy ID:** " + c.modelStrategyId.value_or("None"));
+    writeStrategyData(out, "Model", c.modelStrategyData, c.decodedModelStrategyData());
+    out.line("- **Shared Snapshot Present:** " + yesNoText(c.sharedSnapshot.has_value()));
+    out.line("- **Shared Strategy ID:** " +
+             (c.sharedSnapshot ? c.sharedSnapshot->blockingStrategyId.value_or("None")
+                               : std::string("None")));
+    writeStrategyData(out, "Shared",
+                      c.sharedSnapshot ? c.sharedSnapshot->strategyData : std::nullopt,
+                      c.decodedSharedStrategyData());
+    out.line("- **Model/Shared Configuration Match:** " +
+             yesNoText(c.strategyConfigurationMatches()));
+    out.blank();
+  }
+}
+
+// Every decoded grant, and the keys of those that did not decode.
+void writeStoredGrants(Markdown& out, const SoftUnblockDiagnostics& d) {
+  using D = SoftUnblockDiagnostics;
+  out.line("### Stored Grants");
+  out.blank();
+  if (d.store.grants.empty()) {
+    out.line("No decodable grants are stored.");
+    out.blank();
   }
   int number = 0;
-  for (const auto& g : store.grants) {
-    line("#### Grant " + std::to_string(++number));
-    blank();
-    line("- **Grant ID:** " + g.id.uuidString());
-    line("- **Session ID:** " + markdownText(g.sessionId));
-    line("- **Profile ID:** " + g.profileId.uuidString());
-    line(std::string("- **Resource Type:** ") +
-         (std::holds_alternative<platform::screentime::ApplicationToken>(g.resource.value)
-              ? "Application"
-              : "Category"));
-    line("- **Token Fingerprint:** " + tokenFingerprint(g.resource));
-    line("- **Created At:** " + dateText(g.createdAt));
-    line("- **Expires At:** " + dateText(g.expiresAt));
-    line("- **Expired:** " + yesNoText(isExpired(g)));
-    line("- **Matches Active Grant Session:** " + yesNoText(grantMatchesActiveSession(g)));
-    line("- **Effective:** " + yesNoText(grantMatchesActiveSession(g) && !isExpired(g)));
-    blank();
+  for (const auto& g : d.store.grants) {
+    out.line("#### Grant " + std::to_string(++number));
+    out.blank();
+    out.line("- **Grant ID:** " + g.id.uuidString());
+    out.line("- **Session ID:** " + markdownText(g.sessionId));
+    out.line("- **Profile ID:** " + g.profileId.uuidString());
+    out.line(std::string("- **Resource Type:** ") +
+             (std::holds_alternative<platform::screentime::ApplicationToken>(g.resource.value)
+                  ? "Application"
+                  : "Category"));
+    out.line("- **Token Fingerprint:** " + D::tokenFingerprint(g.resource));
+    out.line("- **Created At:** " + D::dateText(g.createdAt));
+    out.line("- **Expires At:** " + D::dateText(g.expiresAt));
+    out.line("- **Expired:** " + yesNoText(d.isExpired(g)));
+    out.line("- **Matches Active Grant Session:** " + yesNoText(d.grantMatchesActiveSession(g)));
+    out.line("- **Effective:** " + yesNoText(d.grantMatchesActiveSession(g) && !d.isExpired(g)));
+    out.blank();
   }
 
-  if (!store.undecodableGrantKeys.empty()) {
-    line("### Undecodable Grant Keys");
-    blank();
-    for (const auto& key : store.undecodableGrantKeys) line("- " + markdownCode(key));
-    blank();
+  if (!d.store.undecodableGrantKeys.empty()) {
+    out.line("### Undecodable Grant Keys");
+    out.blank();
+    for (const auto& key : d.store.undecodableGrantKeys) out.line("- " + markdownCode(key));
+    out.blank();
   }
+}
 
-  line("### Grant Activities");
-  blank();
-  const auto grantActivityList = grantActivities();
+// The monitored grant activities, their identifiers and their schedules.
+void writeGrantActivities(Markdown& out, const SoftUnblockDiagnostics& d) {
+  using D = SoftUnblockDiagnostics;
+  out.line("### Grant Activities");
+  out.blank();
+  const auto grantActivityList = d.grantActivities();
   if (grantActivityList.empty()) {
-    line("No soft-unblock grant activities are scheduled.");
-    blank();
+    out.line("No soft-unblock grant activities are scheduled.");
+    out.blank();
   }
-  number = 0;
+  int number = 0;
   for (const auto& activity : grantActivityList) {
-    line("#### Grant Activity " + std::to_string(++number));
-    blank();
-    line("- **Name:** " + markdownText(activity.rawValue));
+    out.line("#### Grant Activity " + std::to_string(++number));
+    out.blank();
+    out.line("- **Name:** " + markdownText(activity.rawValue));
     if (auto parsed = SoftUnblockGrantScheduler::parseActivityIdentifiers(activity)) {
-      line("- **Profile ID:** " + parsed->profileId.uuidString());
-      line("- **Session ID:** " + markdownText(parsed->sessionId));
-      line("- **Grant ID:** " + parsed->grantId.uuidString());
-      line("- **Has Matching Stored Grant:** " + yesNoText(hasStoredGrant(activity)));
+      out.line("- **Profile ID:** " + parsed->profileId.uuidString());
+      out.line("- **Session ID:** " + markdownText(parsed->sessionId));
+      out.line("- **Grant ID:** " + parsed->grantId.uuidString());
+      out.line("- **Has Matching Stored Grant:** " + yesNoText(d.hasStoredGrant(activity)));
     } else {
-      line("- **Identifiers Decodable:** No");
+      out.line("- **Identifiers Decodable:** No");
     }
     const auto schedule = platform::screentime::DeviceActivityCenter().schedule(activity);
     if (!schedule) {
-      line("- **Schedule Available:** No");
+      out.line("- **Schedule Available:** No");
     } else {
-      line("- **Interval Start:** " + intervalBoundText(schedule->intervalStart));
-      line("- **Interval End:** " + intervalBoundText(schedule->intervalEnd));
-      line("- **Repeats:** " + yesNoText(schedule->repeats));
-      if (auto next = schedule->occurrence(capturedAt, platform::foundation::Calendar::current())) {
-        line("- **Resolved Start:** " + dateText(next->start));
-        line("- **Resolved End:** " + dateText(next->end()));
+      out.line("- **Interval Start:** " + D::intervalBoundText(schedule->intervalStart));
+      out.line("- **Interval End:** " + D::intervalBoundText(schedule->intervalEnd));
+      out.line("- **Repeats:** " + yesNoText(schedule->repeats));
+      if (auto next =
+              schedule->occurrence(d.capturedAt, platform::foundation::Calendar::current())) {
+        out.line("- **Resolved Start:** " + D::dateText(next->start));
+        out.line("- **Resolved End:** " + D::dateText(next->end()));
       }
     }
-    blank();
+    out.blank();
   }
-  return md;
+}
+
+}  // namespace
+
+std::string SoftUnblockDiagnostics::markdownReport() const {
+  Markdown out;
+  writeSummary(out, *this);
+  writeStrategyConfiguration(out, *this);
+  writeStoredGrants(out, *this);
+  writeGrantActivities(out, *this);
+  return out.md;
 }
 
 }  // namespace murvi

@@ -69,6 +69,77 @@ std::optional<std::string> DomainPicker::addDomain(std::vector<std::string>& lis
   return std::nullopt;
 }
 
+namespace {
+
+// The entry field and its add button, with what an entry covers.
+View addDomainSection(Binding<std::string> newDomain, const std::function<void()>& add, bool full,
+                      bool allowMode, const Color& theme) {
+  return Section(
+      {HStack({TextField("Enter domain (e.g., example.com)", newDomain)
+                   .textInputAutocapitalization("never")
+                   .keyboardType("URL")
+                   .textContentType("URL")
+                   .onSubmit(add)
+                   .identifier("domainEntry"),
+               Button(SystemImage("plus.circle.fill").font(Font::title2()).foreground(theme), add)
+                   .disabled(newDomain.get().empty() || full)
+                   .accessibilityLabel("Add Domain")
+                   .identifier("addDomain")})},
+      Text("Add Domain"),
+      Text(std::string("Enter a domain (e.g., example.com, news.example.org, "
+                       "shop.example.net). This "
+                       "will also ") +
+           (allowMode ? "allow" : "block") +
+           " all subpaths (e.g., example.com/news) automatically.")
+          .font(Font::caption()));
+}
+
+// The domains added, each removable by a swipe.
+View domainRows(Binding<std::vector<std::string>> list) {
+  const auto current = list.get();
+  if (current.empty())
+    return Text("No domains added").font(Font::subheadline()).foreground(Color::secondary());
+  return ForEach(
+             current, [](const std::string& d) { return d; },
+             [](const std::string& d) {
+               return Text(d).font(Font::subheadline()).identifier("domainRow." + d);
+             })
+      .onDelete([list](const std::vector<int>& offsets) {
+        auto entries = list.get();
+        std::vector<std::string> kept;
+        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+          if (std::find(offsets.begin(), offsets.end(), i) == offsets.end())
+            kept.push_back(entries[static_cast<std::size_t>(i)]);
+        }
+        list.set(kept);
+      })
+      .identifier("domainRows");
+}
+
+// The list's heading with its count, and the limit under it.
+View domainListSection(Binding<std::vector<std::string>> list, bool allowMode) {
+  const auto count = list.get().size();
+  std::vector<View> footer{
+      Text(allowMode ? "Apple limits this to 50 domains. Add domains that you want to remain "
+                       "accessible during sessions."
+                     : "Apple limits this to 50 domains. Add domains that you want to restrict "
+                       "during sessions.")};
+  if (count >= DomainPicker::maxDomains) {
+    footer.push_back(Text("⚠️ Maximum of 50 domains reached (Apple's limit)")
+                         .foreground(Color::orange())
+                         .identifier("domainLimitWarning"));
+  }
+  return Section(
+      {domainRows(list)},
+      HStack({Text(allowMode ? "Allowed Domains" : "Blocked Domains"), Spacer(),
+              Text(std::to_string(count) + "/" + std::to_string(DomainPicker::maxDomains))
+                  .foreground(Color::secondary())
+                  .identifier("domainCount")}),
+      VStack(std::move(footer), HorizontalAlignment::leading, 4).font(Font::caption()));
+}
+
+}  // namespace
+
 View DomainPicker::body(Context& ctx) const {
   Color theme = ctx.environment<ThemeManager>().themeColor();
   auto newDomain = ctx.state<std::string>("newDomain", "");
@@ -76,10 +147,9 @@ View DomainPicker::body(Context& ctx) const {
   auto errorMessage = ctx.state<std::string>("errorMessage", "");
   auto list = domains;
   auto presented = isPresented;
-  const auto current = domains.get();
-  const bool full = current.size() >= maxDomains;
+  const bool full = domains.get().size() >= maxDomains;
 
-  auto add = [list, newDomain, showingError, errorMessage] {
+  std::function<void()> add = [list, newDomain, showingError, errorMessage] {
     auto entries = list.get();
     if (auto refusal = addDomain(entries, newDomain.get())) {
       errorMessage.set(*refusal);
@@ -90,64 +160,9 @@ View DomainPicker::body(Context& ctx) const {
     newDomain.set("");
   };
 
-  View entries =
-      current.empty()
-          ? Text("No domains added").font(Font::subheadline()).foreground(Color::secondary())
-          : ForEach(
-                current, [](const std::string& d) { return d; },
-                [](const std::string& d) {
-                  return Text(d).font(Font::subheadline()).identifier("domainRow." + d);
-                })
-                .onDelete([list](const std::vector<int>& offsets) {
-                  auto entries = list.get();
-                  std::vector<std::string> kept;
-                  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-                    if (std::find(offsets.begin(), offsets.end(), i) == offsets.end())
-                      kept.push_back(entries[static_cast<std::size_t>(i)]);
-                  }
-                  list.set(kept);
-                })
-                .identifier("domainRows");
-
-  std::vector<View> footer{
-      Text(allowMode ? "Apple limits this to 50 domains. Add domains that you want to remain "
-                       "accessible during sessions."
-                     : "Apple limits this to 50 domains. Add domains that you want to restrict "
-                       "during sessions.")};
-  if (full) {
-    footer.push_back(Text("⚠️ Maximum of 50 domains reached (Apple's limit)")
-                         .foreground(Color::orange())
-                         .identifier("domainLimitWarning"));
-  }
-
   return NavigationStack(
-      Form({Section(
-                {HStack(
-                    {TextField("Enter domain (e.g., example.com)", newDomain)
-                         .textInputAutocapitalization("never")
-                         .keyboardType("URL")
-                         .textContentType("URL")
-                         .onSubmit(add)
-                         .identifier("domainEntry"),
-                     Button(SystemImage("plus.circle.fill").font(Font::title2()).foreground(theme),
-                            add)
-                         .disabled(newDomain.get().empty() || full)
-                         .accessibilityLabel("Add Domain")
-                         .identifier("addDomain")})},
-                Text("Add Domain"),
-                Text(std::string("Enter a domain (e.g., example.com, news.example.org, "
-                                 "shop.example.net). This "
-                                 "will also ") +
-                     (allowMode ? "allow" : "block") +
-                     " all subpaths (e.g., example.com/news) automatically.")
-                    .font(Font::caption())),
-            Section(
-                {entries},
-                HStack({Text(allowMode ? "Allowed Domains" : "Blocked Domains"), Spacer(),
-                        Text(std::to_string(current.size()) + "/" + std::to_string(maxDomains))
-                            .foreground(Color::secondary())
-                            .identifier("domainCount")}),
-                VStack(std::move(footer), HorizontalAlignment::leading, 4).font(Font::caption()))})
+      Form({addDomainSection(newDomain, add, full, allowMode, theme),
+            domainListSection(list, allowMode)})
           .navigationTitle(allowMode ? "Allow Domains" : "Block Domains")
           .navigationBarTitleDisplayMode("inline")
           .toolbar({ToolbarItem("topBarTrailing", Button(SystemImage("checkmark"),

@@ -134,25 +134,8 @@ View timeWheels(Binding<Choices> choices, bool start) {
       .font(Font::title3());
 }
 
-}  // namespace
-
-View SchedulePicker::body(Context& ctx) const {
-  Color theme = ctx.environment<ThemeManager>().themeColor();
-  auto choices = ctx.state<Choices>("choices", loadFromSchedule(schedule.get()));
-  auto showStartPicker = ctx.state<bool>("showStartPicker", false);
-  auto showEndPicker = ctx.state<bool>("showEndPicker", false);
-  auto bound = schedule;
-  auto presented = isPresented;
-  const Choices c = choices.get();
-  const bool noDays = c.selectedDays.empty();
-
-  auto apply = [bound, presented](const Choices& chosen) {
-    auto s = bound.get();
-    chosen.applyTo(s);
-    bound.set(s);
-    presented.set(false);
-  };
-
+// The explanation on top, with when the chosen schedule next starts.
+View explanation(Context& ctx, const Choices& c) {
   std::vector<View> header{HStack(
       {SystemImage("calendar.badge.clock").font(Font::largeTitle()).foreground(Color::secondary()),
        Text("Choose when this profile starts and ends. To end early, use the strategy you "
@@ -169,7 +152,13 @@ View SchedulePicker::body(Context& ctx) const {
                          .font(Font::subheadline())
                          .foreground(Color::secondary()));
   }
+  return VStack(std::move(header), HorizontalAlignment::leading, 10);
+}
 
+// One round chip per weekday; clearing the last day closes the time wheels.
+View dayChips(Binding<Choices> choices, Binding<bool> showStartPicker, Binding<bool> showEndPicker,
+              const Color& theme) {
+  const Choices c = choices.get();
   std::vector<View> chips;
   for (auto day : kAllWeekdays) {
     bool on = std::find(c.selectedDays.begin(), c.selectedDays.end(), day) != c.selectedDays.end();
@@ -197,44 +186,95 @@ View SchedulePicker::body(Context& ctx) const {
             .accessibilityAddTraits(on ? "isSelected" : "")
             .identifier("day." + std::string(shortName(day))));
   }
+  return HStack(std::move(chips), VerticalAlignment::center, 6);
+}
 
-  auto timeRow = [&](const std::string& label, const std::string& text, Binding<bool> open,
-                     Binding<bool> other, const std::string& id) {
-    return Button(HStack({Text(label), Spacer(),
-                          Text(text).foreground(Color::secondary()).identifier(id + ".time")})
-                      .contentShape(Rectangle()),
-                  [open, other] {
-                    bool now = !open.get();
-                    open.set(now);
-                    if (now) other.set(false);
-                  })
-        .disabled(noDays)
-        .animation(Animation::easeInOut(), Json(open.get()))
-        .identifier(id);
+// A start or end time row; opening its wheels closes the other's.
+View timeRow(const std::string& label, const std::string& text, Binding<bool> open,
+             Binding<bool> other, const std::string& id, bool noDays) {
+  return Button(HStack({Text(label), Spacer(),
+                        Text(text).foreground(Color::secondary()).identifier(id + ".time")})
+                    .contentShape(Rectangle()),
+                [open, other] {
+                  bool now = !open.get();
+                  open.set(now);
+                  if (now) other.set(false);
+                })
+      .disabled(noDays)
+      .animation(Animation::easeInOut(), Json(open.get()))
+      .identifier(id);
+}
+
+// Why Save is refused, under the end time.
+View endFooter(const Choices& c) {
+  if (c.isValidSchedule()) return EmptyView();
+  return c.selectedDays.empty() ? Text("")
+                                : Text("Schedule must be at least 1 hour long.")
+                                      .font(Font::caption())
+                                      .foreground(Color::orange())
+                                      .identifier("scheduleTooShort");
+}
+
+// "Remove Schedule", with the pointer to Shortcuts under it.
+View removeScheduleSection(Binding<Choices> choices, std::function<void(const Choices&)> apply,
+                           const Color& theme) {
+  return Section(
+      {Button(Text("Remove Schedule").foreground(Color::red()).frame(Frame{.maxWidth = infinity}),
+              [choices, apply] {
+                Choices reset;
+                reset.selectedDays = {};
+                reset.startDisplayHour = 9;
+                reset.startMinute = 0;
+                reset.startIsPM = false;
+                reset.endDisplayHour = 5;
+                reset.endMinute = 0;
+                reset.endIsPM = true;
+                choices.set(reset);
+                apply(reset);
+              })
+           .identifier("removeSchedule")},
+      EmptyView(),
+      Text({TextRun::plain("If you're looking for more granularity, you can use Shortcuts. "),
+            TextRun::linked("Here is a quick video",
+                            "https://murvi.example/videos/schedule-with-shortcuts", theme)})
+          .font(Font::caption())
+          .foreground(Color::secondary())
+          .multilineTextAlignment(TextAlignment::center)
+          .frame(Frame{.maxWidth = infinity}));
+}
+
+}  // namespace
+
+View SchedulePicker::body(Context& ctx) const {
+  Color theme = ctx.environment<ThemeManager>().themeColor();
+  auto choices = ctx.state<Choices>("choices", loadFromSchedule(schedule.get()));
+  auto showStartPicker = ctx.state<bool>("showStartPicker", false);
+  auto showEndPicker = ctx.state<bool>("showEndPicker", false);
+  auto bound = schedule;
+  auto presented = isPresented;
+  const Choices c = choices.get();
+  const bool noDays = c.selectedDays.empty();
+
+  auto apply = [bound, presented](const Choices& chosen) {
+    auto s = bound.get();
+    chosen.applyTo(s);
+    bound.set(s);
+    presented.set(false);
   };
 
   std::vector<View> startRows{timeRow("When to start",
                                       timeText(c.startDisplayHour, c.startMinute, c.startIsPM),
-                                      showStartPicker, showEndPicker, "startTime")};
+                                      showStartPicker, showEndPicker, "startTime", noDays)};
   if (showStartPicker.get()) startRows.push_back(timeWheels(choices, true));
   std::vector<View> endRows{timeRow("When to end",
                                     timeText(c.endDisplayHour, c.endMinute, c.endIsPM),
-                                    showEndPicker, showStartPicker, "endTime")};
+                                    showEndPicker, showStartPicker, "endTime", noDays)};
   if (showEndPicker.get()) endRows.push_back(timeWheels(choices, false));
 
-  View endFooter = EmptyView();
-  if (!c.isValidSchedule()) {
-    endFooter = noDays ? Text("")
-                       : Text("Schedule must be at least 1 hour long.")
-                             .font(Font::caption())
-                             .foreground(Color::orange())
-                             .identifier("scheduleTooShort");
-  }
-
   std::vector<View> sections{
-      Section({VStack(std::move(header), HorizontalAlignment::leading, 10)}),
+      Section({explanation(ctx, c)}),
       // Seven days fit one row of the card at the phone's width.
-      Section({HStack(std::move(chips), VerticalAlignment::center, 6)
+      Section({dayChips(choices, showStartPicker, showEndPicker, theme)
                    .frame(Frame{.maxWidth = infinity})},
               Text("Days"),
               noDays ? std::optional<View>()
@@ -242,31 +282,8 @@ View SchedulePicker::body(Context& ctx) const {
                                                .font(Font::caption())
                                                .foreground(Color::secondary()))),
       Section(std::move(startRows), std::string("Start Time")),
-      Section(std::move(endRows), Text("End Time"), endFooter),
-      Section(
-          {Button(
-               Text("Remove Schedule").foreground(Color::red()).frame(Frame{.maxWidth = infinity}),
-               [choices, apply] {
-                 Choices reset;
-                 reset.selectedDays = {};
-                 reset.startDisplayHour = 9;
-                 reset.startMinute = 0;
-                 reset.startIsPM = false;
-                 reset.endDisplayHour = 5;
-                 reset.endMinute = 0;
-                 reset.endIsPM = true;
-                 choices.set(reset);
-                 apply(reset);
-               })
-               .identifier("removeSchedule")},
-          EmptyView(),
-          Text({TextRun::plain("If you're looking for more granularity, you can use Shortcuts. "),
-                TextRun::linked("Here is a quick video",
-                                "https://murvi.example/videos/schedule-with-shortcuts", theme)})
-              .font(Font::caption())
-              .foreground(Color::secondary())
-              .multilineTextAlignment(TextAlignment::center)
-              .frame(Frame{.maxWidth = infinity})),
+      Section(std::move(endRows), Text("End Time"), endFooter(c)),
+      removeScheduleSection(choices, apply, theme),
   };
 
   return NavigationStack(

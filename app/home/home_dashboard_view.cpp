@@ -41,6 +41,104 @@ bool HomeDashboardView::usesTwoColumns(std::optional<SizeClass> horizontalSizeCl
   return horizontalSizeClass == SizeClass::regular && space.width > space.height;
 }
 
+namespace {
+
+// What the profile column shows of the running session and of the chosen profile.
+struct ColumnState {
+  StrategyManager* manager = nullptr;
+  BlockedProfiles::Ptr activeProfile;  // of the running session
+  bool isBlocking = false;
+  bool hardModeLocked = false;
+  BlockedProfiles::Ptr selectedProfile;
+  HomeDashboardView::ProfileAction selectProfile;
+};
+
+// The header, alerts, activity card and profile list, with the launcher pinned at the bottom;
+// as a sidebar, a tap on a profile's insights chooses it for the column beside.
+View profileColumn(const HomeDashboardView& view, const ColumnState& state, bool isSidebar) {
+  using ProfileAction = HomeDashboardView::ProfileAction;
+  StrategyManager* manager = state.manager;
+  // Creating a profile waits until no session runs.
+  auto guarded = [manager](std::function<void()> action) -> std::function<void()> {
+    return [manager, action] {
+      if (!manager->isBlocking() && action) action();
+    };
+  };
+  std::optional<UUID> activeProfileId;
+  if (state.activeProfile) activeProfileId = state.activeProfile->id();
+
+  std::vector<View> sections{
+      HomeHeaderView{view.onSupportTapped, view.onSettingsTapped, !isSidebar,
+                     isSidebar ? Font::title2() : Font::largeTitle()}
+          .view(),
+  };
+  // Without alerts the section draws nothing, and takes no place in the column's spacing.
+  if (!view.alerts.empty())
+    sections.push_back(
+        HomeAlertsView{view.alerts, view.onAlertTapped}.view().padding(Edge::horizontal, 16));
+  if (view.profiles.empty()) {
+    sections.push_back(
+        Welcome{guarded(view.onGuidedCreationTapped), guarded(view.onAdvancedCreationTapped)}
+            .view()
+            .padding(Edge::horizontal, 16));
+  } else {
+    if (!isSidebar)
+      sections.push_back(
+          BlockedSessionsHabitTracker{view.sessions, view.profiles, view.onInsightsTapped}
+              .view()
+              .padding(Edge::horizontal, 16));
+    sections.push_back(HomeProfilesListView{
+        .profiles = view.profiles,
+        .isBlocking = state.isBlocking,
+        .activeSessionProfileId = activeProfileId,
+        .elapsedTime = manager->elapsedTime.get(),
+        .isPauseActive = manager->isPauseActive(),
+        .isHardModeActionLocked = state.hardModeLocked,
+        .onManageTapped = view.onManageProfilesTapped,
+        .onStartTapped = view.onStartProfile,
+        .onStopTapped = view.onStopProfile,
+        .onEditTapped = view.onEditProfile,
+        .onStatsTapped = isSidebar ? state.selectProfile : view.onProfileInsightsTapped,
+        .selectedProfileId = isSidebar && state.selectedProfile
+                                 ? std::optional<UUID>(state.selectedProfile->id())
+                                 : std::nullopt,
+        .onSelectProfile = isSidebar ? state.selectProfile : ProfileAction(),
+    }
+                           .view()
+                           .padding(Edge::horizontal, 16));
+  }
+  View scroll =
+      ScrollView(VStack(sections, HorizontalAlignment::leading, 30), Axis::vertical, false)
+          .refreshable([refresh = view.onRefresh] {
+            if (refresh) refresh();
+          });
+  if (!view.profiles.empty())
+    scroll = scroll.safeAreaInset(
+        Edge::bottom, HomeProfileLauncher{state.isBlocking ? state.activeProfile : nullptr,
+                                          manager->sessionDisplayTime.get(),
+                                          manager->isBreakActive(), manager->isPauseActive(),
+                                          view.onLauncherTapped, view.onActiveSessionTapped}
+                          .view());
+  return scroll.padding(Edge::top, 1).navigationTitle("Home").navigationBarHidden(true);
+}
+
+// The chosen profile's insights beside the sidebar, or what to do without profiles.
+View insightsDetail(const BlockedProfiles::Ptr& selectedProfile) {
+  if (selectedProfile)
+    return ProfileScreens::insightsContent(selectedProfile).id(selectedProfile->id().uuidString());
+  return VStack({SystemImage("chart.line.uptrend.xyaxis")
+                     .font(Font::system(44))
+                     .foreground(Color::secondary()),
+                 Text("No Profiles").font(Font::title2()).bold(),
+                 Text("Create a profile to see its focus insights here.")
+                     .foreground(Color::secondary())},
+                HorizontalAlignment::center, 12)
+      .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
+      .identifier("home-no-profiles");
+}
+
+}  // namespace
+
 View HomeDashboardView::body(Context& ctx) const {
   auto& strategy = ctx.environment<StrategyManager>();
   auto selectedProfileId = ctx.state<std::string>("selectedProfileId", "");
@@ -53,95 +151,24 @@ View HomeDashboardView::body(Context& ctx) const {
     for (const auto& p : profiles)
       if (p->id() == *chosen) selectedProfile = p;
   }
-  ProfileAction selectProfile = [selectedProfileId](const BlockedProfiles::Ptr& p) {
-    selectedProfileId.set(p->id().uuidString());
-  };
 
   const auto session = strategy.activeSession.get();
-  const bool isBlocking = strategy.isBlocking();
-  const auto activeProfile = session ? session->blockedProfile() : nullptr;
-  std::optional<UUID> activeProfileId;
-  if (activeProfile) activeProfileId = activeProfile->id();
-  const bool hardModeLocked = session && session->isHardModeLocked(ctx.now());
-
-  auto guided = onGuidedCreationTapped;
-  auto advanced = onAdvancedCreationTapped;
-  // Creating a profile waits until no session runs.
-  StrategyManager* manager = &strategy;
-  auto guarded = [manager](std::function<void()> action) -> std::function<void()> {
-    return [manager, action] {
-      if (!manager->isBlocking() && action) action();
-    };
+  const ColumnState state{
+      .manager = &strategy,
+      .activeProfile = session ? session->blockedProfile() : nullptr,
+      .isBlocking = strategy.isBlocking(),
+      .hardModeLocked = session && session->isHardModeLocked(ctx.now()),
+      .selectedProfile = selectedProfile,
+      .selectProfile =
+          [selectedProfileId](const BlockedProfiles::Ptr& p) {
+            selectedProfileId.set(p->id().uuidString());
+          },
   };
 
-  auto profileColumn = [&](bool isSidebar) {
-    std::vector<View> sections{
-        HomeHeaderView{onSupportTapped, onSettingsTapped, !isSidebar,
-                       isSidebar ? Font::title2() : Font::largeTitle()}
-            .view(),
-    };
-    // Without alerts the section draws nothing, and takes no place in the column's spacing.
-    if (!alerts.empty())
-      sections.push_back(
-          HomeAlertsView{alerts, onAlertTapped}.view().padding(Edge::horizontal, 16));
-    if (profiles.empty()) {
-      sections.push_back(
-          Welcome{guarded(guided), guarded(advanced)}.view().padding(Edge::horizontal, 16));
-    } else {
-      if (!isSidebar)
-        sections.push_back(
-            BlockedSessionsHabitTracker{sessions, profiles, onInsightsTapped}.view().padding(
-                Edge::horizontal, 16));
-      sections.push_back(HomeProfilesListView{
-          .profiles = profiles,
-          .isBlocking = isBlocking,
-          .activeSessionProfileId = activeProfileId,
-          .elapsedTime = strategy.elapsedTime.get(),
-          .isPauseActive = strategy.isPauseActive(),
-          .isHardModeActionLocked = hardModeLocked,
-          .onManageTapped = onManageProfilesTapped,
-          .onStartTapped = onStartProfile,
-          .onStopTapped = onStopProfile,
-          .onEditTapped = onEditProfile,
-          .onStatsTapped = isSidebar ? selectProfile : onProfileInsightsTapped,
-          .selectedProfileId = isSidebar && selectedProfile
-                                   ? std::optional<UUID>(selectedProfile->id())
-                                   : std::nullopt,
-          .onSelectProfile = isSidebar ? selectProfile : ProfileAction(),
-      }
-                             .view()
-                             .padding(Edge::horizontal, 16));
-    }
-    View scroll =
-        ScrollView(VStack(sections, HorizontalAlignment::leading, 30), Axis::vertical, false)
-            .refreshable([refresh = onRefresh] {
-              if (refresh) refresh();
-            });
-    if (!profiles.empty())
-      scroll = scroll.safeAreaInset(
-          Edge::bottom,
-          HomeProfileLauncher{isBlocking ? activeProfile : nullptr,
-                              strategy.sessionDisplayTime.get(), strategy.isBreakActive(),
-                              strategy.isPauseActive(), onLauncherTapped, onActiveSessionTapped}
-              .view());
-    return scroll.padding(Edge::top, 1).navigationTitle("Home").navigationBarHidden(true);
-  };
+  if (!twoColumns)
+    return NavigationStack(profileColumn(*this, state, false)).identifier("home-dashboard");
 
-  if (!twoColumns) return NavigationStack(profileColumn(false)).identifier("home-dashboard");
-
-  View detail =
-      selectedProfile
-          ? ProfileScreens::insightsContent(selectedProfile).id(selectedProfile->id().uuidString())
-          : VStack({SystemImage("chart.line.uptrend.xyaxis")
-                        .font(Font::system(44))
-                        .foreground(Color::secondary()),
-                    Text("No Profiles").font(Font::title2()).bold(),
-                    Text("Create a profile to see its focus insights here.")
-                        .foreground(Color::secondary())},
-                   HorizontalAlignment::center, 12)
-                .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
-                .identifier("home-no-profiles");
-  View sidebar = profileColumn(true)
+  View sidebar = profileColumn(*this, state, true)
                      .background(ColorView(Color::systemGroupedBackground()).ignoresSafeArea())
                      .overlay(Rectangle()
                                   .fill(Color::primary().opacity(0.35))
@@ -150,9 +177,10 @@ View HomeDashboardView::body(Context& ctx) const {
                                   .allowsHitTesting(false)
                                   .accessibilityHidden(),
                               Alignment::trailing);
-  return HStack({NavigationStack(sidebar).frame(Frame{.maxWidth = infinity}),
-                 NavigationStack(detail).frame(Frame{.maxWidth = infinity})},
-                VerticalAlignment::top, 0)
+  return HStack(
+             {NavigationStack(sidebar).frame(Frame{.maxWidth = infinity}),
+              NavigationStack(insightsDetail(selectedProfile)).frame(Frame{.maxWidth = infinity})},
+             VerticalAlignment::top, 0)
       .modifier("navigationSplitViewStyle", Json{{"style", "balanced"}})
       .identifier("home-dashboard");
 }

@@ -49,20 +49,14 @@ View authorizationFailureAlert(View content,
 
 }  // namespace
 
-View HomePresentations::apply(View content, Context& ctx) const {
-  auto& strategy = ctx.environment<StrategyManager>();
-  auto& alerts = ctx.environment<AlertsManager>();
-  StrategyManager* manager = &strategy;
-  auto* sheets = &ctx.environment<StrategySheetPresenter>();
-  const auto state = presentation.get();
-  auto disabledReason = alertDisabledReason;
-  auto primaryAction = onAlertPrimaryAction;
-  auto failure = authorizationFailure;
+namespace {
 
-  // 1. The profile list.
-  auto* model = context;
-  content = content.sheet(field(presentation, &HomePresentationState::isProfileListPresent),
-                          [model] { return ProfileScreens::profileList(model); });
+// An alert's details, the introduction and the running session.
+View withAlertAndSessionScreens(View content, const HomePresentations& p, AlertsManager& alerts) {
+  auto* model = p.context;
+  auto disabledReason = p.alertDisabledReason;
+  auto primaryAction = p.onAlertPrimaryAction;
+  auto failure = p.authorizationFailure;
   // 2. An alert's details, sized to their content.
   content = content.sheet<HomeAlert>(
       alerts.selectedAlert.binding(),
@@ -77,54 +71,66 @@ View HomePresentations::apply(View content, Context& ctx) const {
             failure);
       });
   // 3. The introduction, which only granted access closes.
-  auto intro = introScreen;
+  auto intro = p.introScreen;
   // The introduction shows the authorization failure itself.
-  content = content.fullScreenCover(showIntroScreen, [intro] {
+  content = content.fullScreenCover(p.showIntroScreen, [intro] {
     return (intro ? intro() : platform::ui::EmptyView()).interactiveDismissDisabled();
   });
   // 4. The running session.
-  auto stop = onStopProfile;
-  content = content.fullScreenCover(
-      field(presentation, &HomePresentationState::showActiveProfileSessionView), [model, stop] {
+  auto stop = p.onStopProfile;
+  return content.fullScreenCover(
+      field(p.presentation, &HomePresentationState::showActiveProfileSessionView), [model, stop] {
         return HomeActiveSessionView{model, stop}.view();
       });
+}
+
+// A profile's insights and editor, and the two ways to create one.
+View withProfileSheets(View content, const HomePresentations& p) {
+  auto* model = p.context;
   // 5. A profile's insights.
   content = content.sheet<BlockedProfiles::Ptr>(
-      profileItem(presentation, &HomePresentationState::profileToShowStats),
+      profileItem(p.presentation, &HomePresentationState::profileToShowStats),
       [](const BlockedProfiles::Ptr& profile) {
         return ProfileScreens::insights(profile, std::nullopt, std::nullopt);
       });
   // 6. The editor of a profile.
   content = content.sheet<BlockedProfiles::Ptr>(
-      profileItem(presentation, &HomePresentationState::profileToEdit),
-      [model](const BlockedProfiles::Ptr& p) { return ProfileScreens::profileEditor(model, p); });
+      profileItem(p.presentation, &HomePresentationState::profileToEdit),
+      [model](const BlockedProfiles::Ptr& profile) {
+        return ProfileScreens::profileEditor(model, profile);
+      });
   // 7. A profile's insights at a period the activity card chose.
   content = content.sheet<DashboardInsightsContext>(
-      field(presentation, &HomePresentationState::dashboardInsightsContext),
+      field(p.presentation, &HomePresentationState::dashboardInsightsContext),
       [](const DashboardInsightsContext& c) {
         return ProfileScreens::insights(c.profile, c.viewMode, c.selectedDate);
       });
   // 8. A new profile in the editor. 9. The guided creation.
-  content = content.sheet(field(presentation, &HomePresentationState::showNewProfileView),
+  content = content.sheet(field(p.presentation, &HomePresentationState::showNewProfileView),
                           [model] { return ProfileScreens::profileEditor(model, nullptr); });
-  content =
-      content.sheet(field(presentation, &HomePresentationState::showGuidedProfileCreationView),
-                    [model] { return ProfileScreens::guidedCreation(model); });
+  return content.sheet(field(p.presentation, &HomePresentationState::showGuidedProfileCreationView),
+                       [model] { return ProfileScreens::guidedCreation(model); });
+}
+
+// The start-profile picker and the sheet a strategy shows to start or stop.
+View withStartSheets(View content, const HomePresentations& p, StrategyManager* manager,
+                     StrategySheetPresenter* sheets) {
+  const auto state = p.presentation.get();
   // 10. The start-profile picker.
-  auto profiles = this->profiles;
-  auto start = onStartProfile;
+  auto profiles = p.profiles;
+  auto start = p.onStartProfile;
   const auto navigateTo = state.navigateToProfileId;
-  content = content.sheet(field(presentation, &HomePresentationState::showStartProfilePicker),
+  content = content.sheet(field(p.presentation, &HomePresentationState::showStartProfilePicker),
                           [manager, profiles, start, navigateTo] {
                             auto session = manager->activeSession.get();
                             std::optional<platform::foundation::UUID> activeId;
                             if (session && session->blockedProfile())
                               activeId = session->blockedProfile()->id();
-                            return StartProfilePickerView{profiles, manager->isBlocking(), activeId,
-                                                          navigateTo,
-                                                          [start](const BlockedProfiles::Ptr& p) {
-                                                            if (start) start(p);
-                                                          }}
+                            return StartProfilePickerView{
+                                profiles, manager->isBlocking(), activeId, navigateTo,
+                                [start](const BlockedProfiles::Ptr& profile) {
+                                  if (start) start(profile);
+                                }}
                                 .view()
                                 .presentationDetents({Detent::medium(), Detent::large()});
                           });
@@ -137,22 +143,22 @@ View HomePresentations::apply(View content, Context& ctx) const {
       [sheets](const bool& on) {
         if (!on) sheets->showCustomStrategyView = false;
       });
-  content = content.sheet(showsStrategySheet, [sheets] {
+  return content.sheet(showsStrategySheet, [sheets] {
     auto sheet = sheets->customStrategyView.get();
     return BlockingStrategyActionView{
         sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
         sheets->customStrategyViewPresentationDetents.get()}
         .view();
   });
-  // 12. Support. 13. Settings.
-  content = content.sheet(field(presentation, &HomePresentationState::showDonationView),
-                          [] { return ProfileScreens::support(); });
-  content = content.sheet(field(presentation, &HomePresentationState::showSettingsView),
-                          [model] { return ProfileScreens::settings(model); });
+}
+
+// The home screen's error, and an authorization failure that has no sheet to show it.
+View withHomeAlerts(View content, const HomePresentations& p, AlertsManager& alerts) {
+  const auto state = p.presentation.get();
   // 14. The home screen's error.
-  auto dismissError = onDismissError;
+  auto dismissError = p.onDismissError;
   content =
-      content.alert(state.alertTitle, field(presentation, &HomePresentationState::showingAlert),
+      content.alert(state.alertTitle, field(p.presentation, &HomePresentationState::showingAlert),
                     {Button(
                          "OK",
                          [dismissError] {
@@ -163,13 +169,35 @@ View HomePresentations::apply(View content, Context& ctx) const {
                     state.alertMessage);
   // A failed authorization asked for from the home screen itself (the Screen Time alert's
   // action, whose sheet has closed) is shown where it happened, not when a sheet next opens.
-  const bool failureHasItsPlace = alerts.selectedAlert.get().has_value() || showIntroScreen.get();
+  auto failure = p.authorizationFailure;
+  const bool failureHasItsPlace = alerts.selectedAlert.get().has_value() || p.showIntroScreen.get();
   Binding<bool> failureHere(
       [failure, failureHasItsPlace] { return !failureHasItsPlace && failure.isShown.get(); },
       [failure](const bool& on) {
         if (!on) failure.isShown.set(false);
       });
   return authorizationFailureAlert(content, {failureHere, failure.message});
+}
+
+}  // namespace
+
+View HomePresentations::apply(View content, Context& ctx) const {
+  auto& alerts = ctx.environment<AlertsManager>();
+  auto* model = context;
+
+  // 1. The profile list.
+  content = content.sheet(field(presentation, &HomePresentationState::isProfileListPresent),
+                          [model] { return ProfileScreens::profileList(model); });
+  content = withAlertAndSessionScreens(content, *this, alerts);
+  content = withProfileSheets(content, *this);
+  content = withStartSheets(content, *this, &ctx.environment<StrategyManager>(),
+                            &ctx.environment<StrategySheetPresenter>());
+  // 12. Support. 13. Settings.
+  content = content.sheet(field(presentation, &HomePresentationState::showDonationView),
+                          [] { return ProfileScreens::support(); });
+  content = content.sheet(field(presentation, &HomePresentationState::showSettingsView),
+                          [model] { return ProfileScreens::settings(model); });
+  return withHomeAlerts(content, *this, alerts);
 }
 
 }  // namespace murvi

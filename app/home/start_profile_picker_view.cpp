@@ -53,6 +53,68 @@ std::vector<std::string> idsOf(const std::vector<BlockedProfiles::Ptr>& profiles
   return ids;
 }
 
+// Why Go is off while another profile runs.
+View lockNotice(const Color& theme) {
+  return HStack({SystemImage("lock.fill").foreground(theme),
+                 Text("A profile is already active. Stop it before starting another one.")
+                     .font(Font::subheadline())
+                     .foreground(Color::secondary())
+                     .fixedSize(false, true),
+                 Spacer(0)},
+                VerticalAlignment::center, 10)
+      .padding(14)
+      .background(RoundedRectangle(14, true).fill(Color::secondarySystemGroupedBackground()))
+      .identifier("picker-lock-notice");
+}
+
+// The profiles to choose from, under the lock notice; a tap selects one.
+View profileChoices(const StartProfilePickerView& picker, Binding<std::string> selected,
+                    const Color& theme) {
+  std::vector<View> items;
+  if (picker.isBlocking) items.push_back(lockNotice(theme));
+  for (const auto& profile : picker.profiles) {
+    const std::string id = profile->id().uuidString();
+    items.push_back(
+        pickerRow(profile, id == selected.get(),
+                  picker.activeSessionProfileId && *picker.activeSessionProfileId == profile->id(),
+                  theme,
+                  [selected, id] {
+                    Haptics::play(HapticFeedback::impactLight);
+                    selected.set(id);
+                  })
+            .id(id));
+  }
+  return ScrollView(VStack(items, HorizontalAlignment::center, 10)
+                        .padding(Edge::horizontal, 16)
+                        .padding(Edge::vertical, 12));
+}
+
+// "Go" starts the selected profile and closes the sheet.
+View goButton(const StartProfilePickerView& picker, const BlockedProfiles::Ptr& selectedProfile,
+              const DismissAction& dismiss) {
+  auto onGo = picker.onGoTapped;
+  const bool blocking = picker.isBlocking;
+  return VStack({ShimmerLauncherButton{.title = "Go",
+                                       .iconName = "play.fill",
+                                       .imageName = std::string("RacingFlagStickerIcon"),
+                                       .height = 64,
+                                       .isEnabled = selectedProfile && !blocking,
+                                       .accessibilityLabel = "Start selected profile",
+                                       .action =
+                                           [onGo, blocking, selectedProfile, dismiss] {
+                                             if (!selectedProfile || blocking) return;
+                                             Haptics::play(HapticFeedback::impactMedium);
+                                             if (onGo) onGo(selectedProfile);
+                                             dismiss();
+                                           }}
+                     .view()
+                     .identifier("picker-go")},
+                HorizontalAlignment::center, 8)
+      .padding(Edge::horizontal, 16)
+      .padding(Edge::top, 10)
+      .padding(Edge::bottom, 16);
+}
+
 }  // namespace
 
 BlockedProfiles::Ptr StartProfilePickerView::profileWithId(
@@ -81,66 +143,14 @@ View StartProfilePickerView::body(Context& ctx) const {
   }());
   auto selectedId = UUID::fromString(selected.get());
   auto selectedProfile = profileWithId(profiles, selectedId);
-  const bool canGo = selectedProfile && !isBlocking;
 
-  View upper;
-  if (profiles.empty()) {
-    upper = murvi::EmptyView{"person.crop.circle.badge.plus",
-                             "Create a profile before starting a focus session"}
-                .view()
-                .frame(Frame{.maxWidth = infinity, .maxHeight = infinity});
-  } else {
-    std::vector<View> items;
-    if (isBlocking)
-      items.push_back(
-          HStack({SystemImage("lock.fill").foreground(theme),
-                  Text("A profile is already active. Stop it before starting another one.")
-                      .font(Font::subheadline())
-                      .foreground(Color::secondary())
-                      .fixedSize(false, true),
-                  Spacer(0)},
-                 VerticalAlignment::center, 10)
-              .padding(14)
-              .background(
-                  RoundedRectangle(14, true).fill(Color::secondarySystemGroupedBackground()))
-              .identifier("picker-lock-notice"));
-    for (const auto& profile : profiles) {
-      const std::string id = profile->id().uuidString();
-      items.push_back(pickerRow(profile, id == selected.get(),
-                                activeSessionProfileId && *activeSessionProfileId == profile->id(),
-                                theme,
-                                [selected, id] {
-                                  Haptics::play(HapticFeedback::impactLight);
-                                  selected.set(id);
-                                })
-                          .id(id));
-    }
-    upper = ScrollView(VStack(items, HorizontalAlignment::center, 10)
-                           .padding(Edge::horizontal, 16)
-                           .padding(Edge::vertical, 12));
-  }
-
-  auto onGo = onGoTapped;
-  const bool blocking = isBlocking;
-  View lower = VStack({ShimmerLauncherButton{.title = "Go",
-                                             .iconName = "play.fill",
-                                             .imageName = std::string("RacingFlagStickerIcon"),
-                                             .height = 64,
-                                             .isEnabled = canGo,
-                                             .accessibilityLabel = "Start selected profile",
-                                             .action =
-                                                 [onGo, blocking, selectedProfile, dismiss] {
-                                                   if (!selectedProfile || blocking) return;
-                                                   Haptics::play(HapticFeedback::impactMedium);
-                                                   if (onGo) onGo(selectedProfile);
-                                                   dismiss();
-                                                 }}
-                           .view()
-                           .identifier("picker-go")},
-                      HorizontalAlignment::center, 8)
-                   .padding(Edge::horizontal, 16)
-                   .padding(Edge::top, 10)
-                   .padding(Edge::bottom, 16);
+  View upper = profiles.empty()
+                   ? murvi::EmptyView{"person.crop.circle.badge.plus",
+                                      "Create a profile before starting a focus session"}
+                         .view()
+                         .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
+                   : profileChoices(*this, selected, theme);
+  View lower = goButton(*this, selectedProfile, dismiss);
 
   auto profiles = this->profiles;
   return NavigationStack(

@@ -161,7 +161,155 @@ struct ProfileInsightsContent::Screen {
     }
     if (saveDeletions()) selectedSession.set(std::nullopt);
   }
+
+  // Shows the period a caller asked for, then picks its day.
+  void applyInitialState(std::optional<InsightsViewMode> initialMode,
+                         std::optional<Date> initialDate,
+                         const std::function<bool()>& cancelled) const {
+    // Applied once per screen, and only with both a mode and a day.
+    if (hasAppliedInitialState.get() || !initialMode || !initialDate) return;
+    hasAppliedInitialState.set(true);
+    if (*initialMode == InsightsViewMode::allSessions) {
+      selectedFilter.set(InsightsFilter::allSessions);
+      return;
+    }
+    const bool week = *initialMode == InsightsViewMode::week;
+    selectedFilter.set(week ? InsightsFilter::specificWeek : InsightsFilter::specificMonth);
+    if (week)
+      models.weekly->selectedDate = *initialDate;
+    else
+      models.monthly->selectedDate = *initialDate;
+    // The day is picked a moment later, in the period the computation then holds, so the
+    // chart has drawn the period first.
+    const Date day = *initialDate;
+    const Screen screen = *this;
+    platform::foundation::RunLoop::main().after(0.1, [screen, week, day, cancelled] {
+      (void)cancelled;  // a cancelled wait still picks the day
+      screen.pickDay(week, day);
+    });
+  }
+
+  // Selects `day` in the chart of the week or month shown.
+  void pickDay(bool week, Date day) const {
+    const Calendar calendar = Calendar::current();
+    if (week) {
+      for (const auto& d : models.weekly->computeWeeklySummary(models.weekly->selectedDate).days)
+        if (calendar.isDate(d.date, day)) return selectedWeekDay.set(d);
+    } else {
+      for (const auto& d : models.monthly->computeMonthlySummary(models.monthly->selectedDate).days)
+        if (calendar.isDate(d.date, day)) return selectedMonthDay.set(d);
+    }
+  }
 };
+
+namespace {
+
+using Screen = ProfileInsightsContent::Screen;
+
+// The screen's state, each value kept under its own name in the runtime.
+Screen screenState(Context& ctx, const ProfileInsightsContent& content,
+                   const ProfileInsightsContent::ViewModels& models) {
+  return Screen{
+      .profile = content.profile,
+      .context = content.modelContext,
+      .models = models,
+      .selectedWeekDay =
+          ctx.state<std::optional<WeeklyDayAggregate>>("selectedWeekDay", std::nullopt),
+      .selectedMonthDay =
+          ctx.state<std::optional<MonthlyDayAggregate>>("selectedMonthDay", std::nullopt),
+      .selectedSession =
+          ctx.state<std::optional<BlockedProfileSession::Ptr>>("selectedSession", std::nullopt),
+      .alertIdentifier = ctx.state<std::optional<ProfileInsightsContent::InsightsAlertIdentifier>>(
+          "alertIdentifier", std::nullopt),
+      .showingWeekPicker = ctx.state<bool>("showingWeekPicker", false),
+      .showingMonthPicker = ctx.state<bool>("showingMonthPicker", false),
+      .showDeleteAllConfirmation = ctx.state<bool>("showDeleteAllConfirmation", false),
+      .selectedFilter = ctx.state<InsightsFilter>("selectedFilter", InsightsFilter::thisMonth),
+      .hasAppliedInitialState = ctx.state<bool>("hasAppliedInitialState", false)};
+}
+
+// The day picked in the chart, when the chart of its period is shown.
+std::optional<Date> pickedDay(const Screen& screen, InsightsViewMode mode) {
+  if (mode == InsightsViewMode::week && screen.selectedWeekDay.get())
+    return screen.selectedWeekDay.get()->date;
+  if (mode == InsightsViewMode::month && screen.selectedMonthDay.get())
+    return screen.selectedMonthDay.get()->date;
+  return std::nullopt;
+}
+
+// The chart, the sessions of the period or picked day, and the totals.
+View sessionsList(const Screen& screen, InsightsViewMode mode, std::optional<Date> selectedDay) {
+  const auto& models = screen.models;
+  std::string sectionTitle = "All Sessions";
+  if (mode != InsightsViewMode::allSessions)
+    sectionTitle = selectedDay ? "Sessions for " + formatDayLabel(*selectedDay) : "Sessions";
+
+  const auto& metrics = models.profileInsights->metrics.get();
+  return List({embed(ProfileInsightsSections{
+                  models.weekly, models.monthly, screen.selectedWeekDay, screen.selectedMonthDay,
+                  mode,
+                  ProfileInsightsContent::shownSessions(
+                      screen.allSessions(
+                          ProfileInsightsContent::shownPeriod(mode, models, selectedDay)),
+                      screen.profileId(), mode, models, selectedDay),
+                  sectionTitle, !selectedDay, metrics.totalFocusTime, metrics.totalBreakTime,
+                  screen.profileId(),
+                  [screen](const BlockedProfileSession::Ptr& s) { screen.selectedSession.set(s); },
+                  [screen](const BlockedProfileSession::Ptr& s) {
+                    screen.alertIdentifier.set(ProfileInsightsContent::InsightsAlertIdentifier{
+                        AlertType::deleteSession, s, std::nullopt});
+                  }})})
+      .identifier("insightsList");
+}
+
+// The period menu in the toolbar.
+ProfileInsightsFilterMenu filterMenu(const Screen& screen, InsightsViewMode mode) {
+  const auto& models = screen.models;
+  return ProfileInsightsFilterMenu{
+      .selectedFilter = screen.selectedFilter.get(),
+      .viewMode = mode,
+      .weekSummary = models.weekly->computeWeeklySummary(models.weekly->selectedDate),
+      .monthSummary = models.monthly->computeMonthlySummary(models.monthly->selectedDate),
+      .onSelectFilter = [screen](InsightsFilter f) { screen.selectFilter(f); },
+      .onSelectDate = [screen] { screen.showDatePicker(); },
+      .onDeleteAll = [screen] { screen.showDeleteAllConfirmation.set(true); }};
+}
+
+// The alert of the record in `alertIdentifier`: a session's deletion to confirm, or an error.
+struct SessionAlert {
+  std::string title = "Error";
+  Binding<bool> shown;
+  std::vector<View> buttons = {Button("OK", [] {})};
+  std::optional<std::string> message;
+};
+
+SessionAlert sessionAlert(const Screen& screen) {
+  const auto alert = screen.alertIdentifier.get();
+  SessionAlert shown{
+      // Closing an alert clears only that alert: a delete's failure raises the error alert from
+      // the button that closes the delete alert.
+      .shown = Binding<bool>([screen] { return screen.alertIdentifier.get().has_value(); },
+                             [screen, alert](const bool& on) {
+                               if (!on && screen.alertIdentifier.get() == alert)
+                                 screen.alertIdentifier.set(std::nullopt);
+                             }),
+      .message = std::nullopt};
+  if (alert && alert->id == AlertType::error) {
+    shown.message = alert->errorMessage.value_or("An unknown error occurred");
+  } else if (alert && alert->session) {
+    shown.title = "Delete Session";
+    shown.message = "Are you sure you want to delete this session? This action cannot be undone.";
+    const auto session = alert->session;
+    shown.buttons = {Button(
+                         "Cancel", [] {}, ButtonRole::cancel),
+                     Button(
+                         "Delete", [screen, session] { screen.deleteSession(session); },
+                         ButtonRole::destructive)};
+  }
+  return shown;
+}
+
+}  // namespace
 
 std::optional<std::pair<Date, Date>> ProfileInsightsContent::shownPeriod(
     InsightsViewMode mode, const ViewModels& models, std::optional<Date> selectedDay) {
@@ -213,23 +361,7 @@ View ProfileInsightsContent::body(Context& ctx) const {
   ctx.observe(*models.weekly);
   ctx.observe(*models.monthly);
 
-  const Screen screen{
-      .profile = profile,
-      .context = modelContext,
-      .models = models,
-      .selectedWeekDay =
-          ctx.state<std::optional<WeeklyDayAggregate>>("selectedWeekDay", std::nullopt),
-      .selectedMonthDay =
-          ctx.state<std::optional<MonthlyDayAggregate>>("selectedMonthDay", std::nullopt),
-      .selectedSession =
-          ctx.state<std::optional<BlockedProfileSession::Ptr>>("selectedSession", std::nullopt),
-      .alertIdentifier =
-          ctx.state<std::optional<InsightsAlertIdentifier>>("alertIdentifier", std::nullopt),
-      .showingWeekPicker = ctx.state<bool>("showingWeekPicker", false),
-      .showingMonthPicker = ctx.state<bool>("showingMonthPicker", false),
-      .showDeleteAllConfirmation = ctx.state<bool>("showDeleteAllConfirmation", false),
-      .selectedFilter = ctx.state<InsightsFilter>("selectedFilter", InsightsFilter::thisMonth),
-      .hasAppliedInitialState = ctx.state<bool>("hasAppliedInitialState", false)};
+  const Screen screen = screenState(ctx, *this, models);
   const std::string profileName = ctx.state<std::string>("profileName", profile->name()).get();
   const auto initialMode =
       ctx.state<std::optional<InsightsViewMode>>("initialViewMode", initialViewMode).get();
@@ -237,69 +369,13 @@ View ProfileInsightsContent::body(Context& ctx) const {
       ctx.state<std::optional<Date>>("initialSelectedDate", initialSelectedDate).get();
 
   const InsightsViewMode mode = viewMode(screen.selectedFilter.get());
-  std::optional<Date> selectedDay;
-  if (mode == InsightsViewMode::week && screen.selectedWeekDay.get())
-    selectedDay = screen.selectedWeekDay.get()->date;
-  if (mode == InsightsViewMode::month && screen.selectedMonthDay.get())
-    selectedDay = screen.selectedMonthDay.get()->date;
-
-  std::string sectionTitle = "All Sessions";
-  if (mode != InsightsViewMode::allSessions)
-    sectionTitle = selectedDay ? "Sessions for " + formatDayLabel(*selectedDay) : "Sessions";
-
-  const auto& metrics = models.profileInsights->metrics.get();
-  View list =
-      List({embed(ProfileInsightsSections{
-               models.weekly, models.monthly, screen.selectedWeekDay, screen.selectedMonthDay, mode,
-               shownSessions(screen.allSessions(shownPeriod(mode, models, selectedDay)),
-                             screen.profileId(), mode, models, selectedDay),
-               sectionTitle, !selectedDay, metrics.totalFocusTime, metrics.totalBreakTime,
-               screen.profileId(),
-               [screen](const BlockedProfileSession::Ptr& s) { screen.selectedSession.set(s); },
-               [screen](const BlockedProfileSession::Ptr& s) {
-                 screen.alertIdentifier.set(
-                     InsightsAlertIdentifier{AlertType::deleteSession, s, std::nullopt});
-               }})})
-          .identifier("insightsList");
-
-  const ProfileInsightsFilterMenu menu{
-      .selectedFilter = screen.selectedFilter.get(),
-      .viewMode = mode,
-      .weekSummary = models.weekly->computeWeeklySummary(models.weekly->selectedDate),
-      .monthSummary = models.monthly->computeMonthlySummary(models.monthly->selectedDate),
-      .onSelectFilter = [screen](InsightsFilter f) { screen.selectFilter(f); },
-      .onSelectDate = [screen] { screen.showDatePicker(); },
-      .onDeleteAll = [screen] { screen.showDeleteAllConfirmation.set(true); }};
-
-  // The alert of the record in `alertIdentifier`.
-  const auto alert = screen.alertIdentifier.get();
-  // Closing an alert clears only that alert: a delete's failure raises the error alert from
-  // the button that closes the delete alert.
-  Binding<bool> alertShown([screen] { return screen.alertIdentifier.get().has_value(); },
-                           [screen, alert](const bool& on) {
-                             if (!on && screen.alertIdentifier.get() == alert)
-                               screen.alertIdentifier.set(std::nullopt);
-                           });
-  std::string alertTitle = "Error";
-  std::vector<View> alertButtons = {Button("OK", [] {})};
-  std::optional<std::string> alertMessage;
-  if (alert && alert->id == AlertType::error) {
-    alertMessage = alert->errorMessage.value_or("An unknown error occurred");
-  } else if (alert && alert->session) {
-    alertTitle = "Delete Session";
-    alertMessage = "Are you sure you want to delete this session? This action cannot be undone.";
-    const auto session = alert->session;
-    alertButtons = {Button(
-                        "Cancel", [] {}, ButtonRole::cancel),
-                    Button(
-                        "Delete", [screen, session] { screen.deleteSession(session); },
-                        ButtonRole::destructive)};
-  }
-
+  const std::optional<Date> selectedDay = pickedDay(screen, mode);
+  const SessionAlert alert = sessionAlert(screen);
   const auto weekSeed = models.weekly->selectedDate.get();
   const auto monthSeed = models.monthly->selectedDate.get();
-  return list.navigationTitle(profileName + " Insights")
-      .toolbar({ToolbarItem("topBarTrailing", embed(menu))})
+  return sessionsList(screen, mode, selectedDay)
+      .navigationTitle(profileName + " Insights")
+      .toolbar({ToolbarItem("topBarTrailing", embed(filterMenu(screen, mode)))})
       .sheet<BlockedProfileSession::Ptr>(
           screen.selectedSession,
           [](const BlockedProfileSession::Ptr& s) { return embed(SessionDetailsView{s}); })
@@ -315,7 +391,7 @@ View ProfileInsightsContent::body(Context& ctx) const {
                                                     [screen](Date d) { screen.applyMonth(d); }})
                    .presentationDetents({Detent::medium(), Detent::large()});
              })
-      .alert(alertTitle, alertShown, alertButtons, alertMessage)
+      .alert(alert.title, alert.shown, alert.buttons, alert.message)
       .alert("Delete All Sessions", screen.showDeleteAllConfirmation,
              {Button(
                   "Cancel", [] {}, ButtonRole::cancel),
@@ -324,38 +400,7 @@ View ProfileInsightsContent::body(Context& ctx) const {
              std::string("Are you sure you want to delete all completed sessions? This action "
                          "cannot be undone."))
       .task([screen, initialMode, initialDate](const std::function<bool()>& cancelled) {
-        // Applied once per screen, and only with both a mode and a day.
-        if (screen.hasAppliedInitialState.get() || !initialMode || !initialDate) return;
-        screen.hasAppliedInitialState.set(true);
-        if (*initialMode == InsightsViewMode::allSessions) {
-          screen.selectedFilter.set(InsightsFilter::allSessions);
-          return;
-        }
-        const bool week = *initialMode == InsightsViewMode::week;
-        screen.selectedFilter.set(week ? InsightsFilter::specificWeek
-                                       : InsightsFilter::specificMonth);
-        if (week)
-          screen.models.weekly->selectedDate = *initialDate;
-        else
-          screen.models.monthly->selectedDate = *initialDate;
-        // The day is picked a moment later, in the period the computation then holds, so the
-        // chart has drawn the period first.
-        const Date day = *initialDate;
-        platform::foundation::RunLoop::main().after(0.1, [screen, week, day, cancelled] {
-          (void)cancelled;  // a cancelled wait still picks the day
-          const Calendar calendar = Calendar::current();
-          if (week) {
-            for (const auto& d :
-                 screen.models.weekly->computeWeeklySummary(screen.models.weekly->selectedDate)
-                     .days)
-              if (calendar.isDate(d.date, day)) return screen.selectedWeekDay.set(d);
-          } else {
-            for (const auto& d :
-                 screen.models.monthly->computeMonthlySummary(screen.models.monthly->selectedDate)
-                     .days)
-              if (calendar.isDate(d.date, day)) return screen.selectedMonthDay.set(d);
-          }
-        });
+        screen.applyInitialState(initialMode, initialDate, cancelled);
       });
 }
 

@@ -143,6 +143,86 @@ ui::View header(const GuidedState& s) {
       ui::HorizontalAlignment::leading, 8);
 }
 
+// The step's heading and card, moving in from the side the user travels to.
+ui::View stepArea(const GuidedState& s) {
+  const auto step = s.currentStep.get();
+  const auto transition = stepTransition(s.navigationDirection.get());
+  const auto stepKey = ui::Json(position(step));
+  return ui::ScrollView(
+             ui::VStack({header(s)
+                             .id(ui::Json("header-" + std::to_string(position(step))))
+                             .transition(transition),
+                         ui::VStack({stepCard(stepContent(s))}, ui::HorizontalAlignment::leading)
+                             .id(ui::Json("card-" + std::to_string(position(step))))
+                             .transition(transition)
+                             .padding(ui::Edge::top, 20)},
+                        ui::HorizontalAlignment::leading, 0)
+                 .padding(20))
+      .modifier("scrollDismissesKeyboard", ui::args::Name{"interactively"})
+      .animation(kStepSpring, stepKey);
+}
+
+// "Next", or on the last step "Create Profile".
+ui::View primaryButton(const GuidedState& s, const ui::Color& themeColor,
+                       platform::data::ModelContext* context, const ui::DismissAction& dismiss) {
+  const auto step = s.currentStep.get();
+  const bool isLast = position(step) == GuidedBlockedProfileCreationView::kStepCount - 1;
+  return ActionButton{.title = isLast ? "Create Profile" : "Next",
+                      .backgroundColor = themeColor,
+                      .iconName = std::nullopt,
+                      .iconColor = std::nullopt,
+                      .isLoading = false,
+                      .isDisabled = !GuidedBlockedProfileCreationView::canAdvance(step, *s.draft),
+                      .action =
+                          [s, context, dismiss, isLast] {
+                            if (isLast) {
+                              createProfile(s, context, dismiss);
+                            } else {
+                              goToNextStep(s);
+                            }
+                          }}
+      .view()
+      .identifier("guided-primary")
+      .padding(ui::Edge::horizontal, 20)
+      .padding(ui::Edge::bottom, 12);
+}
+
+// Back goes a step back; from the first step it leaves as the caller asked, else closes.
+std::vector<ui::View> navigationButtons(const GuidedState& s, const ui::DismissAction& dismiss,
+                                        std::function<void()> onBackFromFirst) {
+  return {
+      ui::ToolbarItem("topBarLeading", ui::Button(ui::Label("Back", "chevron.left"),
+                                                  [s, dismiss, onBackFromFirst] {
+                                                    if (position(s.currentStep.get()) > 0) {
+                                                      goToPreviousStep(s);
+                                                    } else if (onBackFromFirst) {
+                                                      onBackFromFirst();
+                                                    } else {
+                                                      dismiss();
+                                                    }
+                                                  })
+                                           .identifier("guided-back")),
+      ui::ToolbarItem("topBarTrailing", ui::Button(ui::SystemImage("xmark"), dismiss)
+                                            .accessibilityLabel("Cancel")
+                                            .identifier("guided-cancel")),
+  };
+}
+
+// Whether the error alert shows; closing it after a saved profile closes the screen too.
+ui::Binding<bool> errorAlertShown(const GuidedState& s, const ui::DismissAction& dismiss) {
+  auto alertMessage = s.alertMessage;
+  auto closeAfterAlert = s.closeAfterAlert;
+  return ui::Binding<bool>([alertMessage] { return alertMessage.get().has_value(); },
+                           [alertMessage, closeAfterAlert, dismiss](const bool& on) {
+                             if (on) return;
+                             alertMessage.set(std::nullopt);
+                             if (closeAfterAlert.get()) {
+                               closeAfterAlert.set(false);
+                               dismiss();
+                             }
+                           });
+}
+
 }  // namespace
 
 std::string GuidedBlockedProfileCreationView::title(Step step) {
@@ -241,84 +321,18 @@ ui::View GuidedBlockedProfileCreationView::body(ui::Context& ctx) const {
       .navigationDirection = ctx.state<double>("navigationDirection", 1.0),
       .closeAfterAlert = ctx.state<bool>("closeAfterAlert", false)};
   ctx.observe(*s.draft);
-  const auto step = s.currentStep.get();
-  const bool isLast = position(step) == kStepCount - 1;
   const auto dismiss = ctx.dismiss();
-  auto* context = this->context;
-  auto onBackFromFirst = this->onBackFromFirst;
-  const auto transition = stepTransition(s.navigationDirection.get());
-  const auto stepKey = ui::Json(position(step));
-
-  auto scrollArea =
-      ui::ScrollView(
-          ui::VStack({header(s)
-                          .id(ui::Json("header-" + std::to_string(position(step))))
-                          .transition(transition),
-                      ui::VStack({stepCard(stepContent(s))}, ui::HorizontalAlignment::leading)
-                          .id(ui::Json("card-" + std::to_string(position(step))))
-                          .transition(transition)
-                          .padding(ui::Edge::top, 20)},
-                     ui::HorizontalAlignment::leading, 0)
-              .padding(20))
-          .modifier("scrollDismissesKeyboard", ui::args::Name{"interactively"})
-          .animation(kStepSpring, stepKey);
-
-  auto primary = ActionButton{.title = isLast ? "Create Profile" : "Next",
-                              .backgroundColor = theme.themeColor(),
-                              .iconName = std::nullopt,
-                              .iconColor = std::nullopt,
-                              .isLoading = false,
-                              .isDisabled = !canAdvance(step, *s.draft),
-                              .action =
-                                  [s, context, dismiss, isLast] {
-                                    if (isLast) {
-                                      createProfile(s, context, dismiss);
-                                    } else {
-                                      goToNextStep(s);
-                                    }
-                                  }}
-                     .view()
-                     .identifier("guided-primary")
-                     .padding(ui::Edge::horizontal, 20)
-                     .padding(ui::Edge::bottom, 12);
-
-  auto alertMessage = s.alertMessage;
-  auto closeAfterAlert = s.closeAfterAlert;
-  ui::Binding<bool> showsAlert([alertMessage] { return alertMessage.get().has_value(); },
-                               [alertMessage, closeAfterAlert, dismiss](const bool& on) {
-                                 if (on) return;
-                                 alertMessage.set(std::nullopt);
-                                 if (closeAfterAlert.get()) {
-                                   closeAfterAlert.set(false);
-                                   dismiss();
-                                 }
-                               });
-  auto draft = s.draft;
   auto screen =
       withProfilePickerSheets(
-          ui::VStack({scrollArea, primary}, ui::HorizontalAlignment::center, 0)
+          ui::VStack({stepArea(s), primaryButton(s, theme.themeColor(), context, dismiss)},
+                     ui::HorizontalAlignment::center, 0)
               .background(ui::ColorView(ui::Color::systemGroupedBackground()).ignoresSafeArea())
-              .toolbar({
-                  ui::ToolbarItem("topBarLeading", ui::Button(ui::Label("Back", "chevron.left"),
-                                                              [s, dismiss, onBackFromFirst] {
-                                                                if (position(s.currentStep.get()) >
-                                                                    0) {
-                                                                  goToPreviousStep(s);
-                                                                } else if (onBackFromFirst) {
-                                                                  onBackFromFirst();
-                                                                } else {
-                                                                  dismiss();
-                                                                }
-                                                              })
-                                                       .identifier("guided-back")),
-                  ui::ToolbarItem("topBarTrailing", ui::Button(ui::SystemImage("xmark"), dismiss)
-                                                        .accessibilityLabel("Cancel")
-                                                        .identifier("guided-cancel")),
-              }),
-          draft,
+              .toolbar(navigationButtons(s, dismiss, onBackFromFirst)),
+          s.draft,
           {s.showingActivityPicker, s.showingDomainPicker, s.showingSchedulePicker,
            s.showingStrategyPicker})
-          .alert("Error", showsAlert, {ui::Button("OK", [] {}).identifier("guided-error-ok")},
+          .alert("Error", errorAlertShown(s, dismiss),
+                 {ui::Button("OK", [] {}).identifier("guided-error-ok")},
                  s.alertMessage.get().value_or("An unknown error occurred"));
   return ui::NavigationStack(screen);
 }

@@ -45,10 +45,11 @@ std::string EmergencyAccessContent::lastUnblockMessage(const std::optional<Date>
          ".";
 }
 
-View EmergencyAccessContent::body(Context& ctx) const {
-  auto confirmation = ctx.state<int>("confirmation", kNoConfirmation);
-  const int current = resetPeriodInWeeks;
+namespace {
 
+// The refill interval menu; choosing another interval asks first.
+View resetPeriodMenu(const EmergencyAccessContent& content, Binding<int> confirmation) {
+  const int current = content.resetPeriodInWeeks;
   std::vector<View> menuItems;
   for (int weeks : kPeriodOptions) {
     View label = weeks == current ? Label(weeksText(weeks), "checkmark") : Text(weeksText(weeks));
@@ -56,106 +57,129 @@ View EmergencyAccessContent::body(Context& ctx) const {
                           if (weeks != current) confirmation.set(weeks);
                         }).identifier("emergency-period-" + std::to_string(weeks)));
   }
-  View menu =
-      Menu(HStack({Text(weeksText(current)),
+  return Menu(HStack(
+                  {Text(weeksText(current)),
                    SystemImage("chevron.down").font(Font::caption2()).fontWeight(Weight::semibold)},
                   VerticalAlignment::center, 4)
-               .font(Font::subheadline())
-               .fontWeight(Weight::medium)
-               .foreground(Color::secondary())
-               .padding(Edge::horizontal, 12)
-               .padding(Edge::vertical, 8)
-               .background(RoundedRectangle(16, true).fill(Material::ultraThin))
-               .overlay(RoundedRectangle(16, true).strokeBorder(Color::white().opacity(0.15), 1))
-               .padding(Edge::vertical, 4)
-               .contentShape(Rectangle()),
-           menuItems)
-          .tint(Color::primary())
-          .disabled(isPerformingEmergencyUnblock)
-          .accessibilityLabel("Reset interval")
-          .accessibilityValue(weeksText(current))
-          .fixedSize()
-          .identifier("emergency-period-menu");
+                  .font(Font::subheadline())
+                  .fontWeight(Weight::medium)
+                  .foreground(Color::secondary())
+                  .padding(Edge::horizontal, 12)
+                  .padding(Edge::vertical, 8)
+                  .background(RoundedRectangle(16, true).fill(Material::ultraThin))
+                  .overlay(RoundedRectangle(16, true).strokeBorder(Color::white().opacity(0.15), 1))
+                  .padding(Edge::vertical, 4)
+                  .contentShape(Rectangle()),
+              menuItems)
+      .tint(Color::primary())
+      .disabled(content.isPerformingEmergencyUnblock)
+      .accessibilityLabel("Reset interval")
+      .accessibilityValue(weeksText(current))
+      .fixedSize()
+      .identifier("emergency-period-menu");
+}
 
-  std::vector<View> counter{Text(counterText(remainingUnblocks))
+// How many unblocks are left, and when the allowance refills.
+View unblockCounter(const EmergencyAccessContent& content) {
+  std::vector<View> counter{Text(EmergencyAccessContent::counterText(content.remainingUnblocks))
                                 .font(Font::title3())
                                 .fontWeight(Weight::semibold)
                                 .identifier("emergency-counter")};
-  if (nextResetDate)
-    counter.push_back(Text("Next reset: " + nextResetText(*nextResetDate))
-                          .font(Font::subheadline())
-                          .foreground(Color::secondary())
-                          .fixedSize(false, true)
-                          .identifier("emergency-next-reset"));
+  if (content.nextResetDate)
+    counter.push_back(
+        Text("Next reset: " + EmergencyAccessContent::nextResetText(*content.nextResetDate))
+            .font(Font::subheadline())
+            .foreground(Color::secondary())
+            .fixedSize(false, true)
+            .identifier("emergency-next-reset"));
+  return VStack(counter, HorizontalAlignment::leading, 6);
+}
 
-  std::vector<View> body{HStack({VStack(counter, HorizontalAlignment::leading, 6), Spacer(0), menu},
-                                VerticalAlignment::firstTextBaseline, 12)};
-  if (remainingUnblocks > 0) {
-    auto unblock = onUnblock;
-    const int remaining = remainingUnblocks;
-    const bool loading = isPerformingEmergencyUnblock;
-    body.push_back(
-        BreakGlassButton{3, nullptr,
-                         ActionButton{.title = "Emergency Unblock",
-                                      .backgroundColor = Color::red(),
-                                      .iconName = std::string("exclamationmark.triangle.fill"),
-                                      .iconColor = Color::white(),
-                                      .isLoading = isPerformingEmergencyUnblock,
-                                      .isDisabled = false,
-                                      .action =
-                                          [unblock, remaining, loading, confirmation] {
-                                            if (loading) return;
-                                            if (remaining == 1) {
-                                              confirmation.set(kLastUnblock);
-                                              return;
-                                            }
-                                            if (unblock) unblock();
-                                          }}
-                             .view()
-                             .lineLimit(1)
-                             .minimumScaleFactor(0.7)
-                             .accessibilityHint("Ends your current session.")
-                             .identifier("emergency-unblock")}
-            .view()
-            .frame(std::nullopt, 56)
-            .identifier("emergency-glass"));
+// The unblock behind its pane of glass; the last unblock asks first.
+View unblockGlass(const EmergencyAccessContent& content, Binding<int> confirmation) {
+  auto unblock = content.onUnblock;
+  const int remaining = content.remainingUnblocks;
+  const bool loading = content.isPerformingEmergencyUnblock;
+  return BreakGlassButton{3, nullptr,
+                          ActionButton{.title = "Emergency Unblock",
+                                       .backgroundColor = Color::red(),
+                                       .iconName = std::string("exclamationmark.triangle.fill"),
+                                       .iconColor = Color::white(),
+                                       .isLoading = content.isPerformingEmergencyUnblock,
+                                       .isDisabled = false,
+                                       .action =
+                                           [unblock, remaining, loading, confirmation] {
+                                             if (loading) return;
+                                             if (remaining == 1) {
+                                               confirmation.set(kLastUnblock);
+                                               return;
+                                             }
+                                             if (unblock) unblock();
+                                           }}
+                              .view()
+                              .lineLimit(1)
+                              .minimumScaleFactor(0.7)
+                              .accessibilityHint("Ends your current session.")
+                              .identifier("emergency-unblock")}
+      .view()
+      .frame(std::nullopt, 56)
+      .identifier("emergency-glass");
+}
+
+// The alert that confirms the last unblock or a new refill interval.
+struct Confirmation {
+  std::string title;
+  std::string message;
+  std::vector<View> actions;
+};
+
+Confirmation confirmationAlert(const EmergencyAccessContent& content, int shown) {
+  Confirmation alert;
+  if (shown == kLastUnblock) {
+    auto unblock = content.onUnblock;
+    alert.title = "Use your last unblock?";
+    alert.message = EmergencyAccessContent::lastUnblockMessage(content.nextResetDate);
+    alert.actions = {Button(
+                         "Use last unblock",
+                         [unblock] {
+                           if (unblock) unblock();
+                         },
+                         ButtonRole::destructive)
+                         .identifier("emergency-use-last"),
+                     Button(
+                         "Keep it", [] {}, ButtonRole::cancel)
+                         .identifier("emergency-keep")};
+  } else if (shown > 0) {
+    auto change = content.onResetPeriodChange;
+    alert.title = "Reset in " + std::to_string(shown) + " weeks?";
+    alert.message = "This restarts the wait from today.";
+    alert.actions = {Button("Change interval",
+                            [change, shown] {
+                              if (change) change(shown);
+                            })
+                         .identifier("emergency-change-interval"),
+                     Button(
+                         "Cancel", [] {}, ButtonRole::cancel)
+                         .identifier("emergency-cancel")};
   }
+  return alert;
+}
 
-  const int shown = confirmation.get();
+}  // namespace
+
+View EmergencyAccessContent::body(Context& ctx) const {
+  auto confirmation = ctx.state<int>("confirmation", kNoConfirmation);
+
+  std::vector<View> body{
+      HStack({unblockCounter(*this), Spacer(0), resetPeriodMenu(*this, confirmation)},
+             VerticalAlignment::firstTextBaseline, 12)};
+  if (remainingUnblocks > 0) body.push_back(unblockGlass(*this, confirmation));
+
   auto isPresented = Binding<bool>([confirmation] { return confirmation.get() != kNoConfirmation; },
                                    [confirmation](const bool& on) {
                                      if (!on) confirmation.set(kNoConfirmation);
                                    });
-  std::string title;
-  std::string message;
-  std::vector<View> actions;
-  if (shown == kLastUnblock) {
-    auto unblock = onUnblock;
-    title = "Use your last unblock?";
-    message = lastUnblockMessage(nextResetDate);
-    actions = {Button(
-                   "Use last unblock",
-                   [unblock] {
-                     if (unblock) unblock();
-                   },
-                   ButtonRole::destructive)
-                   .identifier("emergency-use-last"),
-               Button(
-                   "Keep it", [] {}, ButtonRole::cancel)
-                   .identifier("emergency-keep")};
-  } else if (shown > 0) {
-    auto change = onResetPeriodChange;
-    title = "Reset in " + std::to_string(shown) + " weeks?";
-    message = "This restarts the wait from today.";
-    actions = {Button("Change interval",
-                      [change, shown] {
-                        if (change) change(shown);
-                      })
-                   .identifier("emergency-change-interval"),
-               Button(
-                   "Cancel", [] {}, ButtonRole::cancel)
-                   .identifier("emergency-cancel")};
-  }
+  const Confirmation alert = confirmationAlert(*this, confirmation.get());
 
   return ScrollView(VStack({HStack({AssetImage("FireAlarmSticker")
                                         .resizable()
@@ -170,7 +194,7 @@ View EmergencyAccessContent::body(Context& ctx) const {
                         .padding(Edge::top, 24)
                         .padding(Edge::bottom, 16))
       .scrollIndicators(Visibility::visible)
-      .alert(title, isPresented, actions, message)
+      .alert(alert.title, isPresented, alert.actions, alert.message)
       .identifier("emergency-access");
 }
 

@@ -204,6 +204,45 @@ View tipJar(TipManager& tips, const Color& theme, ColorScheme scheme, const Supp
       0.4);
 }
 
+// The page, or in its place the thank-you message while a tip is celebrated.
+View supportPage(const SupportState& s, TipManager& manager, const Color& color, ColorScheme scheme,
+                 bool reduceMotion) {
+  const bool showingThankYou = s.isShowingThankYou.get();
+  const auto celebrationStart = s.celebrationStart.get();
+  View column = VStack({Spacer(), stamp(s, reduceMotion), heading(), aboutGroup(), helpGroup(color),
+                        Spacer(), tipJar(manager, color, scheme, s)},
+                       HorizontalAlignment::leading, 24)
+                    .frame(Frame{.maxWidth = 600})
+                    // At least the visible height: the spacers then hold the tip jar at the
+                    // bottom of a short page, and a long one scrolls.
+                    .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
+                    .padding(20);
+  View scroll = ScrollView(column, Axis::vertical, true)
+                    .opacity(showingThankYou ? 0 : 1)
+                    .allowsHitTesting(!showingThankYou)
+                    .accessibilityHidden(showingThankYou);
+  // A new identity for every celebration: the message replays its entrance. Kept in a stack
+  // of fixed shape, so the screen's own state and hooks stay where they are.
+  View thankYou = showingThankYou && celebrationStart
+                      ? embed(TipThankYouView{})
+                            .id(celebrationStart->timeIntervalSinceReferenceDate)
+                            .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
+                            .transition(Transition::opacity())
+                      : EmptyView();
+  return ZStack({scroll, thankYou});
+}
+
+// Loads the tips, and again at every storefront change while the screen is shown.
+void loadProductsWhileShown(TipManager* manager, const std::function<bool()>& cancelled) {
+  manager->loadProducts();
+  auto& store = platform::store::Store::shared();
+  auto id = std::make_shared<platform::store::Store::ListenerId>(0);
+  *id = store.listenForStorefronts([manager, cancelled, id](const std::string&) {
+    if (cancelled()) return platform::store::Store::shared().stopListening(*id);
+    manager->loadProducts();
+  });
+}
+
 }  // namespace
 
 std::optional<Product> SupportView::selectedProduct(
@@ -244,33 +283,8 @@ View SupportView::body(Context& ctx) const {
   Color color = theme.themeColor();
   auto dismiss = ctx.dismiss();
   auto* manager = &tips;
-  const bool showingThankYou = s.isShowingThankYou.get();
   const auto celebrationStart = s.celebrationStart.get();
-
-  const ColorScheme scheme = ctx.colorScheme();
-  View content = [&] {
-    View column = VStack({Spacer(), stamp(s, reduceMotion), heading(), aboutGroup(),
-                          helpGroup(color), Spacer(), tipJar(*manager, color, scheme, s)},
-                         HorizontalAlignment::leading, 24)
-                      .frame(Frame{.maxWidth = 600})
-                      // At least the visible height: the spacers then hold the tip jar at the
-                      // bottom of a short page, and a long one scrolls.
-                      .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
-                      .padding(20);
-    View scroll = ScrollView(column, Axis::vertical, true)
-                      .opacity(showingThankYou ? 0 : 1)
-                      .allowsHitTesting(!showingThankYou)
-                      .accessibilityHidden(showingThankYou);
-    // A new identity for every celebration: the message replays its entrance. Kept in a stack
-    // of fixed shape, so the screen's own state and hooks stay where they are.
-    View thankYou = showingThankYou && celebrationStart
-                        ? embed(TipThankYouView{})
-                              .id(celebrationStart->timeIntervalSinceReferenceDate)
-                              .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
-                              .transition(Transition::opacity())
-                        : EmptyView();
-    return ZStack({scroll, thankYou});
-  }();
+  View content = supportPage(s, *manager, color, ctx.colorScheme(), reduceMotion);
 
   View stack = NavigationStack(
       content.navigationTitle("Support").navigationBarTitleDisplayMode("inline").toolbar(
@@ -286,14 +300,7 @@ View SupportView::body(Context& ctx) const {
 
   return ZStack({stack, confetti})
       .task([manager](const std::function<bool()>& cancelled) {
-        manager->loadProducts();
-        // Every storefront change reloads the list while the screen is shown.
-        auto& store = platform::store::Store::shared();
-        auto id = std::make_shared<platform::store::Store::ListenerId>(0);
-        *id = store.listenForStorefronts([manager, cancelled, id](const std::string&) {
-          if (cancelled()) return platform::store::Store::shared().stopListening(*id);
-          manager->loadProducts();
-        });
+        loadProductsWhileShown(manager, cancelled);
       })
       .onChange<std::int64_t>(tips.completedTipCount.get(),
                               [s, phase, reduceMotion](const std::int64_t&, const std::int64_t&) {

@@ -92,6 +92,114 @@ const std::vector<CodeSymbology>& LabeledCodeScannerView::acceptedSymbologies() 
   return list;
 }
 
+namespace {
+
+platform::codes::CodeScannerSettings scannerSettings(const QRScannerCamera& camera, bool torchOn) {
+  platform::codes::CodeScannerSettings settings;
+  settings.codeTypes = LabeledCodeScannerView::acceptedSymbologies();
+  settings.scanMode = platform::codes::ScanMode::once;
+  settings.manualSelect = false;
+  settings.scanInterval = 2;
+  settings.showViewfinder = true;
+  settings.requiresPhotoOutput = true;
+  settings.simulatedData = "";
+  settings.shouldVibrateOnSuccess = true;
+  settings.isTorchOn = torchOn;
+  settings.isPaused = false;
+  settings.isGalleryPresented = false;
+  settings.videoCaptureDevice = camera.device;
+  return settings;
+}
+
+// The zoom and torch buttons over the camera.
+View cameraControls(const std::shared_ptr<QRScannerCamera>& camera, Binding<bool> isTorchOn) {
+  std::vector<View> controls;
+  if (camera->zoomFactors.size() >= 2) {
+    std::string zoom = zoomText(camera->zoomFactor.get());
+    controls.push_back(
+        circleButton(Text(zoom).font(Font::caption()).fontWeight(Weight::bold).monospacedDigit(),
+                     [camera] { camera->cycleZoom(); })
+            .accessibilityLabel("Camera zoom")
+            .accessibilityValue(zoom)
+            .accessibilityHint("Cycles through the available zoom levels")
+            .identifier("cameraZoom"));
+  }
+  controls.push_back(Spacer());
+  bool torch = isTorchOn.get();
+  controls.push_back(
+      circleButton(
+          SystemImage(torch ? "flashlight.on.fill" : "flashlight.slash").font(Font::system(22)),
+          [isTorchOn] { isTorchOn.set(!isTorchOn.get()); })
+          .accessibilityLabel(torch ? "Turn flashlight off" : "Turn flashlight on")
+          .identifier("cameraTorch"));
+  return HStack(controls);
+}
+
+// What the scanner left behind after its one scan.
+struct ScanState {
+  Binding<bool> isShowingScanner;
+  Binding<std::optional<std::string>> errorMessage;
+  Binding<std::optional<CodeScanError>> scanError;
+  Binding<bool> isTorchOn;
+};
+
+// The live camera with its controls; its one outcome goes to `report`.
+View liveScanner(const std::shared_ptr<QRScannerCamera>& camera, const ScanState& state,
+                 std::function<void(const CodeScanOutcome&)> report) {
+  auto completion = [state, report](const platform::codes::ScanOutcome& outcome) {
+    if (const auto* error = std::get_if<platform::codes::ScanError>(&outcome)) {
+      CodeScanError scanned{kindOf(error->kind), error->localizedDescription};
+      state.isShowingScanner.set(false);
+      state.errorMessage.set(error->localizedDescription);
+      state.scanError.set(scanned);
+      if (scanned.kind == CodeScanError::Kind::permissionDenied) return;
+      if (report) report(scanned);
+    } else {
+      state.isShowingScanner.set(false);
+      state.errorMessage.set(std::nullopt);
+      state.scanError.set(std::nullopt);
+      if (report) report(CodeScanResult{std::get<platform::codes::ScanResult>(outcome).string});
+    }
+  };
+  return ZStack({platform::codes::CodeScannerView{scannerSettings(*camera, state.isTorchOn.get()),
+                                                  completion}
+                     .view()
+                     .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
+                     .clipShape(RoundedRectangle(12, true)),
+                 cameraControls(camera, state.isTorchOn)
+                     .foreground(Color::white())
+                     .frame(Frame{.maxWidth = infinity})
+                     .padding(16)},
+                Alignment::bottom)
+      .padding(Edge::vertical, 10);
+}
+
+// In the camera's place when the user refused it access.
+View cameraAccessRequired(OpenURLAction openURL) {
+  return VStack({SystemImage("camera.fill").font(Font::system(30)),
+                 Text("Camera Access Required").font(Font::headline()),
+                 Text("To scan QR codes, you need to grant camera access to Murvi.")
+                     .font(Font::subheadline())
+                     .multilineTextAlignment(TextAlignment::center)
+                     .foreground(Color::secondary())
+                     .padding(Edge::horizontal),
+                 ActionButton{.title = "Open Settings",
+                              .backgroundColor = Color::red(),
+                              .iconName = "gearshape.fill",
+                              .iconColor = std::nullopt,
+                              .isLoading = false,
+                              .isDisabled = false,
+                              .action = [openURL] { openURL("app-settings:"); }}
+                     .view()
+                     .padding(Edge::horizontal, 24)
+                     .identifier("openSettings")},
+                HorizontalAlignment::center, 16)
+      .frame(Frame{.maxWidth = infinity})
+      .padding(Edge::vertical, 30);
+}
+
+}  // namespace
+
 View LabeledCodeScannerView::body(Context& ctx) const {
   // The camera is made once for the view's lifetime; the box is the state, filled on first use.
   auto box = ctx.state<std::shared_ptr<std::shared_ptr<QRScannerCamera>>>(
@@ -101,99 +209,24 @@ View LabeledCodeScannerView::body(Context& ctx) const {
   std::shared_ptr<QRScannerCamera> camera = *box;
   ctx.observe(*camera);
 
-  auto isShowingScanner = ctx.state<bool>("isShowingScanner", true);
-  auto errorMessage = ctx.state<std::optional<std::string>>("errorMessage", std::nullopt);
-  auto scanError = ctx.state<std::optional<CodeScanError>>("scanError", std::nullopt);
-  auto isTorchOn = ctx.state<bool>("isTorchOn", false);
-  auto report = onScanResult;
+  const ScanState state{
+      .isShowingScanner = ctx.state<bool>("isShowingScanner", true),
+      .errorMessage = ctx.state<std::optional<std::string>>("errorMessage", std::nullopt),
+      .scanError = ctx.state<std::optional<CodeScanError>>("scanError", std::nullopt),
+      .isTorchOn = ctx.state<bool>("isTorchOn", false)};
 
   std::vector<View> column{
       Text(heading).font(Font::title2()).fontWeight(Weight::bold),
       Text(subtitle).font(Font::subheadline()).foreground(Color::gray()).padding(Edge::bottom),
   };
-
-  if (isShowingScanner.get()) {
-    platform::codes::CodeScannerSettings settings;
-    settings.codeTypes = acceptedSymbologies();
-    settings.scanMode = platform::codes::ScanMode::once;
-    settings.manualSelect = false;
-    settings.scanInterval = 2;
-    settings.showViewfinder = true;
-    settings.requiresPhotoOutput = true;
-    settings.simulatedData = "";
-    settings.shouldVibrateOnSuccess = true;
-    settings.isTorchOn = isTorchOn.get();
-    settings.isPaused = false;
-    settings.isGalleryPresented = false;
-    settings.videoCaptureDevice = camera->device;
-    auto completion = [isShowingScanner, errorMessage, scanError, report](const platform::codes::ScanOutcome& outcome) {
-      if (const auto* error = std::get_if<platform::codes::ScanError>(&outcome)) {
-        CodeScanError scanned{kindOf(error->kind), error->localizedDescription};
-        isShowingScanner.set(false);
-        errorMessage.set(error->localizedDescription);
-        scanError.set(scanned);
-        if (scanned.kind == CodeScanError::Kind::permissionDenied) return;
-        if (report) report(scanned);
-      } else {
-        isShowingScanner.set(false);
-        errorMessage.set(std::nullopt);
-        scanError.set(std::nullopt);
-        if (report) report(CodeScanResult{std::get<platform::codes::ScanResult>(outcome).string});
-      }
-    };
-
-    std::vector<View> controls;
-    if (camera->zoomFactors.size() >= 2) {
-      std::string zoom = zoomText(camera->zoomFactor.get());
-      controls.push_back(circleButton(Text(zoom).font(Font::caption()).fontWeight(Weight::bold).monospacedDigit(),
-                                      [camera] { camera->cycleZoom(); })
-                             .accessibilityLabel("Camera zoom")
-                             .accessibilityValue(zoom)
-                             .accessibilityHint("Cycles through the available zoom levels")
-                             .identifier("cameraZoom"));
-    }
-    controls.push_back(Spacer());
-    bool torch = isTorchOn.get();
-    controls.push_back(circleButton(SystemImage(torch ? "flashlight.on.fill" : "flashlight.slash").font(Font::system(22)),
-                                    [isTorchOn] { isTorchOn.set(!isTorchOn.get()); })
-                           .accessibilityLabel(torch ? "Turn flashlight off" : "Turn flashlight on")
-                           .identifier("cameraTorch"));
-
-    column.push_back(
-        ZStack({platform::codes::CodeScannerView{settings, completion}
-                    .view()
-                    .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
-                    .clipShape(RoundedRectangle(12, true)),
-                HStack(controls).foreground(Color::white()).frame(Frame{.maxWidth = infinity}).padding(16)},
-               Alignment::bottom)
-            .padding(Edge::vertical, 10));
-  } else if (!scanError.get()) {
+  if (state.isShowingScanner.get()) {
+    column.push_back(liveScanner(camera, state, onScanResult));
+  } else if (!state.scanError.get()) {
     column.push_back(Text("Scanner Paused or Not Available").foreground(Color::secondary()).padding());
-  } else if (scanError.get()->kind == CodeScanError::Kind::permissionDenied) {
-    auto openURL = ctx.env(env::openURL);
-    column.push_back(
-        VStack({SystemImage("camera.fill").font(Font::system(30)),
-                Text("Camera Access Required").font(Font::headline()),
-                Text("To scan QR codes, you need to grant camera access to Murvi.")
-                    .font(Font::subheadline())
-                    .multilineTextAlignment(TextAlignment::center)
-                    .foreground(Color::secondary())
-                    .padding(Edge::horizontal),
-                ActionButton{.title = "Open Settings",
-                             .backgroundColor = Color::red(),
-                             .iconName = "gearshape.fill",
-                             .iconColor = std::nullopt,
-                             .isLoading = false,
-                             .isDisabled = false,
-                             .action = [openURL] { openURL("app-settings:"); }}
-                    .view()
-                    .padding(Edge::horizontal, 24)
-                    .identifier("openSettings")},
-               HorizontalAlignment::center, 16)
-            .frame(Frame{.maxWidth = infinity})
-            .padding(Edge::vertical, 30));
+  } else if (state.scanError.get()->kind == CodeScanError::Kind::permissionDenied) {
+    column.push_back(cameraAccessRequired(ctx.env(env::openURL)));
   } else {
-    column.push_back(Text("Error: " + errorMessage.get().value_or("Unknown error"))
+    column.push_back(Text("Error: " + state.errorMessage.get().value_or("Unknown error"))
                          .foreground(Color::red())
                          .padding()
                          .identifier("scanErrorText"));
@@ -201,16 +234,16 @@ View LabeledCodeScannerView::body(Context& ctx) const {
 
   return VStack(column, HorizontalAlignment::leading)
       .padding()
-      .onAppear([isShowingScanner, errorMessage, scanError, isTorchOn] {
-        isShowingScanner.set(true);
-        errorMessage.set(std::nullopt);
-        scanError.set(std::nullopt);
-        isTorchOn.set(false);
+      .onAppear([state] {
+        state.isShowingScanner.set(true);
+        state.errorMessage.set(std::nullopt);
+        state.scanError.set(std::nullopt);
+        state.isTorchOn.set(false);
       })
-      .onDisappear([isShowingScanner, scanError, isTorchOn] {
-        isShowingScanner.set(false);
-        scanError.set(std::nullopt);
-        isTorchOn.set(false);
+      .onDisappear([state] {
+        state.isShowingScanner.set(false);
+        state.scanError.set(std::nullopt);
+        state.isTorchOn.set(false);
       });
 }
 

@@ -35,6 +35,92 @@ View rangeLabels(const std::string& low, const std::string& high) {
                  Text(high).font(Font::caption2()).foreground(Color::secondary())});
 }
 
+// How many times blocked apps may open.
+View allowedOpensGroup(Binding<std::int64_t> opens) {
+  Binding<int> opensBinding([opens] { return static_cast<int>(opens.get()); },
+                            [opens](const int& v) { opens.set(v); });
+  View stepperLabel =
+      HStack({Text(std::to_string(opens.get()))
+                  .font(countFont())
+                  .contentTransition(Transition::numericText())
+                  .identifier("opensCount"),
+              Text(opens.get() == 1 ? "open" : "opens").foreground(Color::secondary())},
+             VerticalAlignment::firstTextBaseline);
+  return VStack({Text("Allowed Opens").font(Font::headline()),
+                 Text("Each time you open a blocked app or category, it uses one.")
+                     .font(Font::caption())
+                     .foreground(Color::secondary()),
+                 Stepper("Allowed Opens", opensBinding, 1, 10, 1)
+                     .withChildren({stepperLabel})
+                     .sensoryFeedback(HapticFeedback::selection, Json(opens.get()))
+                     .identifier("opensStepper")},
+                HorizontalAlignment::leading, 12);
+}
+
+// How long each open lasts.
+View openTimeGroup(Binding<std::int64_t> minutes, const Color& themeColor) {
+  Binding<double> minutesSlider(
+      [minutes] { return static_cast<double>(minutes.get()); },
+      [minutes](const double& v) { minutes.set(static_cast<std::int64_t>(std::trunc(v))); });
+  return VStack({Text("Open Time").font(Font::headline()),
+                 Text(minutesText(minutes.get()))
+                     .font(countFont())
+                     .contentTransition(Transition::numericText())
+                     .identifier("openTime"),
+                 Slider(minutesSlider, 5, 60, 5)
+                     .tint(themeColor)
+                     .sensoryFeedback(HapticFeedback::selection, Json(minutes.get()))
+                     .identifier("openTimeSlider"),
+                 rangeLabels("5m", "1h")},
+                HorizontalAlignment::leading, 12);
+}
+
+// Whether the opens come back, and after how many hours; switching it off remembers the hours.
+View resetOpensGroup(Binding<std::optional<std::int64_t>> interval,
+                     Binding<std::int64_t> lastInterval, const Color& themeColor) {
+  Binding<bool> resetOn([interval] { return interval.get().has_value(); },
+                        [interval, lastInterval](const bool& on) {
+                          if (on)
+                            interval.set(lastInterval.get());
+                          else
+                            interval.set(std::nullopt);
+                        });
+  std::vector<View> resetViews{
+      HStack({Text("Reset Opens").font(Font::headline()), Spacer(),
+              Toggle("Reset Opens", resetOn)
+                  .labelsHidden()
+                  .tint(themeColor)
+                  .identifier("resetOpens")}),
+      Text(resetExplanation(interval.get()))
+          .font(Font::caption())
+          .foreground(Color::secondary())
+          .identifier("resetExplanation"),
+  };
+  if (interval.get()) {
+    Binding<double> hoursSlider(
+        [interval, lastInterval] {
+          return static_cast<double>(interval.get().value_or(lastInterval.get()));
+        },
+        [interval, lastInterval](const double& v) {
+          auto hours = static_cast<std::int64_t>(std::trunc(v));
+          interval.set(hours);
+          lastInterval.set(hours);
+        });
+    std::string text = hoursText(*interval.get());
+    resetViews.push_back(Text(text)
+                             .font(countFont())
+                             .contentTransition(Transition::numericText())
+                             .identifier("resetInterval"));
+    resetViews.push_back(Slider(hoursSlider, 1, 24, 1)
+                             .tint(themeColor)
+                             .sensoryFeedback(HapticFeedback::selection, Json(*interval.get()))
+                             .accessibilityValue(text)
+                             .identifier("resetIntervalSlider"));
+    resetViews.push_back(rangeLabels("1h", "24h"));
+  }
+  return VStack(resetViews, HorizontalAlignment::leading, 12);
+}
+
 }  // namespace
 
 SoftUnblockStrategyData SoftUnblockConfigurationView::normalizedSettings(
@@ -81,73 +167,9 @@ View SoftUnblockConfigurationView::body(Context& ctx) const {
                             .font(Font::callout())
                             .foreground(Color::secondary())},
                        HorizontalAlignment::leading, 8);
-
-  Binding<int> opensBinding([opens] { return static_cast<int>(opens.get()); },
-                            [opens](const int& v) { opens.set(v); });
-  View stepperLabel =
-      HStack({Text(std::to_string(opens.get()))
-                  .font(countFont())
-                  .contentTransition(Transition::numericText())
-                  .identifier("opensCount"),
-              Text(opens.get() == 1 ? "open" : "opens").foreground(Color::secondary())},
-             VerticalAlignment::firstTextBaseline);
-  View opensGroup =
-      VStack({Text("Allowed Opens").font(Font::headline()),
-              Text("Each time you open a blocked app or category, it uses one.")
-                  .font(Font::caption())
-                  .foreground(Color::secondary()),
-              Stepper("Allowed Opens", opensBinding, 1, 10, 1)
-                  .withChildren({stepperLabel})
-                  .sensoryFeedback(HapticFeedback::selection, Json(opens.get()))
-                  .identifier("opensStepper")},
-             HorizontalAlignment::leading, 12);
-
-  Binding<double> minutesSlider([minutes] { return static_cast<double>(minutes.get()); },
-                                [minutes](const double& v) { minutes.set(static_cast<std::int64_t>(std::trunc(v))); });
-  View durationGroup =
-      VStack({Text("Open Time").font(Font::headline()),
-              Text(minutesText(minutes.get()))
-                  .font(countFont())
-                  .contentTransition(Transition::numericText())
-                  .identifier("openTime"),
-              Slider(minutesSlider, 5, 60, 5)
-                  .tint(themeColor)
-                  .sensoryFeedback(HapticFeedback::selection, Json(minutes.get()))
-                  .identifier("openTimeSlider"),
-              rangeLabels("5m", "1h")},
-             HorizontalAlignment::leading, 12);
-
-  Binding<bool> resetOn([interval] { return interval.get().has_value(); },
-                        [interval, lastInterval](const bool& on) {
-                          if (on) interval.set(lastInterval.get());
-                          else interval.set(std::nullopt);
-                        });
-  std::vector<View> resetViews{
-      HStack({Text("Reset Opens").font(Font::headline()), Spacer(),
-              Toggle("Reset Opens", resetOn).labelsHidden().tint(themeColor).identifier("resetOpens")}),
-      Text(resetExplanation(interval.get()))
-          .font(Font::caption())
-          .foreground(Color::secondary())
-          .identifier("resetExplanation"),
-  };
-  if (interval.get()) {
-    Binding<double> hoursSlider(
-        [interval, lastInterval] { return static_cast<double>(interval.get().value_or(lastInterval.get())); },
-        [interval, lastInterval](const double& v) {
-          auto hours = static_cast<std::int64_t>(std::trunc(v));
-          interval.set(hours);
-          lastInterval.set(hours);
-        });
-    std::string text = hoursText(*interval.get());
-    resetViews.push_back(Text(text).font(countFont()).contentTransition(Transition::numericText()).identifier("resetInterval"));
-    resetViews.push_back(Slider(hoursSlider, 1, 24, 1)
-                             .tint(themeColor)
-                             .sensoryFeedback(HapticFeedback::selection, Json(*interval.get()))
-                             .accessibilityValue(text)
-                             .identifier("resetIntervalSlider"));
-    resetViews.push_back(rangeLabels("1h", "24h"));
-  }
-  View resetGroup = VStack(resetViews, HorizontalAlignment::leading, 12);
+  View opensGroup = allowedOpensGroup(opens);
+  View durationGroup = openTimeGroup(minutes, themeColor);
+  View resetGroup = resetOpensGroup(interval, lastInterval, themeColor);
 
   View scroll = ScrollView(VStack({header, opensGroup, durationGroup, resetGroup}, HorizontalAlignment::leading, 28)
                                .padding(Edge::horizontal, 24)

@@ -154,92 +154,116 @@ void ModelContext::scheduleAutosave() {
   });
 }
 
+namespace {
+
+// The model's properties that are stored in columns, in schema order.
+std::vector<std::size_t> columnsOf(const EntityDescription& e) {
+  std::vector<std::size_t> columns;
+  for (std::size_t i = 0; i < e.properties.size(); ++i) {
+    if (e.properties[i].hasColumn()) columns.push_back(i);
+  }
+  return columns;
+}
+
+}  // namespace
+
 void ModelContext::save() {
   if (!hasChanges()) return;
   if (container_.isReadOnly()) throw ModelError("The store was opened read-only");
   auto& db = container_.database();
-  const Schema& schema = container_.schema();
-
-  auto columnsOf = [](const EntityDescription& e) {
-    std::vector<std::size_t> columns;
-    for (std::size_t i = 0; i < e.properties.size(); ++i) {
-      if (e.properties[i].hasColumn()) columns.push_back(i);
-    }
-    return columns;
-  };
 
   std::vector<std::int64_t> newRowIds;
-  DidSaveNotification note;
-  note.context = this;
   try {
     db.transaction([&] {
-      // One prepared statement per model and kind of write, reused for every object.
-      std::unordered_map<std::string, foundation::SqliteStatement> inserts, updates;
-      for (const auto& m : inserted_) {
-        const auto& e = m->entity();
-        auto columns = columnsOf(e);
-        auto it = inserts.find(e.name);
-        if (it == inserts.end()) {
-          std::string names, marks;
-          for (auto c : columns) {
-            names += (names.empty() ? "" : ",") + quoted(e.properties[c].name);
-            marks += marks.empty() ? "?" : ",?";
-          }
-          it = inserts
-                   .emplace(e.name, db.prepare("INSERT INTO " + quoted(e.name) + " (" + names +
-                                               ") VALUES (" + marks + ")"))
-                   .first;
-        }
-        auto& statement = it->second;
-        statement.reset();
-        int index = 1;
-        for (auto c : columns) bindValue(statement, index++, m->values_[c]);
-        statement.run();
-        newRowIds.push_back(db.lastInsertRowId());
-      }
-      for (const auto& m : changed_) {
-        if (m->isDeleted_ || m->rowId_ == 0) continue;
-        const auto& e = m->entity();
-        auto columns = columnsOf(e);
-        auto it = updates.find(e.name);
-        if (it == updates.end()) {
-          std::string sets;
-          for (auto c : columns) {
-            sets += (sets.empty() ? "" : ",") + quoted(e.properties[c].name) + "=?";
-          }
-          it = updates
-                   .emplace(e.name, db.prepare("UPDATE " + quoted(e.name) + " SET " + sets +
-                                               " WHERE \"_pk\"=?"))
-                   .first;
-        }
-        auto& statement = it->second;
-        statement.reset();
-        int index = 1;
-        for (auto c : columns) bindValue(statement, index++, m->values_[c]);
-        statement.bind(index, m->rowId_);
-        statement.run();
-      }
-      for (const auto& m : deleted_) {
-        const auto& e = m->entity();
-        db.prepare("DELETE FROM " + quoted(e.name) + " WHERE \"_pk\"=?").bind(1, m->rowId_).run();
-        // Delete rule nullify: links that pointed at the deleted object are cleared.
-        auto unique = e.uniqueProperty();
-        if (!unique || isNull(m->values_[*unique])) continue;
-        for (const auto& other : schema.entities()) {
-          for (const auto& p : other.description.properties) {
-            if (p.type != AttributeType::toOne || p.destination != e.name) continue;
-            auto statement = db.prepare("UPDATE " + quoted(other.description.name) + " SET " +
-                                        quoted(p.name) + "=NULL WHERE " + quoted(p.name) + "=?");
-            bindValue(statement, 1, m->values_[*unique]);
-            statement.run();
-          }
-        }
-      }
+      newRowIds = writeInsertions(db);
+      writeUpdates(db);
+      writeDeletions(db);
     });
   } catch (const foundation::SqliteError& e) {
     throw ModelError(std::string("The changes could not be saved: ") + e.what());
   }
+  didSaveSignal().emit(settleSaved(newRowIds));
+}
 
+std::vector<std::int64_t> ModelContext::writeInsertions(foundation::SqliteDatabase& db) {
+  std::vector<std::int64_t> newRowIds;
+  // One prepared statement per model, reused for every object.
+  std::unordered_map<std::string, foundation::SqliteStatement> inserts;
+  for (const auto& m : inserted_) {
+    const auto& e = m->entity();
+    auto columns = columnsOf(e);
+    auto it = inserts.find(e.name);
+    if (it == inserts.end()) {
+      std::string names, marks;
+      for (auto c : columns) {
+        names += (names.empty() ? "" : ",") + quoted(e.properties[c].name);
+        marks += marks.empty() ? "?" : ",?";
+      }
+      it = inserts
+               .emplace(e.name, db.prepare("INSERT INTO " + quoted(e.name) + " (" + names +
+                                           ") VALUES (" + marks + ")"))
+               .first;
+    }
+    auto& statement = it->second;
+    statement.reset();
+    int index = 1;
+    for (auto c : columns) bindValue(statement, index++, m->values_[c]);
+    statement.run();
+    newRowIds.push_back(db.lastInsertRowId());
+  }
+  return newRowIds;
+}
+
+void ModelContext::writeUpdates(foundation::SqliteDatabase& db) {
+  // One prepared statement per model, reused for every object.
+  std::unordered_map<std::string, foundation::SqliteStatement> updates;
+  for (const auto& m : changed_) {
+    if (m->isDeleted_ || m->rowId_ == 0) continue;
+    const auto& e = m->entity();
+    auto columns = columnsOf(e);
+    auto it = updates.find(e.name);
+    if (it == updates.end()) {
+      std::string sets;
+      for (auto c : columns) {
+        sets += (sets.empty() ? "" : ",") + quoted(e.properties[c].name) + "=?";
+      }
+      it = updates
+               .emplace(e.name, db.prepare("UPDATE " + quoted(e.name) + " SET " + sets +
+                                           " WHERE \"_pk\"=?"))
+               .first;
+    }
+    auto& statement = it->second;
+    statement.reset();
+    int index = 1;
+    for (auto c : columns) bindValue(statement, index++, m->values_[c]);
+    statement.bind(index, m->rowId_);
+    statement.run();
+  }
+}
+
+void ModelContext::writeDeletions(foundation::SqliteDatabase& db) {
+  const Schema& schema = container_.schema();
+  for (const auto& m : deleted_) {
+    const auto& e = m->entity();
+    db.prepare("DELETE FROM " + quoted(e.name) + " WHERE \"_pk\"=?").bind(1, m->rowId_).run();
+    // Delete rule nullify: links that pointed at the deleted object are cleared.
+    auto unique = e.uniqueProperty();
+    if (!unique || isNull(m->values_[*unique])) continue;
+    for (const auto& other : schema.entities()) {
+      for (const auto& p : other.description.properties) {
+        if (p.type != AttributeType::toOne || p.destination != e.name) continue;
+        auto statement = db.prepare("UPDATE " + quoted(other.description.name) + " SET " +
+                                    quoted(p.name) + "=NULL WHERE " + quoted(p.name) + "=?");
+        bindValue(statement, 1, m->values_[*unique]);
+        statement.run();
+      }
+    }
+  }
+}
+
+DidSaveNotification ModelContext::settleSaved(const std::vector<std::int64_t>& newRowIds) {
+  DidSaveNotification note;
+  note.context = this;
   for (std::size_t i = 0; i < inserted_.size(); ++i) {
     auto& m = inserted_[i];
     m->rowId_ = newRowIds[i];
@@ -264,7 +288,7 @@ void ModelContext::save() {
       nullifyLinksTo(m->entity().name, m->values_[*unique]);
     }
   }
-  didSaveSignal().emit(note);
+  return note;
 }
 
 void ModelContext::rollback() {
@@ -367,11 +391,61 @@ std::shared_ptr<PersistentModel> ModelContext::materialize(
   return model;
 }
 
+// The rows the store holds that may match, filtered, sorted and limited by the store as far as
+// SQL can; `staleRows` is how many of them unsaved changes may take out again.
+std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchFromStore(
+    const Schema::Entity& entity, const std::vector<std::size_t>& columns,
+    const std::optional<Predicate>& predicate, const std::vector<SortDescriptor>& sortBy,
+    std::optional<std::size_t> fetchLimit, std::size_t staleRows) {
+  const auto& description = entity.description;
+  std::vector<std::shared_ptr<PersistentModel>> candidates;
+  std::string sql = "SELECT \"_pk\"";
+  for (auto c : columns) sql += "," + quoted(description.properties[c].name);
+  sql += " FROM " + quoted(description.name);
+  std::vector<StoredValue> bindings;
+  bool filteredByStore = true;
+  if (predicate) {
+    std::string where;
+    filteredByStore = predicate->appendSql(description, where, bindings);
+    if (filteredByStore) {
+      sql += " WHERE " + where;
+    } else {
+      bindings.clear();
+    }
+  }
+  bool sortedByStore = true;
+  std::string order;
+  for (const auto& s : sortBy) {
+    const auto& p = description.properties.at(s.property);
+    if (!p.hasColumn() || std::find(columns.begin(), columns.end(), s.property) == columns.end()) {
+      sortedByStore = false;
+      break;
+    }
+    order += quoted(p.name) + (s.ascending ? " ASC," : " DESC,");
+  }
+  sql += " ORDER BY " + (sortedByStore ? order : std::string()) + "\"_pk\" ASC";
+  // The store may return rows that unsaved changes take out again, so it is asked for that
+  // many more than the limit.
+  if (fetchLimit && filteredByStore && sortedByStore) {
+    sql += " LIMIT " + std::to_string(*fetchLimit + staleRows);
+  }
+  try {
+    // Prepared once per connection: a screen fetches the same shapes on every frame.
+    auto lease = container_.database().cached(sql);
+    auto& statement = *lease;
+    int index = 1;
+    for (const auto& b : bindings) bindValue(statement, index++, b);
+    while (statement.step()) candidates.push_back(materialize(entity, statement, columns));
+  } catch (const foundation::SqliteError& e) {
+    throw ModelError(std::string("The store could not be read: ") + e.what());
+  }
+  return candidates;
+}
+
 std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetch(
     const std::string& entityName, const std::optional<Predicate>& predicate,
     const std::vector<SortDescriptor>& sortBy, std::optional<std::size_t> fetchLimit) {
   const auto& entity = container_.schema().entity(entityName);
-  const auto& description = entity.description;
   const auto& columns = container_.storedColumns(entityName);
 
   // Objects whose stored row may no longer tell the truth: they are checked in memory.
@@ -388,49 +462,8 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetch(
   }
 
   std::vector<std::shared_ptr<PersistentModel>> candidates;
-  if (!columns.empty()) {
-    std::string sql = "SELECT \"_pk\"";
-    for (auto c : columns) sql += "," + quoted(description.properties[c].name);
-    sql += " FROM " + quoted(entityName);
-    std::vector<StoredValue> bindings;
-    bool filteredByStore = true;
-    if (predicate) {
-      std::string where;
-      filteredByStore = predicate->appendSql(description, where, bindings);
-      if (filteredByStore) {
-        sql += " WHERE " + where;
-      } else {
-        bindings.clear();
-      }
-    }
-    bool sortedByStore = true;
-    std::string order;
-    for (const auto& s : sortBy) {
-      const auto& p = description.properties.at(s.property);
-      if (!p.hasColumn() ||
-          std::find(columns.begin(), columns.end(), s.property) == columns.end()) {
-        sortedByStore = false;
-        break;
-      }
-      order += quoted(p.name) + (s.ascending ? " ASC," : " DESC,");
-    }
-    sql += " ORDER BY " + (sortedByStore ? order : std::string()) + "\"_pk\" ASC";
-    // The store may return rows that unsaved changes take out again, so it is asked for that
-    // many more than the limit.
-    if (fetchLimit && filteredByStore && sortedByStore) {
-      sql += " LIMIT " + std::to_string(*fetchLimit + staleRows);
-    }
-    try {
-      // Prepared once per connection: a screen fetches the same shapes on every frame.
-      auto lease = container_.database().cached(sql);
-      auto& statement = *lease;
-      int index = 1;
-      for (const auto& b : bindings) bindValue(statement, index++, b);
-      while (statement.step()) candidates.push_back(materialize(entity, statement, columns));
-    } catch (const foundation::SqliteError& e) {
-      throw ModelError(std::string("The store could not be read: ") + e.what());
-    }
-  }
+  if (!columns.empty())
+    candidates = fetchFromStore(entity, columns, predicate, sortBy, fetchLimit, staleRows);
 
   std::vector<std::shared_ptr<PersistentModel>> result;
   result.reserve(candidates.size() + pending.size());

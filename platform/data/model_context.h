@@ -107,6 +107,15 @@ class ModelContext {
                                                const std::vector<std::size_t>& columns);
   void reload(const std::shared_ptr<PersistentModel>& model);
   void nullifyLinksTo(const std::string& entity, const StoredValue& identifier);
+  // The steps of save: the three writes, in one transaction, and then the objects' new state.
+  std::vector<std::int64_t> writeInsertions(foundation::SqliteDatabase& db);
+  void writeUpdates(foundation::SqliteDatabase& db);
+  void writeDeletions(foundation::SqliteDatabase& db);
+  DidSaveNotification settleSaved(const std::vector<std::int64_t>& newRowIds);
+  std::vector<std::shared_ptr<PersistentModel>> fetchFromStore(
+      const Schema::Entity& entity, const std::vector<std::size_t>& columns,
+      const std::optional<Predicate>& predicate, const std::vector<SortDescriptor>& sortBy,
+      std::optional<std::size_t> fetchLimit, std::size_t staleRows);
 
   ModelContainer& container_;
   bool autosaveEnabled_ = false;
