@@ -10,6 +10,7 @@
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
 #include "platform/foundation/program_usage.h"
+#include "platform/foundation/sqlite_footprint.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ void printError(const char* what) {
 
 int main(int argc, char** argv) {
   // An unusable device or a damaged file ends the program with the reason, not an abort.
-  return platform::foundation::runReportingErrors("MurviWidgetExtension", [&] {
+  platform::foundation::runOneShotProgram("MurviWidgetExtension", [&] {
+    // One request: a few statements, then exit.
+    platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
     if (platform::foundation::answersHelp(
             args,
@@ -37,9 +40,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> request(args.begin() + (args.empty() ? 0 : 1), args.end());
     try {
-      std::puts(murvi::MurviWidgetBundle::handle(request)
-                    .dump(-1, ' ', false, platform::foundation::Json::error_handler_t::replace)
-                    .c_str());
+      std::puts(murvi::MurviWidgetBundle::answer(request).c_str());
       std::fflush(stdout);
       return 0;
     } catch (const std::invalid_argument& e) {

@@ -1,6 +1,7 @@
 #include "extensions/widget/murvi_widget_bundle.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_snapshot.h"
+#include "platform/widgets/widget_tree_text.h"
 
 namespace murvi {
 
@@ -69,16 +71,45 @@ Request parse(const std::vector<std::string>& args) {
   return r;
 }
 
-Json entryJson(const ProfileWidgetEntry& e, const Request& r) {
+// Texts and numbers of the answer, written as Json::dump writes them.
+void append(std::string& out, const Json& value) {
+  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// One entry of the answer: {"date","launchURL","status","tree"}, its tree's text given.
+class EntryWriter {
+ public:
+  explicit EntryWriter(std::string& out) : out_(out) {}
+
+  void entry(const ProfileWidgetEntry& e, const std::function<void(std::string&)>& tree) {
+    if (count_++) out_ += ',';
+    out_ += "{\"date\":";
+    append(out_, e.date);
+    out_ += ",\"launchURL\":";
+    append(out_, e.launchURL());
+    out_ += ",\"status\":";
+    append(out_, e.statusText());
+    out_ += ",\"tree\":";
+    tree(out_);
+    out_ += '}';
+  }
+
+ private:
+  std::string& out_;
+  int count_ = 0;
+};
+
+widgets::WidgetRenderRequest renderRequest(const ProfileWidgetEntry& e, const Request& r) {
   widgets::WidgetRenderRequest render;
   render.family = r.family;
   render.size = widgets::displaySize(r.family);
   render.colorScheme = r.scheme;
   render.date = e.date;
-  return {{"date", e.date},
-          {"status", e.statusText()},
-          {"launchURL", e.launchURL()},
-          {"tree", widgets::renderWidgetTree(ProfileControlWidget::content(e), render)}};
+  return render;
+}
+
+widgets::WidgetTreeText drawn(const ProfileWidgetEntry& e, const Request& r) {
+  return widgets::WidgetTreeText::render(ProfileControlWidget::content(e), renderRequest(e, r));
 }
 
 // The provider steps copies of its first entry through the minutes of a running timer. Such a
@@ -94,7 +125,7 @@ bool drawsAsFirstButForTimers(const ProfileWidgetEntry& first, const ProfileWidg
   return moved == first && foundation::Calendar::current().isDate(entry.date, first.date);
 }
 
-Json timeline(const Request& r) {
+std::string timeline(const Request& r) {
   if (!r.positional.empty() && r.positional[0] != ProfileControlWidget::kKind) {
     throw std::invalid_argument("This extension has no widget of kind \"" + r.positional[0] +
                                 "\".");
@@ -116,29 +147,37 @@ Json timeline(const Request& r) {
   ProfileControlWidget widget;
   auto provider = widget.provider();
   widgets::TimelineProviderContext context{r.family, r.preview, widgets::displaySize(r.family)};
-  Json out = {{"kind", widget.kind}, {"family", widgets::rawValue(r.family)}};
-  Json entries = Json::array();
-  if (r.command == "placeholder") {
-    entries.push_back(entryJson(provider.placeholder(context), r));
-    out["policy"] = widgets::TimelineReloadPolicy::never();
-  } else if (r.command == "snapshot") {
-    entries.push_back(entryJson(provider.snapshot(configuration, context), r));
-    out["policy"] = widgets::TimelineReloadPolicy::never();
+  // Members in the order of their names, as a JSON object of the library keeps them.
+  std::string out = "{\"entries\":[";
+  out.reserve(1 << 17);
+  EntryWriter entries(out);
+  Json policy;
+  if (r.command == "placeholder" || r.command == "snapshot") {
+    auto e = r.command == "placeholder" ? provider.placeholder(context)
+                                        : provider.snapshot(configuration, context);
+    entries.entry(e, [&](std::string& text) { drawn(e, r).appendTo(text); });
+    policy = widgets::TimelineReloadPolicy::never();
   } else {
     auto t = provider.timeline(configuration, context);
+    std::optional<widgets::WidgetTreeText> first;
     for (const auto& e : t.entries) {
-      if (entries.empty() || !drawsAsFirstButForTimers(t.entries.front(), e, r)) {
-        entries.push_back(entryJson(e, r));
+      if (first && drawsAsFirstButForTimers(t.entries.front(), e, r)) {
+        entries.entry(e, [&](std::string& text) { first->appendAt(text, e.date); });
         continue;
       }
-      Json derived = entries.front();
-      derived["date"] = e.date;
-      widgets::refreshTimers(derived["tree"], e.date);
-      entries.push_back(std::move(derived));
+      auto tree = drawn(e, r);
+      entries.entry(e, [&](std::string& text) { tree.appendTo(text); });
+      if (!first) first = std::move(tree);
     }
-    out["policy"] = t.policy;
+    policy = t.policy;
   }
-  out["entries"] = std::move(entries);
+  out += "],\"family\":";
+  append(out, widgets::rawValue(r.family));
+  out += ",\"kind\":";
+  append(out, widget.kind);
+  out += ",\"policy\":";
+  append(out, policy);
+  out += '}';
   return out;
 }
 
@@ -273,15 +312,27 @@ std::vector<std::string> MurviWidgetBundle::widgetKinds() {
           ProfileSessionControl::kKind, BreakSessionControl::kKind};
 }
 
-Json MurviWidgetBundle::handle(const std::vector<std::string>& arguments) {
+std::string MurviWidgetBundle::answer(const std::vector<std::string>& arguments) {
   auto r = parse(arguments);
   if (r.command == "timeline" || r.command == "placeholder" || r.command == "snapshot")
     return timeline(r);
-  if (r.command == "control") return controls(r);
-  if (r.command == "liveActivity") return liveActivities(r);
-  if (r.command == "entities") return entities();
-  if (r.command == "widgets") return bundle();
-  throw std::invalid_argument("Unknown request \"" + r.command + "\".");
+  Json out;
+  if (r.command == "control") {
+    out = controls(r);
+  } else if (r.command == "liveActivity") {
+    out = liveActivities(r);
+  } else if (r.command == "entities") {
+    out = entities();
+  } else if (r.command == "widgets") {
+    out = bundle();
+  } else {
+    throw std::invalid_argument("Unknown request \"" + r.command + "\".");
+  }
+  return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json MurviWidgetBundle::handle(const std::vector<std::string>& arguments) {
+  return Json::parse(answer(arguments));
 }
 
 }  // namespace murvi

@@ -16,9 +16,11 @@ class MurviWidgetBundle {
   // Kinds, in the bundle's order: the widget, the Live Activity, the two controls.
   static std::vector<std::string> widgetKinds();
 
-  // `arguments` after the device option: a command and its options (`--family F`,
-  // `--scheme light|dark`, `--preview`, `--param key=value`). Throws std::invalid_argument with
-  // a message for the user on a request that does not read.
+  // The answer's JSON text. `arguments` after the device option: a command and its options
+  // (`--family F`, `--scheme light|dark`, `--preview`, `--param key=value`). Throws
+  // std::invalid_argument with a message for the user on a request that does not read.
+  static std::string answer(const std::vector<std::string>& arguments);
+  // The answer read back.
   static platform::foundation::Json handle(const std::vector<std::string>& arguments);
 };
 

@@ -13,7 +13,8 @@ namespace platform::widgets {
 using foundation::Date;
 using foundation::Json;
 
-Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request) {
+void evaluateWidget(const ui::View& view, const WidgetRenderRequest& request,
+                    const std::function<void(const ui::Node&)>& use) {
   ui::ScopedEvaluationClock clock(request.date);
   ui::Runtime runtime(view, request.size);
   runtime.environment().set(ui::env::colorScheme, request.colorScheme);
@@ -21,7 +22,13 @@ Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request) 
   runtime.environment().set(isActivityFullscreen, request.isActivityFullscreen);
   if (request.activityFamily) runtime.environment().set(activityFamily, *request.activityFamily);
   runtime.invalidate();
-  return app::frameTree(runtime.tree());
+  use(runtime.tree());
+}
+
+Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request) {
+  Json tree;
+  evaluateWidget(view, request, [&](const ui::Node& node) { tree = app::frameTree(node); });
+  return tree;
 }
 
 namespace {
