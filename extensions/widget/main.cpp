@@ -4,6 +4,7 @@
 // It prints one JSON result line and exits; it only reads the device.
 
 #include <cstdio>
+#include <string_view>
 
 #include "extensions/widget/murvi_widget_bundle.h"
 #include "platform/foundation/device_directory.h"
@@ -40,7 +41,10 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> request(args.begin() + (args.empty() ? 0 : 1), args.end());
     try {
-      std::puts(murvi::MurviWidgetBundle::answer(request).c_str());
+      // The answer goes out in parts as large as they come, never gathered in one buffer.
+      murvi::MurviWidgetBundle::answer(
+          request, [](std::string_view part) { std::fwrite(part.data(), 1, part.size(), stdout); });
+      std::putchar('\n');
       std::fflush(stdout);
       return 0;
     } catch (const std::invalid_argument& e) {

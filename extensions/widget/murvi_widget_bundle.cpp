@@ -76,29 +76,6 @@ void append(std::string& out, const Json& value) {
   out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// One entry of the answer: {"date","launchURL","status","tree"}, its tree's text given.
-class EntryWriter {
- public:
-  explicit EntryWriter(std::string& out) : out_(out) {}
-
-  void entry(const ProfileWidgetEntry& e, const std::function<void(std::string&)>& tree) {
-    if (count_++) out_ += ',';
-    out_ += "{\"date\":";
-    append(out_, e.date);
-    out_ += ",\"launchURL\":";
-    append(out_, e.launchURL());
-    out_ += ",\"status\":";
-    append(out_, e.statusText());
-    out_ += ",\"tree\":";
-    tree(out_);
-    out_ += '}';
-  }
-
- private:
-  std::string& out_;
-  int count_ = 0;
-};
-
 widgets::WidgetRenderRequest renderRequest(const ProfileWidgetEntry& e, const Request& r) {
   widgets::WidgetRenderRequest render;
   render.family = r.family;
@@ -125,7 +102,7 @@ bool drawsAsFirstButForTimers(const ProfileWidgetEntry& first, const ProfileWidg
   return moved == first && foundation::Calendar::current().isDate(entry.date, first.date);
 }
 
-std::string timeline(const Request& r) {
+void timeline(const Request& r, const MurviWidgetBundle::TextSink& write) {
   if (!r.positional.empty() && r.positional[0] != ProfileControlWidget::kKind) {
     throw std::invalid_argument("This extension has no widget of kind \"" + r.positional[0] +
                                 "\".");
@@ -147,38 +124,67 @@ std::string timeline(const Request& r) {
   ProfileControlWidget widget;
   auto provider = widget.provider();
   widgets::TimelineProviderContext context{r.family, r.preview, widgets::displaySize(r.family)};
-  // Members in the order of their names, as a JSON object of the library keeps them.
-  std::string out = "{\"entries\":[";
-  out.reserve(1 << 17);
-  EntryWriter entries(out);
+  // Every entry is drawn before anything is written: a request that fails writes nothing.
+  struct Drawn {
+    ProfileWidgetEntry entry;
+    std::size_t tree;  // in `trees`
+    bool stepped;      // the tree with its timers set for the entry's date
+  };
+  std::vector<Drawn> drawnEntries;
+  std::vector<widgets::WidgetTreeText> trees;
   Json policy;
   if (r.command == "placeholder" || r.command == "snapshot") {
     auto e = r.command == "placeholder" ? provider.placeholder(context)
                                         : provider.snapshot(configuration, context);
-    entries.entry(e, [&](std::string& text) { drawn(e, r).appendTo(text); });
+    trees.push_back(drawn(e, r));
+    drawnEntries.push_back({std::move(e), 0, false});
     policy = widgets::TimelineReloadPolicy::never();
   } else {
     auto t = provider.timeline(configuration, context);
-    std::optional<widgets::WidgetTreeText> first;
     for (const auto& e : t.entries) {
-      if (first && drawsAsFirstButForTimers(t.entries.front(), e, r)) {
-        entries.entry(e, [&](std::string& text) { first->appendAt(text, e.date); });
+      if (!trees.empty() && drawsAsFirstButForTimers(t.entries.front(), e, r)) {
+        drawnEntries.push_back({e, 0, true});
         continue;
       }
-      auto tree = drawn(e, r);
-      entries.entry(e, [&](std::string& text) { tree.appendTo(text); });
-      if (!first) first = std::move(tree);
+      trees.push_back(drawn(e, r));
+      drawnEntries.push_back({e, trees.size() - 1, false});
     }
     policy = t.policy;
   }
-  out += "],\"family\":";
-  append(out, widgets::rawValue(r.family));
-  out += ",\"kind\":";
-  append(out, widget.kind);
-  out += ",\"policy\":";
-  append(out, policy);
-  out += '}';
-  return out;
+
+  // Members in the order of their names, as a JSON object of the library keeps them. The trees,
+  // most of the text, go out as they are; the few short parts between them are gathered.
+  std::string part = "{\"entries\":[";
+  auto flush = [&] {
+    write(part);
+    part.clear();
+  };
+  for (std::size_t i = 0; i < drawnEntries.size(); ++i) {
+    const auto& d = drawnEntries[i];
+    if (i) part += ',';
+    part += "{\"date\":";
+    append(part, d.entry.date);
+    part += ",\"launchURL\":";
+    append(part, d.entry.launchURL());
+    part += ",\"status\":";
+    append(part, d.entry.statusText());
+    part += ",\"tree\":";
+    flush();
+    if (d.stepped) {
+      trees[d.tree].writeAt(write, d.entry.date);
+    } else {
+      trees[d.tree].write(write);
+    }
+    part += '}';
+  }
+  part += "],\"family\":";
+  append(part, widgets::rawValue(r.family));
+  part += ",\"kind\":";
+  append(part, widget.kind);
+  part += ",\"policy\":";
+  append(part, policy);
+  part += '}';
+  flush();
 }
 
 Json controls(const Request& r) {
@@ -312,10 +318,10 @@ std::vector<std::string> MurviWidgetBundle::widgetKinds() {
           ProfileSessionControl::kKind, BreakSessionControl::kKind};
 }
 
-std::string MurviWidgetBundle::answer(const std::vector<std::string>& arguments) {
+void MurviWidgetBundle::answer(const std::vector<std::string>& arguments, const TextSink& write) {
   auto r = parse(arguments);
   if (r.command == "timeline" || r.command == "placeholder" || r.command == "snapshot")
-    return timeline(r);
+    return timeline(r, write);
   Json out;
   if (r.command == "control") {
     out = controls(r);
@@ -328,11 +334,13 @@ std::string MurviWidgetBundle::answer(const std::vector<std::string>& arguments)
   } else {
     throw std::invalid_argument("Unknown request \"" + r.command + "\".");
   }
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+  write(out.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 Json MurviWidgetBundle::handle(const std::vector<std::string>& arguments) {
-  return Json::parse(answer(arguments));
+  std::string text;
+  answer(arguments, [&](std::string_view part) { text += part; });
+  return Json::parse(text);
 }
 
 }  // namespace murvi

@@ -168,26 +168,32 @@ WidgetTreeText WidgetTreeText::render(const ui::View& view, const WidgetRenderRe
   return std::move(*text);
 }
 
-void WidgetTreeText::appendTo(std::string& out) const {
-  ValueWriter w(out);
+void WidgetTreeText::write(const TextSink& sink) const {
+  std::string props;
+  ValueWriter w(props);
   for (std::size_t i = 0; i < timers_.size(); ++i) {
-    out += pieces_[i];
+    sink(pieces_[i]);
+    props.clear();
     writeProps(w, timers_[i]);
+    sink(props);
   }
-  out += pieces_.back();
+  sink(pieces_.back());
 }
 
-void WidgetTreeText::appendAt(std::string& out, Date now) const {
-  ValueWriter w(out);
+void WidgetTreeText::writeAt(const TextSink& sink, Date now) const {
+  std::string props;
+  ValueWriter w(props);
   for (std::size_t i = 0; i < timers_.size(); ++i) {
-    out += pieces_[i];
+    sink(pieces_[i]);
     // Set as the host sets a drawn tree's timers: through the same function, on a node that
     // holds only these properties.
     Json node = {{"props", timers_[i].toJson()}};
     refreshTimers(node, now);
+    props.clear();
     w.value(node["props"]);
+    sink(props);
   }
-  out += pieces_.back();
+  sink(pieces_.back());
 }
 
 }  // namespace platform::widgets

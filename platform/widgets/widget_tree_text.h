@@ -5,7 +5,9 @@
 // that moment, without evaluating the view, building its JSON or writing it out again. It is
 // not a frame tree to read or change; renderWidgetTree gives that.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/date.h"
@@ -22,11 +24,14 @@ class WidgetTreeText {
   // The view evaluated as renderWidgetTree evaluates it, written out.
   static WidgetTreeText render(const ui::View& view, const WidgetRenderRequest& request);
 
-  // Appends the tree as drawn: text that reads as frameTree(tree).
-  void appendTo(std::string& out) const;
-  // Appends the tree with every timer text and timer progress set for `now`: text that reads
-  // as frameTree(tree) after refreshTimers(..., now).
-  void appendAt(std::string& out, foundation::Date now) const;
+  // Receives the text in parts.
+  using TextSink = std::function<void(std::string_view)>;
+
+  // Writes the tree as drawn: text that reads as frameTree(tree).
+  void write(const TextSink& sink) const;
+  // Writes the tree with every timer text and timer progress set for `now`: text that reads as
+  // frameTree(tree) after refreshTimers(..., now).
+  void writeAt(const TextSink& sink, foundation::Date now) const;
 
  private:
   std::vector<std::string> pieces_;  // the text before each timer node's properties

@@ -48,7 +48,7 @@ ui::Node drawnTree(Date at) {
 TEST(WidgetTreeTextTest, WritesTheFrameTreeAsDumped) {
   auto tree = drawnTree(Date(1200));
   std::string text;
-  WidgetTreeText(tree).appendTo(text);
+  WidgetTreeText(tree).write([&](std::string_view part) { text += part; });
   EXPECT_EQ(text, dumped(app::frameTree(tree)));
 }
 
@@ -58,7 +58,7 @@ TEST(WidgetTreeTextTest, WritesTheTimersAsRefreshedForAnotherMoment) {
   for (double later : {1200.0, 1260.0, 2400.0, 3000.0}) {
     SCOPED_TRACE(later);
     std::string written;
-    text.appendAt(written, Date(later));
+    text.writeAt([&](std::string_view part) { written += part; }, Date(later));
     auto expected = app::frameTree(tree);
     refreshTimers(expected, Date(later));
     EXPECT_EQ(written, dumped(expected));
