@@ -1,5 +1,7 @@
 #include "platform/widgets/widget_tree_text.h"
 
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -12,6 +14,28 @@ using foundation::Date;
 using foundation::Json;
 
 namespace {
+
+// Whether the text is printable ASCII without quotes and backslashes, which JSON writes as it
+// is: eight bytes at a time, as a text's bytes are most of what a tree writes.
+bool plain(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  // A byte of `v` is zero: exact for the question whether there is one.
+  auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    std::uint64_t below20 = (v - kOnes * 0x20) & ~v & kHighs;
+    if ((v & kHighs) | below20 | hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\\')) |
+        hasZero(v ^ (kOnes * 0x7f)))
+      return false;
+  }
+  for (; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
 
 // JSON values written as Json::dump writes them, text with invalid UTF-8 replaced, as the
 // programs print their answers. The library's own writer, which dump uses, writes straight
@@ -27,9 +51,7 @@ class ValueWriter {
 
   void text(const std::string& text) {
     // Most texts (identities, kinds, names) need no escaping and no checking.
-    for (unsigned char c : text) {
-      if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return value(Json(text));
-    }
+    if (!plain(text)) return value(Json(text));
     out_ += '"';
     out_ += text;
     out_ += '"';

@@ -38,6 +38,17 @@ ui::Node drawnTree(Date at) {
   request.date = at;
   ui::Node tree;
   evaluateWidget(view, request, [&](const ui::Node& node) { tree = node; });
+  // Each character JSON escapes or checks, at each place of an eight-byte word and after.
+  for (std::string special : {"\"", "\\", "\n", "\x1f", "\x7f", "\xc3\xa9", "\xff"}) {
+    for (std::size_t at = 0; at < 10; ++at) {
+      std::string text(10, 'x');
+      text.insert(at, special);
+      ui::Node n;
+      n.id = text;
+      n.kind = "Text";
+      tree.children.push_back(n);
+    }
+  }
   tree.hidden = true;
   tree.children.front().slot = "overlay";
   tree.children.front().modifierIndex = 2;
