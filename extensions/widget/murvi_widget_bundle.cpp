@@ -124,32 +124,32 @@ void timeline(const Request& r, const MurviWidgetBundle::TextSink& write) {
   ProfileControlWidget widget;
   auto provider = widget.provider();
   widgets::TimelineProviderContext context{r.family, r.preview, widgets::displaySize(r.family)};
+  std::vector<ProfileWidgetEntry> entries;
+  Json policy;
+  if (r.command == "placeholder" || r.command == "snapshot") {
+    entries.push_back(r.command == "placeholder" ? provider.placeholder(context)
+                                                 : provider.snapshot(configuration, context));
+    policy = widgets::TimelineReloadPolicy::never();
+  } else {
+    auto t = provider.timeline(configuration, context);
+    entries = std::move(t.entries);
+    policy = t.policy;
+  }
   // Every entry is drawn before anything is written: a request that fails writes nothing.
   struct Drawn {
-    ProfileWidgetEntry entry;
     std::size_t tree;  // in `trees`
     bool stepped;      // the tree with its timers set for the entry's date
   };
   std::vector<Drawn> drawnEntries;
+  drawnEntries.reserve(entries.size());
   std::vector<widgets::WidgetTreeText> trees;
-  Json policy;
-  if (r.command == "placeholder" || r.command == "snapshot") {
-    auto e = r.command == "placeholder" ? provider.placeholder(context)
-                                        : provider.snapshot(configuration, context);
-    trees.push_back(drawn(e, r));
-    drawnEntries.push_back({std::move(e), 0, false});
-    policy = widgets::TimelineReloadPolicy::never();
-  } else {
-    auto t = provider.timeline(configuration, context);
-    for (const auto& e : t.entries) {
-      if (!trees.empty() && drawsAsFirstButForTimers(t.entries.front(), e, r)) {
-        drawnEntries.push_back({e, 0, true});
-        continue;
-      }
-      trees.push_back(drawn(e, r));
-      drawnEntries.push_back({e, trees.size() - 1, false});
+  for (const auto& e : entries) {
+    if (!trees.empty() && drawsAsFirstButForTimers(entries.front(), e, r)) {
+      drawnEntries.push_back({0, true});
+      continue;
     }
-    policy = t.policy;
+    trees.push_back(drawn(e, r));
+    drawnEntries.push_back({trees.size() - 1, false});
   }
 
   // Members in the order of their names, as a JSON object of the library keeps them. The trees,
@@ -159,19 +159,20 @@ void timeline(const Request& r, const MurviWidgetBundle::TextSink& write) {
     write(part);
     part.clear();
   };
-  for (std::size_t i = 0; i < drawnEntries.size(); ++i) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& e = entries[i];
     const auto& d = drawnEntries[i];
     if (i) part += ',';
     part += "{\"date\":";
-    append(part, d.entry.date);
+    append(part, e.date);
     part += ",\"launchURL\":";
-    append(part, d.entry.launchURL());
+    append(part, e.launchURL());
     part += ",\"status\":";
-    append(part, d.entry.statusText());
+    append(part, e.statusText());
     part += ",\"tree\":";
     flush();
     if (d.stepped) {
-      trees[d.tree].writeAt(write, d.entry.date);
+      trees[d.tree].writeAt(write, e.date);
     } else {
       trees[d.tree].write(write);
     }

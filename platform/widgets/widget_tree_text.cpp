@@ -47,11 +47,44 @@ class ValueWriter {
         writer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
                 Json::error_handler_t::replace) {}
 
-  void value(const Json& json) { writer_.dump(json, false, false, 0); }
+  // Objects, lists and texts are walked here, so that texts take the quick path above; the
+  // library writes the numbers, switches and nulls.
+  void value(const Json& json) {
+    switch (json.type()) {
+      case Json::value_t::object: {
+        out_ += '{';
+        bool first = true;
+        for (const auto& [key, member] : json.get_ref<const Json::object_t&>()) {
+          if (!first) out_ += ',';
+          first = false;
+          text(key);
+          out_ += ':';
+          value(member);
+        }
+        out_ += '}';
+        return;
+      }
+      case Json::value_t::array: {
+        out_ += '[';
+        bool first = true;
+        for (const auto& item : json.get_ref<const Json::array_t&>()) {
+          if (!first) out_ += ',';
+          first = false;
+          value(item);
+        }
+        out_ += ']';
+        return;
+      }
+      case Json::value_t::string:
+        return text(json.get_ref<const std::string&>());
+      default:
+        writer_.dump(json, false, false, 0);
+    }
+  }
 
   void text(const std::string& text) {
     // Most texts (identities, kinds, names) need no escaping and no checking.
-    if (!plain(text)) return value(Json(text));
+    if (!plain(text)) return writer_.dump(Json(text), false, false, 0);
     out_ += '"';
     out_ += text;
     out_ += '"';
