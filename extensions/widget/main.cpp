@@ -4,12 +4,14 @@
 // It prints one JSON result line and exits; it only reads the device.
 
 #include <cstdio>
+#include <string_view>
 
 #include "extensions/widget/murvi_widget_bundle.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/program_errors.h"
 #include "platform/foundation/program_usage.h"
+#include "platform/foundation/sqlite_footprint.h"
 
 namespace {
 
@@ -25,7 +27,9 @@ void printError(const char* what) {
 
 int main(int argc, char** argv) {
   // An unusable device or a damaged file ends the program with the reason, not an abort.
-  return platform::foundation::runReportingErrors("MurviWidgetExtension", [&] {
+  platform::foundation::runOneShotProgram("MurviWidgetExtension", [&] {
+    // One request: a few statements, then exit.
+    platform::foundation::useSmallSqliteFootprint();
     auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
     if (platform::foundation::answersHelp(
             args,
@@ -37,9 +41,10 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> request(args.begin() + (args.empty() ? 0 : 1), args.end());
     try {
-      std::puts(murvi::MurviWidgetBundle::handle(request)
-                    .dump(-1, ' ', false, platform::foundation::Json::error_handler_t::replace)
-                    .c_str());
+      // The answer goes out in parts as large as they come, never gathered in one buffer.
+      murvi::MurviWidgetBundle::answer(
+          request, [](std::string_view part) { std::fwrite(part.data(), 1, part.size(), stdout); });
+      std::putchar('\n');
       std::fflush(stdout);
       return 0;
     } catch (const std::invalid_argument& e) {

@@ -1,6 +1,7 @@
 #include "extensions/widget/murvi_widget_bundle.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_snapshot.h"
+#include "platform/widgets/widget_tree_text.h"
 
 namespace murvi {
 
@@ -69,16 +71,22 @@ Request parse(const std::vector<std::string>& args) {
   return r;
 }
 
-Json entryJson(const ProfileWidgetEntry& e, const Request& r) {
+// Texts and numbers of the answer, written as Json::dump writes them.
+void append(std::string& out, const Json& value) {
+  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+widgets::WidgetRenderRequest renderRequest(const ProfileWidgetEntry& e, const Request& r) {
   widgets::WidgetRenderRequest render;
   render.family = r.family;
   render.size = widgets::displaySize(r.family);
   render.colorScheme = r.scheme;
   render.date = e.date;
-  return {{"date", e.date},
-          {"status", e.statusText()},
-          {"launchURL", e.launchURL()},
-          {"tree", widgets::renderWidgetTree(ProfileControlWidget::content(e), render)}};
+  return render;
+}
+
+widgets::WidgetTreeText drawn(const ProfileWidgetEntry& e, const Request& r) {
+  return widgets::WidgetTreeText::render(ProfileControlWidget::content(e), renderRequest(e, r));
 }
 
 // The provider steps copies of its first entry through the minutes of a running timer. Such a
@@ -94,7 +102,7 @@ bool drawsAsFirstButForTimers(const ProfileWidgetEntry& first, const ProfileWidg
   return moved == first && foundation::Calendar::current().isDate(entry.date, first.date);
 }
 
-Json timeline(const Request& r) {
+void timeline(const Request& r, const MurviWidgetBundle::TextSink& write) {
   if (!r.positional.empty() && r.positional[0] != ProfileControlWidget::kKind) {
     throw std::invalid_argument("This extension has no widget of kind \"" + r.positional[0] +
                                 "\".");
@@ -116,30 +124,68 @@ Json timeline(const Request& r) {
   ProfileControlWidget widget;
   auto provider = widget.provider();
   widgets::TimelineProviderContext context{r.family, r.preview, widgets::displaySize(r.family)};
-  Json out = {{"kind", widget.kind}, {"family", widgets::rawValue(r.family)}};
-  Json entries = Json::array();
-  if (r.command == "placeholder") {
-    entries.push_back(entryJson(provider.placeholder(context), r));
-    out["policy"] = widgets::TimelineReloadPolicy::never();
-  } else if (r.command == "snapshot") {
-    entries.push_back(entryJson(provider.snapshot(configuration, context), r));
-    out["policy"] = widgets::TimelineReloadPolicy::never();
+  std::vector<ProfileWidgetEntry> entries;
+  Json policy;
+  if (r.command == "placeholder" || r.command == "snapshot") {
+    entries.push_back(r.command == "placeholder" ? provider.placeholder(context)
+                                                 : provider.snapshot(configuration, context));
+    policy = widgets::TimelineReloadPolicy::never();
   } else {
     auto t = provider.timeline(configuration, context);
-    for (const auto& e : t.entries) {
-      if (entries.empty() || !drawsAsFirstButForTimers(t.entries.front(), e, r)) {
-        entries.push_back(entryJson(e, r));
-        continue;
-      }
-      Json derived = entries.front();
-      derived["date"] = e.date;
-      widgets::refreshTimers(derived["tree"], e.date);
-      entries.push_back(std::move(derived));
-    }
-    out["policy"] = t.policy;
+    entries = std::move(t.entries);
+    policy = t.policy;
   }
-  out["entries"] = std::move(entries);
-  return out;
+  // Every entry is drawn before anything is written: a request that fails writes nothing.
+  struct Drawn {
+    std::size_t tree;  // in `trees`
+    bool stepped;      // the tree with its timers set for the entry's date
+  };
+  std::vector<Drawn> drawnEntries;
+  drawnEntries.reserve(entries.size());
+  std::vector<widgets::WidgetTreeText> trees;
+  for (const auto& e : entries) {
+    if (!trees.empty() && drawsAsFirstButForTimers(entries.front(), e, r)) {
+      drawnEntries.push_back({0, true});
+      continue;
+    }
+    trees.push_back(drawn(e, r));
+    drawnEntries.push_back({trees.size() - 1, false});
+  }
+
+  // Members in the order of their names, as a JSON object of the library keeps them. The trees,
+  // most of the text, go out as they are; the few short parts between them are gathered.
+  std::string part = "{\"entries\":[";
+  auto flush = [&] {
+    write(part);
+    part.clear();
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& e = entries[i];
+    const auto& d = drawnEntries[i];
+    if (i) part += ',';
+    part += "{\"date\":";
+    append(part, e.date);
+    part += ",\"launchURL\":";
+    append(part, e.launchURL());
+    part += ",\"status\":";
+    append(part, e.statusText());
+    part += ",\"tree\":";
+    flush();
+    if (d.stepped) {
+      trees[d.tree].writeAt(write, e.date);
+    } else {
+      trees[d.tree].write(write);
+    }
+    part += '}';
+  }
+  part += "],\"family\":";
+  append(part, widgets::rawValue(r.family));
+  part += ",\"kind\":";
+  append(part, widget.kind);
+  part += ",\"policy\":";
+  append(part, policy);
+  part += '}';
+  flush();
 }
 
 Json controls(const Request& r) {
@@ -273,15 +319,29 @@ std::vector<std::string> MurviWidgetBundle::widgetKinds() {
           ProfileSessionControl::kKind, BreakSessionControl::kKind};
 }
 
-Json MurviWidgetBundle::handle(const std::vector<std::string>& arguments) {
+void MurviWidgetBundle::answer(const std::vector<std::string>& arguments, const TextSink& write) {
   auto r = parse(arguments);
   if (r.command == "timeline" || r.command == "placeholder" || r.command == "snapshot")
-    return timeline(r);
-  if (r.command == "control") return controls(r);
-  if (r.command == "liveActivity") return liveActivities(r);
-  if (r.command == "entities") return entities();
-  if (r.command == "widgets") return bundle();
-  throw std::invalid_argument("Unknown request \"" + r.command + "\".");
+    return timeline(r, write);
+  Json out;
+  if (r.command == "control") {
+    out = controls(r);
+  } else if (r.command == "liveActivity") {
+    out = liveActivities(r);
+  } else if (r.command == "entities") {
+    out = entities();
+  } else if (r.command == "widgets") {
+    out = bundle();
+  } else {
+    throw std::invalid_argument("Unknown request \"" + r.command + "\".");
+  }
+  write(out.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+Json MurviWidgetBundle::handle(const std::vector<std::string>& arguments) {
+  std::string text;
+  answer(arguments, [&](std::string_view part) { text += part; });
+  return Json::parse(text);
 }
 
 }  // namespace murvi

@@ -21,7 +21,14 @@ int runReportingErrors(std::string_view program, const std::function<int()>& bod
   return 1;
 }
 
+namespace {
+bool gEndsAtOnce = false;
+}  // namespace
+
+bool endsAtOnce() { return gEndsAtOnce; }
+
 void runOneShotProgram(std::string_view program, const std::function<int()>& body) {
+  gEndsAtOnce = true;
   int status = runReportingErrors(program, body);
   // The C++ standard streams, synchronized with the C library's as they are by default, keep
   // nothing of their own to write out.

@@ -22,4 +22,8 @@ int runReportingErrors(std::string_view program, const std::function<int()>& bod
 // store on a busy phone.
 [[noreturn]] void runOneShotProgram(std::string_view program, const std::function<int()>& body);
 
+// True inside runOneShotProgram's body: what the process builds for its one answer may be left
+// to the exit instead of taken apart.
+bool endsAtOnce();
+
 }  // namespace platform::foundation

@@ -224,10 +224,11 @@ bool isWhiteSpace(char32_t c) {
 }
 
 bool isAlphanumeric(char32_t c) {
+  // ASCII is classified without the locale, which a program would otherwise open, map and read
+  // for the colour texts it parses at start.
+  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   if (locale_t locale = unicodeLocale()) {
     if (iswalnum_l(static_cast<wint_t>(c), locale)) return true;
-  } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-    return true;
   }
   return isOtherMarkOrNumber(c);
 }

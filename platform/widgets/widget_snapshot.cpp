@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/app/frame_tree.h"
+#include "platform/foundation/program_errors.h"
 #include "platform/ui/content.h"
 #include "platform/ui/evaluation_clock.h"
 #include "platform/ui/runtime.h"
@@ -13,15 +15,26 @@ namespace platform::widgets {
 using foundation::Date;
 using foundation::Json;
 
-Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request) {
+void evaluateWidget(const ui::View& view, const WidgetRenderRequest& request,
+                    const std::function<void(const ui::Node&)>& use) {
   ui::ScopedEvaluationClock clock(request.date);
-  ui::Runtime runtime(view, request.size);
-  runtime.environment().set(ui::env::colorScheme, request.colorScheme);
-  if (request.family) runtime.environment().set(widgetFamily, *request.family);
-  runtime.environment().set(isActivityFullscreen, request.isActivityFullscreen);
-  if (request.activityFamily) runtime.environment().set(activityFamily, *request.activityFamily);
-  runtime.invalidate();
-  return app::frameTree(runtime.tree());
+  auto runtime = std::make_unique<ui::Runtime>(view, request.size);
+  runtime->environment().set(ui::env::colorScheme, request.colorScheme);
+  if (request.family) runtime->environment().set(widgetFamily, *request.family);
+  runtime->environment().set(isActivityFullscreen, request.isActivityFullscreen);
+  if (request.activityFamily) runtime->environment().set(activityFamily, *request.activityFamily);
+  runtime->invalidate();
+  use(runtime->tree());
+  // The extension ends right after its answer: taking the evaluated views and nodes apart
+  // would cost a third as much as evaluating them, for memory the exit gives back anyway.
+  // Ignored: the runtime is left, never run again.
+  if (foundation::endsAtOnce()) (void)runtime.release();
+}
+
+Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request) {
+  Json tree;
+  evaluateWidget(view, request, [&](const ui::Node& node) { tree = app::frameTree(node); });
+  return tree;
 }
 
 namespace {

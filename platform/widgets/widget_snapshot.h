@@ -5,12 +5,14 @@
 // recomputes them from their date ranges whenever it draws, as the system advances them by
 // itself between timeline entries.
 
+#include <functional>
 #include <optional>
 
 #include "platform/foundation/date.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/ui/environment.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/node.h"
 #include "platform/ui/view.h"
 #include "platform/widgets/activity_family.h"
 #include "platform/widgets/widget_family.h"
@@ -29,6 +31,10 @@ struct WidgetRenderRequest {
 
 // True while the system shows a Live Activity full screen (StandBy).
 inline const ui::EnvironmentKey<bool> isActivityFullscreen{"isActivityFullscreen", false};
+
+// Evaluates the view for the request and hands its node tree to `use`, which must not keep it.
+void evaluateWidget(const ui::View& view, const WidgetRenderRequest& request,
+                    const std::function<void(const ui::Node&)>& use);
 
 // The frame tree (platform::app::frameTree) of the view.
 foundation::Json renderWidgetTree(const ui::View& view, const WidgetRenderRequest& request);

@@ -200,18 +200,19 @@ std::optional<std::string> ProfileControlProvider::makeDeepLinkURL(const Blocked
 }
 
 WidgetSessionInfo ProfileControlProvider::sessionInfo(const BlockedProfileSession& session) {
-  WidgetSessionInfo info;
-  if (auto profile = session.blockedProfile()) info.blockedProfileId = profile->id();
-  info.startTime = session.startTime();
-  info.endTime = session.endTime();
-  info.breakStartTime = session.breakStartTime();
-  info.breakEndTime = session.breakEndTime();
-  info.pauseStartTime = session.pauseStartTime();
-  info.pauseEndTime = session.pauseEndTime();
-  info.usedBreakDurationInSeconds = session.usedBreakDurationInSeconds();
-  info.expectedEndTime = session.expectedEndDate();
-  info.breakOrPauseEndTime = session.pauseOrBreakEndDate();
-  return info;
+  // A session's profile names its id; only one without a profile takes a made-up one, which
+  // seeds the random generator.
+  auto profile = session.blockedProfile();
+  return {.blockedProfileId = profile ? profile->id() : foundation::UUID(),
+          .startTime = session.startTime(),
+          .endTime = session.endTime(),
+          .breakStartTime = session.breakStartTime(),
+          .breakEndTime = session.breakEndTime(),
+          .pauseStartTime = session.pauseStartTime(),
+          .pauseEndTime = session.pauseEndTime(),
+          .expectedEndTime = session.expectedEndDate(),
+          .breakOrPauseEndTime = session.pauseOrBreakEndDate(),
+          .usedBreakDurationInSeconds = session.usedBreakDurationInSeconds()};
 }
 
 WidgetProfileInfo ProfileControlProvider::profileInfo(const BlockedProfiles& profile) {

@@ -24,9 +24,11 @@ double WidgetWeekChart::barHeight(double duration, double scale, double areaHeig
   return std::max(areaHeight * duration / scale, 3.0);
 }
 
-View WidgetWeekChart::column(const WidgetActivityDay& day, double areaHeight, double scale) const {
+View WidgetWeekChart::column(const WidgetActivityDay& day, double areaHeight, double scale,
+                             const foundation::Calendar& calendar,
+                             const foundation::DateTexts& texts) const {
   auto color = ThemeManager::toColor(entry.themeColor);
-  bool today = foundation::Calendar::current().isDate(day.date, entry.date);
+  bool today = calendar.isDate(day.date, entry.date);
   auto shape = [] { return ui::RoundedRectangle(4, true); };
   std::vector<View> well{shape().fill(color.opacity(0.07))};
   if (day.duration > 0) {
@@ -36,7 +38,6 @@ View WidgetWeekChart::column(const WidgetActivityDay& day, double areaHeight, do
             .frame(ui::Frame{.maxWidth = ui::infinity})
             .frame(std::nullopt, barHeight(day.duration, scale, areaHeight))));
   }
-  const foundation::DateTexts texts;
   return ui::VStack({ui::ZStack(well, ui::Alignment::bottom).frame(std::nullopt, areaHeight),
                      ui::Text(texts.narrowWeekday(day.date))
                          .font(ui::Font::system(9, today ? ui::Weight::bold : ui::Weight::medium))
@@ -52,10 +53,13 @@ View WidgetWeekChart::body(ui::Context&) const {
   return ui::GeometryReader([self](const ui::GeometryProxy& g) {
            double area = std::max(g.size.height - 16, 0.0);
            double scale = scaleMaximum(self.entry.activity.week);
+           // One calendar for the seven days.
+           auto calendar = foundation::Calendar::current();
+           const foundation::DateTexts texts(calendar);
            std::vector<View> columns;
            for (const auto& day : self.entry.activity.week) {
-             columns.push_back(
-                 self.column(day, area, scale).id(day.date.timeIntervalSinceReferenceDate));
+             columns.push_back(self.column(day, area, scale, calendar, texts)
+                                   .id(day.date.timeIntervalSinceReferenceDate));
            }
            return ui::HStack(columns, ui::VerticalAlignment::bottom, 5);
          })

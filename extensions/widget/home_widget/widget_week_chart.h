@@ -5,6 +5,11 @@
 #include "extensions/widget/home_widget/profile_widget_entry.h"
 #include "platform/ui/ui.h"
 
+namespace platform::foundation {
+class Calendar;
+class DateTexts;
+}  // namespace platform::foundation
+
 namespace murvi {
 
 struct WidgetWeekChart {
@@ -20,7 +25,9 @@ struct WidgetWeekChart {
   platform::ui::View view() const { return platform::ui::embed(*this); }
 
  private:
-  platform::ui::View column(const WidgetActivityDay& day, double areaHeight, double scale) const;
+  platform::ui::View column(const WidgetActivityDay& day, double areaHeight, double scale,
+                            const platform::foundation::Calendar& calendar,
+                            const platform::foundation::DateTexts& texts) const;
 };
 
 }  // namespace murvi

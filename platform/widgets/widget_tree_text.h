@@ -1,0 +1,41 @@
+#pragma once
+// A widget's drawn tree written out as the JSON text of its frame tree
+// (platform::app::frameTree), kept as the pieces between its timer nodes' properties: the same
+// drawing at a later moment of the same timeline is then those pieces with the timers set for
+// that moment, without evaluating the view, building its JSON or writing it out again. It is
+// not a frame tree to read or change; renderWidgetTree gives that.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/date.h"
+#include "platform/ui/node.h"
+
+namespace platform::widgets {
+
+struct WidgetRenderRequest;
+
+class WidgetTreeText {
+ public:
+  explicit WidgetTreeText(const ui::Node& tree);
+
+  // The view evaluated as renderWidgetTree evaluates it, written out.
+  static WidgetTreeText render(const ui::View& view, const WidgetRenderRequest& request);
+
+  // Receives the text in parts.
+  using TextSink = std::function<void(std::string_view)>;
+
+  // Writes the tree as drawn: text that reads as frameTree(tree).
+  void write(const TextSink& sink) const;
+  // Writes the tree with every timer text and timer progress set for `now`: text that reads as
+  // frameTree(tree) after refreshTimers(..., now).
+  void writeAt(const TextSink& sink, foundation::Date now) const;
+
+ private:
+  std::vector<std::string> pieces_;  // the text before each timer node's properties
+  std::vector<ui::Props> timers_;    // those properties, as drawn
+};
+
+}  // namespace platform::widgets
