@@ -1,5 +1,7 @@
 #include "platform/app/frame_encoder.h"
 
+#include <tuple>
+
 #include "platform/app/frame_tree.h"
 
 namespace platform::app {
@@ -19,6 +21,99 @@ std::string shortId(std::uint64_t n) {
   } while (n > 0);
   return out;
 }
+
+bool sameString(const Json& j, const std::string& s) {
+  const auto* text = j.get_ptr<const std::string*>();
+  return text && *text == s;
+}
+
+// Whether `j` is the JSON form of `v` (PropValue::toJson), compared as JSON compares.
+bool sameProp(const Json& j, const ui::PropValue& v) {
+  if (v.isNull()) return j.is_null();
+  if (v.isString()) return sameString(j, v.string());
+  if (v.isNested()) return j == v.nested();
+  if (v.isBool()) return j == Json(v.as<bool>(false));
+  // Numbers are compared as numbers, whichever of the two kinds each one is.
+  return j.is_number() && j == v.toJson();
+}
+
+bool sameProps(const Json& j, const ui::Props& props) {
+  if (!j.is_object() || j.size() != props.size()) return false;
+  for (const auto& p : props) {
+    auto it = j.find(p.key);
+    if (it == j.end() || !sameProp(*it, p.value)) return false;
+  }
+  return true;
+}
+
+bool sameModifiers(const Json& j, const ui::ModifierList& modifiers) {
+  if (!j.is_array() || j.size() != modifiers.size()) return false;
+  for (std::size_t i = 0; i < modifiers.size(); ++i) {
+    const ui::Modifier& m = modifiers[i];
+    const Json& e = j[i];
+    const bool carries = !m.content.empty();
+    if (!e.is_object() || e.size() != (carries ? 3u : 2u)) return false;
+    auto name = e.find("name"), args = e.find("args");
+    if (name == e.end() || args == e.end() || !sameString(*name, m.name) || *args != m.args.json())
+      return false;
+    if (carries) {
+      auto content = e.find("content");
+      if (content == e.end() || *content != Json(m.content.size())) return false;
+    }
+  }
+  return true;
+}
+
+bool sameNames(const Json& j, const std::vector<std::string>& names) {
+  if (!j.is_array() || j.size() != names.size()) return false;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!sameString(j[i], names[i])) return false;
+  return true;
+}
+
+bool sameActions(const Json& j, const std::map<std::string, ui::ActionHandler>& actions) {
+  if (!j.is_array() || j.size() != actions.size()) return false;
+  std::size_t i = 0;
+  for (const auto& [name, handler] : actions)
+    if (!sameString(j[i++], name)) return false;
+  return true;
+}
+
+// Whether `record` is what frameRecord(n), with these ids of the nodes under it, would write.
+bool sameRecord(const Json& record, const ui::Node& n, const std::vector<std::string>& children,
+                const std::vector<std::string>& attachments,
+                const std::vector<std::string>& presentations) {
+  if (!record.is_object()) return false;
+  std::size_t keys = 0;
+  // A member the node writes must be there with the same value; the count then rules out any
+  // member it would not write.
+  auto member = [&](const char* key, auto&& same) {
+    ++keys;
+    auto it = record.find(key);
+    return it != record.end() && same(*it);
+  };
+  auto flag = [](const Json& j) { return j == Json(true); };
+  return member("kind", [&](const Json& j) { return sameString(j, n.kind); }) &&
+         member("props", [&](const Json& j) { return sameProps(j, n.props); }) &&
+         (n.modifiers.empty() ||
+          member("modifiers", [&](const Json& j) { return sameModifiers(j, n.modifiers); })) &&
+         (n.actions.empty() ||
+          member("actions", [&](const Json& j) { return sameActions(j, n.actions); })) &&
+         (!n.disabled || member("disabled", flag)) && (!n.hidden || member("hidden", flag)) &&
+         (n.identifier.empty() ||
+          member("identifier", [&](const Json& j) { return sameString(j, n.identifier); })) &&
+         (n.slot.empty() || member("slot", [&](const Json& j) { return sameString(j, n.slot); })) &&
+         (n.modifierIndex == -1 ||
+          member("modifierIndex", [&](const Json& j) { return j == Json(n.modifierIndex); })) &&
+         (children.empty() ||
+          member("children", [&](const Json& j) { return sameNames(j, children); })) &&
+         (attachments.empty() ||
+          member("attachments", [&](const Json& j) { return sameNames(j, attachments); })) &&
+         (presentations.empty() ||
+          member("presentations", [&](const Json& j) { return sameNames(j, presentations); })) &&
+         record.size() == keys;
+}
+
 }  // namespace
 
 protocol::Frame FrameEncoder::encode(const ui::Node& root) {
@@ -42,13 +137,11 @@ protocol::Frame FrameEncoder::encode(const ui::Node& root) {
 std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
   // Two nodes with one identity (a list with a repeated key) are kept apart on the wire; the
   // second is addressed as the first, as the runtime would.
-  std::string key = n.id;
-  while (true) {
-    auto found = byPath_.find(key);
-    if (found == byPath_.end() || found->second.pass != pass_) break;
+  auto [it, added] = byPath_.try_emplace(n.id);
+  for (std::string key = n.id; !added && it->second.pass == pass_;) {
     key += '\x1f';
+    std::tie(it, added) = byPath_.try_emplace(key);
   }
-  auto [it, added] = byPath_.try_emplace(key);
   Entry& entry = it->second;  // stays put while the map grows below
   if (added) {
     entry.wire = shortId(nextId_++);
@@ -56,19 +149,24 @@ std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
   }
   entry.pass = pass_;
 
-  Json record = frameRecord(n);
   auto ids = [&](const std::vector<ui::Node>& nodes) {
-    Json out = Json::array();
+    std::vector<std::string> out;
+    out.reserve(nodes.size());
     for (const auto& c : nodes) out.push_back(visit(c, frame));
     return out;
   };
-  if (!n.children.empty()) record["children"] = ids(n.children);
-  if (!n.attachments.empty()) record["attachments"] = ids(n.attachments);
-  if (!n.presentations.empty()) record["presentations"] = ids(n.presentations);
-  if (frame.whole || added || record != entry.record) {
-    frame.nodes[entry.wire] = record;
-    entry.record = std::move(record);
-  }
+  const std::vector<std::string> children = ids(n.children);
+  const std::vector<std::string> attachments = ids(n.attachments);
+  const std::vector<std::string> presentations = ids(n.presentations);
+  // Most nodes are as they were: compared with what was sent, without writing them again.
+  if (!frame.whole && !added && sameRecord(entry.record, n, children, attachments, presentations))
+    return entry.wire;
+  Json record = frameRecord(n);
+  if (!children.empty()) record["children"] = children;
+  if (!attachments.empty()) record["attachments"] = attachments;
+  if (!presentations.empty()) record["presentations"] = presentations;
+  frame.nodes[entry.wire] = record;
+  entry.record = std::move(record);
   return entry.wire;
 }
 

@@ -300,13 +300,12 @@ void Runtime::evaluate() {
     resolving_ = false;
   }
   store_.endPass();
-  tree_ = std::move(tree);
-  evaluated_ = true;
-  ++evaluations_;
-
   // Made again at the first lookup: a frame nobody inspects never pays for it.
   index_.clear();
   parents_.clear();
+  tree_ = std::move(tree);
+  evaluated_ = true;
+  ++evaluations_;
 
   // Keep subscriptions to the managers read in this pass only.
   for (auto it = subscriptions_.begin(); it != subscriptions_.end();)
@@ -374,7 +373,7 @@ bool Runtime::checkForChanges() {
   return false;
 }
 
-void Runtime::index(const Node& node, const std::string& parent) {
+void Runtime::index(const Node& node, std::string_view parent) {
   index_[node.id] = &node;
   if (!parent.empty()) parents_[node.id] = parent;
   for (const auto& c : node.children) index(c, node.id);
@@ -935,7 +934,9 @@ const Node* Runtime::parentOf(const std::string& id) {
   tree();
   if (index_.empty()) index(tree_, "");
   auto it = parents_.find(id);
-  return it == parents_.end() ? nullptr : find(it->second);
+  if (it == parents_.end()) return nullptr;
+  auto parent = index_.find(it->second);
+  return parent == index_.end() ? nullptr : parent->second;
 }
 
 // A page scrolled faster than the program draws reports window after window while the program

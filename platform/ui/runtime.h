@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -111,7 +112,7 @@ class Runtime {
   Context makeContext(const std::string& id, const Scope& scope, Pass& pass);
   void evaluate();
   void commit(Pass& pass);
-  void index(const Node& node, const std::string& parent);
+  void index(const Node& node, std::string_view parent);
   void scheduleRefresh(double interval);
   void fireTimer(const std::string& id, std::size_t modifierIndex);
   void watchStores(
@@ -146,8 +147,9 @@ class Runtime {
   std::map<std::string, Size> measured_;
   std::map<std::string, EdgeInsets> measuredSafeArea_;
   std::map<std::string, LazyWindow> lazyWindows_;
-  std::unordered_map<std::string, const Node*> index_;
-  std::unordered_map<std::string, std::string> parents_;
+  // Keyed by the ids of tree_'s own nodes, so they are emptied before tree_ changes.
+  std::unordered_map<std::string_view, const Node*> index_;
+  std::unordered_map<std::string_view, std::string_view> parents_;
   double refreshInterval_ = std::numeric_limits<double>::infinity();
   platform::foundation::RunLoop::TimerId refreshTimer_ = 0;
   // Stores read by the last evaluation: how to read their version, and the version read.

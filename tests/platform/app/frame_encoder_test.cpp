@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "platform/app/frame_table.h"
 #include "platform/app/frame_tree.h"
@@ -131,6 +132,115 @@ TEST_F(FrameEncoderTest, LaterFramesCarryOnlyWhatChangedUnderTheSameIds) {
   EXPECT_TRUE(changed.nodes.contains(countWire));
   EXPECT_EQ(changed.nodes[countWire]["props"]["text"], "Count: 1");
   EXPECT_EQ(encoder.wireId(idOf("add")), addWire);
+}
+
+// Unchanged nodes are told apart from the last frame's records without writing them again:
+// a change in any part of a node's record must still send it, and nothing else.
+TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
+  auto base = [] {
+    ui::Node leaf;
+    leaf.id = "root/VStack[0]/Text[0]";
+    leaf.kind = "Text";
+    leaf.props = ui::Props{{"text", "Hello"}, {"size", 2}};
+    leaf.modifiers.push_back(ui::Modifier("opacity", Json{{"value", 0.5}}));
+    leaf.actions["tap"] = [](const Json&) {};
+    leaf.identifier = "leaf";
+    ui::Node other = leaf;
+    other.id = "root/VStack[0]/Text[1]";
+    ui::Node root;
+    root.id = "root/VStack[0]";
+    root.kind = "VStack";
+    root.children = {leaf, other};
+    return root;
+  };
+  using Change = std::function<void(ui::Node&)>;
+  const std::vector<std::tuple<std::string, Change, bool>> cases = {
+      {"nothing", [](ui::Node&) {}, false},
+      {"a whole number given as a number", [](ui::Node& n) { n.props.set("size", 2.0); }, false},
+      {"a text", [](ui::Node& n) { n.props.set("text", "Bye"); }, true},
+      {"a number", [](ui::Node& n) { n.props.set("size", 3); }, true},
+      {"a property added", [](ui::Node& n) { n.props.set("bold", true); }, true},
+      {"a property removed", [](ui::Node& n) { n.props.erase("size"); }, true},
+      {"a list property",
+       [](ui::Node& n) {
+         n.props.set("items", Json::array({1, 2}));
+       },
+       true},
+      {"the kind", [](ui::Node& n) { n.kind = "Label"; }, true},
+      {"a modifier's argument",
+       [](ui::Node& n) {
+         n.modifiers.clear();
+         n.modifiers.push_back(ui::Modifier("opacity", Json{{"value", 0.6}}));
+       },
+       true},
+      {"a modifier added",
+       [](ui::Node& n) {
+         n.modifiers.push_back(ui::Modifier("opacity", Json{{"value", 1}}));
+       },
+       true},
+      {"the views a modifier carries",
+       [](ui::Node& n) {
+         ui::Modifier overlay("overlay", Json{{"alignment", "center"}});
+         overlay.content = {ui::Text("Over")};
+         n.modifiers.push_back(overlay);
+       },
+       true},
+      {"an action added", [](ui::Node& n) { n.actions["longPress"] = [](const Json&) {}; }, true},
+      {"an action removed", [](ui::Node& n) { n.actions.clear(); }, true},
+      {"disabled", [](ui::Node& n) { n.disabled = true; }, true},
+      {"hidden", [](ui::Node& n) { n.hidden = true; }, true},
+      {"the identifier", [](ui::Node& n) { n.identifier = "other"; }, true},
+      {"the slot", [](ui::Node& n) { n.slot = "overlay"; }, true},
+      {"the modifier index", [](ui::Node& n) { n.modifierIndex = 0; }, true},
+  };
+  for (const auto& [name, change, changes] : cases) {
+    FrameEncoder encoder;
+    ui::Node tree = base();
+    encoder.encode(tree);
+    change(tree.children[0]);
+    protocol::Frame next = encoder.encode(tree);
+    const std::string wire = encoder.wireId(tree.children[0].id);
+    if (!changes) {
+      EXPECT_TRUE(next.nodes.empty()) << name << ": " << next.nodes.dump();
+      continue;
+    }
+    ASSERT_EQ(next.nodes.size(), 1u) << name << ": " << next.nodes.dump();
+    EXPECT_EQ(next.nodes[wire], frameRecord(tree.children[0])) << name;
+  }
+
+  // The nodes under a node are part of its record: a new one, one gone, two swapped.
+  const std::vector<std::pair<std::string, Change>> structural = {
+      {"a child added", [](ui::Node& n) { n.children.push_back(n.children[0]); }},
+      {"a child removed", [](ui::Node& n) { n.children.pop_back(); }},
+      {"children swapped", [](ui::Node& n) { std::swap(n.children[0], n.children[1]); }},
+      {"an attachment added", [](ui::Node& n) { n.attachments.push_back(n.children[0]); }},
+      {"a presentation added", [](ui::Node& n) { n.presentations.push_back(n.children[0]); }},
+  };
+  for (const auto& [name, change] : structural) {
+    FrameEncoder encoder;
+    ui::Node tree = base();
+    encoder.encode(tree);
+    change(tree);
+    protocol::Frame next = encoder.encode(tree);
+    const std::string root = encoder.wireId(tree.id);
+    ASSERT_TRUE(next.nodes.contains(root)) << name << ": " << next.nodes.dump();
+    const Json& record = next.nodes[root];
+    EXPECT_EQ(record["kind"], "VStack") << name;
+    for (const auto& [key, nodes] :
+         {std::pair{"children", &tree.children}, std::pair{"attachments", &tree.attachments},
+          std::pair{"presentations", &tree.presentations}}) {
+      EXPECT_EQ(record.value(key, Json::array()).size(), nodes->size()) << name << " " << key;
+    }
+  }
+  FrameEncoder encoder;
+  ui::Node tree = base();
+  encoder.encode(tree);
+  const Json before =
+      Json::array({encoder.wireId(tree.children[0].id), encoder.wireId(tree.children[1].id)});
+  std::swap(tree.children[0], tree.children[1]);
+  protocol::Frame swapped = encoder.encode(tree);
+  EXPECT_EQ(swapped.nodes[encoder.wireId(tree.id)]["children"],
+            Json::array({before[1], before[0]}));
 }
 
 TEST_F(FrameEncoderTest, NodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
