@@ -28,7 +28,7 @@ struct ProfileList {
                   Spacer(),
                   Toggle("Active", Binding<bool>::constant(i == changedRow)).labelsHidden()})
               .padding(12)
-              .identifier("row-" + std::to_string(i)));
+              .identifier("row." + std::to_string(i)));
     }
     return NavigationStack(List(std::move(rows)).navigationTitle("Profiles"));
   }

@@ -88,7 +88,7 @@ void BM_HomeFrame(benchmark::State& state, int profiles, int yearsOfHistory = 0)
     murvi::MurviApp app(container->mainContext());
     platform::ui::Inspector ui(app.runtime());
     ui.settle();
-    if (!ui.hasIdentifier("home-dashboard")) {
+    if (!ui.hasIdentifier("homeDashboard")) {
       state.SkipWithError("the program does not show the home screen");
       return;
     }

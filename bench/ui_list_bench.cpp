@@ -66,7 +66,7 @@ struct Row {
         .background(Material::ultraThin, RoundedRectangle(16, true))
         .swipeActions({Button(
             "Delete", [] {}, ButtonRole::destructive)})
-        .identifier("row-" + std::to_string(index));
+        .identifier("row." + std::to_string(index));
   }
 };
 

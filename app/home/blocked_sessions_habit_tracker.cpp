@@ -127,8 +127,8 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
                                       [showingConfiguration] { showingConfiguration.set(true); },
                                       std::string("chart.line.uptrend.xyaxis")}
                              .view()
-                             .identifier("activity-manage")}),
-                 card.identifier("activity-card")},
+                             .identifier("activityManage")}),
+                 card.identifier("activityCard")},
                 HorizontalAlignment::leading, 10);
 }
 

@@ -33,7 +33,7 @@ View chartTypeRow(HabitChartType type, bool isSelected, const Color& theme,
   return Button(content, std::move(choose))
       .buttonStyle("plain")
       .listRowSeparator(Visibility::hidden)
-      .identifier("chart-type-" + HabitChartTypes::rawValue(type));
+      .identifier("chartType." + HabitChartTypes::rawValue(type));
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ View ChartConfigurationSheet::body(Context& ctx) const {
   return NavigationStack(List({Section({Toggle("Show Chart", showHabitTracker)
                                             .tint(theme)
                                             .listRowInsets(12, 16, 12, 16)
-                                            .identifier("chart-show-toggle")},
+                                            .identifier("chartShowToggle")},
                                        std::string("Visibility")),
                                Section(typeRows, std::string("Chart Type"))})
                              .navigationTitle("Manage chart")
@@ -61,8 +61,8 @@ View ChartConfigurationSheet::body(Context& ctx) const {
                                                           [dismiss] {
                                                             if (dismiss) dismiss();
                                                           })
-                                                       .identifier("chart-configuration-done"))}))
-      .identifier("chart-configuration");
+                                                       .identifier("chartConfigurationDone"))}))
+      .identifier("chartConfiguration");
 }
 
 }  // namespace murvi

@@ -65,7 +65,7 @@ View FourWeekHeatmapView::body(Context& ctx) const {
               .onTapGesture([onSelect, day] {
                 if (onSelect) onSelect(day);
               })
-              .identifier("heatmap-day-" + idFormatter.string(day));
+              .identifier("heatmapDay." + idFormatter.string(day));
       cells.push_back(
           VStack(
               {Text(dayFormatter.string(day)).font(Font::system(10)).foreground(Color::secondary()),
@@ -82,7 +82,7 @@ View FourWeekHeatmapView::body(Context& ctx) const {
               LazyVStack(rows, HorizontalAlignment::center, 8).frame(Frame{.maxWidth = infinity})},
              HorizontalAlignment::leading, 12)
       .padding(16)
-      .identifier("four-week-heatmap");
+      .identifier("fourWeekHeatmap");
 }
 
 }  // namespace murvi

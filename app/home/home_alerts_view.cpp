@@ -49,13 +49,13 @@ View HomeAlertsView::body(Context&) const {
                              if (tapped) tapped(alert);
                            })
                         .buttonStyle("plain")
-                        .identifier("home-alert-card-" + alert.id())
+                        .identifier("homeAlertCard." + alert.id())
                         .id(alert.id()));
   return VStack({SectionTitle{"Alerts", std::nullopt, nullptr, std::nullopt}.view(),
                  ScrollView(HStack(cards, VerticalAlignment::center, 12), Axis::horizontal, false)
                      .frame(std::nullopt, 148)},
                 HorizontalAlignment::leading, 10)
-      .identifier("home-alerts");
+      .identifier("homeAlerts");
 }
 
 View HomeAlertDetailView::body(Context& ctx) const {
@@ -91,7 +91,7 @@ View HomeAlertDetailView::body(Context& ctx) const {
               .padding(12)
               .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})
               .background(Color::secondarySystemBackground(), RoundedRectangle(12, true))
-              .identifier("home-alert-disabled-reason"));
+              .identifier("homeAlertDisabledReason"));
     items.push_back(ActionButton{.title = alert.primaryActionTitle,
                                  .backgroundColor = theme,
                                  .iconName = std::nullopt,
@@ -104,7 +104,7 @@ View HomeAlertDetailView::body(Context& ctx) const {
                                        dismiss();
                                      }}
                         .view()
-                        .identifier("home-alert-primary"));
+                        .identifier("homeAlertPrimary"));
     return VStack(items, HorizontalAlignment::center, 22).padding(24);
   };
   return NavigationStack(
@@ -115,8 +115,8 @@ View HomeAlertDetailView::body(Context& ctx) const {
                  .toolbar({ToolbarItem("topBarLeading",
                                        Button(SystemImage("xmark"), [dismiss] { dismiss(); })
                                            .accessibilityLabel("Cancel")
-                                           .identifier("home-alert-cancel"))}))
-      .identifier("home-alert-detail");
+                                           .identifier("homeAlertCancel"))}))
+      .identifier("homeAlertDetail");
 }
 
 }  // namespace murvi

@@ -17,7 +17,7 @@ using platform::foundation::UUID;
 
 View HomeHeaderView::body(Context&) const {
   return HStack({AppTitle{"Murvi", titleFont, Weight::bold, 16}.view().lineLimit(1).identifier(
-                     "home-title"),
+                     "homeTitle"),
                  Spacer(),
                  HStack({RoundedButton{showsSupportTitle ? "Support" : "", onSupportTapped,
                                        Color::secondary().opacity(0.2), Color::gray(),
@@ -25,13 +25,13 @@ View HomeHeaderView::body(Context&) const {
                                        std::string("SupportStickerLogo")}
                              .view()
                              .accessibilityLabel("Support")
-                             .identifier("home-support"),
+                             .identifier("homeSupport"),
                          RoundedButton{"", onSettingsTapped, Color::secondary().opacity(0.2),
                                        Color::gray(), Font::subheadline(), Weight::medium,
                                        std::string("gear"), std::nullopt}
                              .view()
                              .accessibilityLabel("Settings")
-                             .identifier("home-settings")},
+                             .identifier("homeSettings")},
                         VerticalAlignment::center, 8)})
       .padding(Edge::trailing, 16)
       .padding(Edge::top, 16);
@@ -134,7 +134,7 @@ View insightsDetail(const BlockedProfiles::Ptr& selectedProfile) {
                      .foreground(Color::secondary())},
                 HorizontalAlignment::center, 12)
       .frame(Frame{.maxWidth = infinity, .maxHeight = infinity})
-      .identifier("home-no-profiles");
+      .identifier("homeNoProfiles");
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ View HomeDashboardView::body(Context& ctx) const {
   };
 
   if (!twoColumns)
-    return NavigationStack(profileColumn(*this, state, false)).identifier("home-dashboard");
+    return NavigationStack(profileColumn(*this, state, false)).identifier("homeDashboard");
 
   View sidebar = profileColumn(*this, state, true)
                      .background(ColorView(Color::systemGroupedBackground()).ignoresSafeArea())
@@ -182,7 +182,7 @@ View HomeDashboardView::body(Context& ctx) const {
               NavigationStack(insightsDetail(selectedProfile)).frame(Frame{.maxWidth = infinity})},
              VerticalAlignment::top, 0)
       .modifier("navigationSplitViewStyle", Json{{"style", "balanced"}})
-      .identifier("home-dashboard");
+      .identifier("homeDashboard");
 }
 
 }  // namespace murvi

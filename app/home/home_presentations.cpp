@@ -43,7 +43,7 @@ View authorizationFailureAlert(View content,
   return content.alert("Screen Time Authorization Failed", failure.isShown,
                        {Button(
                             "OK", [] {}, ButtonRole::cancel)
-                            .identifier("authorization-failure-ok")},
+                            .identifier("authorizationFailureOk")},
                        failure.message);
 }
 
@@ -165,7 +165,7 @@ View withHomeAlerts(View content, const HomePresentations& p, AlertsManager& ale
                            if (dismissError) dismissError();
                          },
                          ButtonRole::cancel)
-                         .identifier("home-alert-ok")},
+                         .identifier("homeAlertOk")},
                     state.alertMessage);
   // A failed authorization asked for from the home screen itself (the Screen Time alert's
   // action, whose sheet has closed) is shown where it happened, not when a sheet next opens.

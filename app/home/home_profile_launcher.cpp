@@ -50,7 +50,7 @@ View HomeProfileLauncher::body(Context& ctx) const {
                                           if (onStart) onStart();
                                         }}
                   .view()
-                  .identifier("home-launcher-start");
+                  .identifier("homeLauncherStart");
   } else {
     const Color themeColor = theme.themeColor();
     const bool dark = ctx.colorScheme() == ColorScheme::dark;
@@ -62,7 +62,7 @@ View HomeProfileLauncher::body(Context& ctx) const {
                                            .minimumScaleFactor(0.72)
                                            .contentTransition(Transition::numericText(false))
                                            .animation(Animation::defaultAnimation(), displayTime)
-                                           .identifier("home-launcher-time");
+                                           .identifier("homeLauncherTime");
     View background =
         CardBackground(true, dark ? Color::black().opacity(0.56) : Color::white().opacity(0.72),
                        themeColor, activeButtonCornerRadius, activeButtonBlobScale,
@@ -95,7 +95,7 @@ View HomeProfileLauncher::body(Context& ctx) const {
                                                 }))
                   .foreground(Color::primary())
                   .accessibilityLabel(activeAccessibilityLabel())
-                  .identifier("home-launcher-active");
+                  .identifier("homeLauncherActive");
   }
   return Group({content}).padding(Edge::horizontal, 16).padding(Edge::top, 8);
 }

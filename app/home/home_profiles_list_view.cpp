@@ -39,7 +39,7 @@ struct HomeProfileRow {
                })
             .buttonStyle("plain")
             .accessibilityLabel(label)
-            .identifier("profile-row-" + profile->id().uuidString())
+            .identifier("profileRow." + profile->id().uuidString())
             // The name and counts keep their width; the chart beside them gives way first.
             .layoutPriority(1);
     return isSelected ? button.accessibilityAddTraits("isSelected") : button;
@@ -60,7 +60,7 @@ struct HomeProfileRow {
                   })
         .buttonStyle("plain")
         .accessibilityLabel("Show " + profile->name() + " insights")
-        .identifier("profile-chart-" + profile->id().uuidString());
+        .identifier("profileChart." + profile->id().uuidString());
   }
 
   View actionsMenu() const {
@@ -72,12 +72,12 @@ struct HomeProfileRow {
                [stats] {
                  if (stats) stats();
                })
-            .identifier("profile-insights-" + id),
+            .identifier("profileInsights." + id),
         Button(Label("Edit", "pencil"),
                [edit] {
                  if (edit) edit();
                })
-            .identifier("profile-edit-" + id),
+            .identifier("profileEdit." + id),
     };
     if (isActive) {
       auto item = HomeProfilesListView::stopItem(*profile, elapsedTime, isPauseActive,
@@ -89,7 +89,7 @@ struct HomeProfileRow {
                    if (stop) stop();
                  })
               .disabled(!item.isEnabled)
-              .identifier("profile-stop-" + id)
+              .identifier("profileStop." + id)
               // Its own identity: an input meant for a stale stop never reaches a start.
               .id("stop"));
     } else {
@@ -99,7 +99,7 @@ struct HomeProfileRow {
                                if (start) start();
                              })
                           .disabled(isBlocking)
-                          .identifier("profile-start-" + id)
+                          .identifier("profileStart." + id)
                           .id("start"));
     }
     return Menu(SystemImage("ellipsis")
@@ -109,7 +109,7 @@ struct HomeProfileRow {
                     .contentShape(Rectangle()),
                 items)
         .accessibilityLabel("More actions for " + profile->name())
-        .identifier("profile-menu-" + id);
+        .identifier("profileMenu." + id);
   }
 
   View body(Context& ctx) const {
@@ -175,7 +175,7 @@ View HomeProfilesListView::body(Context&) const {
   return VStack({SectionTitle{"Profiles", std::string("Manage"), onManageTapped,
                               std::string("brain.head.profile")}
                      .view()
-                     .identifier("home-profiles-manage"),
+                     .identifier("homeProfilesManage"),
                  LazyVStack(profiles.size(), row, HorizontalAlignment::center, 0)
                      // The border lies with the fill behind the rows, so it never takes their taps.
                      .background(ZStack({RoundedRectangle(20, true).fill(Color::systemBackground()),

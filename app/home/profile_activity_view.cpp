@@ -36,7 +36,7 @@ View ProfileActivityView::body(Context&) const {
                          if (tapped) tapped(fresh);
                        })
                     .buttonStyle("plain")
-                    .identifier("activity-view-" + activity.profile->id().uuidString())},
+                    .identifier("activityView." + activity.profile->id().uuidString())},
                VerticalAlignment::center, 12)
             .padding(Edge::vertical, 4);
     rows.push_back(row.id(activity.id.uuidString()));
@@ -51,7 +51,7 @@ View ProfileActivityView::body(Context&) const {
       .padding(Edge::horizontal, 16)
       .padding(Edge::bottom, 16)
       .transition(Transition::move(Edge::bottom).combined(Transition::opacity()))
-      .identifier("profile-activity-list");
+      .identifier("profileActivityList");
 }
 
 }  // namespace murvi

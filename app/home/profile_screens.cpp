@@ -73,14 +73,14 @@ View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>& profil
                                  OnChartDate onDateSelected) {
   return embed(HostedWeeklySessionChart{profiles, std::move(onDateSelected)})
       .id(profilesKey(profiles))
-      .identifier("weekly-chart");
+      .identifier("weeklyChart");
 }
 
 View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
                                   OnChartDate onDateSelected) {
   return embed(HostedMonthlySessionChart{profiles, std::move(onDateSelected)})
       .id(profilesKey(profiles))
-      .identifier("monthly-chart");
+      .identifier("monthlyChart");
 }
 
 }  // namespace murvi

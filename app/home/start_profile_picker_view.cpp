@@ -44,7 +44,7 @@ View pickerRow(const BlockedProfiles::Ptr& profile, bool isSelected, bool isActi
                      return pickerRowStyle(std::move(l), pressed, isSelected);
                    })
       .animation(Animation::spring(0.28, 0.78, 0), isSelected)
-      .identifier("picker-row-" + profile->id().uuidString());
+      .identifier("pickerRow." + profile->id().uuidString());
 }
 
 std::vector<std::string> idsOf(const std::vector<BlockedProfiles::Ptr>& profiles) {
@@ -64,7 +64,7 @@ View lockNotice(const Color& theme) {
                 VerticalAlignment::center, 10)
       .padding(14)
       .background(RoundedRectangle(14, true).fill(Color::secondarySystemGroupedBackground()))
-      .identifier("picker-lock-notice");
+      .identifier("pickerLockNotice");
 }
 
 // The profiles to choose from, under the lock notice; a tap selects one.
@@ -108,7 +108,7 @@ View goButton(const StartProfilePickerView& picker, const BlockedProfiles::Ptr& 
                                              dismiss();
                                            }}
                      .view()
-                     .identifier("picker-go")},
+                     .identifier("pickerGo")},
                 HorizontalAlignment::center, 8)
       .padding(Edge::horizontal, 16)
       .padding(Edge::top, 10)
@@ -169,7 +169,7 @@ View StartProfilePickerView::body(Context& ctx) const {
                                             selected.set(linked->id().uuidString());
                                         })
                  .animation(selectionSpring(), selected.get()))
-      .identifier("start-profile-picker");
+      .identifier("startProfilePicker");
 }
 
 }  // namespace murvi

@@ -63,7 +63,7 @@ View Welcome::body(Context& ctx) const {
                                .maxHeight = kClusterHeight})
                   .accessibilityElement("ignore")
                   .accessibilityLabel("Blocking strategy options")
-                  .identifier("welcome-stickers"),
+                  .identifier("welcomeStickers"),
               VStack(
                   {Text("Getting Started").font(Font::title()).bold().foreground(Color::primary()),
                    Text("Let's get you started by creating your first profile. You can customize "
@@ -81,7 +81,7 @@ View Welcome::body(Context& ctx) const {
                                          .accessibilityLabel = "Start guided profile setup",
                                          .action = onGuidedTap}
                        .view()
-                       .identifier("welcome-create-profile")
+                       .identifier("welcomeCreateProfile")
                        .padding(Edge::top, 6),
                    Button(Text("Use the full profile editor")
                               .font(Font::subheadline())
@@ -91,7 +91,7 @@ View Welcome::body(Context& ctx) const {
                             if (advanced) advanced();
                           })
                        .buttonStyle("plain")
-                       .identifier("welcome-full-editor")},
+                       .identifier("welcomeFullEditor")},
                   HorizontalAlignment::center, 14)},
              HorizontalAlignment::center, 38)
       .frame(Frame{.maxWidth = infinity})

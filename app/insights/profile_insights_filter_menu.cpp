@@ -53,7 +53,7 @@ View ProfileInsightsFilterMenu::body(Context&) const {
                   [report, filter] {
                     if (report) report(filter);
                   })
-        .identifier(std::string("filter-") + title);
+        .identifier(std::string("filter.") + title);
   };
   const bool dateChosen =
       current == InsightsFilter::specificWeek || current == InsightsFilter::specificMonth;
@@ -74,7 +74,7 @@ View ProfileInsightsFilterMenu::body(Context&) const {
                    [pickDate] {
                      if (pickDate) pickDate();
                    })
-                   .identifier("filter-selectDate"),
+                   .identifier("filterSelectDate"),
                Divider(), period("All Sessions", "list.bullet", InsightsFilter::allSessions),
                Button(
                    Label("Delete All Sessions", "trash"),
@@ -82,7 +82,7 @@ View ProfileInsightsFilterMenu::body(Context&) const {
                      if (deleteAll) deleteAll();
                    },
                    ButtonRole::destructive)
-                   .identifier("filter-deleteAll")})
+                   .identifier("filterDeleteAll")})
       .identifier("insightsFilterMenu");
 }
 

@@ -40,7 +40,7 @@ View ProfileInsightsSections::sessionSection() const {
                                        if (select) select(session);
                                      })
                            .buttonStyle("plain")
-                           .identifier("session-" + session->id())
+                           .identifier("session." + session->id())
                            .swipeActions({Button(
                                              Label("Delete", "trash"),
                                              [remove, session] {

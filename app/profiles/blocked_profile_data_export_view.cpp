@@ -59,7 +59,7 @@ ui::View profileRow(const BlockedProfiles::Ptr& profile, const ExportState& stat
                     [state, id] { toggle(state, id); })
       .buttonStyle("plain")
       .accessibilityAddTraits("isButton")
-      .identifier("export-profile-" + id);
+      .identifier("exportProfile." + id);
 }
 
 ui::View profilesSection(const std::vector<BlockedProfiles::Ptr>& profiles,
@@ -81,7 +81,7 @@ ui::View sortingSection(const ExportState& state) {
            {{DataExportSortDirection::ascending, "Ascending (oldest first)"},
             {DataExportSortDirection::descending, "Descending (newest first)"}})
            .pickerStyle("menu")
-           .identifier("export-sort-order")},
+           .identifier("exportSortOrder")},
       std::string("Sorting"),
       std::string("Controls the order of sessions in the CSV based on their start time."));
 }
@@ -92,7 +92,7 @@ ui::View timeZoneSection(const ExportState& state) {
            "Time zone", state.timeZone,
            {{DataExportTimeZone::utc, "UTC"}, {DataExportTimeZone::local, "Local"}})
            .pickerStyle("menu")
-           .identifier("export-time-zone")},
+           .identifier("exportTimeZone")},
       std::string("Date & Time"),
       std::string("Choose how timestamps are exported. UTC is portable across tools. Local uses "
                   "your device's time zone. All timestamps use ISO 8601."));
@@ -133,7 +133,7 @@ ui::View BlockedProfileDataExportView::body(ui::Context& ctx) const {
                    .isDisabled = state.isGenerating.get() || state.selectedProfileIDs.get().empty(),
                    .action = [state, context] { exportCSV(state, context); }}
           .view()
-          .identifier("export-csv")
+          .identifier("exportCsv")
           .listRowBackground(ui::ColorView(ui::Color::clear()))
           .listRowInsets(0, 0, 0, 0);
 
@@ -155,7 +155,7 @@ ui::View BlockedProfileDataExportView::body(ui::Context& ctx) const {
               "Export Error", showsError,
               {ui::Button(
                    "OK", [errorMessage] { errorMessage.set(std::nullopt); }, ui::ButtonRole::cancel)
-                   .identifier("export-error-ok")},
+                   .identifier("exportErrorOk")},
               state.errorMessage.get().value_or("Unknown error"));
   return ui::NavigationStack(form);
 }

@@ -83,7 +83,7 @@ ui::View welcomeCard(const ListState& state, bool isBlocking,
                       : ui::EmptyView();
   return ui::ScrollView(ui::VStack({card}, ui::HorizontalAlignment::center)
                             .frame(ui::Frame{.maxWidth = ui::infinity}))
-      .identifier("profiles-welcome");
+      .identifier("profilesWelcome");
 }
 
 ui::View profileList(const std::vector<BlockedProfiles::Ptr>& profiles,
@@ -98,7 +98,7 @@ ui::View profileList(const std::vector<BlockedProfiles::Ptr>& profiles,
         .onTapGesture([state, p] {
           if (state.editMode.get() == ui::EditMode::inactive) state.profileToEdit.set(p);
         })
-        .identifier("profile-row-" + id);
+        .identifier("profileRow." + id);
   };
   auto key = [](const BlockedProfiles::Ptr& p) { return p->id().uuidString(); };
   // Only the rows near what the page shows are built; while editing, every row is there to be
@@ -127,13 +127,13 @@ std::vector<ui::View> toolbarItems(bool hasProfiles, bool isBlocking, const List
   std::vector<ui::View> items{ui::ToolbarItem(
       "topBarLeading", ui::Button(ui::SystemImage("xmark"), [dismiss] { dismiss(); })
                            .accessibilityLabel("Close")
-                           .identifier("profiles-close"))};
+                           .identifier("profilesClose"))};
   if (state.editMode.get() == ui::EditMode::active) {
     items.push_back(ui::ToolbarItem(
         "topBarTrailing", ui::Button(ui::SystemImage("checkmark.circle"),
                                      [state] { state.editMode.set(ui::EditMode::inactive); })
                               .accessibilityLabel("Done")
-                              .identifier("profiles-done-editing")));
+                              .identifier("profilesDoneEditing")));
   }
   if (hasProfiles) {
     items.push_back(
@@ -141,12 +141,12 @@ std::vector<ui::View> toolbarItems(bool hasProfiles, bool isBlocking, const List
                         ui::Menu(ui::SystemImage("ellipsis.circle"),
                                  {ui::Button(ui::Label("Edit/Move", "pencil"),
                                              [state] { state.editMode.set(ui::EditMode::active); })
-                                      .identifier("profiles-edit-move"),
+                                      .identifier("profilesEditMove"),
                                   ui::Button(ui::Label("Export Data", "square.and.arrow.up"),
                                              [state] { state.showingDataExport.set(true); })
-                                      .identifier("profiles-export")})
+                                      .identifier("profilesExport")})
                             .accessibilityLabel("More")
-                            .identifier("profiles-more-menu")));
+                            .identifier("profilesMoreMenu")));
   }
   if (!isBlocking) {
     items.push_back(ui::ToolbarItem(
@@ -157,15 +157,15 @@ std::vector<ui::View> toolbarItems(bool hasProfiles, bool isBlocking, const List
                                state.profileCreationDestination.set(
                                    ProfileCreationDestination::guided);
                              })
-                      .identifier("profiles-new-guided"),
+                      .identifier("profilesNewGuided"),
                   ui::Button(ui::Label("Full Profile Editor", "slider.horizontal.3"),
                              [state] {
                                state.profileCreationDestination.set(
                                    ProfileCreationDestination::advanced);
                              })
-                      .identifier("profiles-new-advanced")})
+                      .identifier("profilesNewAdvanced")})
             .accessibilityLabel("New Profile")
-            .identifier("profiles-new-menu")));
+            .identifier("profilesNewMenu")));
   }
   return items;
 }
@@ -283,26 +283,26 @@ ui::View BlockedProfileListView::body(ui::Context& ctx) const {
           .alert("Cannot Delete Active Profile", state.showErrorAlert,
                  {ui::Button(
                       "OK", [] {}, ui::ButtonRole::cancel)
-                      .identifier("profiles-active-ok")},
+                      .identifier("profilesActiveOk")},
                  std::string("You cannot delete a profile that is currently active. Please "
                              "switch to a different profile first."))
           .alert("Unlock to Delete", state.showingUnlockForDeletion,
                  {ui::Button(
                       "Cancel", [unlockTarget] { unlockTarget.set(std::nullopt); },
                       ui::ButtonRole::cancel)
-                      .identifier("profiles-unlock-cancel"),
+                      .identifier("profilesUnlockCancel"),
                   ui::Button("Open Profile",
                              [state] {
                                state.editMode.set(ui::EditMode::inactive);
                                state.profileToEdit.set(state.profileToUnlockForDeletion.get());
                                state.profileToUnlockForDeletion.set(std::nullopt);
                              })
-                      .identifier("profiles-unlock-open")},
+                      .identifier("profilesUnlockOpen")},
                  std::string("Open this profile and enter its password before deleting it "
                              "from the profile menu."))
           .alert("Error", showsFailure,
                  {ui::Button("OK", [failure] { failure.set(std::nullopt); })
-                      .identifier("profiles-error-ok")},
+                      .identifier("profilesErrorOk")},
                  state.failureMessage.get().value_or("An unknown error occurred"));
   return ui::NavigationStack(screen);
 }

@@ -38,7 +38,7 @@ ui::View sessionBanner() {
             ui::Spacer()},
            ui::VerticalAlignment::center, 12)
            .frame(ui::Frame{.maxWidth = ui::infinity})
-           .identifier("profile-session-banner")});
+           .identifier("profileSessionBanner")});
 }
 
 std::vector<ui::View> formSections(const ProfileEditorActions& a, bool sessionActive) {
@@ -68,7 +68,7 @@ std::vector<ui::View> toolbarItems(const ProfileEditorActions& a, bool sessionAc
   std::vector<ui::View> items{
       ui::ToolbarItem("topBarLeading", ui::Button(ui::SystemImage("xmark"), a.dismiss)
                                            .accessibilityLabel("Cancel")
-                                           .identifier("profile-cancel"))};
+                                           .identifier("profileCancel"))};
   if (a.profile) {
     items.push_back(
         ui::ToolbarItem("topBarTrailing", profileActionsGroup(a, sessionActive, isLocked)));
@@ -78,7 +78,7 @@ std::vector<ui::View> toolbarItems(const ProfileEditorActions& a, bool sessionAc
         "topBarTrailing", ui::Button(ui::SystemImage("checkmark"), [a] { a.saveProfile(); })
                               .accessibilityLabel(a.profile ? "Update" : "Create")
                               .disabled(a.state.draft->name->empty() || isLocked)
-                              .identifier("profile-save")));
+                              .identifier("profileSave")));
   }
   return items;
 }
@@ -103,11 +103,11 @@ ui::View makeAlert(ui::View screen, const ProfileEditorActions& a) {
           "Delete Profile", shown,
           {ui::Button(
                "Cancel", [] {}, ui::ButtonRole::cancel)
-               .identifier("profile-delete-cancel"),
+               .identifier("profileDeleteCancel"),
            ui::Button(
                "Delete", [a] { afterAlertCloses([a] { a.confirmDelete(); }); },
                ui::ButtonRole::destructive)
-               .identifier("profile-delete-confirm")},
+               .identifier("profileDeleteConfirm")},
           std::string(
               "Are you sure you want to delete this profile? This action cannot be undone."));
     case AlertIdentifier::AlertType::removePassword:
@@ -115,21 +115,21 @@ ui::View makeAlert(ui::View screen, const ProfileEditorActions& a) {
           "Remove Password?", shown,
           {ui::Button(
                "Cancel", [] {}, ui::ButtonRole::cancel)
-               .identifier("profile-remove-password-cancel"),
+               .identifier("profileRemovePasswordCancel"),
            ui::Button(
                "Remove Password", [a] { afterAlertCloses([a] { a.confirmRemovePassword(); }); },
                ui::ButtonRole::destructive)
-               .identifier("profile-remove-password-confirm")},
+               .identifier("profileRemovePasswordConfirm")},
           std::string("Anyone using this device will be able to edit or delete this profile."));
     case AlertIdentifier::AlertType::scheduleNotSet:
       return screen.alert("Schedule Not Set", shown,
                           {ui::Button("OK", [a] { afterAlertCloses([a] { a.dismiss(); }); })
-                               .identifier("profile-schedule-ok")},
+                               .identifier("profileScheduleOk")},
                           current->errorMessage.value_or(""));
     case AlertIdentifier::AlertType::error:
       break;
   }
-  return screen.alert("Error", shown, {ui::Button("OK", [] {}).identifier("profile-error-ok")},
+  return screen.alert("Error", shown, {ui::Button("OK", [] {}).identifier("profileErrorOk")},
                       current->errorMessage.value_or("An unknown error occurred"));
 }
 
@@ -237,7 +237,7 @@ ui::View BlockedProfileView::body(ui::Context& ctx) const {
   if (sessionActive) sections.push_back(sessionBanner());
   sections.push_back(ui::VStack(formSections(a, sessionActive), ui::HorizontalAlignment::leading, 0)
                          .disabled(isLocked)
-                         .identifier("profile-form-sections"));
+                         .identifier("profileFormSections"));
 
   const auto credential = profile && profile->editLockCredential()
                               ? platform::foundation::base64Encode(*profile->editLockCredential())
@@ -265,7 +265,7 @@ ui::View BlockedProfileView::body(ui::Context& ctx) const {
           .onChange<std::string>(
               credential, [a](const std::string&, const std::string&) { a.revokeAuthorization(); })
           .onDisappear([a] { a.revokeAuthorization(); });
-  return ui::NavigationStack(makeAlert(presentations(screen, a), a)).identifier("profile-editor");
+  return ui::NavigationStack(makeAlert(presentations(screen, a), a)).identifier("profileEditor");
 }
 
 }  // namespace murvi

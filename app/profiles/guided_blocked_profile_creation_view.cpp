@@ -128,17 +128,17 @@ ui::View header(const GuidedState& s) {
               .foreground(ui::Color::primary())
               .contentTransition(ui::Transition::numericText())
               .animation(ui::Animation::easeInOut(0.16), ui::Json(at))
-              .identifier("guided-step-caption"),
+              .identifier("guidedStepCaption"),
           interpolate(ui::Text(GuidedBlockedProfileCreationView::headerTitle(step, *s.draft))
                           .font(ui::Font::largeTitle())
                           .fontWeight(ui::Weight::bold)
                           .foreground(ui::Color::primary())
-                          .identifier("guided-title")),
+                          .identifier("guidedTitle")),
           interpolate(ui::Text(GuidedBlockedProfileCreationView::headerSubtitle(step, *s.draft))
                           .font(ui::Font::body())
                           .foreground(ui::Color::secondary())
                           .modifier("lineSpacing", ui::args::Number{3})
-                          .identifier("guided-subtitle")),
+                          .identifier("guidedSubtitle")),
       },
       ui::HorizontalAlignment::leading, 8);
 }
@@ -182,7 +182,7 @@ ui::View primaryButton(const GuidedState& s, const ui::Color& themeColor,
                             }
                           }}
       .view()
-      .identifier("guided-primary")
+      .identifier("guidedPrimary")
       .padding(ui::Edge::horizontal, 20)
       .padding(ui::Edge::bottom, 12);
 }
@@ -201,10 +201,10 @@ std::vector<ui::View> navigationButtons(const GuidedState& s, const ui::DismissA
                                                       dismiss();
                                                     }
                                                   })
-                                           .identifier("guided-back")),
+                                           .identifier("guidedBack")),
       ui::ToolbarItem("topBarTrailing", ui::Button(ui::SystemImage("xmark"), dismiss)
                                             .accessibilityLabel("Cancel")
-                                            .identifier("guided-cancel")),
+                                            .identifier("guidedCancel")),
   };
 }
 
@@ -332,7 +332,7 @@ ui::View GuidedBlockedProfileCreationView::body(ui::Context& ctx) const {
           {s.showingActivityPicker, s.showingDomainPicker, s.showingSchedulePicker,
            s.showingStrategyPicker})
           .alert("Error", errorAlertShown(s, dismiss),
-                 {ui::Button("OK", [] {}).identifier("guided-error-ok")},
+                 {ui::Button("OK", [] {}).identifier("guidedErrorOk")},
                  s.alertMessage.get().value_or("An unknown error occurred"));
   return ui::NavigationStack(screen);
 }

@@ -36,7 +36,7 @@ ui::View reviewRow(const std::string& label, const std::string& value) {
                      .minimumScaleFactor(0.85)
                      .frame(
                          ui::Frame{.maxWidth = ui::infinity, .alignment = ui::Alignment::trailing})
-                     .identifier("review-" + label),
+                     .identifier("review." + label),
              },
              ui::VerticalAlignment::firstTextBaseline, 16)
       .padding(ui::Edge::vertical, 12);
@@ -105,7 +105,7 @@ ui::View GuidedProfileReviewContent::body(ui::Context& ctx) const {
     if (i > 0) rows.push_back(ui::Divider().padding(ui::Edge::leading, kLabelWidth));
     rows.push_back(reviewRow(lines[i].first, lines[i].second));
   }
-  return ui::VStack(rows, ui::HorizontalAlignment::center, 0).identifier("guided-review");
+  return ui::VStack(rows, ui::HorizontalAlignment::center, 0).identifier("guidedReview");
 }
 
 }  // namespace murvi

@@ -188,12 +188,12 @@ ui::View profileActionsGroup(const ProfileEditorActions& a, bool sessionActive, 
   if (hasPassword && isLocked) {
     entries.push_back(ui::Button(ui::Label("Unlock Profile", "lock.open"), [a] {
                         a.showPasswordSheet(Mode::unlock);
-                      }).identifier("profile-action-unlock"));
+                      }).identifier("profileActionUnlock"));
   }
   if (hasPassword && !isLocked) {
     entries.push_back(ui::Button(ui::Label("Change Password", "key"), [a] {
                         a.showPasswordSheet(Mode::change);
-                      }).identifier("profile-action-change-password"));
+                      }).identifier("profileActionChangePassword"));
     entries.push_back(ui::Button(
                           ui::Label("Remove Password", "lock.slash"),
                           [a] {
@@ -201,24 +201,24 @@ ui::View profileActionsGroup(const ProfileEditorActions& a, bool sessionActive, 
                                 AlertIdentifier::AlertType::removePassword, std::nullopt});
                           },
                           ui::ButtonRole::destructive)
-                          .identifier("profile-action-remove-password"));
+                          .identifier("profileActionRemovePassword"));
   }
   if (!hasPassword) {
     entries.push_back(ui::Button(ui::Label("Protect Profile", "lock"), [a] {
                         a.showPasswordSheet(Mode::setup);
-                      }).identifier("profile-action-protect"));
+                      }).identifier("profileActionProtect"));
   }
   entries.push_back(ui::Divider());
   entries.push_back(ui::Button(ui::Label("Write to NFC Tag", "tag"), [a] {
                       a.writeProfileLinkToTag();
-                    }).identifier("profile-action-write-tag"));
+                    }).identifier("profileActionWriteTag"));
   entries.push_back(ui::Button(ui::Label("Generate QR code", "qrcode"), [a] {
                       a.state.showingGeneratedQRCode.set(true);
-                    }).identifier("profile-action-qr"));
+                    }).identifier("profileActionQr"));
   entries.push_back(
       ui::Button(ui::Label("Duplicate Profile", "square.on.square"), [a] { a.startDuplicate(); })
           .disabled(isLocked)
-          .identifier("profile-action-duplicate"));
+          .identifier("profileActionDuplicate"));
   entries.push_back(ui::Divider());
   entries.push_back(ui::Button(
                         ui::Label("Delete Profile", "trash"),
@@ -228,18 +228,18 @@ ui::View profileActionsGroup(const ProfileEditorActions& a, bool sessionActive, 
                         },
                         ui::ButtonRole::destructive)
                         .disabled(isLocked)
-                        .identifier("profile-action-delete"));
+                        .identifier("profileActionDelete"));
 
   std::vector<ui::View> group;
   if (!sessionActive) {
     group.push_back(ui::Menu(ui::SystemImage("ellipsis.circle"), entries)
                         .accessibilityLabel("Profile Actions")
-                        .identifier("profile-actions-menu"));
+                        .identifier("profileActionsMenu"));
   }
   group.push_back(ui::Button(ui::SystemImage("chart.line.uptrend.xyaxis"),
                              [a] { a.state.showingInsights.set(true); })
                       .accessibilityLabel("View Insights")
-                      .identifier("profile-view-insights"));
+                      .identifier("profileViewInsights"));
   return ui::HStack(group, ui::VerticalAlignment::center, 12);
 }
 

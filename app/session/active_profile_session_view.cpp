@@ -48,7 +48,7 @@ View closeButton(const Context& ctx, DismissAction dismiss) {
     button = ActiveSessionPressStyle::apply(
         button.background(Circle().fill(Material::ultraThin))
             .overlay(Circle().strokeBorder(Color::primary().opacity(0.1), 1)));
-  return button.accessibilityLabel("Close").identifier("session-close");
+  return button.accessibilityLabel("Close").identifier("sessionClose");
 }
 
 View stateSticker(const std::string& image, const std::string& label) {
@@ -58,7 +58,7 @@ View stateSticker(const std::string& image, const std::string& label) {
                      .fontWeight(Weight::semibold)
                      .foreground(Color::secondary())},
                 VerticalAlignment::center, 5)
-      .identifier("session-state");
+      .identifier("sessionState");
 }
 
 // The petals with the time in their middle, and when a scheduled session ends.
@@ -72,12 +72,12 @@ View timerArea(const ActiveProfileSessionView& v, Color theme, std::optional<Dat
                                    .animation(Animation::defaultAnimation(), displayTime)
                                    .accessibilityLabel("Session time")
                                    .accessibilityValue(formatClockTime(displayTime))
-                                   .identifier("session-time")};
+                                   .identifier("sessionTime")};
   if (scheduleEnd)
     timerStack.push_back(Text("Ends at " + shortTime(*scheduleEnd))
                              .font(Font::subheadline())
                              .foreground(Color::secondary())
-                             .identifier("session-schedule-end"));
+                             .identifier("sessionScheduleEnd"));
   const double elapsedTime = v.elapsedTime;
   const long long tick = elapsedTime > 0 ? static_cast<long long>(std::floor(elapsedTime)) : 0;
   return ZStack({ActiveSessionPetalView{.color = theme, .timerTick = tick}
@@ -108,7 +108,7 @@ std::vector<View> sessionDetails(const ActiveProfileSessionView& v,
                   .fontWeight(Weight::semibold)
                   .foreground(Color::secondary())},
              VerticalAlignment::center, 6)
-          .identifier("session-strategy")};
+          .identifier("sessionStrategy")};
   if (v.isPauseActive)
     stateRow.push_back(stateSticker("PauseStickerIcon", "Paused"));
   else if (v.isBreakActive)
@@ -118,7 +118,7 @@ std::vector<View> sessionDetails(const ActiveProfileSessionView& v,
           .font(Font::title3())
           .bold()
           .lineLimit(2)
-          .identifier("session-profile-name"),
+          .identifier("sessionProfileName"),
       HStack(stateRow, VerticalAlignment::center, 12),
       Text(focusMessage)
           .font(Font::subheadline())
@@ -127,7 +127,7 @@ std::vector<View> sessionDetails(const ActiveProfileSessionView& v,
           .lineLimit(2)
           .contentTransition(Transition::opacity())
           .animation(Animation::easeInOut(0.35), focusMessage)
-          .identifier("session-focus-message"),
+          .identifier("sessionFocusMessage"),
   };
   if (isTemporaryAccess)
     info.push_back(SoftUnblockActiveGrantsCard{profile->id()}.view().padding(Edge::top, 4));
@@ -149,7 +149,7 @@ View resetBlock(const ActiveProfileSessionView& v) {
                                            .requiresLongPress = false,
                                            .action = v.onExpiredCountdownReset}
                      .view()
-                     .identifier("session-reset")},
+                     .identifier("sessionReset")},
                 HorizontalAlignment::center, 8);
 }
 
@@ -168,7 +168,7 @@ std::vector<View> sessionButtons(const ActiveProfileSessionView& v,
         .requiresLongPress = true,
         .action = v.onBreakTapped}
                           .view()
-                          .identifier("session-break"));
+                          .identifier("sessionBreak"));
   std::vector<View> row;
   if (v.profile->enableEmergencyUnblock())
     row.push_back(
@@ -179,7 +179,7 @@ std::vector<View> sessionButtons(const ActiveProfileSessionView& v,
                                   .requiresLongPress = false,
                                   .action = [showEmergencyView] { showEmergencyView.set(true); }}
             .view()
-            .identifier("session-emergency"));
+            .identifier("sessionEmergency"));
   if (auto stop = ActiveProfileSessionView::stopButton(*v.profile, session, v.elapsedTime,
                                                        v.isPauseActive, now))
     row.push_back(ActiveSessionActionButton{.title = stop->title,
@@ -189,7 +189,7 @@ std::vector<View> sessionButtons(const ActiveProfileSessionView& v,
                                             .requiresLongPress = false,
                                             .action = v.onStopTapped}
                       .view()
-                      .identifier("session-stop"));
+                      .identifier("sessionStop"));
   std::vector<View> group{HStack(row, VerticalAlignment::center, 12)};
   if (session && session->isActive())
     if (auto unlock = session->hardModeUnlockDate(); unlock && now < *unlock)
@@ -198,7 +198,7 @@ std::vector<View> sessionButtons(const ActiveProfileSessionView& v,
                           .foreground(Color::secondary())
                           .multilineTextAlignment(TextAlignment::center)
                           .fixedSize(false, true)
-                          .identifier("session-stop-available"));
+                          .identifier("sessionStopAvailable"));
   actions.push_back(VStack(group, HorizontalAlignment::center, 6));
   return actions;
 }
@@ -227,7 +227,7 @@ View withAlertAndSheets(View screen, StrategyManager& strategy, StrategySheetPre
                     manager->errorMessage = std::nullopt;
                   },
                   ButtonRole::cancel)
-                  .identifier("session-alert-ok")},
+                  .identifier("sessionAlertOk")},
              alertMessage.get())
       .sheet(showEmergencyView,
              [model, accessibilitySize] {
@@ -322,9 +322,9 @@ View ActiveProfileSessionView::body(Context& ctx) const {
           .onTimer(focusMessageInterval, [focusMessageIndex] {
             focusMessageIndex.set((focusMessageIndex.get() + 1) % 100);
           });
-  return withAlertAndSheets(screen, strategy, sheets, showingAlert, alertMessage,
-                            showEmergencyView, context, accessibilitySize)
-      .identifier("active-session");
+  return withAlertAndSheets(screen, strategy, sheets, showingAlert, alertMessage, showEmergencyView,
+                            context, accessibilitySize)
+      .identifier("activeSession");
 }
 
 }  // namespace murvi

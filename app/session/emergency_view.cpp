@@ -55,7 +55,7 @@ View resetPeriodMenu(const EmergencyAccessContent& content, Binding<int> confirm
     View label = weeks == current ? Label(weeksText(weeks), "checkmark") : Text(weeksText(weeks));
     menuItems.push_back(Button(label, [confirmation, weeks, current] {
                           if (weeks != current) confirmation.set(weeks);
-                        }).identifier("emergency-period-" + std::to_string(weeks)));
+                        }).identifier("emergencyPeriod." + std::to_string(weeks)));
   }
   return Menu(HStack(
                   {Text(weeksText(current)),
@@ -76,7 +76,7 @@ View resetPeriodMenu(const EmergencyAccessContent& content, Binding<int> confirm
       .accessibilityLabel("Reset interval")
       .accessibilityValue(weeksText(current))
       .fixedSize()
-      .identifier("emergency-period-menu");
+      .identifier("emergencyPeriodMenu");
 }
 
 // How many unblocks are left, and when the allowance refills.
@@ -84,14 +84,14 @@ View unblockCounter(const EmergencyAccessContent& content) {
   std::vector<View> counter{Text(EmergencyAccessContent::counterText(content.remainingUnblocks))
                                 .font(Font::title3())
                                 .fontWeight(Weight::semibold)
-                                .identifier("emergency-counter")};
+                                .identifier("emergencyCounter")};
   if (content.nextResetDate)
     counter.push_back(
         Text("Next reset: " + EmergencyAccessContent::nextResetText(*content.nextResetDate))
             .font(Font::subheadline())
             .foreground(Color::secondary())
             .fixedSize(false, true)
-            .identifier("emergency-next-reset"));
+            .identifier("emergencyNextReset"));
   return VStack(counter, HorizontalAlignment::leading, 6);
 }
 
@@ -120,10 +120,10 @@ View unblockGlass(const EmergencyAccessContent& content, Binding<int> confirmati
                               .lineLimit(1)
                               .minimumScaleFactor(0.7)
                               .accessibilityHint("Ends your current session.")
-                              .identifier("emergency-unblock")}
+                              .identifier("emergencyUnblock")}
       .view()
       .frame(std::nullopt, 56)
-      .identifier("emergency-glass");
+      .identifier("emergencyGlass");
 }
 
 // The alert that confirms the last unblock or a new refill interval.
@@ -145,10 +145,10 @@ Confirmation confirmationAlert(const EmergencyAccessContent& content, int shown)
                            if (unblock) unblock();
                          },
                          ButtonRole::destructive)
-                         .identifier("emergency-use-last"),
+                         .identifier("emergencyUseLast"),
                      Button(
                          "Keep it", [] {}, ButtonRole::cancel)
-                         .identifier("emergency-keep")};
+                         .identifier("emergencyKeep")};
   } else if (shown > 0) {
     auto change = content.onResetPeriodChange;
     alert.title = "Reset in " + std::to_string(shown) + " weeks?";
@@ -157,10 +157,10 @@ Confirmation confirmationAlert(const EmergencyAccessContent& content, int shown)
                             [change, shown] {
                               if (change) change(shown);
                             })
-                         .identifier("emergency-change-interval"),
+                         .identifier("emergencyChangeInterval"),
                      Button(
                          "Cancel", [] {}, ButtonRole::cancel)
-                         .identifier("emergency-cancel")};
+                         .identifier("emergencyCancel")};
   }
   return alert;
 }
@@ -195,7 +195,7 @@ View EmergencyAccessContent::body(Context& ctx) const {
                         .padding(Edge::bottom, 16))
       .scrollIndicators(Visibility::visible)
       .alert(alert.title, isPresented, alert.actions, alert.message)
-      .identifier("emergency-access");
+      .identifier("emergencyAccess");
 }
 
 View EmergencyView::body(Context& ctx) const {

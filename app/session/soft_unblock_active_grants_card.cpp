@@ -104,7 +104,7 @@ View SoftUnblockActiveGrantsCard::body(Context& ctx) const {
                                  .foreground(Color::secondary())
                                  .contentTransition(Transition::numericText(true))
                                  .accessibilityLabel(spokenCountdown(g.expiresAt, date))
-                                 .identifier("grant-countdown-" + g.id.uuidString())},
+                                 .identifier("grantCountdown." + g.id.uuidString())},
                             VerticalAlignment::center, 10)
                          .padding(Edge::vertical, 6)
                          .id(g.id.uuidString()));
@@ -116,14 +116,14 @@ View SoftUnblockActiveGrantsCard::body(Context& ctx) const {
                          .foreground(Color::secondary())
                          .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})
                          .padding(Edge::top, 4)
-                         .identifier("grants-more"));
+                         .identifier("grantsMore"));
     return VStack(rows, HorizontalAlignment::center, 4)
         .padding(Edge::horizontal, 14)
         .padding(Edge::vertical, 10)
         .background(Color::primary().opacity(0.045), RoundedRectangle(16, true))
         .transition(Transition::move(Edge::bottom).combined(Transition::opacity()))
         .animation(Animation::easeInOut(0.25), ids)
-        .identifier("soft-unblock-grants");
+        .identifier("softUnblockGrants");
   });
 }
 

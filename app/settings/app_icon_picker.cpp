@@ -74,7 +74,7 @@ View tile(AppIconOption option, bool selected, bool changing, const Color& theme
                     .buttonStyle("plain")
                     .disabled(changing)
                     .accessibilityLabel("Use the " + title(option) + " app icon")
-                    .identifier("app-icon-" + rawValue(option));
+                    .identifier("appIcon." + rawValue(option));
   // The icon in use takes no taps but is drawn at full strength: dimmed, it would read as
   // unavailable rather than chosen.
   if (selected) button = button.allowsHitTesting(false).accessibilityAddTraits("isSelected");
@@ -109,7 +109,7 @@ View AppIconPicker::body(Context& ctx) const {
   return VStack(rows, HorizontalAlignment::leading, 8)
       .onAppear([selected] { selected.set(AlternateIcons::alternateIconName()); })
       .alert("Unable to Change App Icon", s.showError,
-             {Button("OK", [] {}).identifier("app-icon-error-ok")}, s.errorMessage.get());
+             {Button("OK", [] {}).identifier("appIconErrorOk")}, s.errorMessage.get());
 }
 
 }  // namespace murvi

@@ -59,7 +59,7 @@ View iconRow(int selected, bool shown, const Binding<int>& selection) {
                              })
                           .buttonStyle("plain")
                           .accessibilityLabel(list[i].title)
-                          .identifier("feature-" + std::to_string(i)));
+                          .identifier("feature." + std::to_string(i)));
   }
   return HStack(buttons, VerticalAlignment::center, 20)
       .opacity(shown ? 1 : 0)
@@ -82,7 +82,7 @@ View detail(const Feature& feature, int index, const Color& theme, bool shown) {
                              .multilineTextAlignment(TextAlignment::center)
                              .transition(Transition::opacity())
                              .id("title-" + n)
-                             .identifier("feature-title"),
+                             .identifier("featureTitle"),
                          Text(feature.description)
                              .font(Font::system(17))
                              .foreground(Color::secondary())
@@ -91,7 +91,7 @@ View detail(const Feature& feature, int index, const Color& theme, bool shown) {
                              .padding(Edge::horizontal, 32)
                              .transition(Transition::opacity())
                              .id("description-" + n)
-                             .identifier("feature-description")},
+                             .identifier("featureDescription")},
                         HorizontalAlignment::center, 12)},
                 HorizontalAlignment::center, 30)
       .opacity(shown ? 1 : 0);

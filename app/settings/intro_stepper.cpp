@@ -19,7 +19,7 @@ View backButton(const std::function<void()>& onBack) {
                 })
       .buttonStyle("plain")
       .transition(Transition::scale(0.01).combined(Transition::opacity()))
-      .identifier("intro-back");
+      .identifier("introBack");
 }
 
 View continueButton(const std::string& title, const Color& theme,
@@ -36,7 +36,7 @@ View continueButton(const std::string& title, const Color& theme,
                   if (onNext) onNext();
                 })
       .buttonStyle("plain")
-      .identifier("intro-continue");
+      .identifier("introContinue");
 }
 
 View dots(int current, int total, const Color& theme) {
@@ -47,7 +47,7 @@ View dots(int current, int total, const Color& theme) {
                           .fill(isCurrent ? theme : Color::gray().opacity(0.3))
                           .frame(isCurrent ? 10 : 8, isCurrent ? 10 : 8)
                           .animation(Animation::spring(0.3, 0.7, 0), current)
-                          .identifier("intro-dot-" + std::to_string(i)));
+                          .identifier("introDot." + std::to_string(i)));
   }
   return HStack(circles, VerticalAlignment::center, 8).padding(Edge::bottom, 8);
 }

@@ -41,7 +41,7 @@ View shieldStage(const Color& theme, double shieldScale, bool showContent, bool 
                        .scaleEffect(shieldScale)
                        .shadow(theme.opacity(0.22), 16, 0, 8)
                        .opacity(showContent ? 1 : 0)
-                       .identifier("permissions-shield"));
+                       .identifier("permissionsShield"));
   return ZStack(layers).frame(std::nullopt, 300);
 }
 
@@ -63,7 +63,7 @@ View explanation(const Color& theme, bool shown) {
                      .tint(theme)
                      .multilineTextAlignment(TextAlignment::center)
                      .modifier("lineSpacing", args::Number{4})
-                     .identifier("permissions-trust")},
+                     .identifier("permissionsTrust")},
                 HorizontalAlignment::center, 16)
       .fixedSize(false, true)
       .padding(Edge::horizontal, 10)

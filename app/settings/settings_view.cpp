@@ -37,7 +37,7 @@ View themeSection(ThemeManager& theme, const Color& color) {
                                       .foreground(Color::secondary())},
                                  HorizontalAlignment::leading, 2)})
                       .padding(Edge::vertical, 8),
-                  Picker("Theme Color", selection, options).identifier("theme-color-picker")},
+                  Picker("Theme Color", selection, options).identifier("themeColorPicker")},
                  std::string("Theme"));
 }
 
@@ -50,20 +50,20 @@ View helpSection(bool blocking, const Color& color, const Binding<bool>& showDeb
                                        .foreground(Color::secondary())},
                                   HorizontalAlignment::leading, 2)),
            helpPageURL("support.html"))
-          .identifier("settings-help-center"),
+          .identifier("settingsHelpCenter"),
       Link(externalLinkRow(Text("Block Safari & Settings").foreground(Color::primary())),
            helpPageURL("blocking-native-apps.html"))
-          .identifier("settings-block-native-apps"),
+          .identifier("settingsBlockNativeApps"),
       HStack({Text("Debug Mode").foreground(Color::primary()), Spacer(),
               SystemImage("chevron.right").font(Font::caption()).foreground(Color::secondary())})
           .onTapGesture([showDebug] { showDebug.set(true); })
-          .identifier("settings-debug-mode"),
+          .identifier("settingsDebugMode"),
   };
   // Repairing while a session runs would lift its restrictions: the row is not offered then.
   if (!blocking) {
     rows.push_back(Button(Text("Fix Stuck Blocking").foreground(color), [showReset] {
                      showReset.set(true);
-                   }).identifier("settings-fix-blocking"));
+                   }).identifier("settingsFixBlocking"));
   }
   return Section(rows, std::string("Help & Troubleshooting"));
 }
@@ -75,13 +75,13 @@ View aboutSection() {
       {HStack({Text("Version").foreground(Color::primary()), Spacer(),
                Text("v" + SettingsView::appVersion())
                    .foreground(Color::secondary())
-                   .identifier("settings-version")}),
+                   .identifier("settingsVersion")}),
        HStack({Text("Screen Time Access").foreground(Color::primary()), Spacer(),
                HStack({Circle().fill(authorized ? Color::green() : Color::red()).frame(8, 8),
                        Text(authorized ? "Authorized" : "Not Authorized")
                            .font(Font::subheadline())
                            .foreground(Color::secondary())
-                           .identifier("settings-screen-time-status")},
+                           .identifier("settingsScreenTimeStatus")},
                       VerticalAlignment::center, 8)}),
        HStack({Text("Made in").foreground(Color::primary()), Spacer(),
                Text("Our own little workshop").foreground(Color::secondary())})},
@@ -121,7 +121,7 @@ View SettingsView::body(Context& ctx) const {
           .toolbar(
               {ToolbarItem("topBarLeading", Button(SystemImage("xmark"), [dismiss] { dismiss(); })
                                                 .accessibilityLabel("Close")
-                                                .identifier("settings-close"))})
+                                                .identifier("settingsClose"))})
           .onChange<std::string>(theme.themeColorName(),
                                  [](const std::string&, const std::string&) {
                                    Haptics::play(HapticFeedback::impactMedium);
@@ -130,14 +130,14 @@ View SettingsView::body(Context& ctx) const {
               "Fix Stuck Blocking?", showResetBlockingAlert,
               {Button(
                    "Cancel", [] {}, ButtonRole::cancel)
-                   .identifier("settings-fix-cancel"),
+                   .identifier("settingsFixCancel"),
                Button(
                    "Fix Blocking",
                    [controller, context] {
                      if (context) controller->resetBlockingState(*context);
                    },
                    ButtonRole::destructive)
-                   .identifier("settings-fix-confirm")},
+                   .identifier("settingsFixConfirm")},
               std::string(
                   "Clear stuck restrictions on this iPhone and your synced Mac. Your profiles and "
                   "history will be kept."))

@@ -65,7 +65,7 @@ View stamp(const SupportState& s, bool reduceMotion) {
           s.stampOpacity.set(1);
         });
       })
-      .identifier("support-stamp");
+      .identifier("supportStamp");
 }
 
 View leading(View v) {
@@ -105,7 +105,7 @@ View helpGroup(const Color& theme) {
   for (const auto& social : kSocialLinks) {
     links.push_back(Link(AssetImage(social.name).resizable().frame(24, 24), social.url)
                         .accessibilityLabel(social.name)
-                        .identifier("support-social-" + social.name));
+                        .identifier("supportSocial." + social.name));
   }
   View help = Text(std::vector<TextRun>{
                        TextRun::plain("For setup questions and common problems, start with the "),
@@ -116,7 +116,7 @@ View helpGroup(const Color& theme) {
                   .multilineTextAlignment(TextAlignment::leading)
                   .foreground(Color::secondary())
                   .tint(theme)
-                  .identifier("support-help-center");
+                  .identifier("supportHelpCenter");
   return fadeInSlide(leading(VStack({help, HStack(links, VerticalAlignment::center, 20)},
                                     HorizontalAlignment::leading, 18)),
                      0.4, 30, 0.4);
@@ -141,7 +141,7 @@ View tipAmountControl(const std::vector<Product>& products, const std::optional<
     View button = Button(label.contentShape(Capsule(true)),
                          [selectedProductID, id = p.id] { selectedProductID.set(id); })
                       .buttonStyle("plain")
-                      .identifier("tip-" + p.id);
+                      .identifier("tip." + p.id);
     if (isSelected) button = button.accessibilityAddTraits("isSelected");
     buttons.push_back(button);
   }
@@ -151,7 +151,7 @@ View tipAmountControl(const std::vector<Product>& products, const std::optional<
       .accessibilityElement("contain")
       .accessibilityLabel("Tip amount")
       .disabled(disabled)
-      .identifier("tip-amount");
+      .identifier("tipAmount");
 }
 
 View tipJar(TipManager& tips, const Color& theme, ColorScheme scheme, const SupportState& s) {
@@ -159,18 +159,18 @@ View tipJar(TipManager& tips, const Color& theme, ColorScheme scheme, const Supp
   auto* manager = &tips;
   auto selected = SupportView::selectedProduct(tips.products.get(), s.selectedProductID.get());
   if (tips.isLoadingProducts.get()) {
-    children.push_back(ProgressView("Loading tips…").padding().identifier("tips-loading"));
+    children.push_back(ProgressView("Loading tips…").padding().identifier("tipsLoading"));
   } else if (tips.productLoadingError.get()) {
     children.push_back(Text(*tips.productLoadingError.get())
                            .font(Font::subheadline())
                            .foreground(Color::secondary())
                            .multilineTextAlignment(TextAlignment::center)
-                           .identifier("tips-error"));
+                           .identifier("tipsError"));
     children.push_back(
         Button("Try again",
                [manager] { RunLoop::main().post([manager] { manager->loadProducts(); }); })
             .tint(theme)
-            .identifier("tips-retry"));
+            .identifier("tipsRetry"));
   } else if (!tips.products.get().empty()) {
     children.push_back(tipAmountControl(tips.products.get(), selected, tips.loadingTip.get(),
                                         scheme, s.selectedProductID));
@@ -184,20 +184,20 @@ View tipJar(TipManager& tips, const Color& theme, ColorScheme scheme, const Supp
     if (!selected) return;
     RunLoop::main().post([manager, product = *selected] { manager->purchaseTip(product); });
   };
-  children.push_back(button.view().identifier("tip-button"));
+  children.push_back(button.view().identifier("tipButton"));
   if (tips.purchaseError.get()) {
     children.push_back(Text(*tips.purchaseError.get())
                            .font(Font::subheadline())
                            .foreground(Color::red())
                            .multilineTextAlignment(TextAlignment::center)
-                           .identifier("tip-purchase-error"));
+                           .identifier("tipPurchaseError"));
   }
   if (tips.purchaseMessage.get()) {
     children.push_back(Text(*tips.purchaseMessage.get())
                            .font(Font::subheadline())
                            .foreground(Color::secondary())
                            .multilineTextAlignment(TextAlignment::center)
-                           .identifier("tip-purchase-message"));
+                           .identifier("tipPurchaseMessage"));
   }
   return fadeInSlide(
       VStack(children, HorizontalAlignment::center, 24).frame(Frame{.maxWidth = infinity}), 0.6, 30,
@@ -290,12 +290,12 @@ View SupportView::body(Context& ctx) const {
       content.navigationTitle("Support").navigationBarTitleDisplayMode("inline").toolbar(
           {ToolbarItem("topBarLeading", Button(Label("Close", "xmark"), [dismiss] {
                                           dismiss();
-                                        }).identifier("support-close"))}));
+                                        }).identifier("supportClose"))}));
   View confetti = celebrationStart && !reduceMotion ? embed(TipConfettiView{*celebrationStart})
                                                           .ignoresSafeArea()
                                                           .allowsHitTesting(false)
                                                           .accessibilityHidden()
-                                                          .identifier("tip-confetti")
+                                                          .identifier("tipConfetti")
                                                     : EmptyView();
 
   return ZStack({stack, confetti})

@@ -22,7 +22,7 @@ View TipThankYouView::body(Context& ctx) const {
                      .scaleEffect(pulsing ? 1.12 : 1)
                      .animation(pulse, isPulsing.get())
                      .accessibilityHidden()
-                     .identifier("thank-you-heart"),
+                     .identifier("thankYouHeart"),
                  VStack({Text("Thank you so much!").font(Font::title2()).bold(),
                          Text("Your support means a lot and helps keep Murvi going.")
                              .font(Font::body())
@@ -32,7 +32,7 @@ View TipThankYouView::body(Context& ctx) const {
                      .opacity(textShown ? 1 : 0)
                      .offset(0, textShown ? 0 : 20)
                      .animation(reveal, isTextVisible.get())
-                     .identifier("thank-you-text")},
+                     .identifier("thankYouText")},
                 HorizontalAlignment::center, 28)
       .padding(32)
       .frame(Frame{.maxWidth = 420})

@@ -55,7 +55,7 @@ View orbitStage(const Color& theme, double logoScale, bool showContent, bool sho
                        .scaleEffect(logoScale)
                        .shadow(theme.opacity(0.22), 18, 0, 10)
                        .opacity(showContent ? 1 : 0)
-                       .identifier("welcome-logo"));
+                       .identifier("welcomeLogo"));
   return ZStack(layers).frame(std::nullopt, 360);
 }
 

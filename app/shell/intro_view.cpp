@@ -13,7 +13,7 @@ ui::View IntroView::body(ui::Context& ctx) const {
       .alert("Screen Time Authorization Failed", authorizer.showAuthorizationError.binding(),
              {ui::Button(
                   "OK", [] {}, ui::ButtonRole::cancel)
-                  .identifier("intro-error-ok")},
+                  .identifier("introErrorOk")},
              authorizer.authorizationErrorMessage.get());
 }
 

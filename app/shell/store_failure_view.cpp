@@ -12,11 +12,11 @@ ui::View StoreFailureView::body(ui::Context&) const {
                             .foreground(ui::Color::red()),
                         ui::Text(message)
                             .multilineTextAlignment(ui::TextAlignment::center)
-                            .identifier("store-failure-message"),
+                            .identifier("storeFailureMessage"),
                         ui::Spacer(),
                     })
       .padding(24)
-      .identifier("store-failure");
+      .identifier("storeFailure");
 }
 
 }  // namespace murvi

@@ -25,8 +25,8 @@ after(async () => {
 // The profile's identifier, as its row's menu names its entries.
 async function profileId(name) {
   const edit = screen.getByLabel(`More actions for ${name}`).first()
-    .locator('[data-identifier^="profile-edit-"]').first();
-  return (await edit.getAttribute("data-identifier", wait)).replace("profile-edit-", "");
+    .locator('[data-identifier^="profileEdit."]').first();
+  return (await edit.getAttribute("data-identifier", wait)).replace("profileEdit.", "");
 }
 
 // The topmost sheet: the profile's editor, or what it presents.
@@ -35,8 +35,8 @@ const top = () => screen.locator(".sheet").last();
 // Opens the profile's editor from its row and picks `entry` of its actions menu until `effect`
 // shows.
 async function editorAction(name, entry, effect) {
-  await openMenuItem(screen, name, "Edit", byId(top(), "profile-actions-menu"));
-  const menu = byId(top(), "profile-actions-menu").locator("details").first();
+  await openMenuItem(screen, name, "Edit", byId(top(), "profileActionsMenu"));
+  const menu = byId(top(), "profileActionsMenu").locator("details").first();
   const item = byId(top(), entry).locator("button, [data-action]").first();
   await openMenu(menu, item);
   await tapUntil(item, effect, "visible");
@@ -44,17 +44,17 @@ async function editorAction(name, entry, effect) {
 
 // Closes the editor (and what it presents) back to the home screen.
 async function closeEditor() {
-  await tapUntil(byId(top(), "profile-cancel"), byId(screen, "profile-cancel"), "detached");
+  await tapUntil(byId(top(), "profileCancel"), byId(screen, "profileCancel"), "detached");
 }
 
 const sessionOf = (name) => screen.getByLabel(`Active Profile ${name}`).first();
-const idle = () => byId(screen, "home-launcher-start");
+const idle = () => byId(screen, "homeLauncherStart");
 
 test("a tag the editor wrote, held to the phone with no reader open, starts and stops the profile", async () => {
   const id = await profileId("Deep Work");
   const link = `https://murvi.example/profile/${id}`;
   const nfc = page.locator("#panel-nfc");
-  await editorAction("Deep Work", "profile-action-write-tag", page.locator("#nfc-sheet"));
+  await editorAction("Deep Work", "profileActionWriteTag", page.locator("#nfc-sheet"));
   await nfc.getByRole("button", { name: "New blank tag" }).click();
   const blank = nfc.locator("#nfc-tags li", { hasText: "blank" }).first();
   const tagId = (await blank.textContent(wait)).split(" ")[0];
@@ -76,7 +76,7 @@ test("a tag the editor wrote, held to the phone with no reader open, starts and 
 
 test("the editor's QR code shown to the camera with no scanner open starts the profile", async () => {
   const camera = page.locator("#panel-camera");
-  await editorAction("Deep Work", "profile-action-qr", byId(screen, "qrCodeImage"));
+  await editorAction("Deep Work", "profileActionQr", byId(screen, "qrCodeImage"));
   // The code as the camera would see it on the screen, with the white around it. A picture of
   // the code alone first waits for the sheet to stand still.
   const qr = screen.locator('[data-identifier="qrCodeImage"] svg.bitmap, svg.bitmap[data-identifier="qrCodeImage"]')
@@ -109,7 +109,7 @@ test("the app's links typed in the browser open in the app, other addresses as b
   // Typed without its scheme, as people type addresses.
   const id = await profileId("Evening");
   await go(`murvi.example/navigate/${id}`);
-  const picked = byId(screen, `picker-row-${id}`);
+  const picked = byId(screen, `pickerRow.${id}`);
   await picked.locator('[data-symbol="checkmark.circle.fill"]').waitFor(wait);
   await screen.getByLabel("Start selected profile").first().waitFor(wait);
   await shootLightAndDark(page, "app-link-browser");

@@ -18,8 +18,8 @@ for (const scheme of ["light", "dark"]) {
   test(`the debug screen shows a temporary-access session (${scheme})`, async () => {
     const { page } = await openApp("temporary-access", scheme, phones);
     const screen = page.locator("#screen");
-    await tapUntil(screen, '[data-identifier="home-settings"]', screen.locator('[data-identifier="settings-debug-mode"]'));
-    await tapUntil(screen, '[data-identifier="settings-debug-mode"]', screen.getByText("Strategy Manager").first());
+    await tapUntil(screen, '[data-identifier="homeSettings"]', screen.locator('[data-identifier="settingsDebugMode"]'));
+    await tapUntil(screen, '[data-identifier="settingsDebugMode"]', screen.getByText("Strategy Manager").first());
     await screen.getByText("Strategy Manager").first().waitFor(bound);
     await screen.getByText("Active Session").first().waitFor(bound);
     await screen.getByText("Focus Shield").first().waitFor(bound);

@@ -17,7 +17,7 @@ let phone, page, screen;
 
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`).first();
 const toggle = (title) => screen.getByRole("switch", { name: title }).first();
-const status = () => byId("fixture-status");
+const status = () => byId("fixtureStatus");
 // Taps go to a node's control rather than to a point of the screen, where a sheet sliding in
 // or a redraw may have moved something else. Taps that only open, close or save are made
 // again until their effect shows; a choice that toggles is tapped once.
@@ -33,7 +33,7 @@ before(async () => {
   page = phone.page;
   await page.goto(phone.address);
   screen = page.locator("#screen");
-  await byId("fixture-save").waitFor(wait);
+  await byId("fixtureSave").waitFor(wait);
 });
 
 after(async () => {
@@ -111,7 +111,7 @@ test("a profile is created through the whole form", async () => {
   await shots("filled");
 
   const saved = status();
-  await tapUntil(byId("fixture-save"), saved.getByText(/^Saved Deep Work/));
+  await tapUntil(byId("fixtureSave"), saved.getByText(/^Saved Deep Work/));
   const text = await saved.textContent();
   for (const part of ["NFCTimerBlockingStrategy", "2 items", "domains: news.example", "Mo We · 9:00 AM - 5:00 PM",
     '"durationInMinutes":60', `[NFC Tag 1: ${identifier}]`, "[QR Code 1: https://shop.example]", "locked: no"]) {
@@ -120,7 +120,7 @@ test("a profile is created through the whole form", async () => {
 });
 
 test("the saved profile is protected with a password", async () => {
-  await tapUntil(byId("fixture-password"), byId("profilePassword"));
+  await tapUntil(byId("fixturePassword"), byId("profilePassword"));
   await byId("profilePassword").locator("input").fill("trusted friend");
   await byId("profilePasswordConfirmation").locator("input").fill("trusted friend");
   await shots("password");
@@ -158,7 +158,7 @@ test("the saved profile is protected with a password", async () => {
 });
 
 test("the locked profile opens again in the form and an edit is saved once unlocked", async () => {
-  await tapUntil(byId("fixture-edit"), status().getByText("Editing Deep Work"));
+  await tapUntil(byId("fixtureEdit"), status().getByText("Editing Deep Work"));
   assert.equal(await byId("profileName").locator("input").inputValue(), "Deep Work");
   await byId("nfcColumn").getByText("NFC Tag 1").waitFor(wait);
   await byId("profileName").locator("input").fill("Deep Work Mornings");
@@ -166,13 +166,13 @@ test("the locked profile opens again in the form and an edit is saved once unloc
   await tap("day.Fr");
   await tapUntil(byId("scheduleSave"), byId("scheduleSelector.status").getByText("Mo We Fr · 9:00 AM - 5:00 PM"));
   // Locked: the save is refused until the password is given.
-  await tapUntil(byId("fixture-save"), status().getByText("Error: Unlock this profile before making changes."));
-  await tapUntil(byId("fixture-unlock"), byId("profilePassword"));
+  await tapUntil(byId("fixtureSave"), status().getByText("Error: Unlock this profile before making changes."));
+  await tapUntil(byId("fixtureUnlock"), byId("profilePassword"));
   await byId("profilePassword").locator("input").fill("trusted friend");
   await tapUntil(byId("profilePasswordSubmit"), status().getByText("Unlocked"));
   await byId("profilePassword").waitFor({ state: "detached", ...wait });
   const saved = status();
-  await tapUntil(byId("fixture-save"), saved.getByText(/^Saved Deep Work Mornings/));
+  await tapUntil(byId("fixtureSave"), saved.getByText(/^Saved Deep Work Mornings/));
   assert.ok((await saved.textContent()).includes("Mo We Fr · 9:00 AM - 5:00 PM"));
   await shots("edited");
 });

@@ -41,7 +41,7 @@ before(async () => {
   // Through the introduction's pages and the Screen Time prompt, to the home screen's welcome
   // card.
   await passIntroduction(page);
-  const welcome = byId("welcome-full-editor");
+  const welcome = byId("welcomeFullEditor");
   await welcome.waitFor(wait);
 });
 
@@ -52,7 +52,7 @@ after(async () => {
 test("a new profile is made through the whole editor form", async () => {
   // The welcome card keeps animating, so the tap goes to the node without waiting for it to
   // settle.
-  await tapNode(byId("welcome-full-editor"));
+  await tapNode(byId("welcomeFullEditor"));
   await byId("profileName").locator("input").fill("Deep Work");
 
   await byId("chooseStrategy").click(wait);
@@ -106,18 +106,18 @@ test("a new profile is made through the whole editor form", async () => {
   await byId("nfcColumn").getByText(identifier).waitFor(wait);
   await shots("new");
 
-  await byId("profile-save").click();
-  await byId("profile-editor").waitFor({ state: "detached", ...wait });
+  await byId("profileSave").click();
+  await byId("profileEditor").waitFor({ state: "detached", ...wait });
   await screen.getByText("Deep Work").first().waitFor(wait);
 });
 
 test("the profile is protected with a password and edited after unlocking", async () => {
   await screen.getByLabel("Edit Deep Work").first().click(wait);
-  await byId("profile-editor").waitFor(wait);
+  await byId("profileEditor").waitFor(wait);
   assert.equal(await byId("profileName").locator("input").inputValue(), "Deep Work");
   await byId("scheduleSelector.status").getByText("Mo Tu We Th Fr · 9:00 AM - 5:00 PM").waitFor(wait);
 
-  await pick(byId("profile-actions-menu"), "Protect Profile");
+  await pick(byId("profileActionsMenu"), "Protect Profile");
   await byId("profilePassword").locator("input").fill("trusted friend");
   await byId("profilePasswordConfirmation").locator("input").fill("trusted friend");
   await byId("profilePasswordSubmit").locator("button").click();
@@ -136,7 +136,7 @@ test("the profile is protected with a password and edited after unlocking", asyn
   await toggle("Allow Timed Breaks").click();
   await byId("breakDuration").waitFor(wait);
   await shots("unlocked");
-  await byId("profile-save").click();
-  await byId("profile-editor").waitFor({ state: "detached", ...wait });
+  await byId("profileSave").click();
+  await byId("profileEditor").waitFor({ state: "detached", ...wait });
   await screen.getByText("Deep Work Mornings").first().waitFor(wait);
 });

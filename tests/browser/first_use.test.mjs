@@ -46,7 +46,7 @@ after(async () => {
 test("a refusal is explained, and allowing in Settings answers the prompt asked again", async () => {
   for (const heading of ["Welcome to Murvi", "Powerful Features", "One Last Step"]) {
     await screen.getByText(heading).first().waitFor(bound);
-    await tapNode(byId(screen, "intro-continue"));
+    await tapNode(byId(screen, "introContinue"));
   }
   await prompt().getByRole("button", { name: "Don\u2019t Allow" }).click(bound);
   const failure = screen.getByText("Screen Time Authorization Failed");
@@ -58,7 +58,7 @@ test("a refusal is explained, and allowing in Settings answers the prompt asked 
   await screenTimeSetting().getByText("Not allowed").waitFor(bound);
 
   // Asked again: the denial stands until the user decides anew.
-  await tapNode(byId(screen, "intro-continue"));
+  await tapNode(byId(screen, "introContinue"));
   await prompt().getByRole("button", { name: "Continue" }).waitFor(bound);
   assert.equal(await screenTimeSetting().getByText("Not allowed").count(), 1);
 
@@ -83,7 +83,7 @@ test("the Home Screen panel keeps its icons through the phone's state messages",
 });
 
 test("a profile that allows two categories lets their apps open and blocks the rest", async () => {
-  await tapNode(byId(screen, "welcome-create-profile"));
+  await tapNode(byId(screen, "welcomeCreateProfile"));
   await screen.getByText("Name this profile").waitFor(bound);
   await byId(screen, "profileName").locator("input").fill("Study");
   await nextGuidedStep(screen);
@@ -108,13 +108,13 @@ test("a profile that allows two categories lets their apps open and blocks the r
   await byId(screen, "appSelector.status").getByText("4 items selected").waitFor(bound);
 
   while (!(await screen.getByText("Review your profile").count())) await nextGuidedStep(screen);
-  await tapNode(byId(screen, "guided-primary"));
-  await byId(screen, "guided-primary").waitFor({ state: "detached", ...bound });
+  await tapNode(byId(screen, "guidedPrimary"));
+  await byId(screen, "guidedPrimary").waitFor({ state: "detached", ...bound });
 
-  await tapNode(byId(screen, "home-launcher-start"));
-  await byId(screen, "start-profile-picker").getByText("Study").waitFor(bound);
-  await tapNode(byId(screen, "picker-go"));
-  await byId(screen, "home-launcher-active").waitFor(bound);
+  await tapNode(byId(screen, "homeLauncherStart"));
+  await byId(screen, "startProfilePicker").getByText("Study").waitFor(bound);
+  await tapNode(byId(screen, "pickerGo"));
+  await byId(screen, "homeLauncherActive").waitFor(bound);
 
   assert.equal(openApp("Study Cards").trim(), "opened");
   assert.equal(openApp("Calculator").trim(), "opened");
@@ -127,15 +127,15 @@ test("a profile that allows two categories lets their apps open and blocks the r
 test("the browser's Back button stays on the phone", async () => {
   await page.goBack();
   assert.equal(page.url(), phone.address);
-  await byId(screen, "home-launcher-active").waitFor(bound);
+  await byId(screen, "homeLauncherActive").waitFor(bound);
 });
 
 test("a tap on the dimmed screen above a half-height sheet closes it", async () => {
-  await tapNode(byId(screen, "home-launcher-active"));
-  await byId(screen, "session-emergency").getByText("Emergency").click(bound);
+  await tapNode(byId(screen, "homeLauncherActive"));
+  await byId(screen, "sessionEmergency").getByText("Emergency").click(bound);
   const sheetTitle = screen.getByText("Emergency Access");
   await sheetTitle.waitFor(bound);
   await screen.locator(".scrim").last().click({ position: { x: 30, y: 120 }, ...bound });
   await sheetTitle.waitFor({ state: "detached", ...bound });
-  await byId(screen, "session-emergency").waitFor(bound);
+  await byId(screen, "sessionEmergency").waitFor(bound);
 });

@@ -49,7 +49,7 @@ for (const scheme of ["light", "dark"]) {
       assert.ok(fit.zoom >= 0.82, `shrunk below its minimum: ${fit.zoom}`);
 
       // The launcher: pick a profile, Go, and the running card counts.
-      await tapUntil(byId(screen, "home-launcher-start"), screen.getByText("Go", { exact: true }), "visible");
+      await tapUntil(byId(screen, "homeLauncherStart"), screen.getByText("Go", { exact: true }), "visible");
       await shot(page, `home-start-picker-${scheme}.png`);
       await tapUntil(screen.getByLabel("Start selected profile").first(), screen.getByLabel("Active Profile Deep Work"));
       advanceClock(phone, 754);
@@ -57,7 +57,7 @@ for (const scheme of ["light", "dark"]) {
       await shot(page, `home-launcher-running-${scheme}.png`);
 
       // Stopped from the list's menu.
-      await openMenuItem(screen, "Deep Work", "Stop", byId(screen, "home-launcher-start"));
+      await openMenuItem(screen, "Deep Work", "Stop", byId(screen, "homeLauncherStart"));
 
       // A QR-code profile asks the camera; the code shown to it starts the session.
       const camera = page.locator("#panel-camera");
@@ -71,7 +71,7 @@ for (const scheme of ["light", "dark"]) {
       await openMenuItem(screen, "Reading", "Stop", scanner);
       await page.fill("#scan-text", "reading-card");
       await camera.getByRole("button", { name: "Show to camera" }).click();
-      await byId(screen, "home-launcher-start").waitFor(wait);
+      await byId(screen, "homeLauncherStart").waitFor(wait);
 
       // A timer profile asks for its length first.
       await openMenuItem(screen, "Workout", "Start", byId(screen, "timerAction"));
@@ -79,23 +79,23 @@ for (const scheme of ["light", "dark"]) {
       await sheetStandsOut(page, scheme);
       await byId(screen, "timerAction").click();
       await screen.getByLabel("Active Profile Workout").waitFor(wait);
-      await openMenuItem(screen, "Workout", "Stop", byId(screen, "home-launcher-start"));
+      await openMenuItem(screen, "Workout", "Stop", byId(screen, "homeLauncherStart"));
     });
 
   test(`the activity card shows its three charts and lists a chosen day (${scheme})`, async () => {
     const { page, screen } = await open(scheme);
-    const day = screen.locator('[data-identifier^="heatmap-day-"]').nth(24);
+    const day = screen.locator('[data-identifier^="heatmapDay."]').nth(24);
     await day.click();
-    await byId(screen, "profile-activity-list").waitFor(wait);
+    await byId(screen, "profileActivityList").waitFor(wait);
     await shot(page, `home-activity-heatmap-${scheme}.png`);
     for (const [type, name] of [["Weekly View", "weekly"], ["Monthly View", "monthly"], ["4 Week Activity", "heatmap"]]) {
-      await byId(screen, "activity-manage").getByText("Manage").click();
-      await byId(screen, `chart-type-${type}`).click();
-      await byId(screen, "chart-configuration-done").click();
-      await byId(screen, "chart-configuration").waitFor({ state: "detached", ...wait });
+      await byId(screen, "activityManage").getByText("Manage").click();
+      await byId(screen, `chartType.${type}`).click();
+      await byId(screen, "chartConfigurationDone").click();
+      await byId(screen, "chartConfiguration").waitFor({ state: "detached", ...wait });
       if (name !== "heatmap") await shot(page, `home-activity-${name}-${scheme}.png`);
     }
-    await byId(screen, "four-week-heatmap").waitFor(wait);
+    await byId(screen, "fourWeekHeatmap").waitFor(wait);
     assert.ok(await screen.getByText("Activity").count() > 0);
   });
 }

@@ -47,28 +47,28 @@ for (const scheme of ["light", "dark"]) {
     const { phone, page, screen } = await openHome(scheme, { seedArgs: ["six"] });
     phones.push(phone);
     for (const name of names) await screen.getByText(name, { exact: true }).first().waitFor(wait);
-    const list = byId(screen, "home-profiles-manage").locator("xpath=..");
+    const list = byId(screen, "homeProfilesManage").locator("xpath=..");
     await screen.getByText("Social Media Detox", { exact: true }).first().scrollIntoViewIfNeeded();
     await shot(page, `home-list-six-${scheme}.png`);
 
-    const rows = screen.locator('[data-identifier^="profile-row-"]');
+    const rows = screen.locator('[data-identifier^="profileRow."]');
     assert.equal(await rows.count(), names.length);
     for (let i = 0; i < names.length; ++i) {
       const row = rows.nth(i);
       assert.deepEqual(await cutTexts(row), [], `a text of row ${i + 1} is cut`);
     }
     // At the phone's width the rows have room for their charts beside the texts.
-    assert.equal(await screen.locator('[data-identifier^="profile-chart-"]').count(), names.length);
+    assert.equal(await screen.locator('[data-identifier^="profileChart."]').count(), names.length);
     assert.ok(await list.count() > 0);
   });
 
   test(`the running card of a profile with breaks holds its lines (${scheme})`, async () => {
     const { phone, page, screen } = await openHome(scheme);
     phones.push(phone);
-    await tapUntil(byId(screen, "home-launcher-start"), screen.getByText("Go", { exact: true }), "visible");
+    await tapUntil(byId(screen, "homeLauncherStart"), screen.getByText("Go", { exact: true }), "visible");
     // The picker's first row sits below the sheet's top by its paddings (30 and 12 points),
     // with no empty bar or centring above it.
-    const firstRow = screen.locator('[data-identifier^="picker-row-"]').first();
+    const firstRow = screen.locator('[data-identifier^="pickerRow."]').first();
     await firstRow.waitFor(wait);
     await shot(page, `home-start-picker-top-${scheme}.png`);
     const gap = await firstRow.evaluate((row) => {

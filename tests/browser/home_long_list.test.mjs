@@ -20,7 +20,7 @@ for (const scheme of ["light", "dark"]) {
     await screen.getByText("Deep Work", { exact: true }).first().waitFor(wait);
     const last = screen.getByText(`Extra ${kMore}`, { exact: true });
     assert.equal(await last.count(), 0, "the last row is built before it is near");
-    const rows = await screen.locator("[data-identifier^='profile-row-']").count();
+    const rows = await screen.locator("[data-identifier^='profileRow.']").count();
     assert.ok(rows < 40, `${rows} rows built for one screen`);
 
     // A slow phone: its answers to the page's inputs are held while the list is flung to its end

@@ -30,14 +30,14 @@ for (const scheme of ["light", "dark"]) {
     await shot(page, `home-welcome-${scheme}.png`);
 
     await screen.getByLabel("Start guided profile setup").click();
-    await byId(screen, "guided-title").waitFor(wait);
+    await byId(screen, "guidedTitle").waitFor(wait);
     await screen.locator("input").first().fill("Focus Time");
     await screen.locator("input").first().press("Enter");
-    const primary = byId(screen, "guided-primary");
+    const primary = byId(screen, "guidedPrimary");
     while (!(await primary.textContent()).includes("Create Profile")) await nextGuidedStep(screen);
     await primary.locator("button").first().click();
     await screen.getByText("Focus Time").first().waitFor(wait);
-    await byId(screen, "home-launcher-start").waitFor(wait);
+    await byId(screen, "homeLauncherStart").waitFor(wait);
 
     await startFromLauncher(screen, page.locator("#nfc-sheet"));
     await holdTag(page, "https://murvi.example/desk");
@@ -46,6 +46,6 @@ for (const scheme of ["light", "dark"]) {
 
     await openMenuItem(screen, "Focus Time", "Stop", page.locator("#nfc-sheet"));
     await holdTag(page, "https://murvi.example/desk");
-    await byId(screen, "home-launcher-start").waitFor(wait);
+    await byId(screen, "homeLauncherStart").waitFor(wait);
   });
 }

@@ -28,7 +28,7 @@ export async function openHome(colorScheme, { seeded = true, seedArgs = [], more
     // The phone itself draws dark for a dark run, from its first frame.
     if (colorScheme === "dark") await setAppearance(page, "dark");
     await passIntroduction(page);
-    await screen.locator(seeded ? '[data-identifier="home-launcher-start"]' : '[data-identifier="welcome"]')
+    await screen.locator(seeded ? '[data-identifier="homeLauncherStart"]' : '[data-identifier="welcome"]')
       .first().waitFor(wait);
     return { phone, page, screen };
   } catch (error) {
@@ -69,7 +69,7 @@ export async function openMenuItem(screen, profileName, item, effect) {
 // Starts the profile the launcher's picker has chosen, from the home screen, until `started`
 // shows. The picker slides in as the launcher is tapped, and its Go is tapped on its node.
 export async function startFromLauncher(screen, started) {
-  await tapUntil(byId(screen, "home-launcher-start"), screen.getByLabel("Start selected profile"), "visible");
+  await tapUntil(byId(screen, "homeLauncherStart"), screen.getByLabel("Start selected profile"), "visible");
   await tapUntil(screen.getByLabel("Start selected profile").first(), started, "visible");
 }
 

@@ -17,7 +17,7 @@ export async function openApp(state, colorScheme, phones) {
   });
   phones.push(phone);
   await phone.page.goto(phone.address);
-  await phone.page.locator('#screen [data-identifier="home-settings"]').waitFor(bound);
+  await phone.page.locator('#screen [data-identifier="homeSettings"]').waitFor(bound);
   // The window's scheme only dresses the page; the phone itself turns dark in its Settings.
   if (colorScheme === "dark") await setAppearance(phone.page, "dark");
   return phone;

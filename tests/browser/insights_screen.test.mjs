@@ -20,7 +20,7 @@ for (const scheme of ["light", "dark"]) {
     const { page } = await openApp("insights", scheme, phones);
     const screen = page.locator("#screen");
     // The profile's weekly bars open its insights.
-    await tapUntil(screen, '[data-identifier^="profile-chart-"]', screen.getByText("Deep Work Insights").first());
+    await tapUntil(screen, '[data-identifier^="profileChart."]', screen.getByText("Deep Work Insights").first());
     await screen.locator('[data-identifier="monthDay3"]').waitFor(bound);
     await shot(page, `insights-month-${scheme}.png`);
     const section = screen.locator('[data-identifier="monthlySessionChart"]').first();
@@ -39,12 +39,12 @@ for (const scheme of ["light", "dark"]) {
 
     const filterMenu = screen.locator('[data-identifier="insightsFilterMenu"] details.menu').first();
     await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
-    await screen.locator('[data-identifier="filter-This Week"]').first().waitFor({ state: "visible", ...bound });
+    await screen.locator('[data-identifier="filter.This Week"]').first().waitFor({ state: "visible", ...bound });
     await shot(page, `insights-filter-menu-${scheme}.png`);
     // The menu floats over the screen: the navigation bar keeps its height.
     const bar = await filterMenu.evaluate((menu) => menu.closest(".navbar").getBoundingClientRect().height);
     assert.ok(bar < 70, `the navigation bar grew to ${bar} px with its menu open`);
-    await tapUntil(screen, '[data-identifier="filter-This Week"]', screen.locator('[data-identifier="weeklySessionChart"]'));
+    await tapUntil(screen, '[data-identifier="filter.This Week"]', screen.locator('[data-identifier="weeklySessionChart"]'));
     // A choice closes the menu.
     await page.waitForFunction(() =>
       !document.querySelector('#screen [data-identifier="insightsFilterMenu"] details.menu[open]'), null, bound);
@@ -54,7 +54,7 @@ for (const scheme of ["light", "dark"]) {
     await screen.getByText("Sessions for Sunday, Jan 5").waitFor(bound);
     await shot(page, `insights-week-day-${scheme}.png`);
 
-    await tapUntil(screen, '[data-identifier^="session-"]', screen.getByText("Session Details").first());
+    await tapUntil(screen, '[data-identifier^="session."]', screen.getByText("Session Details").first());
     await screen.getByText("Force Started").waitFor(bound);
     await shot(page, `insights-session-details-${scheme}.png`);
     await tap(screen, '[data-identifier="sessionDetailsClose"]');
@@ -62,11 +62,11 @@ for (const scheme of ["light", "dark"]) {
 
     if (scheme === "light") {
       await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
-      await tapUntil(screen, '[data-identifier="filter-All Sessions"]', screen.getByText("All Sessions").first());
+      await tapUntil(screen, '[data-identifier="filter.All Sessions"]', screen.getByText("All Sessions").first());
       // The list is redrawn as the filter changes: find the first row again on each try.
       let id;
       await actUntil(async () => {
-        const first = screen.locator('[data-identifier^="session-"]').first();
+        const first = screen.locator('[data-identifier^="session."]').first();
         id = await first.getAttribute("data-identifier", { timeout: 3000 });
         const withActions = first.locator("xpath=..");
         await withActions.hover({ timeout: 3000 });
@@ -84,13 +84,13 @@ for (const scheme of ["light", "dark"]) {
 test("the sessions of a profile are exported as CSV", async () => {
   const { page, device } = await openApp("insights", "light", phones);
   const screen = page.locator("#screen");
-  await tapUntil(screen, '[data-identifier="home-profiles-manage"]', screen.locator('[data-identifier="profiles-export"]'));
-  await tapUntil(screen, '[data-identifier="profiles-export"]', screen.locator('[data-identifier="export-csv"]'));
+  await tapUntil(screen, '[data-identifier="homeProfilesManage"]', screen.locator('[data-identifier="profilesExport"]'));
+  await tapUntil(screen, '[data-identifier="profilesExport"]', screen.locator('[data-identifier="exportCsv"]'));
   // One tap: the row toggles, so a second tap sent while a slow frame is still on its way would
   // take the profile out again. Export is only enabled once the profile shows as chosen.
-  await tap(screen, '[data-identifier^="export-profile-"]');
-  await screen.locator('[data-identifier^="export-profile-"] [data-symbol="checkmark.circle.fill"]').first().waitFor(bound);
-  await tapUntil(screen, '[data-identifier="export-csv"]', screen.locator(".exporter"));
+  await tap(screen, '[data-identifier^="exportProfile."]');
+  await screen.locator('[data-identifier^="exportProfile."] [data-symbol="checkmark.circle.fill"]').first().waitFor(bound);
+  await tapUntil(screen, '[data-identifier="exportCsv"]', screen.locator(".exporter"));
   await shot(page, "insights-export-light.png");
   await screen.locator(".exporter").getByRole("button", { name: "Save" }).click();
   const folder = path.join(device, "Files");

@@ -63,20 +63,20 @@ function comesToRestInSight(id) {
 
 test("a new user walks the introduction and grants Screen Time access", async () => {
   await screen.getByText("Welcome to Murvi").waitFor(bound);
-  await tap("intro-continue");
+  await tap("introContinue");
   await screen.getByText("Powerful Features").waitFor(bound);
-  await tap("intro-continue");
+  await tap("introContinue");
   await screen.getByText("One Last Step").waitFor(bound);
-  await tap("intro-continue");
+  await tap("introContinue");
   const prompt = page.locator("#system-prompt");
   await prompt.getByRole("button", { name: "Continue" }).click(bound);
   await screen.getByText("One Last Step").waitFor({ state: "detached", ...bound });
-  await byId("welcome-create-profile").waitFor(bound);
+  await byId("welcomeCreateProfile").waitFor(bound);
   await shoot("01-home");
 });
 
 test("the guided creation makes a profile that blocks a whole category of apps", async () => {
-  await tap("welcome-create-profile");
+  await tap("welcomeCreateProfile");
   await screen.getByText("Name this profile").waitFor(bound);
   await byId("profileName").locator("input").fill("Deep Work");
   await shoot("02-name");
@@ -92,7 +92,7 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await tap("useStrategy");
   await byId("strategyRow.ManualBlockingStrategy").waitFor(bound);
   await shoot("04-strategy");
-  await tap("guided-primary");
+  await tap("guidedPrimary");
 
   await screen.getByText("Choose apps and how to block them").waitFor(bound);
   await tap("appSelector");
@@ -107,18 +107,18 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   while (!(await screen.getByText("Review your profile").count())) await nextGuidedStep(screen);
   await screen.getByText("Review your profile").waitFor(bound);
   await shoot("07-review");
-  await tap("guided-primary");
-  await byId("guided-primary").waitFor({ state: "detached", ...bound });
+  await tap("guidedPrimary");
+  await byId("guidedPrimary").waitFor({ state: "detached", ...bound });
   await screen.getByText("Deep Work").first().waitFor(bound);
   await shoot("08-home-with-profile");
 });
 
 test("the profile starts, a blocked app meets its blocking screen, and the app stops it", async () => {
-  await tap("home-launcher-start");
-  await byId("start-profile-picker").getByText("Deep Work").waitFor(bound);
+  await tap("homeLauncherStart");
+  await byId("startProfilePicker").getByText("Deep Work").waitFor(bound);
   await shoot("09-start-picker");
-  await tap("picker-go");
-  await byId("home-launcher-active").waitFor(bound);
+  await tap("pickerGo");
+  await byId("homeLauncherActive").waitFor(bound);
   await shoot("10-session-running");
 
   const home = page.locator("#panel-home");
@@ -130,15 +130,15 @@ test("the profile starts, a blocked app meets its blocking screen, and the app s
   await shield.getByRole("button").last().click();
   await shield.waitFor({ state: "hidden", ...bound });
 
-  await tap("home-launcher-active");
-  const stop = byId("session-stop");
+  await tap("homeLauncherActive");
+  const stop = byId("sessionStop");
   await stop.waitFor(bound);
   await shoot("12-active-session");
-  assert.ok(await comesToRestInSight("session-stop"), "the stop button is in sight on the session screen");
+  assert.ok(await comesToRestInSight("sessionStop"), "the stop button is in sight on the session screen");
   await stop.click();
-  await byId("home-launcher-start").waitFor(bound);
+  await byId("homeLauncherStart").waitFor(bound);
   await shoot("13-session-stopped");
   await blocked.click();
-  await screen.locator('[data-identifier="home-launcher-start"]').waitFor(bound);
+  await screen.locator('[data-identifier="homeLauncherStart"]').waitFor(bound);
   assert.equal(await shield.isVisible(), false, "once stopped the app opens without a shield");
 });

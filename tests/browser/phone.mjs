@@ -240,7 +240,7 @@ export async function passIntroduction(page) {
     await screen.getByText(heading).first().waitFor(bound);
     // The page's buttons move as the app animates them in (Back grows in beside Continue on
     // the second page), so the tap goes to the node rather than to where it was last seen.
-    await tapNode(byId(screen, "intro-continue"));
+    await tapNode(byId(screen, "introContinue"));
   }
   await page.locator("#system-prompt").getByRole("button", { name: "Continue" }).click(bound);
   await screen.getByText("One Last Step").waitFor({ state: "detached", ...bound });
@@ -252,6 +252,6 @@ export async function passIntroduction(page) {
 export async function nextGuidedStep(screen) {
   const label = await screen.getByText(/Step \d+ of \d+/).first().textContent(bound);
   const step = Number(label.match(/Step (\d+)/)[1]);
-  await byId(screen, "guided-primary").locator("button").first().click(bound);
+  await byId(screen, "guidedPrimary").locator("button").first().click(bound);
   await screen.getByText(`Step ${step + 1} of`).first().waitFor(bound);
 }

@@ -52,27 +52,27 @@ for (const scheme of ["light", "dark"]) {
   test(`the launcher's time and the emergency unblock fit where they are shown (${scheme})`, async () => {
     const { phone, page, screen } = await openHome(scheme);
     phones.push(phone);
-    const card = byId(screen, "home-launcher-active");
+    const card = byId(screen, "homeLauncherActive");
     await startFromLauncher(screen, card);
     // The longest time a day's session shows.
     advanceClock(phone, 23 * 3600 + 59 * 60 + 59);
-    const time = byId(screen, "home-launcher-time");
+    const time = byId(screen, "homeLauncherTime");
     await time.getByText("23:59:59").waitFor(wait);
     const around = await settled(() => margins(time, card), (m) => m.right >= 12);
     assert.ok(around.right >= 12, `the time is ${around.right}px from the card's edge: ${JSON.stringify([await drawnBox(time), await drawnBox(card)])}`);
     await shot(page, `fit-launcher-${scheme}.png`);
 
-    await tapUntil(card, byId(screen, "active-session"));
-    await tapUntil(byId(screen, "session-emergency").getByText("Emergency"),
+    await tapUntil(card, byId(screen, "activeSession"));
+    await tapUntil(byId(screen, "sessionEmergency").getByText("Emergency"),
       screen.getByText("3 unblocks left"), "visible");
     const sheet = screen.locator(".sheet").last();
     const heights = JSON.parse(await sheet.getAttribute("data-detent-heights"));
     const shortest = Math.min(...heights);
     await screen.locator(`.sheet[style="height:${shortest}px;"]`).last().waitFor(wait);
-    const pane = byId(screen, "emergency-glass");
+    const pane = byId(screen, "emergencyGlass");
     const inSheet = await settled(() => margins(pane, sheet), (m) => m.bottom >= 0);
     assert.ok(inSheet.bottom >= 0, `the unblock is ${-inSheet.bottom}px below the sheet's fold`);
-    const scrolled = await sheet.locator('[data-identifier="emergency-access"]').first()
+    const scrolled = await sheet.locator('[data-identifier="emergencyAccess"]').first()
       .evaluate((node) => (node.closest(".scroll") || node).scrollTop);
     assert.equal(scrolled, 0);
     await shot(page, `fit-emergency-${scheme}.png`);

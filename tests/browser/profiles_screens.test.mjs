@@ -59,7 +59,7 @@ const shot = async (name) => {
 async function openHome() {
   await page.goto(phone.address);
   await passIntroduction(page);
-  await byId("home-dashboard").waitFor(bound);
+  await byId("homeDashboard").waitFor(bound);
   await screen.locator(".cover").first().waitFor({ state: "detached", ...bound });
 }
 
@@ -92,7 +92,7 @@ after(async () => {
 });
 
 test("a new user creates a profile with the guided steps and reviews it", async () => {
-  await tapUntil(byId("welcome-create-profile").first(), screen.getByText("Step 1 of 11"));
+  await tapUntil(byId("welcomeCreateProfile").first(), screen.getByText("Step 1 of 11"));
   await shot("guided-name-light");
   await typeInto("profileName", "Deep Work");
   // Next is drawn disabled until the app has the name; the step's click waits until it is not.
@@ -104,11 +104,11 @@ test("a new user creates a profile with the guided steps and reviews it", async 
     await nextGuidedStep(screen);
     await screen.getByText(`Step ${step} of 11`).waitFor(bound);
   }
-  assert.equal(await byId("review-Name").innerText(), "Deep Work");
-  assert.equal(await byId("review-Strategy").innerText(), "Manual");
+  assert.equal(await byId("review.Name").innerText(), "Deep Work");
+  assert.equal(await byId("review.Strategy").innerText(), "Manual");
   await shot("guided-review-light");
-  await tap("guided-primary");
-  await byId("guided-primary").waitFor({ state: "detached", ...bound });
+  await tap("guidedPrimary");
+  await byId("guidedPrimary").waitFor({ state: "detached", ...bound });
   await screen.getByText("Deep Work").first().waitFor(bound);
   await shot("home-with-profile-light");
 });
@@ -125,13 +125,13 @@ async function profileNamesInList() {
 }
 
 test("more profiles come from the list's full editor", async () => {
-  await tapUntil(byId("home-profiles-manage").first(), top().getByText("Profiles").first());
+  await tapUntil(byId("homeProfilesManage").first(), top().getByText("Profiles").first());
   for (const name of ["Reading", "Scratch"]) {
-    await pickFromMenu("profiles-new-menu", "profiles-new-advanced");
+    await pickFromMenu("profilesNewMenu", "profilesNewAdvanced");
     await inTop("profileName").waitFor(bound);
     await inTop("profileName").locator("input").first().fill(name, bound);
     await chooseStrategy("ManualBlockingStrategy");
-    await tapTopAway("profile-save");
+    await tapTopAway("profileSave");
     await top().getByText(name).first().waitFor(bound);
   }
   await expectNames(["Deep Work", "Reading", "Scratch"]);
@@ -140,47 +140,47 @@ test("more profiles come from the list's full editor", async () => {
 
 // Opens a profile of the list in its editor.
 const openProfile = (name) =>
-  tapUntil(top().locator('[data-identifier^="profile-row-"]').filter({ hasText: name }).first(),
-    inTop("profile-actions-menu").first());
+  tapUntil(top().locator('[data-identifier^="profileRow."]').filter({ hasText: name }).first(),
+    inTop("profileActionsMenu").first());
 
 test("a protected profile is edited only after it is unlocked", async () => {
   await openProfile("Deep Work");
-  await pickFromMenu("profile-actions-menu", "profile-action-protect");
+  await pickFromMenu("profileActionsMenu", "profileActionProtect");
   await typePassword("open sesame", true);
-  await tapTopAway("profile-cancel");
+  await tapTopAway("profileCancel");
 
   await openProfile("Deep Work");
   assert.ok(await inTop("profileName").locator("input").first().isDisabled(), "locked");
   await shot("editor-locked-light");
 
-  await pickFromMenu("profile-actions-menu", "profile-action-unlock");
+  await pickFromMenu("profileActionsMenu", "profileActionUnlock");
   await typePassword("open sesame", false);
   const name = inTop("profileName").locator("input").first();
   assert.ok(await name.isEnabled(), "unlocked");
   await name.fill("Deep Work Daily", bound);
   await shot("editor-unlocked-light");
-  await tapTopAway("profile-save");
+  await tapTopAway("profileSave");
   await top().getByText("Deep Work Daily").first().waitFor(bound);
 });
 
 test("the list reorders, and deletes only what is neither running nor protected", async () => {
-  await pickFromMenu("profiles-more-menu", "profiles-edit-move");
+  await pickFromMenu("profilesMoreMenu", "profilesEditMove");
   const reading = top().locator(".row").filter({ hasText: "Reading" });
   // One tap: a second would move it again.
   await tapNode(reading.getByRole("button", { name: "Move up" }));
   await expectNames(["Reading", "Deep Work Daily", "Scratch"]);
   await shot("list-editing-light");
-  await tapTopAway("profiles-done-editing");
-  await tapUntil(inTop("profiles-close").first(), top(), "detached");
+  await tapTopAway("profilesDoneEditing");
+  await tapUntil(inTop("profilesClose").first(), top(), "detached");
 
   // The first profile starts from the home screen; the picker slides in under the press.
   const go = top().getByText("Go", { exact: true });
-  await tapUntil(byId("home-launcher-start").first(), go, "visible");
+  await tapUntil(byId("homeLauncherStart").first(), go, "visible");
   await tapUntil(go, screen.getByText("Active", { exact: true }).first(), "visible");
 
-  await tapUntil(byId("home-profiles-manage").first(), top().getByText("Profiles").first());
-  assert.equal(await inTop("profiles-new-menu").count(), 0, "no creation while a session runs");
-  await pickFromMenu("profiles-more-menu", "profiles-edit-move");
+  await tapUntil(byId("homeProfilesManage").first(), top().getByText("Profiles").first());
+  assert.equal(await inTop("profilesNewMenu").count(), 0, "no creation while a session runs");
+  await pickFromMenu("profilesMoreMenu", "profilesEditMove");
   const dialog = screen.locator(".dialog");
   const row = (name) => top().locator(".row").filter({ hasText: name });
   // A refused delete only shows its dialog again, so each is tapped until its answer shows.
@@ -195,7 +195,7 @@ test("the list reorders, and deletes only what is neither running nor protected"
 
   await tapUntil(row("Scratch").locator("button.row-delete").first(), row("Scratch"), "detached");
   await expectNames(["Reading", "Deep Work Daily"]);
-  await tapTop("profiles-done-editing");
+  await tapTop("profilesDoneEditing");
 });
 
 test("the sessions of a chosen profile are exported to a file", async () => {
@@ -204,7 +204,7 @@ test("the sessions of a chosen profile are exported to a file", async () => {
   const until = Date.now() + bound.timeout;
   while (!(await exportView().count())) {
     if (Date.now() > until) throw new Error("the export screen never opened");
-    await pickFromMenu("profiles-more-menu", "profiles-export");
+    await pickFromMenu("profilesMoreMenu", "profilesExport");
     await exportView().first().waitFor({ timeout: 5000 }).catch(() => {});
   }
   await top().getByText("Export Data").first().waitFor(bound);
@@ -214,7 +214,7 @@ test("the sessions of a chosen profile are exported to a file", async () => {
   await reading.locator('[data-symbol="checkmark.circle.fill"]').waitFor(bound);
   await shot("export-light");
   const exporter = screen.locator(".exporter");
-  await tapUntil(inTop("export-csv").first(), exporter);
+  await tapUntil(inTop("exportCsv").first(), exporter);
   // The share sheet names the file.
   const name = await exporter.locator(".dialog-title").innerText();
   assert.match(name, /^murvi_sessions_\d+\.csv$/);

@@ -27,8 +27,8 @@ for (const scheme of ["light", "dark"]) {
     phones.push(phone);
     // Evening's schedule (Mondays 18:00 to 22:00) is saved but not monitored: the alert's
     // repair registers it with the phone.
-    await tapUntil(screen.getByText("Schedule needs repair").first(), byId(screen, "home-alert-primary"), "visible");
-    await tapUntil(byId(screen, "home-alert-primary"), screen.getByText("Schedule needs repair"), "detached");
+    await tapUntil(screen.getByText("Schedule needs repair").first(), byId(screen, "homeAlertPrimary"), "visible");
+    await tapUntil(byId(screen, "homeAlertPrimary"), screen.getByText("Schedule needs repair"), "detached");
 
     // Monday 09:00 to 18:00: the monitor starts the session, and the screen shows it.
     await advanceHoursFromPage(page, 9);
@@ -38,7 +38,7 @@ for (const scheme of ["light", "dark"]) {
     // 22:00: the monitor ends it, and the screen offers a start again.
     await advanceHoursFromPage(page, 4);
     await screen.getByLabel("Active Profile Evening").first().waitFor({ state: "detached", ...wait });
-    await byId(screen, "home-launcher-start").waitFor(wait);
+    await byId(screen, "homeLauncherStart").waitFor(wait);
   });
 }
 
@@ -54,8 +54,8 @@ test("a pause started with a code shows Paused while the clock stands still", as
   const { phone, page, screen } = await openHome("light");
   phones.push(phone);
   await openMenuItem(screen, "Focus Pause", "Start", screen.getByLabel("Active Profile Focus Pause"));
-  await tapUntil(screen.getByLabel("Active Profile Focus Pause").first(), byId(screen, "active-session"));
-  const stop = byId(screen, "session-stop");
+  await tapUntil(screen.getByLabel("Active Profile Focus Pause").first(), byId(screen, "activeSession"));
+  const stop = byId(screen, "sessionStop");
   await stop.getByText("Pause", { exact: true }).click();
   const camera = page.locator("#panel-camera");
   await camera.getByText("Murvi's scanner is open", { exact: false }).waitFor(wait);
@@ -65,7 +65,7 @@ test("a pause started with a code shows Paused while the clock stands still", as
   // The monitor writes the pause after the session screen heard of it; nothing moves the
   // clock, and the screen shows it all the same.
   await monitorRan(page, "intervalDidStart");
-  await byId(screen, "session-state").getByText("Paused").waitFor(wait);
+  await byId(screen, "sessionState").getByText("Paused").waitFor(wait);
   await stop.getByText("End", { exact: true }).waitFor(wait);
   await shot(page, "follows-pause-light.png");
 });

@@ -28,29 +28,29 @@ for (const scheme of ["light", "dark"]) {
     const scanner = page.locator("#panel-camera").getByText("Murvi's scanner is open", { exact: false });
     await openMenuItem(screen, "Reading", "Start", scanner);
     await showCode(page, "Scan to start", "reading-card");
-    await tapUntil(screen.getByLabel("Active Profile Reading").first(), byId(screen, "active-session"));
+    await tapUntil(screen.getByLabel("Active Profile Reading").first(), byId(screen, "activeSession"));
 
     // Another code than the one that started the session: refused, on the screen where the
     // stop was asked for, over the session that goes on.
-    await tapUntil(byId(screen, "session-stop"), scanner, "visible");
+    await tapUntil(byId(screen, "sessionStop"), scanner, "visible");
     await showCode(page, "Scan to stop", "someone-elses-card");
     const alert = screen.locator(".dialog.alert");
     await alert.getByText("You must scan the original QR code to stop focus").waitFor(wait);
     assert.equal(await alert.getByText("Whoops").count(), 1);
-    await byId(screen, "active-session").waitFor(wait);
+    await byId(screen, "activeSession").waitFor(wait);
     // Drawn over the session screen, where a finger reaches its button: a trial tap fails
     // while anything else would take the press.
-    const ok = byId(screen, "session-alert-ok").locator("button");
+    const ok = byId(screen, "sessionAlertOk").locator("button");
     await ok.click({ trial: true, ...wait });
     await shot(page, `session-refusal-${scheme}.png`);
     await ok.click();
     await alert.waitFor({ state: "detached", ...wait });
 
     // The right code ends the session; the home screen has no old refusal to show.
-    await tapUntil(byId(screen, "session-stop"), scanner, "visible");
+    await tapUntil(byId(screen, "sessionStop"), scanner, "visible");
     await showCode(page, "Scan to stop", "reading-card");
-    await byId(screen, "home-launcher-start").waitFor(wait);
-    await byId(screen, "active-session").waitFor({ state: "detached", ...wait });
+    await byId(screen, "homeLauncherStart").waitFor(wait);
+    await byId(screen, "activeSession").waitFor({ state: "detached", ...wait });
     assert.equal(await screen.locator(".dialog.alert").count(), 0, "an alert is left on the home screen");
   });
 }

@@ -81,7 +81,7 @@ async function raiseSheet(page, phone, screen, content) {
   await drawnAt(tallest);
 
   // The running session redraws its screen as its time counts.
-  const time = byId(screen, "session-time");
+  const time = byId(screen, "sessionTime");
   const before = await time.textContent();
   advanceClock(phone, 2);
   await time.filter({ hasNotText: before }).waitFor(wait);
@@ -106,26 +106,26 @@ for (const scheme of ["light", "dark"]) {
       const { phone, page, screen } = await openHome(scheme);
       phones.push(phone);
       await startFromLauncher(screen, screen.getByLabel("Active Profile Deep Work"));
-      await tapUntil(screen.getByLabel("Active Profile Deep Work").first(), byId(screen, "active-session"));
+      await tapUntil(screen.getByLabel("Active Profile Deep Work").first(), byId(screen, "activeSession"));
       advanceClock(phone, 65);
-      await byId(screen, "session-time").getByText("00:01:05").waitFor(wait);
+      await byId(screen, "sessionTime").getByText("00:01:05").waitFor(wait);
       await shot(page, `session-running-${scheme}.png`);
 
-      await hold(page, phone, screen, "session-break", `session-break-held-${scheme}.png`);
-      await afterAnyPrompt(page, byId(screen, "session-state").getByText("On a Break"));
+      await hold(page, phone, screen, "sessionBreak", `session-break-held-${scheme}.png`);
+      await afterAnyPrompt(page, byId(screen, "sessionState").getByText("On a Break"));
       await screen.getByText("Hold to Stop Break").waitFor(wait);
       await shot(page, `session-break-${scheme}.png`);
-      await hold(page, phone, screen, "session-break");
-      await byId(screen, "session-state").waitFor({ state: "detached", ...wait });
+      await hold(page, phone, screen, "sessionBreak");
+      await byId(screen, "sessionState").waitFor({ state: "detached", ...wait });
 
-      await byId(screen, "session-emergency").getByText("Emergency").click();
+      await byId(screen, "sessionEmergency").getByText("Emergency").click();
       await screen.getByText("Emergency Access").waitFor(wait);
       await screen.getByText("3 unblocks left").waitFor(wait);
       await shot(page, `session-emergency-${scheme}.png`);
       // Pulled down well below its shortest detent the sheet closes, and opens again.
       await dragGrabber(page, screen.locator(".sheet").last(), 250);
       await screen.getByText("Emergency Access").waitFor({ state: "detached", ...wait });
-      await byId(screen, "session-emergency").getByText("Emergency").click();
+      await byId(screen, "sessionEmergency").getByText("Emergency").click();
       await screen.getByText("3 unblocks left").waitFor(wait);
       const pane = byId(screen, "breakGlass.pane").locator("[data-gesture]").first();
       await raiseSheet(page, phone, screen, pane);
@@ -152,8 +152,8 @@ for (const scheme of ["light", "dark"]) {
         await glass.waitFor({ state: "detached", timeout: 1000 }).catch(() => {});
       }
       await screen.getByText("Emergency Unblock").click();
-      await byId(screen, "home-launcher-start").waitFor(wait);
-      await byId(screen, "active-session").waitFor({ state: "detached", ...wait });
+      await byId(screen, "homeLauncherStart").waitFor(wait);
+      await byId(screen, "activeSession").waitFor({ state: "detached", ...wait });
     });
 }
 
@@ -192,8 +192,8 @@ for (const scheme of ["light", "dark"]) {
       const { phone, page, screen } = await openHome(scheme);
       phones.push(phone);
       await openMenuItem(screen, "Focus Pause", "Start", screen.getByLabel("Active Profile Focus Pause"));
-      await tapUntil(screen.getByLabel("Active Profile Focus Pause").first(), byId(screen, "active-session"));
-      const stop = byId(screen, "session-stop");
+      await tapUntil(screen.getByLabel("Active Profile Focus Pause").first(), byId(screen, "activeSession"));
+      const stop = byId(screen, "sessionStop");
       await stop.getByText("Pause", { exact: true }).waitFor(wait);
 
       // The pause begins when the monitor starts its interval; the screen follows on its next
@@ -202,16 +202,16 @@ for (const scheme of ["light", "dark"]) {
       await showCode(page, "Scan to pause");
       await monitorRan(page, "intervalDidStart");
       advanceClock(phone, 1);
-      await byId(screen, "session-state").getByText("Paused").waitFor(wait);
+      await byId(screen, "sessionState").getByText("Paused").waitFor(wait);
       await stop.getByText("End", { exact: true }).waitFor(wait);
-      await byId(screen, "session-time").getByText("00:14:59").waitFor(wait);
+      await byId(screen, "sessionTime").getByText("00:14:59").waitFor(wait);
       await shot(page, `session-paused-${scheme}.png`);
 
       // Its fifteen minutes pass and the session runs again: the monitor ends the pause at its
       // boundary, or the program catches up on it at its next tick, whichever runs first.
       advanceClock(phone, 15 * 60);
       await secondsUntil(phone, stop.getByText("Pause", { exact: true }));
-      await byId(screen, "session-state").waitFor({ state: "detached", ...wait });
+      await byId(screen, "sessionState").waitFor({ state: "detached", ...wait });
       await stop.getByText("Pause", { exact: true }).waitFor(wait);
       await shot(page, `session-pause-over-${scheme}.png`);
 
@@ -221,7 +221,7 @@ for (const scheme of ["light", "dark"]) {
       await secondsUntil(phone, stop.getByText("End", { exact: true }));
       await stop.getByText("End", { exact: true }).click();
       await showCode(page, "Scan to stop");
-      await byId(screen, "active-session").waitFor({ state: "detached", ...wait });
-      await byId(screen, "home-launcher-start").waitFor(wait);
+      await byId(screen, "activeSession").waitFor({ state: "detached", ...wait });
+      await byId(screen, "homeLauncherStart").waitFor(wait);
     });
 }

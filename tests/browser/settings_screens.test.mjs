@@ -45,30 +45,30 @@ test("a new user walks the introduction and grants Screen Time access through th
   // may land on a button that moved, and a second tap goes on past the next step.
   await screen.getByText("Welcome to Murvi").waitFor(bound);
   await shoot("intro-welcome");
-  await tapNode(byId("intro-continue"));
+  await tapNode(byId("introContinue"));
   await screen.getByText("Powerful Features").waitFor(bound);
-  await tapUntil(byId("feature-1"), screen.getByText("QR Codes", { exact: true }));
+  await tapUntil(byId("feature.1"), screen.getByText("QR Codes", { exact: true }));
   await shoot("intro-features");
-  await tapNode(byId("intro-continue"));
+  await tapNode(byId("introContinue"));
   await screen.getByText("One Last Step").waitFor(bound);
   await shoot("intro-permissions");
 
   // Back, then forward again: the welcome comes back and the steps follow.
-  await tapNode(byId("intro-back"));
+  await tapNode(byId("introBack"));
   await screen.getByText("Powerful Features").waitFor(bound);
-  await tapNode(byId("intro-continue"));
+  await tapNode(byId("introContinue"));
   await screen.getByText("One Last Step").waitFor(bound);
 
-  await tapNode(byId("intro-continue"));
+  await tapNode(byId("introContinue"));
   const prompt = page.locator("#system-prompt");
   await prompt.getByText("\u201cMurvi\u201d Would Like to Access Screen Time").waitFor(bound);
   await prompt.getByRole("button", { name: "Continue" }).click();
   await screen.getByText("One Last Step").waitFor({ state: "detached", ...bound });
-  await byId("home-settings").waitFor(bound);
+  await byId("homeSettings").waitFor(bound);
 });
 
 test("settings change the theme colour for the app group and the app icon the system keeps", async () => {
-  await tapUntil(byId("home-settings"), screen.getByText("Theme Color"));
+  await tapUntil(byId("homeSettings"), screen.getByText("Theme Color"));
   await screen.getByText("Authorized").waitFor(bound);
   await shoot("settings");
 
@@ -98,7 +98,7 @@ test("settings change the theme colour for the app group and the app icon the sy
   assert.ok(stored !== "" && !stored.includes("Grimace Purple"), "the colour reached the app group: " + stored);
 
   // Chosen, the icon's tile carries the checkmark (and takes no more taps).
-  await tapUntil(byId("app-icon-cat"), byId("app-icon-cat").locator('[data-symbol="checkmark.circle.fill"]'));
+  await tapUntil(byId("appIcon.cat"), byId("appIcon.cat").locator('[data-symbol="checkmark.circle.fill"]'));
   const iconFile = path.join(phone.device, "system", "app-icon.json");
   const icon = await eventually(() => (fs.existsSync(iconFile) ? fs.readFileSync(iconFile, "utf8") : ""),
     (v) => v.includes("murvi-icon-cat"));
@@ -114,26 +114,26 @@ test("settings change the theme colour for the app group and the app icon the sy
   }
   await page.emulateMedia({ colorScheme: "light" });
   // Chosen is not unavailable: the tile is drawn at full strength.
-  const strength = await byId("app-icon-cat").locator('[data-symbol="checkmark.circle.fill"]').evaluate((node) => {
+  const strength = await byId("appIcon.cat").locator('[data-symbol="checkmark.circle.fill"]').evaluate((node) => {
     let opacity = 1;
     for (let el = node; el; el = el.parentElement) opacity *= Number(getComputedStyle(el).opacity);
     return opacity;
   });
   assert.equal(strength, 1, "the chosen icon's tile is dimmed");
   await shoot("settings-icon-cat");
-  await tapUntil(byId("settings-close"), byId("home-support"));
+  await tapUntil(byId("settingsClose"), byId("homeSupport"));
 });
 
 test("a tip that waits for approval is celebrated once the App Store panel approves it", async () => {
   const store = page.locator("#panel-store");
   await store.locator("#store-outcome").selectOption("pending");
-  await tapUntil(byId("home-support"), screen.getByText("Thank you for being here \u2665"));
+  await tapUntil(byId("homeSupport"), screen.getByText("Thank you for being here \u2665"));
   await screen.getByText("Tip $0.99 \u2764\uFE0F").waitFor(bound);
   await shoot("support");
 
-  await tapUntil(byId("tip-tip_developer_support_5"), screen.getByText("Tip $4.99 \u{1F911}"));
+  await tapUntil(byId("tip.tip_developer_support_5"), screen.getByText("Tip $4.99 \u{1F911}"));
   // One tap: a second would buy a second tip. The phone's purchase sheet asks first.
-  await tapNode(byId("tip-button"));
+  await tapNode(byId("tipButton"));
   await answerPurchaseSheet(page);
   await screen.getByText("Your tip is awaiting approval. Thank you for your support!").waitFor(bound);
 

@@ -164,13 +164,13 @@ test("the CSV export opens the share sheet, whose link downloads the file", asyn
   for (const scheme of ["light", "dark"]) {
     const { page: app } = await openApp("insights", scheme, phones);
     const on = app.locator("#screen");
-    await tapUntil(on, '[data-identifier="home-profiles-manage"]', on.locator('[data-identifier="profiles-export"]'));
-    await tapUntil(on, '[data-identifier="profiles-export"]', on.locator('[data-identifier="export-csv"]'));
+    await tapUntil(on, '[data-identifier="homeProfilesManage"]', on.locator('[data-identifier="profilesExport"]'));
+    await tapUntil(on, '[data-identifier="profilesExport"]', on.locator('[data-identifier="exportCsv"]'));
     // One tap: the row toggles. Export is only enabled once the profile shows as chosen.
-    await tap(on, '[data-identifier^="export-profile-"]');
-    await on.locator('[data-identifier^="export-profile-"] [data-symbol="checkmark.circle.fill"]').first().waitFor(bound);
+    await tap(on, '[data-identifier^="exportProfile."]');
+    await on.locator('[data-identifier^="exportProfile."] [data-symbol="checkmark.circle.fill"]').first().waitFor(bound);
     const sheet = on.locator(".share-sheet");
-    await tapUntil(on, '[data-identifier="export-csv"]', sheet);
+    await tapUntil(on, '[data-identifier="exportCsv"]', sheet);
     const name = await sheet.locator(".dialog-title").innerText();
     assert.match(name, /^murvi_sessions_\d+\.csv$/);
     await sheet.getByRole("button", { name: "Save to Files" }).waitFor(bound);

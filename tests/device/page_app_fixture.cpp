@@ -59,7 +59,7 @@ struct FormScreen {
     auto showsAlert = ctx.state<bool>("showsAlert", false);
     std::vector<ui::View> rows;
     for (int i = 0; i < 60; ++i) {
-      rows.push_back(ui::Text("Row " + std::to_string(i)).identifier("row-" + std::to_string(i)));
+      rows.push_back(ui::Text("Row " + std::to_string(i)).identifier("row." + std::to_string(i)));
     }
     return ui::VStack(
                {
@@ -68,23 +68,22 @@ struct FormScreen {
                    ui::Text("The app has: " + name.get()).identifier("echo"),
                    ui::HStack({
                        ui::Button("Ask for Screen Time", askForScreenTime)
-                           .identifier("ask-screen-time"),
+                           .identifier("askScreenTime"),
                        ui::Button("Ask for notifications", askForNotifications)
-                           .identifier("ask-notifications"),
+                           .identifier("askNotifications"),
                        ui::Button("Copy",
                                   [name] { app::Pasteboard::general().setString(name.get()); })
                            .identifier("copy"),
                    }),
-                   ui::Text("Screen Time: " + screenTime).identifier("screen-time"),
+                   ui::Text("Screen Time: " + screenTime).identifier("screenTime"),
                    ui::Text("Notifications: " + notifications).identifier("notifications"),
                    ui::ScrollView(ui::VStack(std::move(rows)))
                        .frame(std::nullopt, 200)
                        .identifier("rows"),
                    ui::Button("Show alert", [showsAlert] { showsAlert.set(true); })
-                       .identifier("show-alert"),
+                       .identifier("showAlert"),
                    ui::Text("More below").frame(std::nullopt, 400),
-                   ui::Button("Next screen", [] { onOtherScreen = true; })
-                       .identifier("next-screen"),
+                   ui::Button("Next screen", [] { onOtherScreen = true; }).identifier("nextScreen"),
                })
         .alert("Heads up", showsAlert, {ui::Button("OK", [] {})});
   }
@@ -94,7 +93,7 @@ struct FormScreen {
 struct OtherScreen {
   ui::View body(ui::Context&) const {
     return ui::VStack({
-        ui::Text("Other screen").identifier("other-title"),
+        ui::Text("Other screen").identifier("otherTitle"),
         ui::Button("Back to the form", [] { onOtherScreen = false; }).identifier("back"),
         ui::Spacer(),
     });

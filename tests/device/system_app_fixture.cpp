@@ -132,12 +132,12 @@ void buyTip() {
 struct FixtureScreen {
   ui::View body(ui::Context&) const {
     std::vector<ui::View> rows = {
-        ui::Button("Read tag", readTag).identifier("read-tag"),
-        ui::Button("Scan code", scanCode).identifier("scan-code"),
+        ui::Button("Read tag", readTag).identifier("readTag"),
+        ui::Button("Scan code", scanCode).identifier("scanCode"),
         ui::Button("Remind me", remind).identifier("remind"),
-        ui::Button("Schedule task", scheduleTask).identifier("schedule-task"),
-        ui::Button("Ask for review", askForReview).identifier("ask-review"),
-        ui::Button("Buy tip", buyTip).identifier("buy-tip"),
+        ui::Button("Schedule task", scheduleTask).identifier("scheduleTask"),
+        ui::Button("Ask for review", askForReview).identifier("askReview"),
+        ui::Button("Buy tip", buyTip).identifier("buyTip"),
     };
     for (const auto& line : gLines) rows.push_back(ui::Text(line));
     return ui::VStack(rows);

@@ -65,7 +65,7 @@ TEST_F(SystemServicesTest, ATagHeldToThePhoneReachesTheAppsReaderSessionAndNoneR
             "No app is reading NFC tags right now: nothing read tag " + std::string(kTag) + ".");
   ASSERT_TRUE(TagShelf::writeURL(kTag, "https://murvi.example/profile/ABC").tag);
 
-  press("read-tag", "");
+  press("readTag", "");
   ASSERT_TRUE(test::eventually([&] { return phone.host().nfcReader().open; }));
   EXPECT_EQ(phone.host().nfcReader().alertMessage,
             std::string(NFCScannerUtil::kAlertPrefix) + "Fixture");
@@ -136,7 +136,7 @@ TEST_F(SystemServicesTest, WithNoReaderOrScannerOpenThePhoneOpensOnlyTheAppsOwnL
 }
 
 TEST_F(SystemServicesTest, ATagNeverSeenBeforeIsABlankTagTheReaderReadsByItsIdentifier) {
-  press("read-tag", "");
+  press("readTag", "");
   ASSERT_TRUE(test::eventually([&] { return phone.host().nfcReader().open; }));
   ASSERT_TRUE(phone.host().holdNfcTag("0455AA").ok);
   EXPECT_TRUE(waitForLine("Tag: 0455AA (no link)"));
@@ -150,7 +150,7 @@ TEST_F(SystemServicesTest, TheCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnIm
   EXPECT_FALSE(closed.ok);
   EXPECT_EQ(closed.message, "No scanner is open: nothing read the code.");
 
-  press("scan-code", "");
+  press("scanCode", "");
   ASSERT_TRUE(test::eventually([&] { return phone.host().scanner().presented; }));
   EXPECT_EQ(phone.host().scanner().settings["codeTypes"], Json::array({"qr"}));
 
@@ -181,7 +181,7 @@ TEST_F(SystemServicesTest, TheCameraHandsTheOpenScannerATypedCodeOrTheCodeInAnIm
   EXPECT_TRUE(test::eventually([&] { return !phone.host().scanner().presented; }))
       << "the app dismissed its scanner";
 
-  press("scan-code", "");
+  press("scanCode", "");
   ASSERT_TRUE(test::eventually([&] { return phone.host().scanner().presented; }));
   EXPECT_TRUE(phone.host().scanCode("typed by hand").ok);
   EXPECT_TRUE(waitForLine("Code: typed by hand"));
@@ -201,7 +201,7 @@ TEST_F(SystemServicesTest, AnImageThatCrashesTheDecoderIsAnsweredAndThePhoneKeep
     Json body{{"image", platform::foundation::base64Encode(codes::encodePNG(qr->image))}};
     return client.Post("/api/scan", own, body.dump(), "application/json");
   };
-  press("scan-code", "");
+  press("scanCode", "");
   ASSERT_TRUE(test::eventually([&] { return phone.host().scanner().presented; }));
   {
     ::setenv("MURVI_TEST_DECODER_FAULT", "abort", 1);
@@ -232,7 +232,7 @@ TEST_F(SystemServicesTest, ANotificationTheAppScheduledIsDeliveredOnceWhenDue) {
 }
 
 TEST_F(SystemServicesTest, ADueBackgroundTaskLaunchesTheAppInTheBackgroundOnce) {
-  press("schedule-task", "Task submitted");
+  press("scheduleTask", "Task submitted");
   phone.host().quitApp();
 
   EXPECT_TRUE(phone.advance(599).backgroundTasks.empty());
@@ -315,13 +315,13 @@ TEST_F(SystemServicesTest, AQuickActionLaunchesTheAppWithTheItemsUserInfo) {
 
 TEST_F(SystemServicesTest,
        WithNoOneToAskThePurchaseSheetIsAnsweredAsTheDeviceIsSetAndNoRatingShows) {
-  press("buy-tip", "Purchase: bought tip_developer_support");
+  press("buyTip", "Purchase: bought tip_developer_support");
   auto configuration = platform::store::StoreConfiguration::load();
   configuration.purchaseOutcome = "cancelled";
   configuration.save();
-  press("buy-tip", "Purchase: cancelled by the user");
+  press("buyTip", "Purchase: cancelled by the user");
   EXPECT_EQ(platform::store::TransactionLedger::all().size(), 1u);
-  press("ask-review", "Review asked");
+  press("askReview", "Review asked");
   EXPECT_TRUE(phone.host().pendingPrompts().empty());
 }
 
@@ -336,7 +336,7 @@ class SystemSheetsTest : public SystemServicesTest {
 };
 
 TEST_F(SystemSheetsTest, APurchaseWaitsForTheUsersAnswerOnTheSheetAndBuysOnlyWhenConfirmed) {
-  press("buy-tip", "");
+  press("buyTip", "");
   ASSERT_TRUE(shows("purchase"));
   auto sheet = phone.host().state()["purchaseSheet"];
   EXPECT_EQ(sheet["displayName"], "Small Tip");
@@ -355,7 +355,7 @@ TEST_F(SystemSheetsTest, APurchaseWaitsForTheUsersAnswerOnTheSheetAndBuysOnlyWhe
   EXPECT_TRUE(platform::store::TransactionLedger::all().empty()) << "nothing bought";
   EXPECT_FALSE(phone.host().answerPrompt("purchase", true).ok) << "no sheet left to answer";
 
-  press("buy-tip", "");
+  press("buyTip", "");
   ASSERT_TRUE(shows("purchase"));
   EXPECT_TRUE(phone.host().answerPrompt("purchase", true).ok);
   EXPECT_TRUE(waitForLine("Purchase: bought tip_developer_support"));
@@ -365,7 +365,7 @@ TEST_F(SystemSheetsTest, APurchaseWaitsForTheUsersAnswerOnTheSheetAndBuysOnlyWhe
 }
 
 TEST_F(SystemSheetsTest, AReviewRequestShowsTheRatingSheetUntilTheUserRatesOrDismissesIt) {
-  press("ask-review", "Review asked");
+  press("askReview", "Review asked");
   ASSERT_TRUE(shows("review"));
   for (int stars : {0, 6}) {
     auto refused = phone.host().answerPrompt("review", true, stars);
@@ -376,7 +376,7 @@ TEST_F(SystemSheetsTest, AReviewRequestShowsTheRatingSheetUntilTheUserRatesOrDis
   EXPECT_TRUE(phone.host().answerPrompt("review", true, 4).ok);
   EXPECT_TRUE(phone.host().pendingPrompts().empty());
 
-  press("ask-review", "");
+  press("askReview", "");
   ASSERT_TRUE(shows("review"));
   EXPECT_TRUE(phone.host().answerPrompt("review", false).ok);
   EXPECT_TRUE(phone.host().pendingPrompts().empty());

@@ -687,7 +687,7 @@ TEST(CommandLineTest, PanelCommandsGoToThePhoneServedForTheDevice) {
   EXPECT_EQ(notText.status, 2);
   EXPECT_EQ(notText.err, "Not UTF-8 text: \"\xEF\xBF\xBD\" (the phone reads only UTF-8).\n");
 
-  ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "read-tag")));
+  ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "readTag")));
   for (int i = 0; i < 3000 && !phone.host().nfcReader().open; ++i) ::usleep(10000);
   auto read = murviDevice(phone.directory(), "nfc 04A1B2 --url https://murvi.example/profile/XYZ");
   EXPECT_EQ(read.status, 0) << read.err;
@@ -941,7 +941,7 @@ TEST(DeviceHostTest, APermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets)
   auto first = phone.waitForText("Screen Time: not asked");
   ASSERT_TRUE(first);
 
-  ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "ask-screen-time")));
+  ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "askScreenTime")));
   for (int i = 0; i < 3000 && phone.host().pendingPrompts().empty(); ++i) ::usleep(10000);
   EXPECT_EQ(phone.host().pendingPrompts(), std::vector<std::string>{"screenTime"});
   auto before = phone.host().frame().sequence;
@@ -979,7 +979,7 @@ TEST(DeviceHostTest, ADecisionInSettingsAnswersThePromptStillShowing) {
   using platform::app::AuthorizationStatus;
   auto ask = [&] {
     auto frame = phone.host().frame();
-    ASSERT_TRUE(phone.tap(nodeWithIdentifier(frame.tree, "ask-screen-time")));
+    ASSERT_TRUE(phone.tap(nodeWithIdentifier(frame.tree, "askScreenTime")));
     for (int i = 0; i < 3000 && phone.host().pendingPrompts().empty(); ++i) ::usleep(10000);
     ASSERT_EQ(phone.host().pendingPrompts(), std::vector<std::string>{"screenTime"});
   };

@@ -71,11 +71,11 @@ class OneProgramPerDevice : public ::testing::Test {
   // The home screen shows a running session (its launcher's time) or none (its Start), and
   // its row of the profile offers the matching menu item.
   std::optional<device::FrameSnapshot> homeShows(bool running) {
-    const std::string item = (running ? "profile-stop-" : "profile-start-") + profileId_;
+    const std::string item = (running ? "profileStop." : "profileStart.") + profileId_;
     return phone_.host().waitForFrame(
         [&](const device::FrameSnapshot& f) {
-          return !device::nodeWithIdentifier(
-                      f.tree, running ? "home-launcher-active" : "home-launcher-start")
+          return !device::nodeWithIdentifier(f.tree,
+                                             running ? "homeLauncherActive" : "homeLauncherStart")
                       .empty() &&
                  !device::nodeWithIdentifier(f.tree, item).empty();
         },
@@ -86,7 +86,7 @@ class OneProgramPerDevice : public ::testing::Test {
     auto frame = homeShows(running);
     if (!frame) return false;
     return phone_.tap(device::nodeWithIdentifier(
-        frame->tree, (running ? "profile-stop-" : "profile-start-") + profileId_));
+        frame->tree, (running ? "profileStop." : "profileStart.") + profileId_));
   }
 };
 

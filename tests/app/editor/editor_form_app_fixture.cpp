@@ -86,20 +86,20 @@ struct EditorFormScreen {
     };
 
     std::vector<View> sections{
-        Section({Button("Save", save).identifier("fixture-save"),
-                 Button("Edit saved profile", edit).disabled(!gSaved).identifier("fixture-edit"),
+        Section({Button("Save", save).identifier("fixtureSave"),
+                 Button("Edit saved profile", edit).disabled(!gSaved).identifier("fixtureEdit"),
                  Button("Set Password",
                         [passwordMode] { passwordMode.set(ProfilePasswordMode::setup); })
                      .disabled(!gSaved)
-                     .identifier("fixture-password"),
+                     .identifier("fixturePassword"),
                  Button("Unlock", [passwordMode] { passwordMode.set(ProfilePasswordMode::unlock); })
                      .disabled(!gSaved || !gSaved->editLockCredential())
-                     .identifier("fixture-unlock"),
+                     .identifier("fixtureUnlock"),
                  // After a save, the stored profile as it is now (a password set later included).
                  Text(gStatus == "Saved" ? describe(*gSaved) : gStatus)
                      .font(Font::footnote())
                      .fixedSize(false, true)
-                     .identifier("fixture-status")},
+                     .identifier("fixtureStatus")},
                 std::string("Fixture")),
         BlockedProfileNameSection{d, false}.view(),
         BlockedProfileStrategySection{

@@ -51,7 +51,7 @@ TEST_F(HomeComponents, TheLauncherOffersStartUntilASessionRunsThenShowsItsTimeOr
         [&] {
           ++opens;
         }}.view());
-    auto button = ui->findIdentifier(c.active ? "home-launcher-active" : "home-launcher-start");
+    auto button = ui->findIdentifier(c.active ? "homeLauncherActive" : "homeLauncherStart");
     EXPECT_TRUE(button.findText(c.shows).exists()) << ui->dump();
     ui->findLabel(c.label).tap();
     EXPECT_EQ(starts, c.active ? 0 : 1);
@@ -105,19 +105,19 @@ TEST_F(HomeComponents, TheProfileListBuildsTheRowsInViewAndScrollingReachesTheLa
   list.profiles = profiles;
   show(list.view());
   auto rowsShown = [&] {
-    return ui->findAll([](const Node& n) { return n.identifier.rfind("profile-row-", 0) == 0; })
+    return ui->findAll([](const Node& n) { return n.identifier.rfind("profileRow.", 0) == 0; })
         .size();
   };
-  EXPECT_TRUE(ui->hasIdentifier("profile-row-" + id(profiles[0])));
-  EXPECT_FALSE(ui->hasIdentifier("profile-row-" + id(profiles[299])));
+  EXPECT_TRUE(ui->hasIdentifier("profileRow." + id(profiles[0])));
+  EXPECT_FALSE(ui->hasIdentifier("profileRow." + id(profiles[299])));
   EXPECT_LT(rowsShown(), 60u);
 
   NodeRef stack = ui->findKind("LazyVStack");
   const double height = stack.props()["rowHeight"].get<double>();
   stack.send("visibleRect", Json{{"top", 299 * height - 400}, {"bottom", 299 * height + 400}});
   ui->settle();
-  EXPECT_TRUE(ui->hasIdentifier("profile-row-" + id(profiles[299])));
-  EXPECT_FALSE(ui->hasIdentifier("profile-row-" + id(profiles[0])));
+  EXPECT_TRUE(ui->hasIdentifier("profileRow." + id(profiles[299])));
+  EXPECT_FALSE(ui->hasIdentifier("profileRow." + id(profiles[0])));
   EXPECT_LT(rowsShown(), 60u);
 }
 
@@ -134,11 +134,11 @@ TEST_F(HomeComponents, OnlyTheRunningProfileOffersAStopAndOthersCannotStart) {
                             record("stop"), record("edit"), record("stats"), std::nullopt,
                             nullptr};
   show(list.view());
-  EXPECT_FALSE(ui->findIdentifier("profile-start-" + id(study)).isDisabled());
-  EXPECT_FALSE(ui->hasIdentifier("profile-stop-" + id(work)));
-  ui->findIdentifier("profile-start-" + id(study)).tap();
-  ui->findIdentifier("profile-row-" + id(work)).tap();
-  EXPECT_EQ(ui->findIdentifier("profile-row-" + id(work))
+  EXPECT_FALSE(ui->findIdentifier("profileStart." + id(study)).isDisabled());
+  EXPECT_FALSE(ui->hasIdentifier("profileStop." + id(work)));
+  ui->findIdentifier("profileStart." + id(study)).tap();
+  ui->findIdentifier("profileRow." + id(work)).tap();
+  EXPECT_EQ(ui->findIdentifier("profileRow." + id(work))
                 .effectiveModifier("accessibilityLabel")
                 ->at("label"),
             "Edit Work");
@@ -146,10 +146,10 @@ TEST_F(HomeComponents, OnlyTheRunningProfileOffersAStopAndOthersCannotStart) {
   list.isBlocking = true;
   list.activeSessionProfileId = work->id();
   show(list.view());
-  EXPECT_TRUE(ui->findIdentifier("profile-start-" + id(study)).isDisabled());
-  EXPECT_FALSE(ui->hasIdentifier("profile-start-" + id(work)));
-  ui->findIdentifier("profile-stop-" + id(work)).tap();
-  ui->findIdentifier("profile-insights-" + id(study)).tap();
+  EXPECT_TRUE(ui->findIdentifier("profileStart." + id(study)).isDisabled());
+  EXPECT_FALSE(ui->hasIdentifier("profileStart." + id(work)));
+  ui->findIdentifier("profileStop." + id(work)).tap();
+  ui->findIdentifier("profileInsights." + id(study)).tap();
   EXPECT_EQ(calls,
             (std::vector<std::string>{"start Study", "edit Work", "stop Work", "stats Study"}));
   EXPECT_EQ(ui->findAll([](const Node& n) { return n.kind == "Divider"; }).size(), 1u);
@@ -177,8 +177,8 @@ TEST_F(HomeComponents, TheMiniChartNeedsRoomAndATextSizeBelowTheAccessibilitySiz
     show(list.view()
              .frame(c.width, std::nullopt)
              .environment(platform::ui::env::dynamicTypeSize, c.size));
-    EXPECT_EQ(ui->hasIdentifier("profile-chart-" + id(work)), c.chart);
-    EXPECT_TRUE(ui->hasIdentifier("profile-menu-" + id(work)));
+    EXPECT_EQ(ui->hasIdentifier("profileChart." + id(work)), c.chart);
+    EXPECT_TRUE(ui->hasIdentifier("profileMenu." + id(work)));
   }
 }
 
@@ -203,13 +203,13 @@ TEST_F(HomeComponents, ThePickerOpensOnTheLinkedProfileAndGoStartsOnlyWhileNothi
   std::vector<std::string> started;
   auto onGo = [&](const BlockedProfiles::Ptr& p) { started.push_back(p->name()); };
   show(StartProfilePickerView{{a, b, c}, true, a->id(), std::nullopt, onGo}.view());
-  EXPECT_TRUE(ui->hasIdentifier("picker-lock-notice"));
-  ui->findIdentifier("picker-row-" + id(b)).tap();
+  EXPECT_TRUE(ui->hasIdentifier("pickerLockNotice"));
+  ui->findIdentifier("pickerRow." + id(b)).tap();
   EXPECT_TRUE(ui->findLabel("Start selected profile").isDisabled());
   EXPECT_TRUE(started.empty());
 
   show(StartProfilePickerView{{a, b, c}, false, std::nullopt, b->id(), onGo}.view());
-  ui->findIdentifier("picker-row-" + id(c)).tap();
+  ui->findIdentifier("pickerRow." + id(c)).tap();
   ui->findLabel("Start selected profile").tap();
   EXPECT_EQ(started, std::vector<std::string>{"C"});
 
@@ -242,26 +242,26 @@ TEST_F(HomeComponents, TheActivityCardListsAChosenDayAndASecondTapClearsIt) {
       {s1, s2}, {work, gym}, [&](const DashboardInsightsContext& c) {
         opened.push_back(c);
       }}.view());
-  EXPECT_TRUE(ui->hasIdentifier("four-week-heatmap"));
-  ui->findIdentifier("heatmap-day-2026-03-04").tap();
+  EXPECT_TRUE(ui->hasIdentifier("fourWeekHeatmap"));
+  ui->findIdentifier("heatmapDay.2026-03-04").tap();
   ui->settle();
-  ASSERT_TRUE(ui->hasIdentifier("profile-activity-list")) << ui->dump();
+  ASSERT_TRUE(ui->hasIdentifier("profileActivityList")) << ui->dump();
   EXPECT_TRUE(ui->hasText("Mar 4, 2026"));
   EXPECT_TRUE(ui->hasText("1h"));
   EXPECT_TRUE(ui->hasText("30m"));
-  ui->findIdentifier("activity-view-" + id(work)).tap();
-  ui->findIdentifier("activity-view-" + id(work)).tap();
+  ui->findIdentifier("activityView." + id(work)).tap();
+  ui->findIdentifier("activityView." + id(work)).tap();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_NE(opened[0].id, opened[1].id);
   EXPECT_EQ(opened[0].viewMode, InsightsViewMode::week);
   EXPECT_EQ(opened[0].profile, work);
 
-  ui->findIdentifier("heatmap-day-2026-03-04").tap();
+  ui->findIdentifier("heatmapDay.2026-03-04").tap();
   ui->settle();
-  EXPECT_FALSE(ui->hasIdentifier("profile-activity-list"));
-  ui->findIdentifier("heatmap-day-2026-03-05").tap();  // a day without completed sessions
+  EXPECT_FALSE(ui->hasIdentifier("profileActivityList"));
+  ui->findIdentifier("heatmapDay.2026-03-05").tap();  // a day without completed sessions
   ui->settle();
-  EXPECT_FALSE(ui->hasIdentifier("profile-activity-list"));
+  EXPECT_FALSE(ui->hasIdentifier("profileActivityList"));
 }
 
 TEST_F(HomeComponents, TheChartSheetWritesItsSettingsAtOnceAndUnknownTypesShowTheHeatmap) {
@@ -269,30 +269,30 @@ TEST_F(HomeComponents, TheChartSheetWritesItsSettingsAtOnceAndUnknownTypesShowTh
   defaults.set(HabitChartTypes::kChartTypeKey, std::string("Yearly View"));
   auto work = profile("Work");
   show(BlockedSessionsHabitTracker{{}, {work}, nullptr}.view());
-  EXPECT_TRUE(ui->hasIdentifier("four-week-heatmap"));
-  ui->findIdentifier("activity-manage").findLabel("Manage").tap();
+  EXPECT_TRUE(ui->hasIdentifier("fourWeekHeatmap"));
+  ui->findIdentifier("activityManage").findLabel("Manage").tap();
   ui->settle();
   auto sheet = ui->presentation("Sheet");
-  ui->findIdentifier("chart-type-Monthly View").tap();
+  ui->findIdentifier("chartType.Monthly View").tap();
   ui->settle();
   EXPECT_EQ(defaults.string(HabitChartTypes::kChartTypeKey), "Monthly View");
-  EXPECT_TRUE(ui->hasIdentifier("monthly-chart"));
-  ui->findIdentifier("chart-show-toggle").setOn(false);
+  EXPECT_TRUE(ui->hasIdentifier("monthlyChart"));
+  ui->findIdentifier("chartShowToggle").setOn(false);
   ui->settle();
   EXPECT_FALSE(defaults.boolValue(HabitChartTypes::kShowHabitTrackerKey));
-  EXPECT_TRUE(ui->hasIdentifier("chart-configuration")) << "the sheet stays open";
-  EXPECT_EQ(ui->findIdentifier("activity-card").modifier("frame")["maxHeight"], 0) << ui->dump();
-  ui->findIdentifier("chart-configuration-done").tap();
+  EXPECT_TRUE(ui->hasIdentifier("chartConfiguration")) << "the sheet stays open";
+  EXPECT_EQ(ui->findIdentifier("activityCard").modifier("frame")["maxHeight"], 0) << ui->dump();
+  ui->findIdentifier("chartConfigurationDone").tap();
   ui->settle();
   EXPECT_TRUE(ui->presentations().empty());
-  EXPECT_TRUE(ui->hasIdentifier("activity-manage")) << "the header stays to show it again";
+  EXPECT_TRUE(ui->hasIdentifier("activityManage")) << "the header stays to show it again";
 }
 
 TEST_F(HomeComponents, TheWelcomeCardsEntriesCallOnlyTheirOwnAction) {
   int guided = 0, advanced = 0;
   show(Welcome{[&] { ++guided; }, [&] { ++advanced; }}.view());
   EXPECT_EQ(
-      ui->findIdentifier("welcome-stickers").effectiveModifier("accessibilityLabel")->at("label"),
+      ui->findIdentifier("welcomeStickers").effectiveModifier("accessibilityLabel")->at("label"),
       "Blocking strategy options");
   ui->findLabel("Start guided profile setup").tap();
   EXPECT_EQ(guided, 1);
@@ -321,8 +321,8 @@ TEST_F(HomeComponents, TheDashboardWelcomesANewUserAndGuardsCreationWhileASessio
   dashboard.onGuidedCreationTapped = [&] { ++guided; };
   show(dashboard.view());
   EXPECT_TRUE(ui->hasIdentifier("welcome"));
-  EXPECT_FALSE(ui->hasIdentifier("activity-card"));
-  EXPECT_FALSE(ui->hasIdentifier("home-launcher-start"));
+  EXPECT_FALSE(ui->hasIdentifier("activityCard"));
+  EXPECT_FALSE(ui->hasIdentifier("homeLauncherStart"));
   ui->findLabel("Start guided profile setup").tap();
   EXPECT_EQ(guided, 1);
 

@@ -97,7 +97,7 @@ TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
     ASSERT_EQ(ui->presentations().size(), 1u) << ui->dump();
     EXPECT_EQ(ui->presentations()[0].kind(), c.kind);
     if (c.kind == "Alert") {
-      ui->findIdentifier("home-alert-ok").tap();  // an alert closes only through its buttons
+      ui->findIdentifier("homeAlertOk").tap();  // an alert closes only through its buttons
       EXPECT_EQ(dismissedErrors, 1);
     } else {
       ui->presentations()[0].dismiss();

@@ -95,7 +95,7 @@ TEST_F(HomeScreen, TheLauncherPicksAProfileStartsItAndOpensTheRunningSession) {
   show();
   ui->findLabel("Start Profile").tap();
   ui->settle();
-  ASSERT_TRUE(ui->hasIdentifier("start-profile-picker")) << ui->dump();
+  ASSERT_TRUE(ui->hasIdentifier("startProfilePicker")) << ui->dump();
   ui->findLabel("Start selected profile").tap();
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().isBlocking());
@@ -104,20 +104,20 @@ TEST_F(HomeScreen, TheLauncherPicksAProfileStartsItAndOpensTheRunningSession) {
 
   ui->findLabel("Active Profile Work").tap();
   ui->settle();
-  ASSERT_TRUE(ui->hasIdentifier("active-session")) << ui->dump();
-  ui->findIdentifier("session-stop").findLabel("Stop").tap();
+  ASSERT_TRUE(ui->hasIdentifier("activeSession")) << ui->dump();
+  ui->findIdentifier("sessionStop").findLabel("Stop").tap();
   ui->settle();
   EXPECT_FALSE(StrategyManager::shared().isBlocking());
   EXPECT_TRUE(ui->presentations().empty()) << "the running-session screen closes with its session";
-  EXPECT_TRUE(ui->hasIdentifier("home-launcher-start"));
+  EXPECT_TRUE(ui->hasIdentifier("homeLauncherStart"));
 }
 
 TEST_F(HomeScreen, AStopOfferedByAStaleScreenNeverStartsTheProfile) {
   auto work = addProfile("Work", "ManualBlockingStrategy");
   show();
-  ui->findIdentifier("profile-start-" + id(work)).tap();
+  ui->findIdentifier("profileStart." + id(work)).tap();
   ui->settle();
-  auto stop = ui->findIdentifier("profile-stop-" + id(work));
+  auto stop = ui->findIdentifier("profileStop." + id(work));
   // The session ends elsewhere before the screen has redrawn.
   StrategyManager::shared().stopBlocking(context());
   try {
@@ -136,7 +136,7 @@ TEST_F(HomeScreen, StartsThatNeedASheetPresentItFromTheHomeScreen) {
     in.askForStartSettings = true;
   });
   show();
-  ui->findIdentifier("profile-start-" + id(qr)).tap();
+  ui->findIdentifier("profileStart." + id(qr)).tap();
   ui->settle();
   ASSERT_EQ(presentationKinds(), std::vector<std::string>{"Sheet"}) << ui->dump();
   EXPECT_TRUE(ui->presentation("Sheet").findKind("LabeledCodeScannerView").exists());
@@ -146,7 +146,7 @@ TEST_F(HomeScreen, StartsThatNeedASheetPresentItFromTheHomeScreen) {
   EXPECT_TRUE(StrategySheetPresenter::shared().customStrategyView.get())
       << "dismissal leaves the view as it was";
 
-  ui->findIdentifier("profile-start-" + id(timer)).tap();
+  ui->findIdentifier("profileStart." + id(timer)).tap();
   ui->settle();
   ASSERT_TRUE(ui->presentation("Sheet").findKind("TimerDurationView").exists()) << ui->dump();
   ui->findIdentifier("timerAction").tap();
@@ -164,17 +164,17 @@ TEST_F(HomeScreen, AnErrorRaisedAsTheSessionScreenClosesIsShownOnTheDashboard) {
   ui->settle();
   ui->findLabel("Active Profile Work").tap();
   ui->settle();
-  ASSERT_TRUE(ui->hasIdentifier("active-session"));
+  ASSERT_TRUE(ui->hasIdentifier("activeSession"));
 
   // As a reset whose save failed does: the text, then the session's end, in one turn.
   auto& strategy = StrategyManager::shared();
   strategy.errorMessage = std::string("The session was reset, but its history could not be saved.");
   strategy.stopBlocking(context());
   ui->settle();
-  EXPECT_FALSE(ui->hasIdentifier("active-session"));
+  EXPECT_FALSE(ui->hasIdentifier("activeSession"));
   ASSERT_EQ(presentationKinds(), std::vector<std::string>{"Alert"}) << ui->dump();
   EXPECT_NE(alertText().find("its history could not be saved"), std::string::npos) << alertText();
-  ui->findIdentifier("home-alert-ok").tap();
+  ui->findIdentifier("homeAlertOk").tap();
   ui->settle();
   EXPECT_TRUE(ui->presentations().empty());
   EXPECT_EQ(strategy.errorMessage.get(), std::nullopt);
@@ -185,13 +185,13 @@ TEST_F(HomeScreen, AFailedAccessRequestFromTheAlertSheetIsShownAtOnce) {
   AuthorizationCenter::setStatus(AuthorizationStatus::denied);
   AuthorizationCenter::setPromptAnswer(false);
   show();
-  ui->findIdentifier("home-alert-card-screen-time-access").tap();
+  ui->findIdentifier("homeAlertCard.screen-time-access").tap();
   ui->settle();
-  ui->findIdentifier("home-alert-primary").findLabel("Allow Screen Time Access").tap();
+  ui->findIdentifier("homeAlertPrimary").findLabel("Allow Screen Time Access").tap();
   ui->settle();
   ASSERT_EQ(presentationKinds(), std::vector<std::string>{"Alert"}) << ui->dump();
   EXPECT_NE(alertText().find("Screen Time Authorization Failed"), std::string::npos) << alertText();
-  ui->findIdentifier("authorization-failure-ok").tap();
+  ui->findIdentifier("authorizationFailureOk").tap();
   ui->settle();
   EXPECT_TRUE(ui->presentations().empty());
   EXPECT_FALSE(app->requestAuthorizer().showAuthorizationError.get());

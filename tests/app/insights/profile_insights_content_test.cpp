@@ -25,7 +25,7 @@ struct ProfileInsightsContentTest : testing::InsightsScreenFixture {
   std::vector<std::string> listedIds() {
     std::vector<std::string> out;
     for (const auto& n :
-         ui->findAll([](const Node& n) { return n.identifier.rfind("session-", 0) == 0; }))
+         ui->findAll([](const Node& n) { return n.identifier.rfind("session.", 0) == 0; }))
       out.push_back(n.node().identifier.substr(8));
     return out;
   }
@@ -92,11 +92,11 @@ TEST_F(ProfileInsightsContentTest, DeletingASessionAsksFirstThenSavesAndReloadsT
   auto keep = addSession(work, at2026(3, 2, 9), at2026(3, 2, 10));
   auto remove = addSession(work, at2026(3, 3, 9), at2026(3, 3, 10));
   open();
-  ui->findIdentifier("session-" + keep->id()).tap();
+  ui->findIdentifier("session." + keep->id()).tap();
   ui->presentation("Sheet").exists();
   const auto reloadsBefore = platform::widgets::WidgetReloadLog::requests().size();
 
-  ui->findIdentifier("session-" + remove->id()).swipe("Delete");
+  ui->findIdentifier("session." + remove->id()).swipe("Delete");
   EXPECT_EQ(alertText("title"), "Delete Session");
   EXPECT_EQ(alertText("message"),
             "Are you sure you want to delete this session? This action cannot be undone.");
@@ -119,7 +119,7 @@ TEST_F(ProfileInsightsContentTest, AFailedSaveIsRolledBackAndShown) {
   container->database().exec(
       "CREATE TRIGGER refuse BEFORE DELETE ON \"BlockedProfileSession\" "
       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  ui->findIdentifier("session-" + session->id()).swipe("Delete");
+  ui->findIdentifier("session." + session->id()).swipe("Delete");
   ui->presentation("Alert").findLabel("Delete").tap();
 
   EXPECT_EQ(alertText("title"), "Error");

@@ -75,24 +75,24 @@ TEST_F(ProfileInsightsSectionsTest, SessionRowsShowDayLengthAndBreakMinutes) {
   auto older = addSession(profile, at2026(3, 1, 9), at2026(3, 1, 11), 600);
   show(embed(sections(InsightsViewMode::allSessions, {shortOne, minuteAndAHalf, older})));
 
-  EXPECT_EQ(texts(ui->findIdentifier("session-" + shortOne->id())),
+  EXPECT_EQ(texts(ui->findIdentifier("session." + shortOne->id())),
             (std::vector<std::string>{"Today", "0m", "total", "0m", "Delete"}));
-  EXPECT_EQ(texts(ui->findIdentifier("session-" + minuteAndAHalf->id())),
+  EXPECT_EQ(texts(ui->findIdentifier("session." + minuteAndAHalf->id())),
             (std::vector<std::string>{"Yesterday", "1m", "total", "Delete"}));
-  EXPECT_EQ(texts(ui->findIdentifier("session-" + older->id())),
+  EXPECT_EQ(texts(ui->findIdentifier("session." + older->id())),
             (std::vector<std::string>{"Mar 1, 2026", "2h 0m", "total", "10m", "Delete"}));
-  EXPECT_TRUE(ui->findIdentifier("session-" + older->id()).findKind("SessionRow").exists());
+  EXPECT_TRUE(ui->findIdentifier("session." + older->id()).findKind("SessionRow").exists());
 }
 
 TEST_F(ProfileInsightsSectionsTest, TappingARowOpensItAndAFullSwipeAsksToDeleteIt) {
   auto a = addSession(profile, at2026(3, 4, 9), at2026(3, 4, 10));
   auto b = addSession(profile, at2026(3, 3, 9), at2026(3, 3, 10));
   show(embed(sections(InsightsViewMode::allSessions, {a, b})));
-  ui->findIdentifier("session-" + b->id()).tap();
+  ui->findIdentifier("session." + b->id()).tap();
   EXPECT_EQ(selected, std::vector<BlockedProfileSession::Ptr>{b});
-  ui->findIdentifier("session-" + a->id()).swipe("Delete");
+  ui->findIdentifier("session." + a->id()).swipe("Delete");
   EXPECT_EQ(deleted, std::vector<BlockedProfileSession::Ptr>{a});
-  EXPECT_TRUE(ui->hasIdentifier("session-" + a->id()));  // the screen deletes, not the row
+  EXPECT_TRUE(ui->hasIdentifier("session." + a->id()));  // the screen deletes, not the row
 }
 
 }  // namespace

@@ -19,16 +19,14 @@ class BlockedProfileDataExportViewTest : public ProfileScreenTest {
     return session->id();
   }
 
-  std::string row(const BlockedProfiles::Ptr& p) {
-    return "export-profile-" + p->id().uuidString();
-  }
+  std::string row(const BlockedProfiles::Ptr& p) { return "exportProfile." + p->id().uuidString(); }
   bool exportDisabled() {
-    return inspector->findIdentifier("export-csv").findKind("Button").isDisabled();
+    return inspector->findIdentifier("exportCsv").findKind("Button").isDisabled();
   }
 
   // Exports through the exporter's Save button and returns the file's text.
   std::string exportAndSave() {
-    inspector->findIdentifier("export-csv").tap();
+    inspector->findIdentifier("exportCsv").tap();
     auto exporter = inspector->presentation("FileExporter").findKind("FileExporterContent");
     const auto name = exporter.props().value("defaultFilename", "");
     exporter.send("export", name);
@@ -74,7 +72,7 @@ TEST_F(BlockedProfileDataExportViewTest, WritesTheChosenProfilesSessionsInTheCho
                 ",Gym,2025-01-06T09:00:00.000Z,2025-01-06T09:10:00.000Z,,\n" + w2 +
                 ",Work,2025-01-06T09:30:00.000Z,2025-01-06T09:40:00.000Z,,");
 
-  ui.findIdentifier("export-sort-order").pick("Descending (newest first)");
+  ui.findIdentifier("exportSortOrder").pick("Descending (newest first)");
   const auto descending = exportAndSave();
   EXPECT_EQ(descending.substr(descending.find('\n') + 1, w2.size()), w2) << "newest first";
 }
@@ -94,10 +92,10 @@ TEST_F(BlockedProfileDataExportViewTest, AFailedBuildShowsTheExportError) {
   auto& ui = showExport();
   ui.findIdentifier(row(work)).tap();
   container->database().exec("DROP TABLE \"BlockedProfileSession\"");
-  ui.findIdentifier("export-csv").tap();
+  ui.findIdentifier("exportCsv").tap();
   EXPECT_EQ(alertTitle(), "Export Error");
   EXPECT_FALSE(isPresented("FileExporter"));
-  ui.findIdentifier("export-error-ok").tap();
+  ui.findIdentifier("exportErrorOk").tap();
   EXPECT_FALSE(exportDisabled()) << "back to idle with the selection kept";
 }
 

@@ -10,8 +10,8 @@ class BlockedProfileListViewTest : public ProfileScreenTest {
  protected:
   // The home screen lends its welcome card; two plain buttons stand in for it here.
   static ui::View welcome(std::function<void()> guided, std::function<void()> advanced) {
-    return ui::VStack({ui::Button("Guided", guided).identifier("profiles-welcome-guided"),
-                       ui::Button("Advanced", advanced).identifier("profiles-welcome-advanced")});
+    return ui::VStack({ui::Button("Guided", guided).identifier("profilesWelcomeGuided"),
+                       ui::Button("Advanced", advanced).identifier("profilesWelcomeAdvanced")});
   }
   ui::Inspector& showList() {
     return show(BlockedProfileListView{&context(), welcome, nullptr}.view());
@@ -24,7 +24,7 @@ class BlockedProfileListViewTest : public ProfileScreenTest {
   }
 
   void enterEditMode() {
-    inspector->findIdentifier("profiles-edit-move").tap();
+    inspector->findIdentifier("profilesEditMove").tap();
     inspector->settle();
   }
   ui::NodeRef rows() { return inspector->findKind("ForEach"); }
@@ -32,11 +32,11 @@ class BlockedProfileListViewTest : public ProfileScreenTest {
 
 TEST_F(BlockedProfileListViewTest, AnEmptyListWelcomesAndOffersCreationOnlyWithoutASession) {
   auto& ui = showList();
-  EXPECT_TRUE(ui.hasIdentifier("profiles-welcome-guided"));
-  EXPECT_FALSE(ui.hasIdentifier("profiles-more-menu"));
-  EXPECT_TRUE(ui.hasIdentifier("profiles-new-menu"));
-  ui.findIdentifier("profiles-welcome-guided").tap();
-  EXPECT_TRUE(ui.hasIdentifier("guided-primary")) << "the guided creation opened";
+  EXPECT_TRUE(ui.hasIdentifier("profilesWelcomeGuided"));
+  EXPECT_FALSE(ui.hasIdentifier("profilesMoreMenu"));
+  EXPECT_TRUE(ui.hasIdentifier("profilesNewMenu"));
+  ui.findIdentifier("profilesWelcomeGuided").tap();
+  EXPECT_TRUE(ui.hasIdentifier("guidedPrimary")) << "the guided creation opened";
 }
 
 TEST_F(BlockedProfileListViewTest, WhileASessionRunsNothingIsCreatedAndTheRunningRowIsMarked) {
@@ -44,9 +44,8 @@ TEST_F(BlockedProfileListViewTest, WhileASessionRunsNothingIsCreatedAndTheRunnin
   addProfile("Gym", 1);
   startSession(running);
   auto& ui = showList();
-  EXPECT_FALSE(ui.hasIdentifier("profiles-new-menu"));
-  EXPECT_NO_THROW(
-      ui.findIdentifier("profile-row-" + running->id().uuidString()).findText("Active"));
+  EXPECT_FALSE(ui.hasIdentifier("profilesNewMenu"));
+  EXPECT_NO_THROW(ui.findIdentifier("profileRow." + running->id().uuidString()).findText("Active"));
 }
 
 TEST_F(BlockedProfileListViewTest, ALongListBuildsTheRowsInViewAndEveryRowWhileEditing) {
@@ -55,11 +54,11 @@ TEST_F(BlockedProfileListViewTest, ALongListBuildsTheRowsInViewAndEveryRowWhileE
   auto& screen = showList();
   auto rowsShown = [&] {
     return screen
-        .findAll([](const ui::Node& n) { return n.identifier.rfind("profile-row-", 0) == 0; })
+        .findAll([](const ui::Node& n) { return n.identifier.rfind("profileRow.", 0) == 0; })
         .size();
   };
-  const std::string last = "profile-row-" + profiles[199]->id().uuidString();
-  EXPECT_TRUE(screen.hasIdentifier("profile-row-" + profiles[0]->id().uuidString()));
+  const std::string last = "profileRow." + profiles[199]->id().uuidString();
+  EXPECT_TRUE(screen.hasIdentifier("profileRow." + profiles[0]->id().uuidString()));
   EXPECT_FALSE(screen.hasIdentifier(last));
   EXPECT_LT(rowsShown(), 80u);
 
@@ -77,10 +76,10 @@ TEST_F(BlockedProfileListViewTest, ATapOpensTheEditorOnlyOutsideEditMode) {
   auto work = addProfile("Work", 0);
   auto& ui = showList();
   enterEditMode();
-  ui.findIdentifier("profile-row-" + work->id().uuidString()).tap();
+  ui.findIdentifier("profileRow." + work->id().uuidString()).tap();
   EXPECT_FALSE(isPresented("Sheet"));
-  ui.findIdentifier("profiles-done-editing").tap();
-  ui.findIdentifier("profile-row-" + work->id().uuidString()).tap();
+  ui.findIdentifier("profilesDoneEditing").tap();
+  ui.findIdentifier("profileRow." + work->id().uuidString()).tap();
   EXPECT_TRUE(isPresented("Sheet"));
   EXPECT_TRUE(navigationTitle() == "Edit Profile");
 }
@@ -114,7 +113,7 @@ TEST_F(BlockedProfileListViewTest, EqualOrdersListTheNewerFirstAndAMoveSeparates
   rows().moveRows({2}, 0);
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Last", "New", "Old"}));
   EXPECT_EQ(orders(), (std::vector<std::int64_t>{0, 1, 2}));
-  EXPECT_TRUE(ui.hasIdentifier("profiles-done-editing"));
+  EXPECT_TRUE(ui.hasIdentifier("profilesDoneEditing"));
 }
 
 TEST_F(BlockedProfileListViewTest, TheRunningProfileIsNeverDeletedAndOutranksALockedOne) {
@@ -130,11 +129,11 @@ TEST_F(BlockedProfileListViewTest, TheRunningProfileIsNeverDeletedAndOutranksALo
   EXPECT_EQ(alertMessage(),
             "You cannot delete a profile that is currently active. Please switch to a different "
             "profile first.");
-  ui.findIdentifier("profiles-active-ok").tap();
+  ui.findIdentifier("profilesActiveOk").tap();
 
   rows().send("delete", ui::Json::array({0, 1}));
   EXPECT_EQ(alertTitle(), "Cannot Delete Active Profile") << "the running profile comes first";
-  ui.findIdentifier("profiles-active-ok").tap();
+  ui.findIdentifier("profilesActiveOk").tap();
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Work", "Locked", "Free"}));
 
   rows().deleteRow(2);
@@ -151,8 +150,8 @@ TEST_F(BlockedProfileListViewTest, ALockedProfileIsOpenedForUnlockingInsteadOfDe
   EXPECT_EQ(alertTitle(), "Unlock to Delete");
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Free", "Locked"}));
 
-  ui.findIdentifier("profiles-unlock-open").tap();
-  EXPECT_FALSE(ui.hasIdentifier("profiles-done-editing")) << "edit mode is left";
+  ui.findIdentifier("profilesUnlockOpen").tap();
+  EXPECT_FALSE(ui.hasIdentifier("profilesDoneEditing")) << "edit mode is left";
   EXPECT_TRUE(navigationTitle() == "Edit Profile");
   EXPECT_TRUE(ui.hasText(locked->name()));
 }
@@ -172,7 +171,7 @@ TEST_F(BlockedProfileListViewTest, ADeleteThatCannotBeSavedIsShownAndLeavesTheSn
   EXPECT_NE(alertMessage().find("disk full"), std::string::npos) << alertMessage();
   EXPECT_EQ(SharedData::profileSnapshots().count(doomed->id().uuidString()), 1u)
       << "the extensions still know the stored profile";
-  ui.findIdentifier("profiles-error-ok").tap();
+  ui.findIdentifier("profilesErrorOk").tap();
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"Doomed", "Kept"})) << "the list shows it";
 
   // A later save of something else does not finish the failed deletion.
@@ -185,7 +184,7 @@ TEST_F(BlockedProfileListViewTest, ADeleteThatCannotBeSavedIsShownAndLeavesTheSn
 TEST_F(BlockedProfileListViewTest, TheExportSheetOpensFromTheMenu) {
   addProfile("Work", 0);
   auto& ui = showList();
-  ui.findIdentifier("profiles-export").tap();
+  ui.findIdentifier("profilesExport").tap();
   EXPECT_TRUE(ui.hasText("Export Data"));
 }
 

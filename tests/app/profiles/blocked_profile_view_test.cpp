@@ -19,23 +19,21 @@ class BlockedProfileViewTest : public ProfileScreenTest {
     auto* context = &this->context();
     // The home screen lends the insights screen; a stand-in names the profile here.
     auto insights = [](const BlockedProfiles::Ptr& p) {
-      return ui::Text("Insights of " + p->name()).identifier("insights-stand-in");
+      return ui::Text("Insights of " + p->name()).identifier("insightsStandIn");
     };
     auto& ui = show(ui::embed(SheetHost{[context, profile, insights] {
       return BlockedProfileView{context, profile, insights}.view();
     }}));
     return ui;
   }
-  bool isOpen() { return inspector->hasIdentifier("profile-editor"); }
-  bool hasAction(const std::string& id) { return inspector->hasIdentifier("profile-action-" + id); }
-  bool sectionsDisabled() {
-    return inspector->findIdentifier("profile-form-sections").isDisabled();
-  }
-  ui::NodeRef saveButton() { return inspector->findIdentifier("profile-save"); }
+  bool isOpen() { return inspector->hasIdentifier("profileEditor"); }
+  bool hasAction(const std::string& id) { return inspector->hasIdentifier("profileAction" + id); }
+  bool sectionsDisabled() { return inspector->findIdentifier("profileFormSections").isDisabled(); }
+  ui::NodeRef saveButton() { return inspector->findIdentifier("profileSave"); }
 
   // Types the password into the unlock sheet and waits for the check to answer.
   void unlockWith(const std::string& password) {
-    inspector->findIdentifier("profile-action-unlock").tap();
+    inspector->findIdentifier("profileActionUnlock").tap();
     auto sheet = inspector->presentation("Sheet");
     sheet.findIdentifier("profilePassword").type(password);
     sheet.findIdentifier("profilePasswordSubmit").tap();
@@ -55,7 +53,7 @@ class BlockedProfileViewTest : public ProfileScreenTest {
   }
 
   void tapMenu(const std::string& action) {
-    inspector->findIdentifier("profile-action-" + action).tap();
+    inspector->findIdentifier("profileAction" + action).tap();
     inspector->settle();
   }
 };
@@ -63,8 +61,8 @@ class BlockedProfileViewTest : public ProfileScreenTest {
 TEST_F(BlockedProfileViewTest, ANewProfileHasNoLockNorActionsAndIsCreatedBySaving) {
   auto& ui = showEditor(nullptr);
   EXPECT_TRUE(navigationTitle() == "New Profile");
-  EXPECT_FALSE(ui.hasIdentifier("profile-actions-menu"));
-  EXPECT_FALSE(ui.hasIdentifier("profile-view-insights"));
+  EXPECT_FALSE(ui.hasIdentifier("profileActionsMenu"));
+  EXPECT_FALSE(ui.hasIdentifier("profileViewInsights"));
   EXPECT_EQ(
       saveButton().props().value("accessibilityLabel",
                                  saveButton().modifier("accessibilityLabel").value("label", "")),
@@ -133,13 +131,13 @@ TEST_F(BlockedProfileViewTest, WhileAnySessionRunsEditingIsRefused) {
   auto running = addProfile("Gym", 1);
   startSession(running);
   auto& ui = showEditor(edited);
-  EXPECT_TRUE(ui.hasIdentifier("profile-session-banner"));
+  EXPECT_TRUE(ui.hasIdentifier("profileSessionBanner"));
   EXPECT_TRUE(ui.hasText("A session is active. Stop it before editing this profile."));
-  EXPECT_FALSE(ui.hasIdentifier("profile-save"));
-  EXPECT_FALSE(ui.hasIdentifier("profile-actions-menu"));
+  EXPECT_FALSE(ui.hasIdentifier("profileSave"));
+  EXPECT_FALSE(ui.hasIdentifier("profileActionsMenu"));
   EXPECT_TRUE(ui.findIdentifier("profileName").isDisabled());
-  ui.findIdentifier("profile-view-insights").tap();
-  EXPECT_EQ(ui.findIdentifier("insights-stand-in").text(), "Insights of Work")
+  ui.findIdentifier("profileViewInsights").tap();
+  EXPECT_EQ(ui.findIdentifier("insightsStandIn").text(), "Insights of Work")
       << "insights stay available during a session";
 }
 
@@ -148,13 +146,13 @@ TEST_F(BlockedProfileViewTest, ALockedProfileOpensLockedAndOffersOnlyTheUnlock) 
   auto& ui = showEditor(locked);
   EXPECT_TRUE(sectionsDisabled());
   EXPECT_TRUE(saveButton().isDisabled());
-  EXPECT_TRUE(hasAction("unlock"));
-  EXPECT_FALSE(hasAction("change-password"));
-  EXPECT_FALSE(hasAction("remove-password"));
-  EXPECT_FALSE(hasAction("protect"));
-  EXPECT_TRUE(ui.findIdentifier("profile-action-duplicate").isDisabled());
-  EXPECT_TRUE(ui.findIdentifier("profile-action-delete").isDisabled());
-  EXPECT_FALSE(ui.findIdentifier("profile-action-qr").isDisabled());
+  EXPECT_TRUE(hasAction("Unlock"));
+  EXPECT_FALSE(hasAction("ChangePassword"));
+  EXPECT_FALSE(hasAction("RemovePassword"));
+  EXPECT_FALSE(hasAction("Protect"));
+  EXPECT_TRUE(ui.findIdentifier("profileActionDuplicate").isDisabled());
+  EXPECT_TRUE(ui.findIdentifier("profileActionDelete").isDisabled());
+  EXPECT_FALSE(ui.findIdentifier("profileActionQr").isDisabled());
 }
 
 TEST_F(BlockedProfileViewTest, TheRightPasswordUnlocksAndTheBackgroundLocksAgain) {
@@ -168,8 +166,8 @@ TEST_F(BlockedProfileViewTest, TheRightPasswordUnlocksAndTheBackgroundLocksAgain
   unlockWith("secret");
   EXPECT_FALSE(sectionsDisabled());
   EXPECT_FALSE(saveButton().isDisabled());
-  EXPECT_TRUE(hasAction("change-password"));
-  EXPECT_TRUE(hasAction("remove-password"));
+  EXPECT_TRUE(hasAction("ChangePassword"));
+  EXPECT_TRUE(hasAction("RemovePassword"));
 
   setScenePhase(ui::ScenePhase::background);
   setScenePhase(ui::ScenePhase::active);
@@ -208,27 +206,27 @@ TEST_F(BlockedProfileViewTest, RemovingThePasswordLeavesTheProfileOpenAndAFailed
   container->database().exec(
       "CREATE TRIGGER refuse BEFORE UPDATE ON \"BlockedProfiles\" "
       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  tapMenu("remove-password");
+  tapMenu("RemovePassword");
   EXPECT_EQ(alertTitle(), "Remove Password?");
-  ui.findIdentifier("profile-remove-password-confirm").tap();
+  ui.findIdentifier("profileRemovePasswordConfirm").tap();
   ui.settle();
   EXPECT_EQ(alertTitle(), "Error");
   EXPECT_EQ(locked->editLockCredential(), kSecretCredential) << "still protected";
-  ui.findIdentifier("profile-error-ok").tap();
+  ui.findIdentifier("profileErrorOk").tap();
 
   container->database().exec("DROP TRIGGER refuse");
-  tapMenu("remove-password");
-  ui.findIdentifier("profile-remove-password-confirm").tap();
+  tapMenu("RemovePassword");
+  ui.findIdentifier("profileRemovePasswordConfirm").tap();
   ui.settle();
   EXPECT_EQ(locked->editLockCredential(), std::nullopt);
-  EXPECT_TRUE(hasAction("protect"));
+  EXPECT_TRUE(hasAction("Protect"));
   EXPECT_FALSE(sectionsDisabled());
 }
 
 TEST_F(BlockedProfileViewTest, WritingTheLinkWarnsFirstWhenTheProfileHasAnNFCUnlock) {
   auto plain = addProfile("Plain");
   auto& ui = showEditor(plain);
-  tapMenu("write-tag");
+  tapMenu("WriteTag");
   EXPECT_FALSE(isPresented("Sheet")) << "no warning without NFC unlock items";
   const auto link = BlockedProfileView::profileLink(*plain);
   EXPECT_EQ(link, "https://murvi.example/profile/" + plain->id().uuidString());
@@ -242,14 +240,14 @@ TEST_F(BlockedProfileViewTest, WritingTheLinkWarnsFirstWhenTheProfileHasAnNFCUnl
   nfcWriter.urlToWrite = std::nullopt;
   nfcWriter.errorMessage = std::nullopt;
   ui.settle();
-  tapMenu("write-tag");
+  tapMenu("WriteTag");
   ASSERT_TRUE(isPresented("Sheet"));
   ui.findIdentifier("nfcWriteNeverMind").tap();
   ui.settle();
   EXPECT_FALSE(isPresented("Sheet"));
   EXPECT_FALSE(nfcWriter.urlToWrite || nfcWriter.errorMessage) << "cancel writes nothing";
 
-  tapMenu("write-tag");
+  tapMenu("WriteTag");
   ui.findIdentifier("nfcWriteContinue").tap();
   ui.settle();
   EXPECT_FALSE(nfcWriter.urlToWrite || nfcWriter.errorMessage) << "not yet";
@@ -272,7 +270,7 @@ TEST_F(BlockedProfileViewTest, AScheduleTheSystemRefusesIsToldBeforeTheEditorClo
   EXPECT_NE(alert["message"].get<std::string>().find(
                 "The profile was saved, but its schedule could not be set"),
             std::string::npos);
-  ui.presentation("Alert").findIdentifier("profile-schedule-ok").tap();
+  ui.presentation("Alert").findIdentifier("profileScheduleOk").tap();
   ui.settle();
   EXPECT_FALSE(isOpen());
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Mornings"});
@@ -284,7 +282,7 @@ TEST_F(BlockedProfileViewTest, DuplicatingStoresATrimmedCopyAndRegistersItsSched
   work->setSchedule(schedule);
   context().save();
   auto& ui = showEditor(work);
-  tapMenu("duplicate");
+  tapMenu("Duplicate");
   auto prompt = ui.presentation("Alert");
   EXPECT_EQ(prompt.findKind("TextField").props().value("text", ""), "Work Copy");
 
@@ -293,7 +291,7 @@ TEST_F(BlockedProfileViewTest, DuplicatingStoresATrimmedCopyAndRegistersItsSched
   ui.settle();
   EXPECT_EQ(storedNames().size(), 1u) << "a blank name does nothing";
 
-  tapMenu("duplicate");
+  tapMenu("Duplicate");
   ui.presentation("Alert").findKind("TextField").type("  Work 2  ");
   ui.presentation("Alert").findText("Create").tap();
   ui.settle();
@@ -312,19 +310,19 @@ TEST_F(BlockedProfileViewTest, DeletingClosesOnlyOnceTheDeletionIsSaved) {
   container->database().exec(
       "CREATE TRIGGER refuse BEFORE DELETE ON \"BlockedProfiles\" "
       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  tapMenu("delete");
+  tapMenu("Delete");
   EXPECT_EQ(alertTitle(), "Delete Profile");
-  ui.findIdentifier("profile-delete-confirm").tap();
+  ui.findIdentifier("profileDeleteConfirm").tap();
   ui.settle();
   EXPECT_EQ(alertTitle(), "Error");
   EXPECT_TRUE(isOpen());
-  ui.findIdentifier("profile-error-ok").tap();
+  ui.findIdentifier("profileErrorOk").tap();
   container->database().exec("DROP TRIGGER refuse");
   context().save();
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Work"}) << "a later save keeps it";
 
-  tapMenu("delete");
-  ui.findIdentifier("profile-delete-confirm").tap();
+  tapMenu("Delete");
+  ui.findIdentifier("profileDeleteConfirm").tap();
   ui.settle();
   EXPECT_FALSE(isOpen());
   EXPECT_TRUE(storedNames().empty());

@@ -19,18 +19,18 @@ class GuidedCreationTest : public ProfileScreenTest {
       return GuidedBlockedProfileCreationView{context, back}.view();
     }}));
   }
-  bool isOpen() { return inspector->hasIdentifier("guided-primary"); }
-  std::string caption() { return inspector->findIdentifier("guided-step-caption").text(); }
-  std::string title() { return inspector->findIdentifier("guided-title").text(); }
+  bool isOpen() { return inspector->hasIdentifier("guidedPrimary"); }
+  std::string caption() { return inspector->findIdentifier("guidedStepCaption").text(); }
+  std::string title() { return inspector->findIdentifier("guidedTitle").text(); }
   bool nextDisabled() {
-    return inspector->findIdentifier("guided-primary").findKind("Button").isDisabled();
+    return inspector->findIdentifier("guidedPrimary").findKind("Button").isDisabled();
   }
   void next() {
-    inspector->findIdentifier("guided-primary").findKind("Button").tap();
+    inspector->findIdentifier("guidedPrimary").findKind("Button").tap();
     inspector->settle();
   }
   void back() {
-    inspector->findIdentifier("guided-back").tap();
+    inspector->findIdentifier("guidedBack").tap();
     inspector->settle();
   }
   void typeName(const std::string& name) {
@@ -53,8 +53,8 @@ TEST_F(GuidedCreationTest, OnlyAnEmptyNameHoldsTheUserBack) {
     EXPECT_FALSE(nextDisabled()) << step;
   }
   EXPECT_EQ(title(), "Review your profile");
-  EXPECT_NO_THROW(ui.findIdentifier("guided-primary").findText("Create Profile"));
-  EXPECT_EQ(ui.findIdentifier("review-Name").text(), "Deep Work");
+  EXPECT_NO_THROW(ui.findIdentifier("guidedPrimary").findText("Create Profile"));
+  EXPECT_EQ(ui.findIdentifier("review.Name").text(), "Deep Work");
 }
 
 TEST_F(GuidedCreationTest, EveryStepDrawsOnThePage) {
@@ -72,10 +72,10 @@ TEST_F(GuidedCreationTest, BackWalksOneStepWithTheCardComingFromTheTop) {
   next();
   next();
   EXPECT_EQ(caption(), "Step 3 of 11");
-  const auto forward = ui.findIdentifier("guided-title").parent()->modifier("transition");
+  const auto forward = ui.findIdentifier("guidedTitle").parent()->modifier("transition");
   back();
   EXPECT_EQ(caption(), "Step 2 of 11");
-  const auto backward = ui.findIdentifier("guided-title").parent()->modifier("transition");
+  const auto backward = ui.findIdentifier("guidedTitle").parent()->modifier("transition");
   EXPECT_NE(forward.dump(), backward.dump());
   EXPECT_NE(backward.dump().find("top"), std::string::npos) << backward.dump();
   back();
@@ -114,7 +114,7 @@ TEST_F(GuidedCreationTest, CreateProfileStoresOneProfileAndCloses) {
   auto& ui = showGuided();
   typeName("Deep Work");
   for (int i = 0; i < 10; ++i) next();
-  ui.findIdentifier("guided-primary").findKind("Button").tap();
+  ui.findIdentifier("guidedPrimary").findKind("Button").tap();
   ui.settle();
   EXPECT_FALSE(isOpen());
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep Work"});
@@ -127,15 +127,15 @@ TEST_F(GuidedCreationTest, AFailedSaveStaysOnTheReviewAndARetryStoresExactlyOne)
   container->database().exec(
       "CREATE TRIGGER refuse BEFORE INSERT ON \"BlockedProfiles\" "
       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  ui.findIdentifier("guided-primary").findKind("Button").tap();
+  ui.findIdentifier("guidedPrimary").findKind("Button").tap();
   ui.settle();
   EXPECT_EQ(alertTitle(), "Error");
-  ui.findIdentifier("guided-error-ok").tap();
+  ui.findIdentifier("guidedErrorOk").tap();
   EXPECT_EQ(caption(), "Step 11 of 11");
   EXPECT_FALSE(nextDisabled());
 
   container->database().exec("DROP TRIGGER refuse");
-  ui.findIdentifier("guided-primary").findKind("Button").tap();
+  ui.findIdentifier("guidedPrimary").findKind("Button").tap();
   ui.settle();
   EXPECT_FALSE(isOpen());
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep Work"});
@@ -145,7 +145,7 @@ TEST_F(GuidedCreationTest, CancelOnTheReviewStoresNothing) {
   auto& ui = showGuided();
   typeName("Deep Work");
   for (int i = 0; i < 10; ++i) next();
-  ui.findIdentifier("guided-cancel").tap();
+  ui.findIdentifier("guidedCancel").tap();
   ui.settle();
   EXPECT_FALSE(isOpen());
   EXPECT_TRUE(storedNames().empty());

@@ -138,7 +138,7 @@ struct SheetHost {
   std::function<platform::ui::View()> content;
   platform::ui::View body(platform::ui::Context& ctx) const {
     auto shown = ctx.state<bool>("shown", true);
-    return platform::ui::Text("host").identifier("sheet-host").sheet(shown, content);
+    return platform::ui::Text("host").identifier("sheetHost").sheet(shown, content);
   }
 };
 

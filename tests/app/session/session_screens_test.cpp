@@ -143,11 +143,11 @@ TEST_F(SessionScreens, TheGrantsCardShowsTheThreeSoonestThenHowManyMore) {
     for (auto& label : ui->findAll([](const Node& n) { return n.kind == "Label"; }))
       titles.push_back(label.props().value("title", ""));
     EXPECT_EQ(titles, c.shown) << ui->dump();
-    EXPECT_EQ(ui->hasIdentifier("grants-more"), c.more.has_value());
+    EXPECT_EQ(ui->hasIdentifier("grantsMore"), c.more.has_value());
     if (c.more) {
-      EXPECT_EQ(ui->findIdentifier("grants-more").text(), *c.more);
+      EXPECT_EQ(ui->findIdentifier("grantsMore").text(), *c.more);
     }
-    EXPECT_EQ(ui->hasIdentifier("soft-unblock-grants"), !c.shown.empty());
+    EXPECT_EQ(ui->hasIdentifier("softUnblockGrants"), !c.shown.empty());
   }
 }
 
@@ -174,13 +174,12 @@ TEST_F(SessionScreens, TheLiveGrantsCardOnlyReadsTheSharedState) {
   advance(1);
   advance(1);
   EXPECT_TRUE(ui->hasText("Unknown App")) << ui->dump();
-  EXPECT_EQ(ui->findIdentifier("grant-countdown-" + open.id.uuidString()).text(), "01:28");
+  EXPECT_EQ(ui->findIdentifier("grantCountdown." + open.id.uuidString()).text(), "01:28");
   EXPECT_EQ(suite.data(SoftUnblockGrantStore::kActiveSessionKey), before)
       << "showing grants writes nothing";
 
   show(SoftUnblockActiveGrantsCard{foundation::UUID()}.view());
-  EXPECT_FALSE(ui->hasIdentifier("soft-unblock-grants"))
-      << "another profile's grants are not listed";
+  EXPECT_FALSE(ui->hasIdentifier("softUnblockGrants")) << "another profile's grants are not listed";
 }
 
 TEST_F(SessionScreens,
@@ -189,26 +188,26 @@ TEST_F(SessionScreens,
   auto& defaults = foundation::UserDefaults::standard();
   defaults.set(EmergencyUnblockSettings::kEmergencyUnblocksRemainingKey, std::int64_t(0));
   show(EmergencyView{&context()}.view());
-  EXPECT_EQ(ui->findIdentifier("emergency-counter").text(), "No unblocks left");
-  EXPECT_FALSE(ui->hasIdentifier("emergency-glass"));
+  EXPECT_EQ(ui->findIdentifier("emergencyCounter").text(), "No unblocks left");
+  EXPECT_FALSE(ui->hasIdentifier("emergencyGlass"));
   EXPECT_EQ(strategy.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(),
             Clock::now().timeIntervalSinceReferenceDate)
       << "the first look starts the period";
-  EXPECT_EQ(ui->findIdentifier("emergency-next-reset").text(), "Next reset: Apr 2");
+  EXPECT_EQ(ui->findIdentifier("emergencyNextReset").text(), "Next reset: Apr 2");
 
   advance(4 * 604800.0);  // exactly due
   show(EmergencyView{&context()}.view());
-  EXPECT_EQ(ui->findIdentifier("emergency-counter").text(), "3 unblocks left");
+  EXPECT_EQ(ui->findIdentifier("emergencyCounter").text(), "3 unblocks left");
 
   // The menu: the current interval asks nothing; another is confirmed and restarts the wait.
-  ui->findIdentifier("emergency-period-4").tap();
+  ui->findIdentifier("emergencyPeriod.4").tap();
   ui->settle();
   EXPECT_TRUE(ui->presentations().empty());
   advance(3 * 86400);
-  ui->findIdentifier("emergency-period-2").tap();
+  ui->findIdentifier("emergencyPeriod.2").tap();
   ui->settle();
   EXPECT_NE(alertText().find("Reset in 2 weeks?"), std::string::npos) << alertText();
-  ui->findIdentifier("emergency-change-interval").tap();
+  ui->findIdentifier("emergencyChangeInterval").tap();
   ui->settle();
   EXPECT_EQ(strategy.emergencyUnblocks().emergencyUnblocksResetPeriodInWeeks(), 2);
   EXPECT_EQ(strategy.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(),
@@ -226,12 +225,12 @@ TEST_F(SessionScreens,
   ui->findLabel("Emergency Unblock").tap();
   ui->settle();
   ASSERT_NE(alertText().find("Use your last unblock?"), std::string::npos) << alertText();
-  ui->findIdentifier("emergency-keep").tap();
+  ui->findIdentifier("emergencyKeep").tap();
   ui->settle();
   EXPECT_TRUE(strategy.isBlocking());
   ui->findLabel("Emergency Unblock").tap();
   ui->settle();
-  ui->findIdentifier("emergency-use-last").tap();
+  ui->findIdentifier("emergencyUseLast").tap();
   ui->settle();
   EXPECT_FALSE(strategy.isBlocking());
   EXPECT_EQ(strategy.emergencyUnblocks().emergencyUnblocksRemaining(), 0);
@@ -280,10 +279,10 @@ TEST_F(SessionScreens, TheActionAreaFollowsBreaksPausesHardModeAndExpiry) {
     std::vector<std::string> shown;
   };
   const Case cases[] = {
-      {"hard mode holds", false, false, false, false, {"session-stop-available"}},
-      {"break offered", true, false, false, false, {"session-break", "session-stop-available"}},
-      {"paused: no break", true, false, true, false, {"session-stop-available"}},
-      {"expired but still locked", false, false, false, true, {"session-stop-available"}},
+      {"hard mode holds", false, false, false, false, {"sessionStopAvailable"}},
+      {"break offered", true, false, false, false, {"sessionBreak", "sessionStopAvailable"}},
+      {"paused: no break", true, false, true, false, {"sessionStopAvailable"}},
+      {"expired but still locked", false, false, false, true, {"sessionStopAvailable"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,12 +290,12 @@ TEST_F(SessionScreens, TheActionAreaFollowsBreaksPausesHardModeAndExpiry) {
                                   [] {}, [] {}, [] {}, &context()}
              .view());
     std::vector<std::string> shown;
-    for (const char* id : {"session-reset", "session-break", "session-emergency", "session-stop",
-                           "session-stop-available"})
+    for (const char* id : {"sessionReset", "sessionBreak", "sessionEmergency", "sessionStop",
+                           "sessionStopAvailable"})
       if (ui->hasIdentifier(id)) shown.push_back(id);
     EXPECT_EQ(shown, c.shown);
   }
-  EXPECT_NE(ui->findIdentifier("session-stop-available").text().find("Stop available at 11:00"),
+  EXPECT_NE(ui->findIdentifier("sessionStopAvailable").text().find("Stop available at 11:00"),
             std::string::npos);
 }
 
@@ -311,7 +310,7 @@ TEST_F(SessionScreens, TheFocusMessageMovesOnEveryTenSecondsAcrossTheOnceASecond
   advance(1);
   EXPECT_EQ(*ui->state<int>(ui->findKind("ActiveProfileSessionView"), "focusMessageIndex"),
             (first + 1) % 100);
-  EXPECT_EQ(ui->findIdentifier("session-time").text(), "00:00:10");
+  EXPECT_EQ(ui->findIdentifier("sessionTime").text(), "00:00:10");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class IntroTest : public UiFixture {
     UiFixture::TearDown();
   }
   double dotWidth(int i) {
-    return ui->findIdentifier("intro-dot-" + std::to_string(i)).modifier("frame")["width"];
+    return ui->findIdentifier("introDot." + std::to_string(i)).modifier("frame")["width"];
   }
 };
 
@@ -43,46 +43,46 @@ TEST_F(IntroTest, ContinueWalksTheThreeStepsAndOnTheLastAsksForAccessEachTime) {
       {"Welcome to Murvi", false}, {"Powerful Features", true}, {"One Last Step", true}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(ui->hasText(steps[i].shows)) << i;
-    EXPECT_EQ(ui->hasIdentifier("intro-back"), steps[i].back) << i;
-    EXPECT_EQ(ui->findIdentifier("intro-continue").findText("Continue").text(), "Continue");
+    EXPECT_EQ(ui->hasIdentifier("introBack"), steps[i].back) << i;
+    EXPECT_EQ(ui->findIdentifier("introContinue").findText("Continue").text(), "Continue");
     for (int d = 0; d < 3; ++d) EXPECT_EQ(dotWidth(d), d == i ? 10 : 8) << i;
-    if (i < 2) ui->findIdentifier("intro-continue").tap();
+    if (i < 2) ui->findIdentifier("introContinue").tap();
   }
   EXPECT_EQ(requests, 0);
-  ui->findIdentifier("intro-continue").tap();
-  ui->findIdentifier("intro-continue").tap();
+  ui->findIdentifier("introContinue").tap();
+  ui->findIdentifier("introContinue").tap();
   EXPECT_EQ(requests, 2);
   EXPECT_TRUE(ui->hasText("One Last Step"));
 }
 
 TEST_F(IntroTest, BackReturnsToAFreshWelcomeWhoseEntranceRunsAgain) {
-  auto logo = [this] { return ui->findIdentifier("welcome-logo"); };
+  auto logo = [this] { return ui->findIdentifier("welcomeLogo"); };
   EXPECT_EQ(logo().modifier("opacity")["value"], 1) << "the entrance ran when the step was shown";
-  ui->findIdentifier("intro-continue").tap();
-  ui->findIdentifier("intro-back").tap();
+  ui->findIdentifier("introContinue").tap();
+  ui->findIdentifier("introBack").tap();
   ui->settle();
   EXPECT_TRUE(ui->hasText("Welcome to Murvi"));
-  EXPECT_FALSE(ui->hasIdentifier("intro-back"));
+  EXPECT_FALSE(ui->hasIdentifier("introBack"));
   EXPECT_EQ(ui->state<double>(ui->findKind("WelcomeIntroScreen"), "logoScale"), 1.0);
 }
 
 TEST_F(IntroTest, TheFeaturesStepShowsTheTappedFeatureWithNFCTagsFirst) {
-  ui->findIdentifier("intro-continue").tap();
-  EXPECT_EQ(ui->findIdentifier("feature-title").text(), "NFC Tags");
-  EXPECT_NE(ui->findIdentifier("feature-description")
+  ui->findIdentifier("introContinue").tap();
+  EXPECT_EQ(ui->findIdentifier("featureTitle").text(), "NFC Tags");
+  EXPECT_NE(ui->findIdentifier("featureDescription")
                 .text()
                 .find("You can buy them on Tag Shop for a few dollars."),
             std::string::npos);
   auto iconScale = [this](int i) {
-    return ui->findIdentifier("feature-" + std::to_string(i))
+    return ui->findIdentifier("feature." + std::to_string(i))
         .findKind("Image")
         .modifier("scaleEffect")["x"];
   };
   EXPECT_EQ(iconScale(0), 1.12);
   EXPECT_EQ(iconScale(1), 1.0);
 
-  ui->findIdentifier("feature-2").tap();
-  EXPECT_EQ(ui->findIdentifier("feature-title").text(), "Smart Schedules");
+  ui->findIdentifier("feature.2").tap();
+  EXPECT_EQ(ui->findIdentifier("featureTitle").text(), "Smart Schedules");
   EXPECT_EQ(iconScale(2), 1.12);
   EXPECT_EQ(iconScale(0), 1.0);
   EXPECT_EQ(lastRequestedAnimation()->json()["curve"], "spring");

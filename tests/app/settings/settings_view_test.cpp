@@ -64,17 +64,17 @@ class SettingsViewTest : public UiFixture {
 TEST_F(SettingsViewTest, AboutShowsTheVersionAndTheScreenTimeStateReadAfresh) {
   AuthorizationCenter::setStatus(AuthorizationStatus::denied);
   show();
-  EXPECT_EQ(ui->findIdentifier("settings-version").text(), "v1.0");
-  EXPECT_EQ(ui->findIdentifier("settings-screen-time-status").text(), "Not Authorized");
+  EXPECT_EQ(ui->findIdentifier("settingsVersion").text(), "v1.0");
+  EXPECT_EQ(ui->findIdentifier("settingsScreenTimeStatus").text(), "Not Authorized");
   AuthorizationCenter::setStatus(AuthorizationStatus::approved);
   runtime->invalidate();
   ui->settle();
-  EXPECT_EQ(ui->findIdentifier("settings-screen-time-status").text(), "Authorized");
+  EXPECT_EQ(ui->findIdentifier("settingsScreenTimeStatus").text(), "Authorized");
 }
 
 TEST_F(SettingsViewTest, ChoosingAThemeColourStoresItAndPlaysOneHaptic) {
   show();
-  ui->findIdentifier("theme-color-picker").pick(ThemeManager::availableColors()[3].name);
+  ui->findIdentifier("themeColorPicker").pick(ThemeManager::availableColors()[3].name);
   ui->settle();
   EXPECT_EQ(ThemeManager::shared().themeColorName(), ThemeManager::availableColors()[3].name);
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactMedium), 1);
@@ -82,7 +82,7 @@ TEST_F(SettingsViewTest, ChoosingAThemeColourStoresItAndPlaysOneHaptic) {
 
 TEST_F(SettingsViewTest, EveryThemeColourIsOfferedWithItsOwnColourInTableOrder) {
   show();
-  auto options = ui->findIdentifier("theme-color-picker").props()["options"];
+  auto options = ui->findIdentifier("themeColorPicker").props()["options"];
   const auto& colors = ThemeManager::availableColors();
   ASSERT_EQ(options.size(), colors.size());
   for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -103,27 +103,25 @@ TEST_F(SettingsViewTest, FixStuckBlockingIsOfferedOnlyWithoutASessionAndClearsTh
   platform::foundation::RunLoop::main().runUntilIdle();
   ASSERT_TRUE(StrategyManager::shared().isBlocking());
   show();
-  EXPECT_FALSE(ui->hasIdentifier("settings-fix-blocking"));
+  EXPECT_FALSE(ui->hasIdentifier("settingsFixBlocking"));
 
   StrategyManager::shared().stopBlocking(container->mainContext());
   ui->settle();
   // A restriction left behind by a lost session.
   platform::screentime::ManagedSettingsStore stuck({"murviAppRestrictions"});
   stuck.application.denyAppRemoval = std::optional<bool>(true);
-  ui->findIdentifier("settings-fix-blocking").tap();
-  ui->presentation("Alert").findIdentifier("settings-fix-cancel").tap();
+  ui->findIdentifier("settingsFixBlocking").tap();
+  ui->presentation("Alert").findIdentifier("settingsFixCancel").tap();
   EXPECT_EQ(stuck.application.denyAppRemoval.get(), std::optional<bool>(true));
-  ui->findIdentifier("settings-fix-blocking").tap();
-  ui->presentation("Alert").findIdentifier("settings-fix-confirm").tap();
+  ui->findIdentifier("settingsFixBlocking").tap();
+  ui->presentation("Alert").findIdentifier("settingsFixConfirm").tap();
   EXPECT_FALSE(stuck.application.denyAppRemoval.get());
   EXPECT_TRUE(ui->presentations().empty());
 }
 
 TEST_F(SettingsViewTest, TheIconTilesFollowTheSystemsChoiceAndAChangeIsReadBack) {
   show();
-  auto tile = [this](const char* raw) {
-    return ui->findIdentifier(std::string("app-icon-") + raw);
-  };
+  auto tile = [this](const char* raw) { return ui->findIdentifier(std::string("appIcon.") + raw); };
   auto takesNoTaps = [&tile](const char* raw) {
     return tile(raw).props().value("hitTestingDisabled", false);
   };
@@ -155,13 +153,13 @@ TEST_F(SettingsViewTest, AnIconChangeTheDeviceRefusesShowsTheAlertAndKeepsTheIco
   AlternateIcons::setSupported(false);
   show();
   EXPECT_TRUE(ui->hasText("Alternate app icons are not available on this device."));
-  ui->findIdentifier("app-icon-pop").tap();
+  ui->findIdentifier("appIcon.pop").tap();
   ui->settle();
   auto alert = ui->presentation("Alert").findKind("AlertContent").props();
   EXPECT_EQ(alert["title"], "Unable to Change App Icon");
   EXPECT_EQ(alert["message"], "Alternate app icons are not available on this device.");
   EXPECT_FALSE(AlternateIcons::alternateIconName());
-  EXPECT_TRUE(ui->findIdentifier("app-icon-defaultIcon").props().value("hitTestingDisabled", false));
+  EXPECT_TRUE(ui->findIdentifier("appIcon.defaultIcon").props().value("hitTestingDisabled", false));
 }
 
 }  // namespace

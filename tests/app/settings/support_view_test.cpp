@@ -47,7 +47,7 @@ class SupportViewTest : public UiFixture {
     ui = std::make_unique<Inspector>(*runtime);
     ui->settle();
   }
-  std::string tipButton() { return ui->findIdentifier("tip-button").findKind("Text").text(); }
+  std::string tipButton() { return ui->findIdentifier("tipButton").findKind("Text").text(); }
   void advance(double seconds) {
     foundation::Clock::advance(seconds);
     ui->settle();
@@ -73,7 +73,7 @@ TEST_F(SupportViewTest, TheTipJarOffersTheCheapestTipAndNamesTheChosenOnesEmoji)
   };
   for (const Case& c : {Case{"tip_developer_support_5", "Tip $4.99 \U0001F911"},
                         Case{"tip_developer_support_10", "Tip $9.99 \U0001F631"}}) {
-    ui->findIdentifier(std::string("tip-") + c.id).tap();
+    ui->findIdentifier(std::string("tip.") + c.id).tap();
     EXPECT_EQ(tipButton(), c.title);
   }
 }
@@ -91,39 +91,39 @@ TEST_F(SupportViewTest, ALoadFailureOffersTryAgain) {
   c.reachable = false;
   c.save();
   show();
-  EXPECT_EQ(ui->findIdentifier("tips-error").text(),
+  EXPECT_EQ(ui->findIdentifier("tipsError").text(),
             "Couldn't load tips. Please check your connection and try again.");
-  EXPECT_TRUE(ui->findIdentifier("tip-button").findKind("Button").isDisabled());
+  EXPECT_TRUE(ui->findIdentifier("tipButton").findKind("Button").isDisabled());
   c.reachable = true;
   c.save();
-  ui->findIdentifier("tips-retry").tap();
+  ui->findIdentifier("tipsRetry").tap();
   ui->settle();
-  EXPECT_FALSE(ui->hasIdentifier("tips-error"));
-  EXPECT_TRUE(ui->hasIdentifier("tip-amount"));
+  EXPECT_FALSE(ui->hasIdentifier("tipsError"));
+  EXPECT_TRUE(ui->hasIdentifier("tipAmount"));
 }
 
 TEST_F(SupportViewTest, ACompletedTipIsCelebratedForFourSecondsThenTheConfettiGoes) {
   show();
-  ui->findIdentifier("tip-button").findKind("Button").tap();
+  ui->findIdentifier("tipButton").findKind("Button").tap();
   ui->settle();
   EXPECT_EQ(tips->completedTipCount.get(), 1);
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::success), 1);
   EXPECT_TRUE(ui->hasText("Thank you so much!"));
-  EXPECT_TRUE(ui->hasIdentifier("tip-confetti"));
+  EXPECT_TRUE(ui->hasIdentifier("tipConfetti"));
 
   advance(4);
   EXPECT_FALSE(ui->hasText("Thank you so much!"));
-  EXPECT_TRUE(ui->hasIdentifier("tip-confetti")) << "the confetti outlasts the message by a second";
+  EXPECT_TRUE(ui->hasIdentifier("tipConfetti")) << "the confetti outlasts the message by a second";
   advance(1);
-  EXPECT_FALSE(ui->hasIdentifier("tip-confetti"));
+  EXPECT_FALSE(ui->hasIdentifier("tipConfetti"));
 }
 
 TEST_F(SupportViewTest, ATipCompletedInTheBackgroundIsCelebratedWhenTheWindowIsActiveAgain) {
   show();
   setOutcome("pending");
-  ui->findIdentifier("tip-button").findKind("Button").tap();
+  ui->findIdentifier("tipButton").findKind("Button").tap();
   ui->settle();
-  EXPECT_EQ(ui->findIdentifier("tip-purchase-message").text(),
+  EXPECT_EQ(ui->findIdentifier("tipPurchaseMessage").text(),
             "Your tip is awaiting approval. Thank you for your support!");
 
   runtime->environment().set(env::scenePhase, ScenePhase::background);
@@ -139,17 +139,17 @@ TEST_F(SupportViewTest, ATipCompletedInTheBackgroundIsCelebratedWhenTheWindowIsA
   runtime->invalidate();
   ui->settle();
   EXPECT_TRUE(ui->hasText("Thank you so much!"));
-  EXPECT_FALSE(ui->hasIdentifier("tip-purchase-message"));
+  EXPECT_FALSE(ui->hasIdentifier("tipPurchaseMessage"));
 }
 
 TEST_F(SupportViewTest, WithReduceMotionTheStampArrivesAtOnceAndNoConfettiFalls) {
   show(true);
-  auto stamp = ui->findIdentifier("support-stamp");
+  auto stamp = ui->findIdentifier("supportStamp");
   EXPECT_EQ(stamp.modifier("rotationEffect")["degrees"], 8);
-  ui->findIdentifier("tip-button").findKind("Button").tap();
+  ui->findIdentifier("tipButton").findKind("Button").tap();
   ui->settle();
   EXPECT_TRUE(ui->hasText("Thank you so much!"));
-  EXPECT_FALSE(ui->hasIdentifier("tip-confetti"));
+  EXPECT_FALSE(ui->hasIdentifier("tipConfetti"));
 }
 
 TEST(TipConfettiViewTest, APieceIsDrawnOnlyWhileFallingAndFadesOverItsLastSixth) {

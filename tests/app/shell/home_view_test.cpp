@@ -99,9 +99,9 @@ TEST_F(HomeViewTest, ShowsTheProfilesInOrderAndRegistersTheirQuickActions) {
   show();
 
   EXPECT_TRUE(
-      ui->findIdentifier("profile-row-" + first->id().uuidString()).findText("Work").exists());
+      ui->findIdentifier("profileRow." + first->id().uuidString()).findText("Work").exists());
   EXPECT_TRUE(
-      ui->findIdentifier("profile-row-" + second->id().uuidString()).findText("Study").exists());
+      ui->findIdentifier("profileRow." + second->id().uuidString()).findText("Study").exists());
   const auto& items = platform::app::Application::shared().shortcutItems();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].localizedTitle, "Start Work");
@@ -133,7 +133,7 @@ TEST_F(HomeViewTest, AProfileLinkStartsTheProfileAndTheSameLinkAgainStopsIt) {
   app->openURL(link(profile));
   ui->settle();
   EXPECT_FALSE(strategy.isBlocking());
-  EXPECT_TRUE(ui->hasIdentifier("home-launcher-start"));
+  EXPECT_TRUE(ui->hasIdentifier("homeLauncherStart"));
 }
 
 TEST_F(HomeViewTest, MalformedLinksStartNothingAndALinkWithoutAUUIDShowsTheControllersError) {
@@ -151,7 +151,7 @@ TEST_F(HomeViewTest, MalformedLinksStartNothingAndALinkWithoutAUUIDShowsTheContr
   ui->settle();
   EXPECT_FALSE(StrategyManager::shared().isBlocking());
   EXPECT_NE(alertText().find("failed to parse profile in tag"), std::string::npos) << alertText();
-  ui->findIdentifier("home-alert-ok").tap();
+  ui->findIdentifier("homeAlertOk").tap();
   ui->settle();
   EXPECT_TRUE(ui->presentations().empty());
   EXPECT_EQ(StrategyManager::shared().errorMessage.get(), std::nullopt);
@@ -188,10 +188,10 @@ TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
   ui->settle();
   EXPECT_NE(alertText().find("That profile no longer exists."), std::string::npos) << alertText();
   EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::nullopt);
-  ui->findIdentifier("home-alert-ok").tap();
+  ui->findIdentifier("homeAlertOk").tap();
   ui->settle();
 
-  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
+  ui->findIdentifier("profileStart." + work->id().uuidString()).tap();
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().isBlocking());
 
@@ -223,13 +223,13 @@ TEST_F(HomeViewTest, WithoutScreenTimeAccessTheIntroductionAsksForItUntilGranted
     AuthorizationCenter::setPromptAnswer(c.allow);
     show();
     ASSERT_TRUE(hasPresentation("FullScreenCover")) << ui->dump();
-    EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+    EXPECT_TRUE(ui->hasIdentifier("homeAlertCard.screen-time-access"));
 
     // The welcome and the features first; Continue on the last step asks.
-    for (int step = 0; step < 3; ++step) ui->findIdentifier("intro-continue").tap();
+    for (int step = 0; step < 3; ++step) ui->findIdentifier("introContinue").tap();
     ui->settle();
     EXPECT_EQ(hasPresentation("FullScreenCover"), c.introOpen);
-    EXPECT_EQ(ui->hasIdentifier("home-alert-card-screen-time-access"), !c.allow);
+    EXPECT_EQ(ui->hasIdentifier("homeAlertCard.screen-time-access"), !c.allow);
     if (!c.allow) {
       auto failure = ui->presentation("Alert").findKind("AlertContent").props().dump();
       EXPECT_NE(failure.find("Screen Time Authorization Failed"), std::string::npos) << failure;
@@ -244,7 +244,7 @@ TEST_F(HomeViewTest, WithoutScreenTimeAccessTheIntroductionAsksForItUntilGranted
   AuthorizationCenter::setStatus(AuthorizationStatus::denied);
   show();
   EXPECT_FALSE(hasPresentation("FullScreenCover"));
-  EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+  EXPECT_TRUE(ui->hasIdentifier("homeAlertCard.screen-time-access"));
 }
 
 TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
@@ -253,21 +253,21 @@ TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
   });
   auto work = addProfile("Work", 1);
   show();
-  const std::string card = "home-alert-card-schedule-out-of-sync-" + evening->id().uuidString();
-  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
+  const std::string card = "homeAlertCard.schedule-out-of-sync-" + evening->id().uuidString();
+  ui->findIdentifier("profileStart." + work->id().uuidString()).tap();
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().isBlocking());
 
   ui->findIdentifier(card).tap();
   ui->settle();
-  EXPECT_EQ(ui->findIdentifier("home-alert-disabled-reason").text(),
+  EXPECT_EQ(ui->findIdentifier("homeAlertDisabledReason").text(),
             "Stop the active profile before repairing this schedule.");
-  EXPECT_TRUE(ui->findIdentifier("home-alert-primary").findLabel("Fix Schedule").isDisabled());
+  EXPECT_TRUE(ui->findIdentifier("homeAlertPrimary").findLabel("Fix Schedule").isDisabled());
 
   StrategyManager::shared().stopBlocking(context());
   ui->settle();
-  EXPECT_FALSE(ui->hasIdentifier("home-alert-disabled-reason"));
-  ui->findIdentifier("home-alert-primary").tap();
+  EXPECT_FALSE(ui->hasIdentifier("homeAlertDisabledReason"));
+  ui->findIdentifier("homeAlertPrimary").tap();
   ui->settle();
   EXPECT_TRUE(DeviceActivityCenterUtil::getActiveScheduleTimerActivity(*evening));
   EXPECT_FALSE(ui->hasIdentifier(card));
@@ -277,7 +277,7 @@ TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
 TEST_F(HomeViewTest, GoingToTheBackgroundStopsTheTimerAndActivationRestartsItAndRefreshesAlerts) {
   auto work = addProfile("Work", 0);
   show();
-  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
+  ui->findIdentifier("profileStart." + work->id().uuidString()).tap();
   ui->settle();
   ASSERT_TRUE(StrategyManager::shared().timer.get());
 
@@ -288,12 +288,12 @@ TEST_F(HomeViewTest, GoingToTheBackgroundStopsTheTimerAndActivationRestartsItAnd
   app->setScenePhase(platform::ui::ScenePhase::inactive);
   ui->settle();
   EXPECT_FALSE(StrategyManager::shared().timer.get());
-  EXPECT_FALSE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+  EXPECT_FALSE(ui->hasIdentifier("homeAlertCard.screen-time-access"));
 
   app->setScenePhase(platform::ui::ScenePhase::active);
   ui->settle();
   EXPECT_TRUE(StrategyManager::shared().timer.get());
-  EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access"));
+  EXPECT_TRUE(ui->hasIdentifier("homeAlertCard.screen-time-access"));
   EXPECT_FALSE(app->requestAuthorizer().isAuthorized.get());
 }
 
@@ -302,14 +302,14 @@ TEST_F(HomeViewTest, GoingToTheBackgroundStopsTheTimerAndActivationRestartsItAnd
 TEST_F(HomeViewTest, ABackgroundAndAnActiveHandledInOneTurnStillReadAsAnActivation) {
   using platform::app::HostMessage;
   show();
-  ASSERT_FALSE(ui->hasIdentifier("home-alert-card-screen-time-access")) << ui->dump();
+  ASSERT_FALSE(ui->hasIdentifier("homeAlertCard.screen-time-access")) << ui->dump();
   AuthorizationCenter::setStatus(AuthorizationStatus::denied);
   for (const char* phase : {"background", "active"})
     foundation::RunLoop::main().post(
         [this, phase] { app->handle(HostMessage::from(platform::app::protocol::ScenePhase{phase})); });
   foundation::RunLoop::main().runUntilIdle();
   ui->settle();
-  EXPECT_TRUE(ui->hasIdentifier("home-alert-card-screen-time-access")) << ui->dump();
+  EXPECT_TRUE(ui->hasIdentifier("homeAlertCard.screen-time-access")) << ui->dump();
   EXPECT_FALSE(app->requestAuthorizer().isAuthorized.get());
 }
 
@@ -321,7 +321,7 @@ TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
   ui->settle();
   EXPECT_TRUE(platform::widgets::LiveActivityCenter::activities("MurviWidgetAttributes").empty());
 
-  ui->findIdentifier("profile-start-" + work->id().uuidString()).tap();
+  ui->findIdentifier("profileStart." + work->id().uuidString()).tap();
   ui->settle();
   theme.setSelectedColorName("Sunset Coral");
   ui->settle();
@@ -344,7 +344,7 @@ TEST_F(HomeViewTest, ProfileChangesShowInTheNextFrameSavedOrNotAndFromAnotherPro
     app->runtime().update();
     std::vector<std::string> names;
     for (const auto& row : ui->findAll([](const platform::ui::Node& n) {
-           return n.identifier.rfind("profile-row-", 0) == 0;
+           return n.identifier.rfind("profileRow.", 0) == 0;
          })) {
       // A row's texts open with its profile's name.
       const std::string text = row.text();
@@ -416,7 +416,7 @@ TEST_F(HomeViewTest, ASessionAScheduleStartsAndEndsShowsAtTheNextTick) {
     foundation::RunLoop::main().runUntilIdle();
   };
   tick();
-  ASSERT_TRUE(ui->findIdentifier("home-launcher-start").exists()) << ui->dump();
+  ASSERT_TRUE(ui->findIdentifier("homeLauncherStart").exists()) << ui->dump();
 
   SharedData::SessionSnapshot session;
   session.id = foundation::UUID().uuidString();
@@ -431,7 +431,7 @@ TEST_F(HomeViewTest, ASessionAScheduleStartsAndEndsShowsAtTheNextTick) {
   foundation::Clock::advance(60);
   SharedData::endActiveSession(session.id);
   tick();
-  EXPECT_TRUE(ui->findIdentifier("home-launcher-start").exists()) << ui->dump();
+  EXPECT_TRUE(ui->findIdentifier("homeLauncherStart").exists()) << ui->dump();
   EXPECT_FALSE(StrategyManager::shared().isBlocking());
 }
 
@@ -479,9 +479,9 @@ TEST_F(HomeViewTest, ATimerThatEndsWhileItsSessionScreenIsOpenEndsTheSessionTher
     auto session = StrategyManager::shared().activeSession.get();
     ASSERT_TRUE(session);
     const auto timerEnd = session->startTime().addingTimeInterval(15 * 60);
-    ui->findIdentifier("home-launcher-active").tap();
+    ui->findIdentifier("homeLauncherActive").tap();
     ui->settle();
-    ASSERT_TRUE(ui->hasIdentifier("session-time")) << ui->dump();
+    ASSERT_TRUE(ui->hasIdentifier("sessionTime")) << ui->dump();
     ASSERT_TRUE(platform::screentime::ManagedSettingsStore({AppBlockerUtil::kStoreName})
                     .shield.applications.get());
 
@@ -495,8 +495,8 @@ TEST_F(HomeViewTest, ATimerThatEndsWhileItsSessionScreenIsOpenEndsTheSessionTher
     foundation::RunLoop::main().runUntilIdle();
     ui->settle();
 
-    EXPECT_FALSE(ui->hasIdentifier("session-time")) << ui->dump();
-    EXPECT_FALSE(ui->hasIdentifier("session-reset"));
+    EXPECT_FALSE(ui->hasIdentifier("sessionTime")) << ui->dump();
+    EXPECT_FALSE(ui->hasIdentifier("sessionReset"));
     EXPECT_FALSE(StrategyManager::shared().activeSession.get());
     EXPECT_EQ(session->endTime(), timerEnd);
     EXPECT_FALSE(platform::screentime::ManagedSettingsStore({AppBlockerUtil::kStoreName})

@@ -119,7 +119,7 @@ class MurviProgramTest : public ::testing::Test {
   std::optional<FrameSnapshot> launchHome(const std::string& text) {
     if (!phone.launchApp()) return std::nullopt;
     return phone.host().waitForFrame(
-        [&](const FrameSnapshot& f) { return shows(f, text) && !shows(f, "intro-continue"); }, 30);
+        [&](const FrameSnapshot& f) { return shows(f, text) && !shows(f, "introContinue"); }, 30);
   }
   std::optional<FrameSnapshot> waitFor(const std::function<bool(const FrameSnapshot&)>& accept) {
     return phone.host().waitForFrame(accept, 30);
@@ -195,7 +195,7 @@ TEST_F(MurviProgramTest, AQuickActionWithItsProfileStartsItAndMalformedMessagesC
   ASSERT_TRUE(phone.host().deliver(protocol::Tick{foundation::Clock::now()}));
   auto after = phone.waitForNewFrame(settled);
   ASSERT_TRUE(after);
-  EXPECT_FALSE(shows(*after, "profile-stop-" + id));
+  EXPECT_FALSE(shows(*after, "profileStop." + id));
 
   auto action =
       platform::app::HostMessage::from(protocol::QuickAction{"com.murvi.quickaction.startProfile"});
@@ -212,7 +212,7 @@ TEST_F(MurviProgramTest, TheRootScreenFollowsTheAuthorizationWhenTheSceneBecomes
   storeProfile("Work");
   ASSERT_TRUE(phone.launchApp());
   ASSERT_TRUE(waitFor([](const FrameSnapshot& f) {
-    return shows(f, "Work") && shows(f, "intro-continue") && shows(f, "Screen Time access needed");
+    return shows(f, "Work") && shows(f, "introContinue") && shows(f, "Screen Time access needed");
   })) << phone.host().frame().tree.dump();
 
   // Granted in Settings while the program was in the background.
@@ -220,8 +220,7 @@ TEST_F(MurviProgramTest, TheRootScreenFollowsTheAuthorizationWhenTheSceneBecomes
   AuthorizationCenter::setStatus(AuthorizationStatus::approved);
   ASSERT_TRUE(phone.host().deliver(protocol::ScenePhase{"active"}));
   EXPECT_TRUE(waitFor([](const FrameSnapshot& f) {
-    return shows(f, "Work") && !shows(f, "intro-continue") &&
-           !shows(f, "Screen Time access needed");
+    return shows(f, "Work") && !shows(f, "introContinue") && !shows(f, "Screen Time access needed");
   })) << phone.host().frame().tree.dump();
 
   // Taken away again: the alert comes back, the introduction does not.
@@ -229,7 +228,7 @@ TEST_F(MurviProgramTest, TheRootScreenFollowsTheAuthorizationWhenTheSceneBecomes
   AuthorizationCenter::setStatus(AuthorizationStatus::denied);
   ASSERT_TRUE(phone.host().deliver(protocol::ScenePhase{"active"}));
   EXPECT_TRUE(waitFor([](const FrameSnapshot& f) {
-    return shows(f, "Screen Time access needed") && !shows(f, "intro-continue");
+    return shows(f, "Screen Time access needed") && !shows(f, "introContinue");
   })) << phone.host().frame().tree.dump();
 }
 
@@ -237,21 +236,21 @@ TEST_F(MurviProgramTest, AKilledProgramIsRelaunchedWithItsRunningSession) {
   auto id = storeProfile("Deep Work");
   ASSERT_TRUE(launchHome("Deep Work"));
   ASSERT_TRUE(phone.host().deliver(protocol::OpenURL{link(id)}));
-  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-stop-" + id); }));
+  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profileStop." + id); }));
   // Killed once the store has the session.
   ASSERT_EQ(runningProfilesOnceSaved({"Deep Work"}), std::vector<std::string>{"Deep Work"});
   int pid = *phone.host().appPid();
 
   ASSERT_TRUE(phone.crashApp(SIGKILL));
   ASSERT_TRUE(phone.waitForRelaunch(pid));
-  auto relaunched = waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-stop-" + id); });
+  auto relaunched = waitFor([&](const FrameSnapshot& f) { return shows(f, "profileStop." + id); });
   EXPECT_TRUE(relaunched) << phone.host().frame().tree.dump();
   EXPECT_EQ(runningProfiles(), std::vector<std::string>{"Deep Work"});
 
   // And it still stops.
   ASSERT_TRUE(phone.host().deliver(protocol::OpenURL{link(id)}));
   EXPECT_TRUE(waitFor([&](const FrameSnapshot& f) {
-    return shows(f, "Deep Work") && !shows(f, "profile-stop-" + id);
+    return shows(f, "Deep Work") && !shows(f, "profileStop." + id);
   }));
 }
 
@@ -273,10 +272,10 @@ TEST_F(MurviProgramTest, ATagTheAppWroteIsReadBackFromTheNFCFieldToStartAndStopA
 
   auto home = launchHome("Tagged");
   ASSERT_TRUE(home);
-  ASSERT_TRUE(tap("profile-start-" + id));
+  ASSERT_TRUE(tap("profileStart." + id));
   // The tag enters the field by its identifier alone: what is on it comes from the device.
   ASSERT_TRUE(phone.host().deliver(protocol::NfcTag{blank.identifierHex(), {}}));
-  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profile-stop-" + id); }))
+  ASSERT_TRUE(waitFor([&](const FrameSnapshot& f) { return shows(f, "profileStop." + id); }))
       << phone.host().frame().tree.dump();
   {
     auto container = openModelContainer({.url = {}, .isReadOnly = true});
@@ -288,16 +287,16 @@ TEST_F(MurviProgramTest, ATagTheAppWroteIsReadBackFromTheNFCFieldToStartAndStopA
   // Another tag does not end it; the written one does.
   auto other = platform::nfc::VirtualTagStore::create(
       platform::nfc::NFCTagKind::miFare, std::nullopt, {}, platform::nfc::NFCNDEFStatus::readWrite);
-  ASSERT_TRUE(tap("profile-stop-" + id));
+  ASSERT_TRUE(tap("profileStop." + id));
   ASSERT_TRUE(phone.host().deliver(protocol::NfcTag{other.identifierHex(), {}}));
   ASSERT_TRUE(waitFor([](const FrameSnapshot& f) { return shows(f, "Whoops"); }))
       << phone.host().frame().tree.dump();
   EXPECT_EQ(runningProfilesOnceSaved({"Tagged"}), std::vector<std::string>{"Tagged"});
-  ASSERT_TRUE(tap("home-alert-ok"));
-  ASSERT_TRUE(tap("profile-stop-" + id));
+  ASSERT_TRUE(tap("homeAlertOk"));
+  ASSERT_TRUE(tap("profileStop." + id));
   ASSERT_TRUE(phone.host().deliver(protocol::NfcTag{blank.identifierHex(), {}}));
   EXPECT_TRUE(waitFor([&](const FrameSnapshot& f) {
-    return shows(f, "Tagged") && !shows(f, "profile-stop-" + id);
+    return shows(f, "Tagged") && !shows(f, "profileStop." + id);
   }));
   EXPECT_TRUE(runningProfilesOnceSaved({}).empty());
 }

@@ -51,7 +51,7 @@ struct Screen {
                  })
           .sheet(ui::Binding<bool>([shown] { return shown->sheet; },
                                    [shown](const bool& on) { shown->sheet = on; }),
-                 [] { return ui::Text("Sheet").identifier("sheet-text"); }));
+                 [] { return ui::Text("Sheet").identifier("sheetText"); }));
   }
 };
 
@@ -247,7 +247,7 @@ TEST_F(FrameEncoderTest, NodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
   send();
   shown->sheet = true;
   send();
-  const std::string sheetPath = idOf("sheet-text");
+  const std::string sheetPath = idOf("sheetText");
   const std::string sheetWire = encoder.wireId(sheetPath);
   ASSERT_FALSE(sheetWire.empty());
 
@@ -259,7 +259,7 @@ TEST_F(FrameEncoderTest, NodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
 
   shown->sheet = true;
   send();
-  EXPECT_NE(encoder.wireId(idOf("sheet-text")), sheetWire);
+  EXPECT_NE(encoder.wireId(idOf("sheetText")), sheetWire);
 }
 
 TEST_F(FrameEncoderTest, AResetEncoderSendsTheWholeTreeAgain) {

@@ -46,7 +46,7 @@ struct Journal {
     std::vector<View> rows;
     for (const auto& note : notes)
       if (note->title().find(search.get()) != std::string::npos)
-        rows.push_back(NavigationLink(note->title(), note->id()).identifier("note-" + note->id()));
+        rows.push_back(NavigationLink(note->title(), note->id()).identifier("note." + note->id()));
 
     return NavigationStack(
         path, VStack({
@@ -56,7 +56,7 @@ struct Journal {
                                    .datePickerStyle("graphical")
                                    .identifier("since")
                              : EmptyView(),
-                         Toggle("Show the calendar", showsPicker).identifier("shows-picker"),
+                         Toggle("Show the calendar", showsPicker).identifier("showsPicker"),
                          List(rows).identifier("notes").searchable(search, "Search notes"),
                      })
                   .navigationTitle("Journal")
@@ -116,11 +116,11 @@ TEST_F(JournalTest, TheJournalListsFiltersOpensAndHidesItsCalendar) {
         << HtmlRenderer(options).document(styles.tree(), "Date pickers");
   }
 
-  ui.findIdentifier("note-Old").tap();
+  ui.findIdentifier("note.Old").tap();
   EXPECT_EQ(ui.findIdentifier("opened").text(), "Note Old");
   ui.findIdentifier("opened").dismiss();
 
-  ui.findIdentifier("shows-picker").setOn(false);
+  ui.findIdentifier("showsPicker").setOn(false);
   EXPECT_FALSE(ui.hasIdentifier("since"));
   EXPECT_FALSE(UserDefaults::group().boolValue("journalShowsPicker"));
 }

@@ -20,20 +20,20 @@ struct Browser {
     auto path = ctx.state<NavigationPath>("path", NavigationPath());
     return NavigationStack(
         path, VStack({
-                         NavigationLink("Work", ProfileId{"work"}).identifier("open-work"),
+                         NavigationLink("Work", ProfileId{"work"}).identifier("openWork"),
                          Button("Open three",
                                 [path] {
                                   NavigationPath p = path.get();
                                   p.append(3);
                                   path.set(p);
                                 })
-                             .identifier("open-three"),
+                             .identifier("openThree"),
                          Text("depth " + std::to_string(path.get().count())).identifier("depth"),
                      })
                   .navigationDestination<ProfileId>([path](const ProfileId& id) {
                     return VStack({
                         Text("Profile " + id.value).identifier("profile"),
-                        NavigationLink("Sessions", 7).identifier("open-seven"),
+                        NavigationLink("Sessions", 7).identifier("openSeven"),
                         Button("Home",
                                [path] {
                                  NavigationPath p = path.get();
@@ -56,12 +56,12 @@ TEST_F(NavigationPathTest, ValuesPushTheDestinationOfTheirTypeAndPopBackToTheRoo
   Inspector ui(runtime);
   EXPECT_EQ(ui.navigationDepth(), 0u);
 
-  ui.findIdentifier("open-work").tap();
+  ui.findIdentifier("openWork").tap();
   EXPECT_EQ(ui.navigationDepth(), 1u);
   EXPECT_EQ(ui.findIdentifier("profile").text(), "Profile work");
   EXPECT_EQ(ui.findIdentifier("depth").text(), "depth 1");  // the link wrote the path
 
-  ui.findIdentifier("open-seven").tap();  // declared on the root, serves every level
+  ui.findIdentifier("openSeven").tap();  // declared on the root, serves every level
   EXPECT_EQ(ui.navigationDepth(), 2u);
   EXPECT_EQ(ui.findIdentifier("number").text(), "Number 7");
 
@@ -69,12 +69,12 @@ TEST_F(NavigationPathTest, ValuesPushTheDestinationOfTheirTypeAndPopBackToTheRoo
   EXPECT_EQ(ui.navigationDepth(), 1u);
   EXPECT_FALSE(ui.hasIdentifier("number"));
 
-  ui.findIdentifier("open-seven").tap();
+  ui.findIdentifier("openSeven").tap();
   ui.findIdentifier("home").tap();  // pop to the root
   EXPECT_EQ(ui.navigationDepth(), 0u);
   EXPECT_EQ(ui.findIdentifier("depth").text(), "depth 0");
 
-  ui.findIdentifier("open-three").tap();  // pushed by writing the path
+  ui.findIdentifier("openThree").tap();  // pushed by writing the path
   EXPECT_EQ(ui.findIdentifier("number").text(), "Number 3");
   const std::string html = HtmlRenderer().render(runtime.tree());
   EXPECT_NE(html.find("data-action=\"dismiss\">&#x2039; Back"), std::string::npos);
@@ -85,13 +85,13 @@ TEST_F(NavigationPathTest, AListOfOneTypeDrivesTheStackAndAValueWithoutADestinat
   Runtime runtime(View("Group").withBuilder([pushed](Context&) {
     return NavigationStack(
         pushed, Text("root").navigationDestination<std::string>([](const std::string& s) {
-          return Text("page " + s).identifier("page-" + s);
+          return Text("page " + s).identifier("page." + s);
         }));
   }));
   Inspector ui(runtime);
   EXPECT_EQ(ui.navigationDepth(), 2u);
-  EXPECT_TRUE(ui.hasIdentifier("page-b"));
-  ui.findIdentifier("page-b").dismiss();
+  EXPECT_TRUE(ui.hasIdentifier("page.b"));
+  ui.findIdentifier("page.b").dismiss();
   EXPECT_EQ(pushed.get(), std::vector<std::string>{"a"});
 
   // A path holding a type no one declared a destination for stops there.
