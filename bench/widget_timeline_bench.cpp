@@ -48,7 +48,8 @@ struct Device {
       }
     }
     first->setBlockingStrategyId(std::string("NFCTimerBlockingStrategy"));
-    first->setStrategyData(platform::foundation::dataFromString(R"({"durationInMinutes":25,"hideStopButton":false})"));
+    first->setStrategyData(
+        platform::foundation::dataFromString(R"({"durationInMinutes":25,"hideStopButton":false})"));
     auto running = murvi::BlockedProfileSession::create("NFCTimerBlockingStrategy", first, false);
     running->setStartTime(Date(757850400 - 15 * 60));
     context.save();

@@ -23,7 +23,8 @@ Json entryJson(const store::LedgerEntry& e) {
             {"state", e.state},
             {"verified", !e.verificationError.has_value()},
             {"finished", e.finished}};
-  if (e.transaction.revocationDate) j["revocationDate"] = e.transaction.revocationDate->timeIntervalSinceReferenceDate;
+  if (e.transaction.revocationDate)
+    j["revocationDate"] = e.transaction.revocationDate->timeIntervalSinceReferenceDate;
   return j;
 }
 
@@ -54,7 +55,8 @@ Json StorePanel::perform(const Json& body, int& status) const {
       return failure(status, 400, "Which purchase?");
     }
     auto id = body["id"].get<std::uint64_t>();
-    bool done = action == "approve" ? store::TransactionLedger::approve(id) : store::TransactionLedger::revoke(id);
+    bool done = action == "approve" ? store::TransactionLedger::approve(id)
+                                    : store::TransactionLedger::revoke(id);
     if (!done) {
       return failure(status, 409,
                      action == "approve" ? "No purchase waits for approval under that number."
@@ -65,11 +67,13 @@ Json StorePanel::perform(const Json& body, int& status) const {
   if (action == "outcome") {
     if (!body.contains("outcome") || !body["outcome"].is_string() ||
         !store::StoreConfiguration::isOutcome(body["outcome"].get<std::string>())) {
-      return failure(status, 400, "The next purchase can succeed, be pending, cancelled, failed or unverified.");
+      return failure(status, 400,
+                     "The next purchase can succeed, be pending, cancelled, failed or unverified.");
     }
     auto c = store::StoreConfiguration::load();
     c.purchaseOutcome = body["outcome"];
-    if (body.contains("reachable") && body["reachable"].is_boolean()) c.reachable = body["reachable"];
+    if (body.contains("reachable") && body["reachable"].is_boolean())
+      c.reachable = body["reachable"];
     c.save();
     return state();
   }
@@ -79,7 +83,8 @@ Json StorePanel::perform(const Json& body, int& status) const {
     if (valid) {
       for (char ch : code.get<std::string>()) valid = valid && ch >= 'A' && ch <= 'Z';
     }
-    if (!valid) return failure(status, 400, "A storefront is a three-letter country code, like USA.");
+    if (!valid)
+      return failure(status, 400, "A storefront is a three-letter country code, like USA.");
     auto c = store::StoreConfiguration::load();
     c.storefront = code;
     c.save();

@@ -86,12 +86,13 @@ View ProfileUsageMiniBarChart::body(Context& ctx) const {
                           .opacity(0.7)
                           .frame(Frame{.maxWidth = infinity}));
   }
-  return VStack({
-                    HStack(std::move(columns), VerticalAlignment::bottom, 4)
-                        .frame(std::nullopt, kChartHeight, Alignment::bottom),
-                    HStack(std::move(letters), VerticalAlignment::center, 4),
-                },
-                HorizontalAlignment::center, 3)
+  return VStack(
+             {
+                 HStack(std::move(columns), VerticalAlignment::bottom, 4)
+                     .frame(std::nullopt, kChartHeight, Alignment::bottom),
+                 HStack(std::move(letters), VerticalAlignment::center, 4),
+             },
+             HorizontalAlignment::center, 3)
       .accessibilityHidden(true);
 }
 

@@ -18,8 +18,8 @@ struct ProfileUsageMiniBarChart {
   std::shared_ptr<BlockedProfiles> profile;
 
   struct Bar {
-    double total = 0;    // seconds of focus that day
-    double height = 0;   // points
+    double total = 0;   // seconds of focus that day
+    double height = 0;  // points
     double opacity = 0;
     std::string letter;  // first character of the narrow weekday name
   };

@@ -1,7 +1,6 @@
 #include "core/strategies/break_control_intent.h"
 
 #include "app/intents/model_container_dependency.h"
-
 #include "core/model/blocked_profile_session.h"
 #include "core/strategies/break_session_error.h"
 #include "core/strategies/murvi_control_error.h"

@@ -1,7 +1,6 @@
 #include "core/strategies/profile_control_intent.h"
 
 #include "app/intents/model_container_dependency.h"
-
 #include "core/strategies/murvi_control_error.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/uuid.h"

@@ -239,14 +239,13 @@ View withAlertAndSheets(View screen, StrategyManager& strategy, StrategySheetPre
                    .presentationDetents(detents)
                    .presentationDragIndicator(Visibility::visible);
              })
-      .sheet(sheets.showCustomStrategyView.binding(),
-             [sheets = &sheets] {
-               auto sheet = sheets->customStrategyView.get();
-               return BlockingStrategyActionView{
-                   sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
-                   sheets->customStrategyViewPresentationDetents.get()}
-                   .view();
-             });
+      .sheet(sheets.showCustomStrategyView.binding(), [sheets = &sheets] {
+        auto sheet = sheets->customStrategyView.get();
+        return BlockingStrategyActionView{
+            sheet ? std::optional<View>(strategySheetView(*sheet)) : std::nullopt,
+            sheets->customStrategyViewPresentationDetents.get()}
+            .view();
+      });
 }
 
 }  // namespace

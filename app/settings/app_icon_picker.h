@@ -1,7 +1,7 @@
 #pragma once
-// The content of the settings screen's "App Icon" section: one tile per icon option. The system keeps the
-// choice; the picker reads it back each time it is shown, and after a change refreshes the
-// running Live Activity, which shows the icon.
+// The content of the settings screen's "App Icon" section: one tile per icon option. The system
+// keeps the choice; the picker reads it back each time it is shown, and after a change refreshes
+// the running Live Activity, which shows the icon.
 
 #include <optional>
 #include <string>

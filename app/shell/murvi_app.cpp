@@ -13,10 +13,10 @@
 #include "core/model/model_hooks.h"
 #include "core/strategies/strategy_manager.h"
 #include "core/strategies/timers_util.h"
-#include "platform/background/bg_task_scheduler.h"
 #include "platform/app/alternate_icons.h"
 #include "platform/app/application.h"
 #include "platform/app/host_protocol.h"
+#include "platform/background/bg_task_scheduler.h"
 #include "platform/store/store.h"
 
 namespace murvi {
@@ -51,7 +51,9 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   // The bundle's icon settings, and the icon the Live Activity shows.
   platform::app::AlternateIcons::declare(declaredAlternateIconNames(),
                                          declaredAlternateIconImages());
-  LiveActivityManager::shared().alternateIconName = [] { return platform::app::AlternateIcons::alternateIconName(); };
+  LiveActivityManager::shared().alternateIconName = [] {
+    return platform::app::AlternateIcons::alternateIconName();
+  };
   runtime_ = std::make_unique<ui::Runtime>(ui::embed(MurviWindow{&context_}));
   auto& strategy = StrategyManager::shared();
   strategy.setLiveActivityManager(&LiveActivityManager::shared());
@@ -67,7 +69,8 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   runtime_->environmentObject(ThemeManager::shared());
   runtime_->environmentObject(donationManager_);
   // The home screen reads the store on every evaluation; a save anywhere brings it up to date.
-  saves_ = platform::data::ModelContext::observeDidSave([this](const auto&) { runtime_->invalidate(); });
+  saves_ =
+      platform::data::ModelContext::observeDidSave([this](const auto&) { runtime_->invalidate(); });
 }
 
 MurviApp::~MurviApp() = default;
@@ -111,8 +114,9 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
       return true;
     }
   } else if (auto appearance = message.as<protocol::Appearance>()) {
-    runtime_->environment().set(ui::env::colorScheme,
-                                appearance->colorScheme == "dark" ? ui::ColorScheme::dark : ui::ColorScheme::light);
+    runtime_->environment().set(ui::env::colorScheme, appearance->colorScheme == "dark"
+                                                          ? ui::ColorScheme::dark
+                                                          : ui::ColorScheme::light);
     runtime_->invalidate();
   } else if (auto storefront = message.as<protocol::Storefront>()) {
     platform::store::Store::shared().storefrontDidChange(storefront->countryCode);
@@ -122,9 +126,12 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
     // Ignored: a launch for an identifier nobody registered, or with nothing pending.
     platform::background::BGTaskScheduler::shared().launch(task->identifier);
   } else if (auto phase = message.as<protocol::ScenePhase>()) {
-    if (phase->phase == "active") setScenePhase(ui::ScenePhase::active);
-    else if (phase->phase == "inactive") setScenePhase(ui::ScenePhase::inactive);
-    else if (phase->phase == "background") setScenePhase(ui::ScenePhase::background);
+    if (phase->phase == "active")
+      setScenePhase(ui::ScenePhase::active);
+    else if (phase->phase == "inactive")
+      setScenePhase(ui::ScenePhase::inactive);
+    else if (phase->phase == "background")
+      setScenePhase(ui::ScenePhase::background);
   } else if (auto url = message.as<protocol::OpenURL>()) {
     openURL(url->url);
   } else if (auto activity = message.as<protocol::UserActivity>()) {

@@ -53,7 +53,8 @@ class MurviApp {
   // What the system delivers.
   void setScenePhase(platform::ui::ScenePhase phase);
   void openURL(const std::string& url);
-  void continueUserActivity(const std::string& activityType, const platform::foundation::Json& userInfo);
+  void continueUserActivity(const std::string& activityType,
+                            const platform::foundation::Json& userInfo);
   // The scene delegate's quick-action callback: the result goes back to the system.
   bool performActionForShortcutItem(const platform::app::ShortcutItem& item);
 

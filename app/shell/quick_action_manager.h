@@ -28,7 +28,8 @@ class QuickActionManager : public platform::ui::Observable {
 
   static QuickActionManager& shared();
 
-  platform::ui::Published<std::optional<platform::foundation::UUID>> pendingProfileId{this, std::nullopt};
+  platform::ui::Published<std::optional<platform::foundation::UUID>> pendingProfileId{this,
+                                                                                      std::nullopt};
 
   // Replaces the app's quick actions with one per snapshot, for the first four.
   void updateShortcutItems(const std::vector<ProfileSnapshot>& profiles);

@@ -7,9 +7,13 @@ namespace murvi {
 
 using platform::foundation::UserDefaults;
 
-std::int64_t RatingManager::launchCount() const { return UserDefaults::standard().integer(kLaunchCountKey); }
+std::int64_t RatingManager::launchCount() const {
+  return UserDefaults::standard().integer(kLaunchCountKey);
+}
 
-void RatingManager::setLaunchCount(std::int64_t count) { UserDefaults::standard().set(kLaunchCountKey, count); }
+void RatingManager::setLaunchCount(std::int64_t count) {
+  UserDefaults::standard().set(kLaunchCountKey, count);
+}
 
 std::optional<std::string> RatingManager::lastVersionPromptedForReview() const {
   return UserDefaults::standard().string(kLastVersionPromptedKey);

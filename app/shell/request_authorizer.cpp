@@ -13,7 +13,8 @@ using platform::app::AuthorizationStatus;
 using platform::foundation::RunLoop;
 
 void RequestAuthorizer::requestAuthorization() {
-  bool approved = AuthorizationCenter::shared().authorizationStatus() == AuthorizationStatus::approved;
+  bool approved =
+      AuthorizationCenter::shared().authorizationStatus() == AuthorizationStatus::approved;
   RunLoop::main().post([this, approved] { isAuthorized = approved; });
 }
 

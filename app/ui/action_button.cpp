@@ -26,11 +26,13 @@ View ActionButton::body(Context& ctx) const {
   const bool blocked = isLoading || isDisabled;
   std::vector<View> content;
   if (isLoading) {
-    content.push_back(ProgressView().progressViewStyle("circular").tint(Color::white()).scaleEffect(0.8));
+    content.push_back(
+        ProgressView().progressViewStyle("circular").tint(Color::white()).scaleEffect(0.8));
   } else {
     if (iconName)
-      content.push_back(
-          SystemImage(*iconName).font(Font::headline()).foreground(iconColor.value_or(Color::white())));
+      content.push_back(SystemImage(*iconName)
+                            .font(Font::headline())
+                            .foreground(iconColor.value_or(Color::white())));
     content.push_back(Text(title).font(Font::headline()).foreground(Color::white()));
   }
   View label = HStack(std::move(content), VerticalAlignment::center, 8)

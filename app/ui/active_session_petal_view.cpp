@@ -28,7 +28,8 @@ int ActiveSessionPetalView::petalCount(const ActiveSessionAnimationSettings& s) 
 }
 
 std::vector<double> ActiveSessionPetalView::pulses(const ActiveSessionAnimationSettings& s,
-                                                   std::optional<long long> tick, bool reduceMotion) {
+                                                   std::optional<long long> tick,
+                                                   bool reduceMotion) {
   const int n = petalCount(s);
   std::vector<double> p(n, 0.0);
   if (!tick || reduceMotion) return p;
@@ -86,23 +87,26 @@ View ActiveSessionPetalView::body(Context& ctx) const {
   const auto tick = timerTick;
   const Color petalColor = color;
 
-  View flower = GeometryReader([settings, tick, reduceMotion, petalColor](const GeometryProxy& proxy) {
-    LinearGradient fill{{{petalColor.opacity(0.88), 0}, {petalColor.opacity(0.54), 0.5},
+  View flower = GeometryReader([settings, tick, reduceMotion,
+                                petalColor](const GeometryProxy& proxy) {
+    LinearGradient fill{{{petalColor.opacity(0.88), 0},
+                         {petalColor.opacity(0.54), 0.5},
                          {petalColor.opacity(0.1), 1}},
                         UnitPoint::top(),
                         UnitPoint::bottom()};
     std::vector<View> petals;
     for (const auto& petal : layout(settings, proxy.size, tick, reduceMotion)) {
-      petals.push_back(PathShape(petalPath({petal.width, petal.length}))
-                           .fill(fill)
-                           .frame(petal.width, petal.length)
-                           .rotationEffect(petal.rotation * 180 / kPi)
-                           // Centred in the stack, so this puts the petal's centre at its point.
-                           .offset(petal.centerX - proxy.size.width / 2, petal.centerY - proxy.size.height / 2)
-                           .opacity(petal.opacity)
-                           .blur(0.8)
-                           .zIndex(petal.pulse)
-                           .id(petal.index));
+      petals.push_back(
+          PathShape(petalPath({petal.width, petal.length}))
+              .fill(fill)
+              .frame(petal.width, petal.length)
+              .rotationEffect(petal.rotation * 180 / kPi)
+              // Centred in the stack, so this puts the petal's centre at its point.
+              .offset(petal.centerX - proxy.size.width / 2, petal.centerY - proxy.size.height / 2)
+              .opacity(petal.opacity)
+              .blur(0.8)
+              .zIndex(petal.pulse)
+              .id(petal.index));
     }
     return ZStack(std::move(petals)).frame(proxy.size.width, proxy.size.height);
   });

@@ -20,7 +20,7 @@ struct ActiveSessionPetalView {
   // One petal as laid out in a space, in points and radians.
   struct Petal {
     int index = 0;
-    double pulse = 0;     // 0 at rest ... 1 at the height of its highlight
+    double pulse = 0;  // 0 at rest ... 1 at the height of its highlight
     double width = 0;
     double length = 0;
     double centerX = 0;

@@ -35,7 +35,8 @@ std::uint64_t Generator::next(std::uint64_t upperBound) {
   const std::uint64_t threshold = (0 - upperBound) % upperBound;  // 2^64 mod n
   while (true) {
     unsigned __int128 product = static_cast<unsigned __int128>(next()) * upperBound;
-    if (static_cast<std::uint64_t>(product) >= threshold) return static_cast<std::uint64_t>(product >> 64);
+    if (static_cast<std::uint64_t>(product) >= threshold)
+      return static_cast<std::uint64_t>(product >> 64);
   }
 }
 
@@ -60,7 +61,8 @@ std::vector<Ray> rays(int index, Point origin, Size size) {
     for (int k = 1; k <= segments; ++k) {
       const double t = static_cast<double>(k) / segments;
       const double theta = angle + bend * std::sin(t * 3.1415 * 2);
-      ray.points.push_back({origin.x + length * t * std::cos(theta), origin.y + length * t * std::sin(theta)});
+      ray.points.push_back(
+          {origin.x + length * t * std::cos(theta), origin.y + length * t * std::sin(theta)});
     }
     for (std::size_t k = 1; k < ray.points.size(); ++k) {
       const Point& a = ray.points[k - 1];
@@ -78,7 +80,8 @@ Path path(const Ray& ray) {
   Path p;
   if (ray.points.empty()) return p;
   p.move(ray.points[0]);
-  for (std::size_t k = 1; k < ray.points.size(); ++k) p.addQuadCurve(ray.points[k], ray.controls[k - 1]);
+  for (std::size_t k = 1; k < ray.points.size(); ++k)
+    p.addQuadCurve(ray.points[k], ray.controls[k - 1]);
   return p;
 }
 
@@ -106,14 +109,16 @@ View crackCanvas(Size size, const std::vector<Point>& origins, bool isDark) {
 View glassOverlay(Size size, const std::vector<Point>& cracks, double progress, bool isDark) {
   const double k = isDark ? 1.0 : 1.25;
   const double fade = 1 - progress;
-  View pane = paneShape()
-                  .fill(isDark ? Material::ultraThin : Material::thin)
-                  .overlay(paneShape().stroke(isDark ? Color::white().opacity(0.35) : Color::black().opacity(0.2),
-                                              isDark ? 1.0 : 1.2, "butt"))
-                  .overlay(paneShape()
-                               .stroke(Color::white().opacity(isDark ? 0 : 0.18), 0.6, "butt")
-                               .blendMode(BlendMode::plusLighter))
-                  .shadow(Color::black().opacity(isDark ? 0.08 : 0.14), isDark ? 8 : 10, 0, isDark ? 4 : 6);
+  View pane =
+      paneShape()
+          .fill(isDark ? Material::ultraThin : Material::thin)
+          .overlay(paneShape().stroke(
+              isDark ? Color::white().opacity(0.35) : Color::black().opacity(0.2),
+              isDark ? 1.0 : 1.2, "butt"))
+          .overlay(paneShape()
+                       .stroke(Color::white().opacity(isDark ? 0 : 0.18), 0.6, "butt")
+                       .blendMode(BlendMode::plusLighter))
+          .shadow(Color::black().opacity(isDark ? 0.08 : 0.14), isDark ? 8 : 10, 0, isDark ? 4 : 6);
   View sheen = paneShape()
                    .fill(LinearGradient{{{Color::white().opacity(k * fade * 0.08), 0},
                                          {Color::white().opacity(k * fade * 0.24), 0.5},
@@ -155,10 +160,12 @@ View BreakGlassButton::body(Context& ctx) const {
     Haptics::play(HapticFeedback::success);
     // The interpolating spring of mass 1, stiffness 180 and damping 12, as response and
     // damping fraction: 2π/√180 and 12 / (2·√180).
-    withAnimation(Animation::spring(2 * std::numbers::pi / std::sqrt(180.0), 12 / (2 * std::sqrt(180.0)), 0), [&] {
-      overlayScale.set(1.06);
-      overlayRotation.set(randomTilt());
-    });
+    withAnimation(
+        Animation::spring(2 * std::numbers::pi / std::sqrt(180.0), 12 / (2 * std::sqrt(180.0)), 0),
+        [&] {
+          overlayScale.set(1.06);
+          overlayRotation.set(randomTilt());
+        });
     withAnimation(Animation::easeIn(0.18).delay(0.02), [&] {
       overlayOpacity.set(0);
       overlayScale.set(1.12);
@@ -184,18 +191,21 @@ View BreakGlassButton::body(Context& ctx) const {
     if (currentTapCount.get() >= needed) shatter();
   };
 
-  std::vector<View> layers{content.allowsHitTesting(isShattered.get()).opacity(isShattered.get() ? 1.0 : 0.9)};
+  std::vector<View> layers{
+      content.allowsHitTesting(isShattered.get()).opacity(isShattered.get() ? 1.0 : 0.9)};
   if (!isShattered.get()) {
     const auto cracks = tapLocations.get();
     const double progress = static_cast<double>(currentTapCount.get()) / std::max(needed, 1);
     View pane = GeometryReader([=](const GeometryProxy& proxy) {
       Size size = proxy.size;
       return glassOverlay(size, cracks, progress, isDark)
-          .modifier("gesture", Json{{"kind", "drag"}, {"minimumDistance", 0}, {"coordinateSpace", "local"}})
+          .modifier("gesture",
+                    Json{{"kind", "drag"}, {"minimumDistance", 0}, {"coordinateSpace", "local"}})
           // The end of the drag, in the pane's own coordinates, counts as a tap.
-          .action("dragEnded", [tap, size](const Json& at) {
-            tap(Point{at.value("x", 0.0), at.value("y", 0.0)}, size);
-          })
+          .action("dragEnded",
+                  [tap, size](const Json& at) {
+                    tap(Point{at.value("x", 0.0), at.value("y", 0.0)}, size);
+                  })
           .identifier("breakGlass.pane");
     });
     layers.push_back(pane.clipShape(paneShape())

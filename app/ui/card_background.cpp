@@ -48,12 +48,24 @@ Color fromHSB(double h, double s, double v, double alpha) {
   const double x = c * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
   double r = 0, g = 0, b = 0;
   switch (static_cast<int>(std::floor(hp)) % 6) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
   }
   const double m = v - c;
   return Color::rgb(r + m, g + m, b + m, alpha);
@@ -91,8 +103,8 @@ View auroraOverlays(const Color& base, double t, Size size, double blobScale) {
   std::vector<View> layers;
   for (const auto& cloud : CardBackground::clouds(base, t, size, blobScale)) {
     layers.push_back(Rectangle()
-                         .fill(RadialGradient::colors({cloud.color, Color::clear()}, UnitPoint::center(), 0,
-                                                      cloud.endRadius))
+                         .fill(RadialGradient::colors({cloud.color, Color::clear()},
+                                                      UnitPoint::center(), 0, cloud.endRadius))
                          .frame(cloud.side, cloud.side)
                          .offset(cloud.center.x - w / 2, cloud.center.y - h / 2)
                          .blur(cloud.blur));
@@ -100,8 +112,8 @@ View auroraOverlays(const Color& base, double t, Size size, double blobScale) {
   return ZStack(std::move(layers)).frame(size.width, size.height);
 }
 
-View activeAuroraBackground(const Color& base, const std::vector<BlobSpec>& blobs, double t, Size size,
-                            double blobScale) {
+View activeAuroraBackground(const Color& base, const std::vector<BlobSpec>& blobs, double t,
+                            Size size, double blobScale) {
   return ZStack({
       Rectangle()
           .fill(CardBackground::auroraGradient(base, t))
@@ -128,8 +140,8 @@ CardBackground::CardBackground(bool isActive, std::optional<Color> customColor,
       activeBlobScale_(activeBlobScale),
       initialBlobs_(makeBlobs(blobCount, sizeRange, widthRange, heightRange)) {}
 
-std::vector<BlobSpec> CardBackground::makeBlobs(int count, ClosedRange sizeRange, ClosedRange widthRange,
-                                                ClosedRange heightRange) {
+std::vector<BlobSpec> CardBackground::makeBlobs(int count, ClosedRange sizeRange,
+                                                ClosedRange widthRange, ClosedRange heightRange) {
   static thread_local std::mt19937_64 engine{std::random_device{}()};
   const int n = std::max(count, 3);
   std::vector<BlobSpec> blobs;
@@ -177,12 +189,21 @@ std::vector<CardBackground::Cloud> CardBackground::clouds(const Color& base, dou
                                                           double blobScale) {
   const double w = size.width, h = size.height, B = std::min(w, h) * blobScale;
   return {
-      {adjustedColor(base, 0.14, 1.25, 1.15).opacity(0.55), 0.7 * B, 1.6 * B,
-       {w * (0.35 + 0.18 * std::cos(0.22 * t)), h * (0.35 + 0.22 * std::sin(0.18 * t + 1.1))}, 26},
-      {adjustedColor(base, -0.1, 1.15, 1.05).opacity(0.45), 0.62 * B, 1.45 * B,
-       {w * (0.72 + 0.16 * std::cos(0.19 * t + 2)), h * (0.55 + 0.18 * std::sin(0.24 * t + 0.7))}, 28},
-      {adjustedColor(base, 0.04, 1.05, 1.25).opacity(0.35), 0.75 * B, 1.75 * B,
-       {w * (0.5 + 0.2 * std::cos(0.16 * t + 4.2)), h * (0.8 + 0.14 * std::sin(0.2 * t + 2.8))}, 30},
+      {adjustedColor(base, 0.14, 1.25, 1.15).opacity(0.55),
+       0.7 * B,
+       1.6 * B,
+       {w * (0.35 + 0.18 * std::cos(0.22 * t)), h * (0.35 + 0.22 * std::sin(0.18 * t + 1.1))},
+       26},
+      {adjustedColor(base, -0.1, 1.15, 1.05).opacity(0.45),
+       0.62 * B,
+       1.45 * B,
+       {w * (0.72 + 0.16 * std::cos(0.19 * t + 2)), h * (0.55 + 0.18 * std::sin(0.24 * t + 0.7))},
+       28},
+      {adjustedColor(base, 0.04, 1.05, 1.25).opacity(0.35),
+       0.75 * B,
+       1.75 * B,
+       {w * (0.5 + 0.2 * std::cos(0.16 * t + 4.2)), h * (0.8 + 0.14 * std::sin(0.2 * t + 2.8))},
+       30},
   };
 }
 
@@ -205,16 +226,17 @@ View CardBackground::body(Context& ctx) const {
   const double blobScale = activeBlobScale_;
   const Color idleColor = customColor_.value_or(Color::blue());
   const Color activeBase =
-      active ? customColor_.value_or(ctx.environment<ThemeManager>().themeColor().opacity(0.5)) : idleColor;
+      active ? customColor_.value_or(ctx.environment<ThemeManager>().themeColor().opacity(0.5))
+             : idleColor;
   const auto blobList = blobs.get();
 
   // The card fills the space it is offered, so that space is the card's size.
   const Size size = ctx.proposedSize();
   View look = active ? TimelineView(TimelineSchedule::animation(1.0 / 60),
                                     [=](platform::foundation::Date now) {
-                                      return activeAuroraBackground(activeBase, blobList,
-                                                                    now.timeIntervalSinceReferenceDate,
-                                                                    size, blobScale);
+                                      return activeAuroraBackground(
+                                          activeBase, blobList, now.timeIntervalSinceReferenceDate,
+                                          size, blobScale);
                                     })
                            .allowsHitTesting(false)
                            .drawingGroup()

@@ -35,8 +35,8 @@ class CardBackground {
  public:
   CardBackground(bool isActive, std::optional<platform::ui::Color> customColor,
                  std::optional<platform::ui::Color> backgroundColor, double cornerRadius,
-                 double activeBlobScale, int blobCount, ClosedRange sizeRange, ClosedRange widthRange,
-                 ClosedRange heightRange);
+                 double activeBlobScale, int blobCount, ClosedRange sizeRange,
+                 ClosedRange widthRange, ClosedRange heightRange);
 
   static std::vector<BlobSpec> makeBlobs(int count, ClosedRange sizeRange, ClosedRange widthRange,
                                          ClosedRange heightRange);
@@ -56,8 +56,8 @@ class CardBackground {
     platform::ui::Point center;
     double blur = 0;
   };
-  static std::vector<Cloud> clouds(const platform::ui::Color& base, double t, platform::ui::Size size,
-                                   double blobScale);
+  static std::vector<Cloud> clouds(const platform::ui::Color& base, double t,
+                                   platform::ui::Size size, double blobScale);
 
   // One metaball of the mask: its ellipse at time t.
   static platform::ui::Rect blobEllipse(const BlobSpec& blob, double t, platform::ui::Size size,

@@ -10,10 +10,11 @@ namespace murvi {
 using namespace platform::ui;
 
 View ContentSizedSheetPresentation::body(Context& ctx) const {
-  const bool hasMedium =
-      std::find(fallbackDetents.begin(), fallbackDetents.end(), Detent::medium()) != fallbackDetents.end();
+  const bool hasMedium = std::find(fallbackDetents.begin(), fallbackDetents.end(),
+                                   Detent::medium()) != fallbackDetents.end();
   auto contentHeight = ctx.state<double>("contentHeight", 0);
-  auto selectedDetent = ctx.state<Detent>("selectedDetent", hasMedium ? Detent::medium() : Detent::large());
+  auto selectedDetent =
+      ctx.state<Detent>("selectedDetent", hasMedium ? Detent::medium() : Detent::large());
   auto reports = ctx.state<std::map<std::string, double>>("reports", {});
 
   SheetContentHeightKey::Reporter reporter = [contentHeight, selectedDetent, reports](
@@ -38,9 +39,10 @@ View ContentSizedSheetPresentation::body(Context& ctx) const {
       selectedDetent.set(Detent::large());
   };
 
-  std::vector<Detent> detents = contentHeight.get() > 0
-                                    ? std::vector<Detent>{Detent::height(contentHeight.get()), Detent::large()}
-                                    : fallbackDetents;
+  std::vector<Detent> detents =
+      contentHeight.get() > 0
+          ? std::vector<Detent>{Detent::height(contentHeight.get()), Detent::large()}
+          : fallbackDetents;
   return content.environment(SheetContentHeightKey::reporter, reporter)
       .presentationDetents(detents, selectedDetent)
       .presentationDragIndicator(Visibility::visible);

@@ -19,6 +19,7 @@ struct ContentSizedSheetPresentation {
 
 platform::ui::View contentSizedSheet(platform::ui::View content,
                                      std::vector<platform::ui::Detent> fallbackDetents = {
-                                         platform::ui::Detent::medium(), platform::ui::Detent::large()});
+                                         platform::ui::Detent::medium(),
+                                         platform::ui::Detent::large()});
 
 }  // namespace murvi

@@ -19,10 +19,11 @@ View ContentSizedSheetScrollView::body(Context& ctx) const {
   std::optional<double> reported;
   if (auto h = measured.get()) reported = std::ceil(*h + topInset.get());
 
-  View measuredContent = (content ? content() : platform::ui::EmptyView())
-                             .frame(Frame{.maxWidth = infinity})
-                             .fixedSize(false, true)
-                             .onGeometryChange([measured](Size size) { measured.set(size.height); });
+  View measuredContent =
+      (content ? content() : platform::ui::EmptyView())
+          .frame(Frame{.maxWidth = infinity})
+          .fixedSize(false, true)
+          .onGeometryChange([measured](Size size) { measured.set(size.height); });
 
   return ScrollView(measuredContent, Axis::vertical, true)
       .scrollIndicators(Visibility::visible)
@@ -30,11 +31,12 @@ View ContentSizedSheetScrollView::body(Context& ctx) const {
       // The host reports the scroll view's safe-area insets as they change.
       .action("safeAreaInsets",
               [topInset](const Json& insets) { topInset.set(insets.value("top", 0.0)); })
-      .onChangeJson(reported ? Json(*reported) : Json(),
-                    [report, reporter](const Json&, const Json& height) {
-                      if (report && height.is_number()) report(reporter, height.get<double>());
-                    },
-                    true);
+      .onChangeJson(
+          reported ? Json(*reported) : Json(),
+          [report, reporter](const Json&, const Json& height) {
+            if (report && height.is_number()) report(reporter, height.get<double>());
+          },
+          true);
 }
 
 }  // namespace murvi

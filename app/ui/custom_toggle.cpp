@@ -9,10 +9,9 @@ using namespace platform::ui;
 View CustomToggle::body(Context& ctx) const {
   Color theme = ctx.environment<ThemeManager>().themeColor();
 
-  View explanation = learnMoreURL
-                         ? Text({TextRun::plain(description + " "),
-                                 TextRun::linked("Learn more", *learnMoreURL, theme)})
-                         : Text(description);
+  View explanation = learnMoreURL ? Text({TextRun::plain(description + " "),
+                                          TextRun::linked("Learn more", *learnMoreURL, theme)})
+                                  : Text(description);
   std::vector<View> rows{
       Toggle(title, isOn).disabled(isDisabled).tint(theme).identifier("customToggle.switch"),
       explanation.font(Font::caption())

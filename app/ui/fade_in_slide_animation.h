@@ -15,7 +15,7 @@ struct FadeInSlideAnimation {
   platform::ui::View body(platform::ui::Context& ctx) const;
 };
 
-platform::ui::View fadeInSlide(platform::ui::View content, double delay = 0, double slideOffset = 20,
-                               double duration = 0.5);
+platform::ui::View fadeInSlide(platform::ui::View content, double delay = 0,
+                               double slideOffset = 20, double duration = 0.5);
 
 }  // namespace murvi

@@ -30,8 +30,8 @@ std::string counted(std::size_t n, const char* singular, const char* plural) {
 
 // The sticker of the profile's strategy; the product's own sticker when it has none.
 View strategyIcon(const std::optional<std::string>& strategyId, const Metrics& m) {
-  std::string sticker =
-      strategyId ? StrategyCatalogue::entryFromId(*strategyId).stickerImageName : std::string("MurviStickerLogo");
+  std::string sticker = strategyId ? StrategyCatalogue::entryFromId(*strategyId).stickerImageName
+                                   : std::string("MurviStickerLogo");
   return AssetImage(sticker)
       .resizable()
       .scaledToFit()
@@ -61,7 +61,8 @@ View header(const BlockedProfiles& profile, bool isActive, const Metrics& m) {
   };
   std::vector<View> candidates;
   if (isActive)
-    candidates.push_back(HStack({name(), activeBadge()}, VerticalAlignment::center, 7).fixedSize(true, false));
+    candidates.push_back(
+        HStack({name(), activeBadge()}, VerticalAlignment::center, 7).fixedSize(true, false));
   candidates.push_back(name());
   return ViewThatFits(std::move(candidates), Axis::horizontal);
 }
@@ -91,40 +92,45 @@ View compactIndicators(const std::vector<std::string>& labels) {
   if (labels.empty()) return platform::ui::EmptyView();
   std::vector<View> items;
   for (const auto& label : labels)
-    items.push_back(HStack({Circle().fill(Color::primary().opacity(0.85)).frame(5, 5),
-                            Text(label).font(Font::caption2()).foreground(Color::secondary()).lineLimit(1)},
-                           VerticalAlignment::center, 5)
-                        .id(label));
+    items.push_back(
+        HStack({Circle().fill(Color::primary().opacity(0.85)).frame(5, 5),
+                Text(label).font(Font::caption2()).foreground(Color::secondary()).lineLimit(1)},
+               VerticalAlignment::center, 5)
+            .id(label));
   return HStack(std::move(items), VerticalAlignment::center, 12)
       .minimumScaleFactor(0.78)
       .identifier("profileSummary.indicators");
 }
 
-View statusLine(const BlockedProfiles& profile, ProfileSummaryStatusMode mode, platform::foundation::Date now) {
+View statusLine(const BlockedProfiles& profile, ProfileSummaryStatusMode mode,
+                platform::foundation::Date now) {
   auto schedule = profile.schedule();
   if (schedule && !schedule->days.empty()) return nextScheduleLine(*schedule, now);
   if (mode == ProfileSummaryStatusMode::scheduleOrIndicators)
-    return compactIndicators(profileSummaryIndicatorLabels(profile.enableLiveActivity(),
-                                                           profile.reminderTimeInSeconds().has_value(),
-                                                           profile.enableBreaks(), profile.enableStrictMode()));
+    return compactIndicators(profileSummaryIndicatorLabels(
+        profile.enableLiveActivity(), profile.reminderTimeInSeconds().has_value(),
+        profile.enableBreaks(), profile.enableStrictMode()));
   return platform::ui::EmptyView();
 }
 
 }  // namespace
 
-std::string profileSummaryMetadataText(const BlockedProfiles& profile, const ProfileSummaryMetadata& metadata,
+std::string profileSummaryMetadataText(const BlockedProfiles& profile,
+                                       const ProfileSummaryMetadata& metadata,
                                        platform::foundation::Date now) {
   switch (metadata.kind) {
     case ProfileSummaryMetadata::Kind::updatedAt: {
       platform::foundation::RelativeDateTimeFormatter formatter;
-      formatter.unitsStyle = platform::foundation::RelativeDateTimeFormatter::UnitsStyle::shortStyle;
+      formatter.unitsStyle =
+          platform::foundation::RelativeDateTimeFormatter::UnitsStyle::shortStyle;
       return "Updated " + formatter.localizedString(metadata.date, now);
     }
     case ProfileSummaryMetadata::Kind::none:
       return "";
     case ProfileSummaryMetadata::Kind::appsAndDomains: {
       const auto selection = profile.selectedActivity();
-      const std::size_t apps = selection.categoryTokens.size() + selection.applicationTokens.size() +
+      const std::size_t apps = selection.categoryTokens.size() +
+                               selection.applicationTokens.size() +
                                selection.webDomainTokens.size();
       const std::size_t domains = profile.domains() ? profile.domains()->size() : 0;
       return counted(apps, "App", "Apps") + " | " + counted(domains, "Domain", "Domains");
@@ -150,7 +156,8 @@ View ProfileSummaryContent::body(Context& ctx) const {
   const auto now = ctx.now();
 
   std::vector<View> column{header(*profile, isActive, m)};
-  if (metadata.kind != ProfileSummaryMetadata::Kind::none) column.push_back(metadataLine(*profile, metadata, now));
+  if (metadata.kind != ProfileSummaryMetadata::Kind::none)
+    column.push_back(metadataLine(*profile, metadata, now));
   if (showsStatusLine) column.push_back(statusLine(*profile, statusMode, now));
 
   return HStack({strategyIcon(profile->blockingStrategyId(), m),

@@ -20,7 +20,9 @@ struct ProfileSummaryMetadata {
   Kind kind = Kind::appsAndDomains;
   platform::foundation::Date date;  // for updatedAt
 
-  static ProfileSummaryMetadata updatedAt(platform::foundation::Date d) { return {Kind::updatedAt, d}; }
+  static ProfileSummaryMetadata updatedAt(platform::foundation::Date d) {
+    return {Kind::updatedAt, d};
+  }
   static ProfileSummaryMetadata none() { return {Kind::none, {}}; }
   static ProfileSummaryMetadata appsAndDomains() { return {Kind::appsAndDomains, {}}; }
   bool operator==(const ProfileSummaryMetadata&) const = default;
@@ -55,7 +57,8 @@ struct ProfileSummaryRow {
 };
 
 // The words of the metadata line ("3 Apps | 1 Domain", "Updated 5 min. ago", "").
-std::string profileSummaryMetadataText(const BlockedProfiles& profile, const ProfileSummaryMetadata& metadata,
+std::string profileSummaryMetadataText(const BlockedProfiles& profile,
+                                       const ProfileSummaryMetadata& metadata,
                                        platform::foundation::Date now);
 // The switches shown by the compact indicators, in their fixed order, at most three.
 std::vector<std::string> profileSummaryIndicatorLabels(bool enableLiveActivity, bool hasReminders,

@@ -29,13 +29,15 @@ View RoundedButton::body(Context& ctx) const {
                    .padding(Edge::vertical, 8)
                    .contentShape(RoundedRectangle(kRoundedCornerRadius, true));
   label = glassBackground(label, kRoundedCornerRadius, ctx)
-              .overlay(RoundedRectangle(kRoundedCornerRadius, true).strokeBorder(Color::white().opacity(0.15), 1));
+              .overlay(RoundedRectangle(kRoundedCornerRadius, true)
+                           .strokeBorder(Color::white().opacity(0.15), 1));
 
   auto tapped = action;
-  return Button(label, [tapped] {
-           Haptics::play(HapticFeedback::impactLight);
-           if (tapped) tapped();
-         })
+  return Button(label,
+                [tapped] {
+                  Haptics::play(HapticFeedback::impactLight);
+                  if (tapped) tapped();
+                })
       .buttonStyle("plain");
 }
 

@@ -7,7 +7,8 @@ namespace murvi {
 using namespace platform::ui;
 
 View LauncherButtonStyle::makeBody(View label, bool isPressed) {
-  return label.scaleEffect(isPressed ? 0.94 : 1.0).animation(Animation::spring(0.22, 0.72, 0), isPressed);
+  return label.scaleEffect(isPressed ? 0.94 : 1.0)
+      .animation(Animation::spring(0.22, 0.72, 0), isPressed);
 }
 
 View LauncherButtonStyle::apply(const View& button) {
@@ -23,8 +24,8 @@ View capsule() { return Capsule(true); }
 View sweep(bool isShimmering, double w, double h) {
   return ZStack({Rectangle()
                      .fill(LinearGradient::colors({Color::clear(), Color::white().opacity(0.12),
-                                                   Color::white().opacity(0.38), Color::white().opacity(0.12),
-                                                   Color::clear()},
+                                                   Color::white().opacity(0.38),
+                                                   Color::white().opacity(0.12), Color::clear()},
                                                   UnitPoint::top(), UnitPoint::bottom()))
                      .frame(0.34 * w, 2.2 * h)
                      .rotationEffect(18)
@@ -45,10 +46,11 @@ View ShimmerLauncherButton::body(Context& ctx) const {
 
   View icon = imageName ? AssetImage(*imageName).resizable().scaledToFit().frame(24, 24)
                         : SystemImage(iconName).font(Font::system(18, Weight::bold));
-  View backing = capsule()
-                     .fill(theme.opacity(isEnabled ? 0.72 : 0.34))
-                     .background(capsule().fill(Material::ultraThin))
-                     .overlay(capsule().strokeBorder(Color::white().opacity(isEnabled ? 0.24 : 0.14), 1));
+  View backing =
+      capsule()
+          .fill(theme.opacity(isEnabled ? 0.72 : 0.34))
+          .background(capsule().fill(Material::ultraThin))
+          .overlay(capsule().strokeBorder(Color::white().opacity(isEnabled ? 0.24 : 0.14), 1));
   if (isEnabled && !reduceMotion)
     // The capsule is as wide as the space offered and `height` tall.
     backing = backing.overlay(sweep(isShimmering.get(), ctx.proposedSize().width, height)
@@ -64,9 +66,10 @@ View ShimmerLauncherButton::body(Context& ctx) const {
                    .contentShape(capsule());
 
   auto run = action;
-  return LauncherButtonStyle::apply(Button(label, [run] {
-                                      if (run) run();
-                                    }))
+  return LauncherButtonStyle::apply(Button(label,
+                                           [run] {
+                                             if (run) run();
+                                           }))
       .foreground(Color::white())
       .disabled(!isEnabled)
       .accessibilityLabel(accessibilityLabel)

@@ -30,7 +30,8 @@ platform::ui::Color ThemeManager::themeColor() const { return colorNamed(themeCo
 const std::vector<ThemeManager::NamedColor>& ThemeManager::availableColors() {
   static const std::vector<NamedColor> colors = [] {
     std::vector<NamedColor> out;
-    for (const auto& e : ThemeColorTable::availableColors()) out.push_back({e.name, toColor(e.color)});
+    for (const auto& e : ThemeColorTable::availableColors())
+      out.push_back({e.name, toColor(e.color)});
     return out;
   }();
   return colors;

@@ -23,10 +23,14 @@ std::string zoomText(double factor) {
 
 CodeScanError::Kind kindOf(platform::codes::ScanError::Kind kind) {
   switch (kind) {
-    case platform::codes::ScanError::Kind::initError: return CodeScanError::Kind::initError;
-    case platform::codes::ScanError::Kind::badInput: return CodeScanError::Kind::badInput;
-    case platform::codes::ScanError::Kind::badOutput: return CodeScanError::Kind::badOutput;
-    case platform::codes::ScanError::Kind::permissionDenied: return CodeScanError::Kind::permissionDenied;
+    case platform::codes::ScanError::Kind::initError:
+      return CodeScanError::Kind::initError;
+    case platform::codes::ScanError::Kind::badInput:
+      return CodeScanError::Kind::badInput;
+    case platform::codes::ScanError::Kind::badOutput:
+      return CodeScanError::Kind::badOutput;
+    case platform::codes::ScanError::Kind::permissionDenied:
+      return CodeScanError::Kind::permissionDenied;
   }
   return CodeScanError::Kind::initError;
 }
@@ -45,7 +49,8 @@ QRScannerCamera::QRScannerCamera()
         return device ? device : CaptureDevice::defaultVideoDevice();
       }()) {}
 
-QRScannerCamera::QRScannerCamera(std::shared_ptr<CaptureDevice> camera) : device(std::move(camera)) {
+QRScannerCamera::QRScannerCamera(std::shared_ptr<CaptureDevice> camera)
+    : device(std::move(camera)) {
   double min = device ? device->minAvailableVideoZoomFactor() : 1;
   double max = device ? device->maxAvailableVideoZoomFactor() : 1;
   double upper = std::max(std::min(max, 5.0), min);
@@ -84,10 +89,12 @@ void QRScannerCamera::cycleZoom() {
 
 const std::vector<CodeSymbology>& LabeledCodeScannerView::acceptedSymbologies() {
   static const std::vector<CodeSymbology> list{
-      CodeSymbology::aztec,  CodeSymbology::code128,         CodeSymbology::code39,
-      CodeSymbology::code39Mod43, CodeSymbology::code93,     CodeSymbology::ean8,
-      CodeSymbology::ean13,  CodeSymbology::interleaved2of5, CodeSymbology::itf14,
-      CodeSymbology::pdf417, CodeSymbology::upce,            CodeSymbology::qr,
+      CodeSymbology::aztec,     CodeSymbology::code128,
+      CodeSymbology::code39,    CodeSymbology::code39Mod43,
+      CodeSymbology::code93,    CodeSymbology::ean8,
+      CodeSymbology::ean13,     CodeSymbology::interleaved2of5,
+      CodeSymbology::itf14,     CodeSymbology::pdf417,
+      CodeSymbology::upce,      CodeSymbology::qr,
       CodeSymbology::dataMatrix};
   return list;
 }
@@ -222,7 +229,8 @@ View LabeledCodeScannerView::body(Context& ctx) const {
   if (state.isShowingScanner.get()) {
     column.push_back(liveScanner(camera, state, onScanResult));
   } else if (!state.scanError.get()) {
-    column.push_back(Text("Scanner Paused or Not Available").foreground(Color::secondary()).padding());
+    column.push_back(
+        Text("Scanner Paused or Not Available").foreground(Color::secondary()).padding());
   } else if (state.scanError.get()->kind == CodeScanError::Kind::permissionDenied) {
     column.push_back(cameraAccessRequired(ctx.env(env::openURL)));
   } else {

@@ -18,7 +18,8 @@ struct NFCTagScanner::Delegate : NFCTagReaderSessionDelegate {
                                  const std::vector<std::shared_ptr<NFCTag>>& tags) override {
     if (owner) owner->tagReaderSessionDidDetect(session, tags);
   }
-  void tagReaderSessionDidInvalidate(NFCTagReaderSession& session, const NFCReaderError& error) override {
+  void tagReaderSessionDidInvalidate(NFCTagReaderSession& session,
+                                     const NFCReaderError& error) override {
     if (owner) owner->tagReaderSessionDidInvalidate(session, error);
   }
 };
@@ -83,7 +84,8 @@ void NFCTagScanner::tagReaderSessionDidDetect(NFCTagReaderSession& session,
         tag->readNDEF([this, alive, held, id, warning](auto message, auto readError) {
           if (alive.expired()) return;
           if (readError) {
-            std::cerr << warning << readError->localizedDescription << ". using tag id: " << id << "\n";
+            std::cerr << warning << readError->localizedDescription << ". using tag id: " << id
+                      << "\n";
             deliver(held, id, std::nullopt);
           } else if (!message) {
             deliver(held, id, std::nullopt);
@@ -110,10 +112,12 @@ void NFCTagScanner::deliver(std::shared_ptr<NFCTagReaderSession> session, std::s
   });
 }
 
-void NFCTagScanner::tagReaderSessionDidInvalidate(NFCTagReaderSession&, const NFCReaderError& error) {
-  RunLoop::main().post([this, alive = std::weak_ptr<Delegate>(delegate_), text = error.localizedDescription] {
-    if (!alive.expired()) fail(text);
-  });
+void NFCTagScanner::tagReaderSessionDidInvalidate(NFCTagReaderSession&,
+                                                  const NFCReaderError& error) {
+  RunLoop::main().post(
+      [this, alive = std::weak_ptr<Delegate>(delegate_), text = error.localizedDescription] {
+        if (!alive.expired()) fail(text);
+      });
 }
 
 }  // namespace murvi

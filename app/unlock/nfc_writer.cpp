@@ -17,7 +17,8 @@ struct NFCWriter::Delegate : NFCTagReaderSessionDelegate {
                                  const std::vector<std::shared_ptr<NFCTag>>& tags) override {
     if (owner) owner->tagReaderSessionDidDetect(session, tags);
   }
-  void tagReaderSessionDidInvalidate(NFCTagReaderSession& session, const NFCReaderError& error) override {
+  void tagReaderSessionDidInvalidate(NFCTagReaderSession& session,
+                                     const NFCReaderError& error) override {
     if (owner) owner->tagReaderSessionDidInvalidate(session, error);
   }
 };
@@ -37,7 +38,8 @@ void NFCWriter::writeURL(const std::string& url) {
   }
   urlToWrite = url;
   tagSession = NFCTagReaderSession::make(PollingOption::iso14443And15693(), delegate_);
-  if (tagSession) tagSession->setAlertMessage("Hold your iPhone near an NFC tag to write the profile.");
+  if (tagSession)
+    tagSession->setAlertMessage("Hold your iPhone near an NFC tag to write the profile.");
   if (tagSession) tagSession->begin();
   isScanning = true;
 }
@@ -68,25 +70,26 @@ void NFCWriter::tagReaderSessionDidDetect(NFCTagReaderSession& session,
         held->invalidate("Unsupported tag type");
         return;
     }
-    tag->queryNDEFStatus([this, alive, held, tag](NFCNDEFStatus status, std::size_t capacity, auto queryError) {
-      if (alive.expired()) return;
-      if (queryError) {
-        held->invalidate("This tag cannot be written to. Use a blank NFC tag instead.");
-        return;
-      }
-      switch (status) {
-        case NFCNDEFStatus::notSupported:
-          held->invalidate("This tag uses a proprietary format. Use a blank NFC tag instead.");
-          return;
-        case NFCNDEFStatus::readWrite:
-          write(held, tag, capacity);
-          return;
-        case NFCNDEFStatus::readOnly:
-          held->invalidate("This tag is locked and cannot be modified.");
-          return;
-      }
-      held->invalidate("Unknown tag status");
-    });
+    tag->queryNDEFStatus(
+        [this, alive, held, tag](NFCNDEFStatus status, std::size_t capacity, auto queryError) {
+          if (alive.expired()) return;
+          if (queryError) {
+            held->invalidate("This tag cannot be written to. Use a blank NFC tag instead.");
+            return;
+          }
+          switch (status) {
+            case NFCNDEFStatus::notSupported:
+              held->invalidate("This tag uses a proprietary format. Use a blank NFC tag instead.");
+              return;
+            case NFCNDEFStatus::readWrite:
+              write(held, tag, capacity);
+              return;
+            case NFCNDEFStatus::readOnly:
+              held->invalidate("This tag is locked and cannot be modified.");
+              return;
+          }
+          held->invalidate("Unknown tag status");
+        });
   });
 }
 

@@ -26,17 +26,18 @@ View PauseDurationView::body(Context& ctx) const {
              HorizontalAlignment::leading, 12)
           .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})
           .padding(Edge::top, 16);
-  View display = VStack({Text(TimerDurationView::formattedDuration(duration.get()))
-                             .font(Font::system(56, Weight::bold, Design::rounded))
-                             .lineLimit(1)
-                             .minimumScaleFactor(0.5)
-                             .contentTransition(Transition::numericText(false))
-                             .animation(Animation::spring(0.3, 0.8, 0), Json(duration.get()))
-                             .identifier("durationText"),
-                         Text("access duration").font(Font::subheadline()).foreground(Color::secondary())},
-                        HorizontalAlignment::center, 8)
-                     .frame(Frame{.maxWidth = infinity})
-                     .padding(Edge::vertical, 16);
+  View display =
+      VStack({Text(TimerDurationView::formattedDuration(duration.get()))
+                  .font(Font::system(56, Weight::bold, Design::rounded))
+                  .lineLimit(1)
+                  .minimumScaleFactor(0.5)
+                  .contentTransition(Transition::numericText(false))
+                  .animation(Animation::spring(0.3, 0.8, 0), Json(duration.get()))
+                  .identifier("durationText"),
+              Text("access duration").font(Font::subheadline()).foreground(Color::secondary())},
+             HorizontalAlignment::center, 8)
+          .frame(Frame{.maxWidth = infinity})
+          .padding(Edge::vertical, 16);
   auto report = onDurationSelected;
   View action = ActionButton{.title = actionTitle,
                              .backgroundColor = themeColor,
@@ -46,16 +47,18 @@ View PauseDurationView::body(Context& ctx) const {
                              .isDisabled = false,
                              .action =
                                  [report, duration, dismiss] {
-                                   if (report) report(static_cast<std::int64_t>(std::trunc(duration.get())));
+                                   if (report)
+                                     report(static_cast<std::int64_t>(std::trunc(duration.get())));
                                    dismiss();
                                  }}
                     .view()
                     .identifier("pauseAction");
   auto row = durationAdjustmentRow(duration, minMinutes, maxMinutes, smallIncrement, snapPoints,
                                    snapThreshold, "5m", "1h", themeColor);
-  return ContentSizedSheetScrollView{[=] {
-           return VStack({header, display, row, action}, HorizontalAlignment::center, 32).padding(24);
-         }}
+  return ContentSizedSheetScrollView{
+      [=] {
+        return VStack({header, display, row, action}, HorizontalAlignment::center, 32).padding(24);
+      }}
       .view();
 }
 

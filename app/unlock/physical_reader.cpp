@@ -13,8 +13,9 @@ void PhysicalReader::readNFCTag(std::function<void(const std::string&)> onSucces
   nfcScanner->scan("");
 }
 
-platform::ui::View PhysicalReader::readQRCode(std::function<void(const std::string&)> onSuccess,
-                                              std::function<void(const std::string&)> onFailure) const {
+platform::ui::View PhysicalReader::readQRCode(
+    std::function<void(const std::string&)> onSuccess,
+    std::function<void(const std::string&)> onFailure) const {
   return LabeledCodeScannerView{
       .heading = "Scan to set",
       .subtitle = "Point your camera at a QR/Barcode code to set a physical unblock.",

@@ -49,7 +49,11 @@ View QRCodeView::body(Context& ctx) const {
           .multilineTextAlignment(TextAlignment::center)
           .padding(Edge::top)
           .identifier("qrProfileName"),
-      image ? BitmapImage(image->bitmap).modifier("interpolation", Json{{"value", "none"}}).resizable().frame(250, 250).identifier("qrCodeImage")
+      image ? BitmapImage(image->bitmap)
+                  .modifier("interpolation", Json{{"value", "none"}})
+                  .resizable()
+                  .frame(250, 250)
+                  .identifier("qrCodeImage")
             : ProgressView().frame(250, 250).identifier("qrProgress"),
       Text("Scan this code without the app running to start/stop this profile")
           .font(Font::body())
@@ -75,9 +79,10 @@ View QRCodeView::body(Context& ctx) const {
       VStack(stack, HorizontalAlignment::center, 30)
           .padding()
           .navigationBarTitleDisplayMode("inline")
-          .toolbar({ToolbarItem("topBarLeading", Button(SystemImage("xmark").foreground(Color::primary()),
-                                                         [dismiss] { dismiss(); })
-                                                      .identifier("qrClose"))})
+          .toolbar({ToolbarItem(
+              "topBarLeading",
+              Button(SystemImage("xmark").foreground(Color::primary()), [dismiss] { dismiss(); })
+                  .identifier("qrClose"))})
           .onAppear([qrCodeImage, url] {
             if (qrCodeImage.get()) return;
             if (auto generated = generate(url)) {

@@ -129,7 +129,8 @@ SoftUnblockStrategyData SoftUnblockConfigurationView::normalizedSettings(
   if (data) stored = foundation::decodeFromData<SoftUnblockStrategyData>(*data);
   if (!stored) return SoftUnblockStrategyData{15, 3, std::nullopt};
   SoftUnblockStrategyData normalized;
-  normalized.accessDurationInMinutes = std::clamp<std::int64_t>(stored->accessDurationInMinutes, 5, 60);
+  normalized.accessDurationInMinutes =
+      std::clamp<std::int64_t>(stored->accessDurationInMinutes, 5, 60);
   normalized.maximumUnblockCount = std::clamp<std::int64_t>(stored->maximumUnblockCount, 1, 10);
   auto hours = stored->allowanceResetIntervalInHours;
   if (hours && *hours >= 1 && *hours <= 24) normalized.allowanceResetIntervalInHours = hours;
@@ -137,7 +138,8 @@ SoftUnblockStrategyData SoftUnblockConfigurationView::normalizedSettings(
 }
 
 SoftUnblockConfigurationView SoftUnblockConfigurationView::fromStoredSettings(
-    std::string profileName, std::string actionTitle, const std::optional<foundation::Data>& strategyData,
+    std::string profileName, std::string actionTitle,
+    const std::optional<foundation::Data>& strategyData,
     std::function<void(const SoftUnblockStrategyData&)> onStart) {
   auto settings = normalizedSettings(strategyData);
   return SoftUnblockConfigurationView{
@@ -159,8 +161,8 @@ View SoftUnblockConfigurationView::body(Context& ctx) const {
   auto minutes = ctx.state<std::int64_t>("accessDurationInMinutes", accessDurationInMinutes);
   auto interval = ctx.state<std::optional<std::int64_t>>("allowanceResetIntervalInHours",
                                                          allowanceResetIntervalInHours);
-  auto lastInterval =
-      ctx.state<std::int64_t>("lastAllowanceResetIntervalInHours", lastAllowanceResetIntervalInHours);
+  auto lastInterval = ctx.state<std::int64_t>("lastAllowanceResetIntervalInHours",
+                                              lastAllowanceResetIntervalInHours);
 
   View header = VStack({Text("Temporary Access").font(Font::title2()).fontWeight(Weight::bold),
                         Text("Choose how many times blocked apps can open, and for how long.")
@@ -171,30 +173,32 @@ View SoftUnblockConfigurationView::body(Context& ctx) const {
   View durationGroup = openTimeGroup(minutes, themeColor);
   View resetGroup = resetOpensGroup(interval, lastInterval, themeColor);
 
-  View scroll = ScrollView(VStack({header, opensGroup, durationGroup, resetGroup}, HorizontalAlignment::leading, 28)
+  View scroll = ScrollView(VStack({header, opensGroup, durationGroup, resetGroup},
+                                  HorizontalAlignment::leading, 28)
                                .padding(Edge::horizontal, 24)
                                .padding(Edge::top, 24)
                                .padding(Edge::bottom, 16),
                            Axis::vertical, true)
                     .scrollIndicators(Visibility::visible);
   auto report = onStart;
-  View action = ActionButton{.title = actionTitle,
-                             .backgroundColor = themeColor,
-                             .iconName = "checkmark.circle.fill",
-                             .iconColor = std::nullopt,
-                             .isLoading = false,
-                             .isDisabled = false,
-                             .action =
-                                 [report, opens, minutes, interval, dismiss] {
-                                   SoftUnblockStrategyData data{minutes.get(), opens.get(), interval.get()};
-                                   if (report) report(data);
-                                   dismiss();
-                                 }}
-                    .view()
-                    .padding(Edge::horizontal, 24)
-                    .padding(Edge::top, 12)
-                    .padding(Edge::bottom, 16)
-                    .identifier("softUnblockAction");
+  View action =
+      ActionButton{.title = actionTitle,
+                   .backgroundColor = themeColor,
+                   .iconName = "checkmark.circle.fill",
+                   .iconColor = std::nullopt,
+                   .isLoading = false,
+                   .isDisabled = false,
+                   .action =
+                       [report, opens, minutes, interval, dismiss] {
+                         SoftUnblockStrategyData data{minutes.get(), opens.get(), interval.get()};
+                         if (report) report(data);
+                         dismiss();
+                       }}
+          .view()
+          .padding(Edge::horizontal, 24)
+          .padding(Edge::top, 12)
+          .padding(Edge::bottom, 16)
+          .identifier("softUnblockAction");
 
   View cancel = Button(SystemImage("xmark"), [dismiss] { dismiss(); })
                     .accessibilityLabel("Cancel")

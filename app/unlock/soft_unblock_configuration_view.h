@@ -30,7 +30,8 @@ struct SoftUnblockConfigurationView {
       std::function<void(const SoftUnblockStrategyData&)> onStart);
   // Absent or undecodable: 15 minutes, 3 opens, no reset; else clamped into 5...60 minutes and
   // 1...10 opens, with a reset interval only when it lies in 1...24 hours.
-  static SoftUnblockStrategyData normalizedSettings(const std::optional<platform::foundation::Data>& data);
+  static SoftUnblockStrategyData normalizedSettings(
+      const std::optional<platform::foundation::Data>& data);
 
   platform::ui::View body(platform::ui::Context& ctx) const;
   platform::ui::View view() const { return platform::ui::embed(*this); }

@@ -49,16 +49,18 @@ View StrategyStartSettingsView::body(Context&) const {
         minutes = timer ? static_cast<double>(timer->durationInMinutes) : 15;
         hide = timer ? timer->hideStopButton : false;
       }
-      return TimerDurationView{.profileName = name,
-                               .actionTitle = "Save Settings",
-                               .onDurationSelected = [data](const StrategyTimerData& chosen) { data.set(encoded(chosen)); },
-                               .durationMinutes = minutes,
-                               .hideStopButton = hide,
-                               .minMinutes = 15,
-                               .maxMinutes = 1439,
-                               .smallIncrement = 5,
-                               .snapPoints = {15, 30, 45, 60, 90, 120, 180, 240, 360, 480, 720, 1440},
-                               .snapThreshold = 10}
+      return TimerDurationView{
+          .profileName = name,
+          .actionTitle = "Save Settings",
+          .onDurationSelected =
+              [data](const StrategyTimerData& chosen) { data.set(encoded(chosen)); },
+          .durationMinutes = minutes,
+          .hideStopButton = hide,
+          .minMinutes = 15,
+          .maxMinutes = 1439,
+          .smallIncrement = 5,
+          .snapPoints = {15, 30, 45, 60, 90, 120, 180, 240, 360, 480, 720, 1440},
+          .snapThreshold = 10}
           .view();
     }
     case StrategyStartSettingsKind::pauseTimer: {
@@ -68,29 +70,30 @@ View StrategyStartSettingsView::body(Context&) const {
           minutes = static_cast<double>(pause->pauseDurationInMinutes);
         }
       }
-      return PauseDurationView{.profileName = name,
-                               .title = "Pause Duration",
-                               .description = std::nullopt,
-                               .actionTitle = "Save Settings",
-                               .onDurationSelected =
-                                   [data](std::int64_t chosen) {
-                                     data.set(encoded(StrategyPauseTimerData{.pauseDurationInMinutes = chosen}));
-                                   },
-                               .durationMinutes = minutes,
-                               .minMinutes = 5,
-                               .maxMinutes = 60,
-                               .smallIncrement = 5,
-                               .snapPoints = {5, 10, 15, 20, 30, 45, 60},
-                               .snapThreshold = 3}
+      return PauseDurationView{
+          .profileName = name,
+          .title = "Pause Duration",
+          .description = std::nullopt,
+          .actionTitle = "Save Settings",
+          .onDurationSelected =
+              [data](std::int64_t chosen) {
+                data.set(encoded(StrategyPauseTimerData{.pauseDurationInMinutes = chosen}));
+              },
+          .durationMinutes = minutes,
+          .minMinutes = 5,
+          .maxMinutes = 60,
+          .smallIncrement = 5,
+          .snapPoints = {5, 10, 15, 20, 30, 45, 60},
+          .snapThreshold = 3}
           .view();
     }
     case StrategyStartSettingsKind::temporaryAccess:
       return SoftUnblockConfigurationView::fromStoredSettings(
                  name, "Save Settings", stored,
                  [data](const SoftUnblockStrategyData& chosen) {
-                   data.set(SoftUnblockStrategyData::encodedData(chosen.accessDurationInMinutes,
-                                                                 chosen.maximumUnblockCount,
-                                                                 chosen.allowanceResetIntervalInHours));
+                   data.set(SoftUnblockStrategyData::encodedData(
+                       chosen.accessDurationInMinutes, chosen.maximumUnblockCount,
+                       chosen.allowanceResetIntervalInHours));
                  })
           .view();
   }
@@ -102,7 +105,8 @@ View strategySheetView(const StrategySheet& sheet) {
       [](const auto& s) -> View {
         using S = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<S, CodeScannerSheet>) {
-          return LabeledCodeScannerView{s.heading, s.subtitle, s.simulatedData, s.onScanResult}.view();
+          return LabeledCodeScannerView{s.heading, s.subtitle, s.simulatedData, s.onScanResult}
+              .view();
         } else if constexpr (std::is_same_v<S, TimerDurationSheet>) {
           return TimerDurationView{.profileName = s.profileName,
                                    .actionTitle = s.actionTitle,

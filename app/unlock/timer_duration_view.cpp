@@ -17,7 +17,9 @@ Animation buttonSpring() { return Animation::spring(0.3, 0.7, 0); }
 View stepButton(const std::string& symbol, bool enabled, const Color& themeColor,
                 const Binding<double>& duration, std::function<void()> action,
                 const std::string& identifier) {
-  return Button(SystemImage(symbol).font(Font::system(32)).foreground(enabled ? themeColor : Color::gray()),
+  return Button(SystemImage(symbol)
+                    .font(Font::system(32))
+                    .foreground(enabled ? themeColor : Color::gray()),
                 [action] { withAnimation(buttonSpring(), action); })
       .disabled(!enabled)
       .scaleEffect(enabled ? 1.0 : 0.9)
@@ -46,37 +48,40 @@ std::optional<double> TimerDurationView::snapToNearestPoint(double minutes,
   return std::nullopt;
 }
 
-View durationAdjustmentRow(Binding<double> duration, double minimum, double maximum, double increment,
-                           std::vector<double> snapPoints, double snapThreshold,
+View durationAdjustmentRow(Binding<double> duration, double minimum, double maximum,
+                           double increment, std::vector<double> snapPoints, double snapThreshold,
                            const std::string& minimumLabel, const std::string& maximumLabel,
                            const Color& themeColor) {
   double value = duration.get();
-  View minus = stepButton("minus.circle.fill", value > minimum, themeColor, duration,
-                          [duration, minimum, increment] {
-                            duration.set(std::max(minimum, duration.get() - increment));
-                          },
-                          "durationMinus");
-  View plus = stepButton("plus.circle.fill", value < maximum, themeColor, duration,
-                         [duration, maximum, increment] {
-                           duration.set(std::min(maximum, duration.get() + increment));
-                         },
-                         "durationPlus");
-  View slider =
-      VStack({Slider(duration, minimum, maximum, 5,
-                     [duration, snapPoints, snapThreshold](bool editing) {
-                       if (editing) return;
-                       if (auto point = TimerDurationView::snapToNearestPoint(duration.get(), snapPoints,
-                                                                              snapThreshold)) {
-                         withAnimation(buttonSpring(), [duration, p = *point] { duration.set(p); });
-                       }
-                     })
-                  .tint(themeColor)
-                  .sensoryFeedback(HapticFeedback::selection, Json(value))
-                  .identifier("durationSlider"),
-              HStack({Text(minimumLabel).font(Font::caption2()).foreground(Color::secondary()), Spacer(),
-                      Text(maximumLabel).font(Font::caption2()).foreground(Color::secondary())})},
-             HorizontalAlignment::center, 8);
-  return VStack({HStack({minus, slider, plus}, VerticalAlignment::center, 16)}, HorizontalAlignment::center, 16);
+  View minus = stepButton(
+      "minus.circle.fill", value > minimum, themeColor, duration,
+      [duration, minimum, increment] {
+        duration.set(std::max(minimum, duration.get() - increment));
+      },
+      "durationMinus");
+  View plus = stepButton(
+      "plus.circle.fill", value < maximum, themeColor, duration,
+      [duration, maximum, increment] {
+        duration.set(std::min(maximum, duration.get() + increment));
+      },
+      "durationPlus");
+  View slider = VStack(
+      {Slider(duration, minimum, maximum, 5,
+              [duration, snapPoints, snapThreshold](bool editing) {
+                if (editing) return;
+                if (auto point = TimerDurationView::snapToNearestPoint(duration.get(), snapPoints,
+                                                                       snapThreshold)) {
+                  withAnimation(buttonSpring(), [duration, p = *point] { duration.set(p); });
+                }
+              })
+           .tint(themeColor)
+           .sensoryFeedback(HapticFeedback::selection, Json(value))
+           .identifier("durationSlider"),
+       HStack({Text(minimumLabel).font(Font::caption2()).foreground(Color::secondary()), Spacer(),
+               Text(maximumLabel).font(Font::caption2()).foreground(Color::secondary())})},
+      HorizontalAlignment::center, 8);
+  return VStack({HStack({minus, slider, plus}, VerticalAlignment::center, 16)},
+                HorizontalAlignment::center, 16);
 }
 
 View TimerDurationView::body(Context& ctx) const {
@@ -103,15 +108,16 @@ View TimerDurationView::body(Context& ctx) const {
                         HorizontalAlignment::center, 8)
                      .frame(Frame{.maxWidth = infinity})
                      .padding(Edge::vertical, 16);
-  View toggle = Toggle(VStack({Text("Disable Stop Button").font(Font::body()).fontWeight(Weight::medium),
-                               Text("Prevent early stopping during timer sessions")
-                                   .font(Font::caption())
-                                   .foreground(Color::secondary())
-                                   .fixedSize(false, true)},
-                              HorizontalAlignment::leading, 2),
-                       hideStop)
-                    .tint(themeColor)
-                    .identifier("hideStopButton");
+  View toggle =
+      Toggle(VStack({Text("Disable Stop Button").font(Font::body()).fontWeight(Weight::medium),
+                     Text("Prevent early stopping during timer sessions")
+                         .font(Font::caption())
+                         .foreground(Color::secondary())
+                         .fixedSize(false, true)},
+                    HorizontalAlignment::leading, 2),
+             hideStop)
+          .tint(themeColor)
+          .identifier("hideStopButton");
   auto report = onDurationSelected;
   View action = ActionButton{.title = actionTitle,
                              .backgroundColor = themeColor,
@@ -122,7 +128,8 @@ View TimerDurationView::body(Context& ctx) const {
                              .action =
                                  [report, duration, hideStop, dismiss] {
                                    StrategyTimerData data{
-                                       .durationInMinutes = static_cast<std::int64_t>(std::trunc(duration.get())),
+                                       .durationInMinutes =
+                                           static_cast<std::int64_t>(std::trunc(duration.get())),
                                        .hideStopButton = hideStop.get()};
                                    if (report) report(data);
                                    dismiss();
@@ -133,7 +140,8 @@ View TimerDurationView::body(Context& ctx) const {
   auto row = durationAdjustmentRow(duration, minMinutes, maxMinutes, smallIncrement, snapPoints,
                                    snapThreshold, "15m", "24h", themeColor);
   return ContentSizedSheetScrollView{[=] {
-           return VStack({header, display, row, toggle, action}, HorizontalAlignment::center, 32).padding(24);
+           return VStack({header, display, row, toggle, action}, HorizontalAlignment::center, 32)
+               .padding(24);
          }}
       .view();
 }

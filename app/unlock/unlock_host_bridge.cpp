@@ -12,12 +12,14 @@ using namespace platform::app;
 
 void UnlockHostBridge::connect(Send send) {
   NFCTagScanner::install();
-  platform::nfc::NFCField::shared().setListener([send](const platform::foundation::Json& arguments) {
-    if (send) send(protocol::ServiceRequest{"nfcSession", arguments});
-  });
-  platform::codes::CameraScanner::shared().setListener([send](const platform::foundation::Json& arguments) {
-    if (send) send(protocol::ServiceRequest{"presentScanner", arguments});
-  });
+  platform::nfc::NFCField::shared().setListener(
+      [send](const platform::foundation::Json& arguments) {
+        if (send) send(protocol::ServiceRequest{"nfcSession", arguments});
+      });
+  platform::codes::CameraScanner::shared().setListener(
+      [send](const platform::foundation::Json& arguments) {
+        if (send) send(protocol::ServiceRequest{"presentScanner", arguments});
+      });
 }
 
 bool UnlockHostBridge::handle(const HostMessage& message) {

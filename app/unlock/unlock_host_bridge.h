@@ -6,7 +6,6 @@
 
 #include <functional>
 
-
 namespace platform::app {
 struct HostMessage;
 namespace protocol {

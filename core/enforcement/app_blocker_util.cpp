@@ -35,10 +35,10 @@ void AppBlockerUtil::activateRestrictions(const SharedData::ProfileSnapshot& pro
                        profile.selectedActivity.categoryTokens, {});
 }
 
-void AppBlockerUtil::activateRestrictions(const SharedData::ProfileSnapshot& profile,
-                                          const std::set<ApplicationToken>& applicationTokens,
-                                          const std::set<ActivityCategoryToken>& categoryTokens,
-                                          const std::set<ApplicationToken>& exceptApplicationTokens) {
+void AppBlockerUtil::activateRestrictions(
+    const SharedData::ProfileSnapshot& profile, const std::set<ApplicationToken>& applicationTokens,
+    const std::set<ActivityCategoryToken>& categoryTokens,
+    const std::set<ApplicationToken>& exceptApplicationTokens) {
   platform::foundation::printLine("Starting restrictions...");
   // The host never sees half of one profile's restrictions beside half of another's.
   platform::screentime::writeManagedSettingsTogether([&] {
@@ -92,7 +92,8 @@ void AppBlockerUtil::activateRestrictions(const SharedData::ProfileSnapshot& pro
 }
 
 void AppBlockerUtil::activateRestrictionsWithGrants(
-    const SharedData::ProfileSnapshot& profile, const std::set<ApplicationToken>& grantedApplications,
+    const SharedData::ProfileSnapshot& profile,
+    const std::set<ApplicationToken>& grantedApplications,
     const std::set<ActivityCategoryToken>& grantedCategories) {
   const auto& selection = profile.selectedActivity;
   std::set<ApplicationToken> applications;

@@ -18,10 +18,11 @@ class AppBlockerUtil {
 
   // Writes every setting the adapter owns for the profile, nil where the profile asks for
   // none, so no shield of an earlier profile survives the apply.
-  void activateRestrictions(const SharedData::ProfileSnapshot& profile,
-                            const std::set<platform::screentime::ApplicationToken>& applicationTokens,
-                            const std::set<platform::screentime::ActivityCategoryToken>& categoryTokens,
-                            const std::set<platform::screentime::ApplicationToken>& exceptApplicationTokens);
+  void activateRestrictions(
+      const SharedData::ProfileSnapshot& profile,
+      const std::set<platform::screentime::ApplicationToken>& applicationTokens,
+      const std::set<platform::screentime::ActivityCategoryToken>& categoryTokens,
+      const std::set<platform::screentime::ApplicationToken>& exceptApplicationTokens);
   // The common call: the profile's own selection, no exceptions.
   void activateRestrictions(const SharedData::ProfileSnapshot& profile);
   // As above with granted apps and categories let through.

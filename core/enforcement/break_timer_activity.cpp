@@ -19,11 +19,15 @@ void BreakTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   bool other = false;
   auto session = runningSession(profile, other);
   if (other) {
-    log().info(format("Start break timer activity for %s, active session profile does not match profile to start break", pid));
+    log().info(
+        format("Start break timer activity for %s, active session profile does not match profile "
+               "to start break",
+               pid));
     return;
   }
   if (!session) {
-    log().info(format("Start break timer activity for %s, no active session found to start break", pid));
+    log().info(
+        format("Start break timer activity for %s, no active session found to start break", pid));
     return;
   }
   if (breakRuns(*session)) appBlocker.deactivateRestrictionsForBreak(profile);
@@ -34,11 +38,15 @@ void BreakTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   bool other = false;
   auto session = runningSession(profile, other);
   if (other) {
-    log().info(format("Stop break timer activity for %s, active session profile does not match profile to start break", pid));
+    log().info(
+        format("Stop break timer activity for %s, active session profile does not match profile to "
+               "start break",
+               pid));
     return;
   }
   if (!session) {
-    log().info(format("Stop break timer activity for %s, no active session found to stop break", pid));
+    log().info(
+        format("Stop break timer activity for %s, no active session found to stop break", pid));
     return;
   }
   if (!breakRuns(*session)) return;

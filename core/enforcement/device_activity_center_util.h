@@ -32,19 +32,24 @@ class DeviceActivityCenterUtil {
     Profile(platform::foundation::UUID profileId, std::optional<platform::foundation::Data> data,
             std::optional<BlockedProfileSchedule> weekly)
         : id(profileId), strategyData(std::move(data)), schedule(std::move(weekly)) {}
-    Profile(const BlockedProfiles& profile);             // NOLINT: implicit by design
+    Profile(const BlockedProfiles& profile);              // NOLINT: implicit by design
     Profile(const SharedData::ProfileSnapshot& profile);  // NOLINT
   };
 
-  using IntervalComponents = std::pair<platform::foundation::DateComponents, platform::foundation::DateComponents>;
+  using IntervalComponents =
+      std::pair<platform::foundation::DateComponents, platform::foundation::DateComponents>;
 
   static constexpr double kFallbackMinutes = 15;
 
   // Interval names.
-  static platform::screentime::DeviceActivityName scheduleActivityName(const platform::foundation::UUID& profileId);
-  static platform::screentime::DeviceActivityName strategyTimerActivityName(const platform::foundation::UUID& profileId);
-  static platform::screentime::DeviceActivityName breakActivityName(const platform::foundation::UUID& profileId);
-  static platform::screentime::DeviceActivityName pauseActivityName(const platform::foundation::UUID& profileId);
+  static platform::screentime::DeviceActivityName scheduleActivityName(
+      const platform::foundation::UUID& profileId);
+  static platform::screentime::DeviceActivityName strategyTimerActivityName(
+      const platform::foundation::UUID& profileId);
+  static platform::screentime::DeviceActivityName breakActivityName(
+      const platform::foundation::UUID& profileId);
+  static platform::screentime::DeviceActivityName pauseActivityName(
+      const platform::foundation::UUID& profileId);
 
   // Prints a refusal instead of throwing.
   static void scheduleTimerActivity(const Profile& profile);
@@ -64,9 +69,11 @@ class DeviceActivityCenterUtil {
   static void removeBreakTimerActivity(const Profile& profile);
   static void removePauseTimerActivity(const Profile& profile);
   static void removeScheduleTimerActivity(const Profile& profile);
-  static std::optional<platform::screentime::DeviceActivityName> getActiveScheduleTimerActivity(const Profile& profile);
-  static void stopActivities(const std::vector<platform::screentime::DeviceActivityName>& activities,
-                             platform::screentime::DeviceActivityCenter* center = nullptr);
+  static std::optional<platform::screentime::DeviceActivityName> getActiveScheduleTimerActivity(
+      const Profile& profile);
+  static void stopActivities(
+      const std::vector<platform::screentime::DeviceActivityName>& activities,
+      platform::screentime::DeviceActivityCenter* center = nullptr);
 
   // A one-shot interval of `seconds` (at least one) from now: it starts at today's midnight,
   // so monitoring begins inside it, and ends at now + seconds. Both are full dates, so an end

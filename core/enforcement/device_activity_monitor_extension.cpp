@@ -14,14 +14,16 @@ const platform::foundation::Logger& monitorLog() {
 }
 }  // namespace
 
-void DeviceActivityMonitorExtension::intervalDidStart(const platform::screentime::DeviceActivityName& activity) {
+void DeviceActivityMonitorExtension::intervalDidStart(
+    const platform::screentime::DeviceActivityName& activity) {
   DeviceActivityMonitor::intervalDidStart(activity);
   monitorLog().info("intervalDidStart for activity: " + activity.rawValue);
   TimerActivityUtil::startTimerActivity(activity);
   OverdueStateCatchUp::run();
 }
 
-void DeviceActivityMonitorExtension::intervalDidEnd(const platform::screentime::DeviceActivityName& activity) {
+void DeviceActivityMonitorExtension::intervalDidEnd(
+    const platform::screentime::DeviceActivityName& activity) {
   DeviceActivityMonitor::intervalDidEnd(activity);
   monitorLog().info("intervalDidEnd for activity: " + activity.rawValue);
   TimerActivityUtil::stopTimerActivity(activity);

@@ -17,7 +17,10 @@ void PauseTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   bool other = false;
   auto session = runningSession(profile, other);
   if (other) {
-    log().info(format("Start pause timer activity for %s, active session profile does not match profile to start pause", pid));
+    log().info(
+        format("Start pause timer activity for %s, active session profile does not match profile "
+               "to start pause",
+               pid));
     return;
   }
   if (!session) {
@@ -29,7 +32,8 @@ void PauseTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   if (session->pauseStartTime && !session->pauseEndTime) return;
   const auto now = Clock::now();
   SharedData::clearActivePause(session->id);
-  SharedData::updateActiveScheduleSession(session->id, [&](SharedData::SessionSnapshot& s) { s.pauseStartTime = now; });
+  SharedData::updateActiveScheduleSession(
+      session->id, [&](SharedData::SessionSnapshot& s) { s.pauseStartTime = now; });
   log().info(format("Started pause for profile %s", pid));
 }
 
@@ -38,7 +42,10 @@ void PauseTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   bool other = false;
   auto session = runningSession(profile, other);
   if (other) {
-    log().info(format("Stop pause timer activity for %s, active session profile does not match profile to start pause", pid));
+    log().info(
+        format("Stop pause timer activity for %s, active session profile does not match profile to "
+               "start pause",
+               pid));
     return;
   }
   if (!session) {

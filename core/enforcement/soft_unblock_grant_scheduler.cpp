@@ -18,9 +18,9 @@ using platform::screentime::DeviceActivityName;
 using platform::screentime::DeviceActivitySchedule;
 
 namespace {
-const std::set<CalendarComponent> kFullDate = {CalendarComponent::year, CalendarComponent::month,
-                                               CalendarComponent::day,  CalendarComponent::hour,
-                                               CalendarComponent::minute, CalendarComponent::second};
+const std::set<CalendarComponent> kFullDate = {
+    CalendarComponent::year, CalendarComponent::month,  CalendarComponent::day,
+    CalendarComponent::hour, CalendarComponent::minute, CalendarComponent::second};
 }
 
 DeviceActivityName SoftUnblockGrantScheduler::activityName(const SoftUnblockGrant& grant) {

@@ -29,14 +29,16 @@ std::string SoftUnblockGrantTimerActivity::profileId(const DeviceActivityName& n
   return ids ? ids->profileId.uuidString() : std::string();
 }
 
-std::optional<SoftUnblockGrant> SoftUnblockGrantTimerActivity::grant(const DeviceActivityName& name) {
+std::optional<SoftUnblockGrant> SoftUnblockGrantTimerActivity::grant(
+    const DeviceActivityName& name) {
   auto ids = SoftUnblockGrantScheduler::parseActivityIdentifiers(name);
   if (!ids) return std::nullopt;
   if (!SoftUnblockGrantStore::isActiveSession(ids->sessionId, ids->profileId)) return std::nullopt;
   return SoftUnblockGrantStore::loadGrant(ids->sessionId, ids->grantId);
 }
 
-void SoftUnblockGrantTimerActivity::refreshRestrictions(const SharedData::ProfileSnapshot& profile) {
+void SoftUnblockGrantTimerActivity::refreshRestrictions(
+    const SharedData::ProfileSnapshot& profile) {
   // A break or pause has lifted every shield on purpose; its own end writes them back.
   if (auto running = SharedData::activeScheduleSession();
       running && running->blockedProfileId == profile.id &&
@@ -57,7 +59,8 @@ void SoftUnblockGrantTimerActivity::removeGrant(const SoftUnblockGrant& g) {
   SoftUnblockGrantStore::suite().removeObject(SoftUnblockGrantStore::grantKey(g.sessionId, g.id));
 }
 
-void SoftUnblockGrantTimerActivity::start(const SharedData::ProfileSnapshot& profile, const DeviceActivityName& name) {
+void SoftUnblockGrantTimerActivity::start(const SharedData::ProfileSnapshot& profile,
+                                          const DeviceActivityName& name) {
   auto g = grant(name);
   if (!g) return;
   if (g->expiresAt <= Clock::now()) {
@@ -69,7 +72,8 @@ void SoftUnblockGrantTimerActivity::start(const SharedData::ProfileSnapshot& pro
   log().info("Started soft-unblock grant " + g->id.uuidString());
 }
 
-void SoftUnblockGrantTimerActivity::stop(const SharedData::ProfileSnapshot& profile, const DeviceActivityName& name) {
+void SoftUnblockGrantTimerActivity::stop(const SharedData::ProfileSnapshot& profile,
+                                         const DeviceActivityName& name) {
   auto g = grant(name);
   if (!g) {
     // Reported again after the monitor was ended between removing the grant and writing the

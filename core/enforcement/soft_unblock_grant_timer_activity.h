@@ -27,7 +27,8 @@ class SoftUnblockGrantTimerActivity : public TimerActivity {
   std::string profileId(const platform::screentime::DeviceActivityName& name) const override;
 
   // The grant the name carries, while it belongs to the stored temporary-access session.
-  static std::optional<SoftUnblockGrant> grant(const platform::screentime::DeviceActivityName& name);
+  static std::optional<SoftUnblockGrant> grant(
+      const platform::screentime::DeviceActivityName& name);
 
  private:
   void refreshRestrictions(const SharedData::ProfileSnapshot& profile);

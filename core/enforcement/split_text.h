@@ -8,7 +8,8 @@
 
 namespace murvi {
 
-inline std::vector<std::string> splitText(std::string_view text, char separator, std::size_t maxSplits) {
+inline std::vector<std::string> splitText(std::string_view text, char separator,
+                                          std::size_t maxSplits) {
   std::vector<std::string> pieces;
   std::size_t start = 0;
   if (maxSplits > 0) {

@@ -15,10 +15,10 @@ void StrategyTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   bool other = false;
   runningSession(profile, other);
   if (other) {
-    log().info(format(
-        "Start strategy timer activity for %s, active session profile does not match device "
-        "activity profile, not continuing",
-        pid));
+    log().info(
+        format("Start strategy timer activity for %s, active session profile does not match device "
+               "activity profile, not continuing",
+               pid));
     return;
   }
   appBlocker.activateRestrictions(profile);
@@ -29,9 +29,10 @@ void StrategyTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   bool other = false;
   auto session = runningSession(profile, other);
   if (other) {
-    log().info(format(
-        "Stop strategy timer activity for %s, active session profile does not match device activity profile",
-        pid));
+    log().info(
+        format("Stop strategy timer activity for %s, active session profile does not match device "
+               "activity profile",
+               pid));
     return;
   }
   if (!session) {

@@ -39,8 +39,8 @@ class TimerActivity {
   static std::string format(const std::string& message, const std::string& argument);
   // The running session, when it belongs to the profile; `other` tells whether one of another
   // profile runs instead.
-  static std::optional<SharedData::SessionSnapshot> runningSession(const SharedData::ProfileSnapshot& profile,
-                                                                   bool& other);
+  static std::optional<SharedData::SessionSnapshot> runningSession(
+      const SharedData::ProfileSnapshot& profile, bool& other);
 };
 
 // The four handlers the main program names intervals for log under this subsystem, each with

@@ -33,8 +33,9 @@ void report(const DeviceActivityName& activity, Edge edge) {
 }
 
 // The profile a session belongs to: `profile` itself, or its snapshot in the app group.
-std::optional<SharedData::ProfileSnapshot> profileOf(const std::optional<SharedData::SessionSnapshot>& session,
-                                                     const SharedData::ProfileSnapshot& profile) {
+std::optional<SharedData::ProfileSnapshot> profileOf(
+    const std::optional<SharedData::SessionSnapshot>& session,
+    const SharedData::ProfileSnapshot& profile) {
   if (!session) return std::nullopt;
   if (session->blockedProfileId == profile.id) return profile;
   return SharedData::profileSnapshot(session->blockedProfileId.uuidString());
@@ -42,11 +43,16 @@ std::optional<SharedData::ProfileSnapshot> profileOf(const std::optional<SharedD
 
 }  // namespace
 
-void TimerActivityUtil::startTimerActivity(const DeviceActivityName& activity) { report(activity, Edge::start); }
+void TimerActivityUtil::startTimerActivity(const DeviceActivityName& activity) {
+  report(activity, Edge::start);
+}
 
-void TimerActivityUtil::stopTimerActivity(const DeviceActivityName& activity) { report(activity, Edge::stop); }
+void TimerActivityUtil::stopTimerActivity(const DeviceActivityName& activity) {
+  report(activity, Edge::stop);
+}
 
-std::pair<std::string, std::string> TimerActivityUtil::parseActivityName(const DeviceActivityName& activity) {
+std::pair<std::string, std::string> TimerActivityUtil::parseActivityName(
+    const DeviceActivityName& activity) {
   auto pieces = splitText(activity.rawValue, ':', 1);
   if (pieces.size() == 2) return {pieces[0], pieces[1]};
   return {ScheduleTimerActivity::kId, activity.rawValue};
@@ -57,12 +63,14 @@ std::unique_ptr<TimerActivity> TimerActivityUtil::timerActivity(const std::strin
   if (handlerId == BreakTimerActivity::kId) return std::make_unique<BreakTimerActivity>();
   if (handlerId == StrategyTimerActivity::kId) return std::make_unique<StrategyTimerActivity>();
   if (handlerId == PauseTimerActivity::kId) return std::make_unique<PauseTimerActivity>();
-  if (handlerId == SoftUnblockGrantTimerActivity::kId) return std::make_unique<SoftUnblockGrantTimerActivity>();
+  if (handlerId == SoftUnblockGrantTimerActivity::kId)
+    return std::make_unique<SoftUnblockGrantTimerActivity>();
   return nullptr;
 }
 
-void TimerActivityUtil::syncActiveProfileRecord(const std::optional<SharedData::SessionSnapshot>& previousSession,
-                                                const SharedData::ProfileSnapshot& profile) {
+void TimerActivityUtil::syncActiveProfileRecord(
+    const std::optional<SharedData::SessionSnapshot>& previousSession,
+    const SharedData::ProfileSnapshot& profile) {
   auto current = SharedData::activeScheduleSession();
   if (current == previousSession) return;
   auto currentProfile = profileOf(current, profile);

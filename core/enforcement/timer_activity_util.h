@@ -20,8 +20,9 @@ class TimerActivityUtil {
   static std::pair<std::string, std::string> parseActivityName(
       const platform::screentime::DeviceActivityName& activity);
   static std::unique_ptr<TimerActivity> timerActivity(const std::string& handlerId);
-  static void syncActiveProfileRecord(const std::optional<SharedData::SessionSnapshot>& previousSession,
-                                      const SharedData::ProfileSnapshot& profile);
+  static void syncActiveProfileRecord(
+      const std::optional<SharedData::SessionSnapshot>& previousSession,
+      const SharedData::ProfileSnapshot& profile);
 };
 
 }  // namespace murvi

@@ -18,7 +18,9 @@ class LiveActivityService {
   virtual void updatePauseState(const std::shared_ptr<BlockedProfileSession>& session) = 0;
   virtual void endActivity() = 0;
   // Sends a fresh content state for the running session (after a change of look).
-  virtual void updateActivity(const std::shared_ptr<BlockedProfileSession>& session) { (void)session; }
+  virtual void updateActivity(const std::shared_ptr<BlockedProfileSession>& session) {
+    (void)session;
+  }
 };
 
 }  // namespace murvi

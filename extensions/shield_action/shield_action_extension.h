@@ -26,7 +26,8 @@ class ShieldActionExtension : public platform::screentime::ShieldActionDelegate 
               Completion completion) override;
 
   static void handlePrimaryButton(platform::screentime::ShieldAction action,
-                                  const SoftUnblockResource& resource, const Completion& completion);
+                                  const SoftUnblockResource& resource,
+                                  const Completion& completion);
   // Whether the profile shields the item: only a shielded item may spend an open.
   static bool restricts(const SharedData::ProfileSnapshot& snapshot,
                         const SoftUnblockResource& resource);

@@ -52,12 +52,21 @@ std::vector<std::uint32_t> codePoints(const std::string& text) {
   std::size_t i = 0, n = text.size();
   while (i < n) {
     unsigned char b = s[i];
-    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    std::uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    int extra = b < 0x80           ? 0
+                : (b >> 5) == 0x6  ? 1
+                : (b >> 4) == 0xE  ? 2
+                : (b >> 3) == 0x1E ? 3
+                                   : -1;
+    std::uint32_t cp = extra == 0   ? b
+                       : extra == 1 ? (b & 0x1F)
+                       : extra == 2 ? (b & 0x0F)
+                                    : (b & 0x07);
     bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < n;
     for (int k = 1; ok && k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (s[i + k] & 0x3F);
+      if ((s[i + k] & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     if (!ok) {
       out.push_back(0xFFFD);
@@ -87,23 +96,49 @@ std::uint64_t ShieldConfigurationExtension::fnv1aHash(const std::string& text) {
 
 ShieldNudge ShieldConfigurationExtension::nudge(int row, const std::string& name) {
   switch (row) {
-    case 0: return {"📵", "Not right now", name + " can wait. You’re choosing your time on purpose.", "Back"};
-    case 1: return {"🧠", "Brain check", "Do you actually want " + name + "… or was it autopilot?", "Return"};
-    case 2: return {"🎯", "Stay on target", "One small step toward your goal first. Then decide on " + name + ".", "Continue"};
-    case 3: return {"⏳", "Give it 2 minutes", "Finish the next tiny thing. " + name + " will still be there after.", "Keep going"};
-    case 4: return {"🛡️", "Shield up", "Focus is protected. You’ve got this.", "Onward"};
-    case 5: return {"🔒", "Locked in", "This block is temporary. Your momentum isn’t.", "Stay here"};
-    case 6: return {"🧱", "Boundary set", "You made a plan. This is you sticking to it.", "Back"};
-    case 7: return {"✨", "Glow mode", "You’re building attention — that’s the real flex.", "Nice"};
-    case 8: return {"🫶", "Be kind to you", "No shame. Just a gentle nudge back to what matters.", "Got it"};
-    case 9: return {"🌐", "Not this detour", name + " isn’t part of the mission right now.", "Return"};
-    case 10: return {"🕸️", "Avoid the trap", "One click turns into twenty. Let’s not.", "Back"};
-    case 11: return {"🛡️", "Protected zone", "We’re keeping your attention where you wanted it.", "Got it"};
-    case 12: return {"🔒", "Locked in", "This is a temporary block for a long-term win.", "Return"};
-    case 13: return {"🎯", "Back to the task", "Close the detour. Finish the task. Then come back on purpose.", "Back to work"};
-    case 14: return {"⏳", "Protect the time", "A few minutes can become an hour. Keep your momentum.", "Stay focused"};
-    case 15: return {"📵", "Not missing anything", "You’re not missing anything important right now.", "Back"};
-    default: return {"✨", "Momentum mode", "Tiny choices like this add up fast.", "Continue"};
+    case 0:
+      return {"📵", "Not right now", name + " can wait. You’re choosing your time on purpose.",
+              "Back"};
+    case 1:
+      return {"🧠", "Brain check", "Do you actually want " + name + "… or was it autopilot?",
+              "Return"};
+    case 2:
+      return {"🎯", "Stay on target",
+              "One small step toward your goal first. Then decide on " + name + ".", "Continue"};
+    case 3:
+      return {"⏳", "Give it 2 minutes",
+              "Finish the next tiny thing. " + name + " will still be there after.", "Keep going"};
+    case 4:
+      return {"🛡️", "Shield up", "Focus is protected. You’ve got this.", "Onward"};
+    case 5:
+      return {"🔒", "Locked in", "This block is temporary. Your momentum isn’t.", "Stay here"};
+    case 6:
+      return {"🧱", "Boundary set", "You made a plan. This is you sticking to it.", "Back"};
+    case 7:
+      return {"✨", "Glow mode", "You’re building attention — that’s the real flex.", "Nice"};
+    case 8:
+      return {"🫶", "Be kind to you", "No shame. Just a gentle nudge back to what matters.",
+              "Got it"};
+    case 9:
+      return {"🌐", "Not this detour", name + " isn’t part of the mission right now.", "Return"};
+    case 10:
+      return {"🕸️", "Avoid the trap", "One click turns into twenty. Let’s not.", "Back"};
+    case 11:
+      return {"🛡️", "Protected zone", "We’re keeping your attention where you wanted it.",
+              "Got it"};
+    case 12:
+      return {"🔒", "Locked in", "This is a temporary block for a long-term win.", "Return"};
+    case 13:
+      return {"🎯", "Back to the task",
+              "Close the detour. Finish the task. Then come back on purpose.", "Back to work"};
+    case 14:
+      return {"⏳", "Protect the time", "A few minutes can become an hour. Keep your momentum.",
+              "Stay focused"};
+    case 15:
+      return {"📵", "Not missing anything", "You’re not missing anything important right now.",
+              "Back"};
+    default:
+      return {"✨", "Momentum mode", "Tiny choices like this add up fast.", "Continue"};
   }
 }
 
@@ -138,7 +173,8 @@ std::optional<std::string> ShieldConfigurationExtension::resetCountdownText(
   return "Resets in " + std::to_string(minutes / 60) + "h";
 }
 
-std::int64_t ShieldConfigurationExtension::accessMinutes(const SharedData::ProfileSnapshot& snapshot) {
+std::int64_t ShieldConfigurationExtension::accessMinutes(
+    const SharedData::ProfileSnapshot& snapshot) {
   if (!snapshot.strategyData) return 15;
   auto data = foundation::decodeFromData<SoftUnblockStrategyData>(*snapshot.strategyData);
   if (!data) return 15;

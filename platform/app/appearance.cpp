@@ -6,7 +6,9 @@
 namespace platform::app {
 
 namespace {
-std::filesystem::path settingFile() { return foundation::DeviceDirectory::system() / "appearance.json"; }
+std::filesystem::path settingFile() {
+  return foundation::DeviceDirectory::system() / "appearance.json";
+}
 }  // namespace
 
 bool Appearance::isDark() {

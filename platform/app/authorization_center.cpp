@@ -79,8 +79,9 @@ void AuthorizationCenter::requestAuthorization(
   } else {
     setAsking(true);
   }
-  SystemPrompt::askThen(SystemPrompt::kScreenTime, [] { return !isAsking(); },
-                        [this, completion = std::move(completion)] { completion(outcome()); });
+  SystemPrompt::askThen(
+      SystemPrompt::kScreenTime, [] { return !isAsking(); },
+      [this, completion = std::move(completion)] { completion(outcome()); });
 }
 
 std::optional<AuthorizationError> AuthorizationCenter::outcome() const {

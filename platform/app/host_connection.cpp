@@ -17,9 +17,7 @@ namespace platform::app {
 
 namespace {
 // At most the first 120 bytes of a line, for the log.
-std::string_view preview(std::string_view line) {
-  return line.substr(0, 120);
-}
+std::string_view preview(std::string_view line) { return line.substr(0, 120); }
 }  // namespace
 
 HostConnection::HostConnection(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {

@@ -10,10 +10,13 @@ View CodeScannerView::body(Context& ctx) const {
   auto completion = this->completion;
   Json props = settings.json();
   return View("CodeScanner", props)
-      .onAppear([token, settings, completion] { token.set(CameraScanner::shared().present(settings, completion)); })
-      .onChangeJson(props, [token, settings](const Json&, const Json&) {
-        CameraScanner::shared().update(token.get(), settings);
+      .onAppear([token, settings, completion] {
+        token.set(CameraScanner::shared().present(settings, completion));
       })
+      .onChangeJson(props,
+                    [token, settings](const Json&, const Json&) {
+                      CameraScanner::shared().update(token.get(), settings);
+                    })
       .onDisappear([token] { CameraScanner::shared().dismiss(token.get()); });
 }
 

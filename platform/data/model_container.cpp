@@ -112,8 +112,8 @@ void ModelContainer::migrate() {
       const auto& e = entity.description;
       auto existing = existingColumns(*database_, e.name);
       if (existing.empty()) {
-        std::string sql =
-            "CREATE TABLE " + quotedIdentifier(e.name) + " (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT";
+        std::string sql = "CREATE TABLE " + quotedIdentifier(e.name) +
+                          " (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT";
         for (const auto& p : e.properties) {
           if (p.hasColumn()) sql += ", " + columnDefinition(p);
         }
@@ -121,15 +121,16 @@ void ModelContainer::migrate() {
       } else {
         for (const auto& p : e.properties) {
           if (p.hasColumn() && !existing.count(p.name)) {
-            database_->exec("ALTER TABLE " + quotedIdentifier(e.name) + " ADD COLUMN " + columnDefinition(p));
+            database_->exec("ALTER TABLE " + quotedIdentifier(e.name) + " ADD COLUMN " +
+                            columnDefinition(p));
           }
         }
       }
       for (const auto& p : e.properties) {
         if (p.isUnique) {
           database_->exec("CREATE UNIQUE INDEX IF NOT EXISTS " +
-                          quotedIdentifier(e.name + "_" + p.name + "_unique") + " ON " + quotedIdentifier(e.name) +
-                          " (" + quotedIdentifier(p.name) + ")");
+                          quotedIdentifier(e.name + "_" + p.name + "_unique") + " ON " +
+                          quotedIdentifier(e.name) + " (" + quotedIdentifier(p.name) + ")");
         }
       }
       for (const auto& index : e.indexes) {

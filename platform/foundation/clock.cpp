@@ -55,7 +55,9 @@ Clock::State parse(const std::string& text) {
 void write(const Clock::State& s) {
   nlohmann::json j;
   switch (s.mode) {
-    case Clock::Mode::real: j["mode"] = "real"; break;
+    case Clock::Mode::real:
+      j["mode"] = "real";
+      break;
     case Clock::Mode::offset:
       j["mode"] = "offset";
       j["offsetSeconds"] = s.offsetSeconds;
@@ -103,9 +105,12 @@ Clock::State Clock::state() {
 Date Clock::now() {
   State s = state();
   switch (s.mode) {
-    case Mode::frozen: return s.frozenAt;
-    case Mode::offset: return realNow().addingTimeInterval(s.offsetSeconds);
-    case Mode::real: break;
+    case Mode::frozen:
+      return s.frozenAt;
+    case Mode::offset:
+      return realNow().addingTimeInterval(s.offsetSeconds);
+    case Mode::real:
+      break;
   }
   return realNow();
 }

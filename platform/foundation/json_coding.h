@@ -81,8 +81,7 @@ struct Decoder {
         double d = j.get<double>();
         // 2^63 and 2^64 are exact doubles; the range check is done against them so the cast
         // below is always defined.
-        if (std::isfinite(d) && std::floor(d) == d &&
-            d >= static_cast<double>(Limits::min()) &&
+        if (std::isfinite(d) && std::floor(d) == d && d >= static_cast<double>(Limits::min()) &&
             d < static_cast<double>(Limits::max()) + 1.0) {
           return static_cast<T>(d);
         }
@@ -143,7 +142,8 @@ struct Decoder<std::map<std::string, T>> {
       throw DecodingError("Expected to decode Dictionary but found " + typeName(j));
     }
     std::map<std::string, T> out;
-    for (auto it = j.begin(); it != j.end(); ++it) out.emplace(it.key(), decodeValue<T>(it.value()));
+    for (auto it = j.begin(); it != j.end(); ++it)
+      out.emplace(it.key(), decodeValue<T>(it.value()));
     return out;
   }
 };
@@ -195,9 +195,11 @@ T required(const Json& object, std::string_view key) {
     throw DecodingError("Expected to decode Dictionary but found " + typeName(object));
   }
   auto it = object.find(key);
-  if (it == object.end()) throw DecodingError("No value associated with key \"" + std::string(key) + "\".");
+  if (it == object.end())
+    throw DecodingError("No value associated with key \"" + std::string(key) + "\".");
   if (it->is_null()) {
-    throw DecodingError("Expected a value for key \"" + std::string(key) + "\" but found null instead.");
+    throw DecodingError("Expected a value for key \"" + std::string(key) +
+                        "\" but found null instead.");
   }
   return decodeValue<T>(*it);
 }
@@ -274,7 +276,8 @@ std::optional<T> decodeFromString(std::string_view text) {
 
 template <class T>
 std::optional<T> decodeFromData(const Data& data) {
-  return decodeFromString<T>(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  return decodeFromString<T>(
+      std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 template <class T>

@@ -22,7 +22,9 @@ void Locale::setCurrentOverride(std::optional<Locale> locale) {
   gLocaleChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::uint64_t Locale::currentChangeCount() { return gLocaleChanges.load(std::memory_order_relaxed); }
+std::uint64_t Locale::currentChangeCount() {
+  return gLocaleChanges.load(std::memory_order_relaxed);
+}
 
 ScopedLocale::ScopedLocale(std::string identifier) {
   {

@@ -28,6 +28,8 @@ struct Element {
 
 // Punctuation and symbols in the root collation's order. Every symbol not listed (emoji among
 // them) sorts between the two lists, by code point; currencies come last.
+// The formatter would break these lines inside a character of more than one byte.
+// clang-format off
 constexpr std::string_view kSymbolsBefore =
     "‾_‗-‐‑‒–—―⁓,;⁏:!‼⁉¡?⁈⁇¿‽.․‥…·⁕⁖⁘⁙⁚⁛⁜⁝⁞'‘’‚‛‹›\"“”„‟«»()[]{}⁅⁆‖§¶⁋@*⁎⁑/"
     "\\&⁊#%‰‱†‡•‣‧⁃⁌⁍′″‴⁗‵‶‷‸※‿⁔⁀⁐⁁⁂`´^¯¨¸°©®+±÷×<=>¬|¦~⁒⁄";
@@ -35,6 +37,7 @@ constexpr std::string_view kSymbolsAfter =
     "¤¢$"
     "£¥₠₡₢₣₤₥₦₧₩₪₫€₭₮₯₰₱₲₳₴₵₶₷₸₹₺₻₼₽₾₿⃀₨¹½¼²³"
     "¾";
+// clang-format on
 
 std::uint32_t symbolPrimary(char32_t c) {
   static const std::vector<char32_t> order = [] {

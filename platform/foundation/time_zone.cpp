@@ -323,7 +323,9 @@ void TimeZone::setCurrentOverride(std::optional<TimeZone> zone) {
   gZoneChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::uint64_t TimeZone::currentChangeCount() { return gZoneChanges.load(std::memory_order_relaxed); }
+std::uint64_t TimeZone::currentChangeCount() {
+  return gZoneChanges.load(std::memory_order_relaxed);
+}
 
 int TimeZone::secondsFromGMT(Date at) const {
   auto rules = rulesOf(identifier_);

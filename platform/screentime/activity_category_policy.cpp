@@ -9,8 +9,13 @@ void to_json(foundation::Json& j, const ActivityCategoryPolicy<Except>& p) {
   using Kind = typename ActivityCategoryPolicy<Except>::Kind;
   foundation::Json body = foundation::Json::object();
   switch (p.kind) {
-    case Kind::none: j = {{"none", body}}; return;
-    case Kind::all: body["except"] = p.except; j = {{"all", body}}; return;
+    case Kind::none:
+      j = {{"none", body}};
+      return;
+    case Kind::all:
+      body["except"] = p.except;
+      j = {{"all", body}};
+      return;
     case Kind::specific:
       body["categories"] = p.categories;
       body["except"] = p.except;

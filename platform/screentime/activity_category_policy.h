@@ -31,9 +31,12 @@ struct ActivityCategoryPolicy {
   bool covers(const Except& item, const std::optional<ActivityCategoryToken>& category) const {
     if (except.count(item)) return false;
     switch (kind) {
-      case Kind::none: return false;
-      case Kind::all: return true;
-      case Kind::specific: return category && categories.count(*category) > 0;
+      case Kind::none:
+        return false;
+      case Kind::all:
+        return true;
+      case Kind::specific:
+        return category && categories.count(*category) > 0;
     }
     return false;
   }

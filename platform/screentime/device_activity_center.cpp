@@ -47,7 +47,8 @@ void DeviceActivityCenter::startMonitoring(const DeviceActivityName& activity,
   DeviceActivityRegistry::transaction([&](SqliteDatabase& db) {
     std::size_t others = 0;
     for (const auto& a : DeviceActivityRegistry::all(db)) others += a.name != activity;
-    if (others >= kMaximumActivities) throw MonitoringError(MonitoringError::Code::excessiveActivities);
+    if (others >= kMaximumActivities)
+      throw MonitoringError(MonitoringError::Code::excessiveActivities);
     MonitoredActivity registration;
     registration.name = activity;
     registration.registration = freshRegistration();
@@ -75,7 +76,8 @@ std::vector<DeviceActivityName> DeviceActivityCenter::activities() const {
   return names;
 }
 
-std::optional<DeviceActivitySchedule> DeviceActivityCenter::schedule(const DeviceActivityName& activity) const {
+std::optional<DeviceActivitySchedule> DeviceActivityCenter::schedule(
+    const DeviceActivityName& activity) const {
   for (const auto& a : DeviceActivityRegistry::all()) {
     if (a.name == activity) return a.schedule;
   }

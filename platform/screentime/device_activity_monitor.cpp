@@ -19,7 +19,8 @@ int runDeviceActivityMonitorExtension(DeviceActivityMonitor& monitor,
   // arguments[0] is the program name.
   if (arguments.size() != 3 ||
       (arguments[1] != "intervalDidStart" && arguments[1] != "intervalDidEnd")) {
-    std::puts(Json{{"error", "usage: --device DIR intervalDidStart|intervalDidEnd NAME"}}.dump().c_str());
+    std::puts(
+        Json{{"error", "usage: --device DIR intervalDidStart|intervalDidEnd NAME"}}.dump().c_str());
     return 2;
   }
   DeviceActivityName name(arguments[2]);

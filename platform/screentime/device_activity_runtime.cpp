@@ -54,7 +54,8 @@ class DeliveryLock {
 // A repeating window whose start nobody reported and that is over by now is skipped: nothing
 // was opened that its end would have to close.
 bool skipMissedWindow(const MonitoredActivity& a, Date now) {
-  if (!a.schedule.repeats || a.startDelivered || !a.occurrence || a.occurrence->end() > now) return false;
+  if (!a.schedule.repeats || a.startDelivered || !a.occurrence || a.occurrence->end() > now)
+    return false;
   DeviceActivityRegistry::moveToOccurrence(a.name, a.registration,
                                            a.schedule.occurrence(now, Calendar::current()));
   return true;

@@ -36,7 +36,9 @@ constexpr std::array<std::pair<CalendarComponent, const char*>, 13> kComponentNa
 }};
 
 const Json* member(const Json& j, const char* key) {
-  if (!j.is_object()) throw foundation::DecodingError("Expected to decode Dictionary but found " + foundation::typeName(j));
+  if (!j.is_object())
+    throw foundation::DecodingError("Expected to decode Dictionary but found " +
+                                    foundation::typeName(j));
   auto it = j.find(key);
   return it == j.end() || it->is_null() ? nullptr : &*it;
 }
@@ -81,7 +83,8 @@ std::optional<DateInterval> DeviceActivitySchedule::window(Date day,
   return DateInterval{*start, std::max(0.0, end->timeIntervalSince(*start))};
 }
 
-std::optional<DateInterval> DeviceActivitySchedule::occurrence(Date at, const Calendar& calendar) const {
+std::optional<DateInterval> DeviceActivitySchedule::occurrence(Date at,
+                                                               const Calendar& calendar) const {
   if (isFullDate(intervalStart)) {
     auto start = calendar.date(intervalStart);
     if (!start) return std::nullopt;
@@ -101,7 +104,8 @@ std::optional<DateInterval> DeviceActivitySchedule::occurrence(Date at, const Ca
 std::string description(const DateComponents& components) {
   std::string text;
   for (const auto& [component, name] : kComponentNames) {
-    if (auto v = components.value(component)) text += std::string(name) + ": " + std::to_string(*v) + " ";
+    if (auto v = components.value(component))
+      text += std::string(name) + ": " + std::to_string(*v) + " ";
   }
   return text + "isLeapMonth: false ";
 }
@@ -115,9 +119,12 @@ Json componentsToJson(const DateComponents& c) {
 }
 
 DateComponents componentsFromJson(const Json& j) {
-  if (!j.is_object()) throw foundation::DecodingError("Expected to decode Dictionary but found " + foundation::typeName(j));
+  if (!j.is_object())
+    throw foundation::DecodingError("Expected to decode Dictionary but found " +
+                                    foundation::typeName(j));
   DateComponents c;
-  for (const auto& [component, name] : kComponentNames) c.setValue(component, coding::optional<int>(j, name));
+  for (const auto& [component, name] : kComponentNames)
+    c.setValue(component, coding::optional<int>(j, name));
   return c;
 }
 
@@ -152,4 +159,3 @@ void from_json(const Json& j, DeviceActivityEvent& e) {
 }
 
 }  // namespace platform::screentime
-

@@ -34,10 +34,13 @@ bool hostMatchesDomain(const std::string& host, const std::string& domain) {
 bool FilterPolicy::blocks(const std::string& host) const {
   if (listed(except, host)) return false;
   switch (kind) {
-    case Kind::none: return false;
-    case Kind::all: return true;
+    case Kind::none:
+      return false;
+    case Kind::all:
+      return true;
     case Kind::automatic:
-    case Kind::specific: return listed(domains, host);
+    case Kind::specific:
+      return listed(domains, host);
   }
   return false;
 }
@@ -45,14 +48,22 @@ bool FilterPolicy::blocks(const std::string& host) const {
 void to_json(Json& j, const FilterPolicy& p) {
   Json body = Json::object();
   switch (p.kind) {
-    case FilterPolicy::Kind::none: j = {{"none", body}}; return;
-    case FilterPolicy::Kind::all: body["except"] = p.except; j = {{"all", body}}; return;
+    case FilterPolicy::Kind::none:
+      j = {{"none", body}};
+      return;
+    case FilterPolicy::Kind::all:
+      body["except"] = p.except;
+      j = {{"all", body}};
+      return;
     case FilterPolicy::Kind::automatic:
       body["domains"] = p.domains;
       body["except"] = p.except;
       j = {{"auto", body}};
       return;
-    case FilterPolicy::Kind::specific: body["domains"] = p.domains; j = {{"specific", body}}; return;
+    case FilterPolicy::Kind::specific:
+      body["domains"] = p.domains;
+      j = {{"specific", body}};
+      return;
   }
 }
 

@@ -86,7 +86,8 @@ bool ManagedSettingsRegistry::isWebDomainFiltered(const std::string& host) {
 }
 
 bool ManagedSettingsRegistry::isAppRemovalDenied() {
-  return anyStore([](ManagedSettingsStore& s) { return s.application.denyAppRemoval.get() == true; });
+  return anyStore(
+      [](ManagedSettingsStore& s) { return s.application.denyAppRemoval.get() == true; });
 }
 
 bool ManagedSettingsRegistry::isAppInstallationDenied() {

@@ -4,9 +4,12 @@ namespace platform::screentime {
 
 const char* shieldActionResponseName(ShieldActionResponse response) {
   switch (response) {
-    case ShieldActionResponse::none: return "none";
-    case ShieldActionResponse::close: return "close";
-    case ShieldActionResponse::defer: return "defer";
+    case ShieldActionResponse::none:
+      return "none";
+    case ShieldActionResponse::close:
+      return "close";
+    case ShieldActionResponse::defer:
+      return "defer";
   }
   return "none";
 }

@@ -24,7 +24,8 @@ void to_json(Json& j, const ShieldConfiguration& c) {
   putLabel(j, style, "subtitle", c.subtitle);
   putLabel(j, style, "primaryButtonLabel", c.primaryButtonLabel);
   putLabel(j, style, "secondaryButtonLabel", c.secondaryButtonLabel);
-  if (c.backgroundBlurStyle) style["backgroundBlurStyle"] = static_cast<int>(*c.backgroundBlurStyle);
+  if (c.backgroundBlurStyle)
+    style["backgroundBlurStyle"] = static_cast<int>(*c.backgroundBlurStyle);
   if (c.backgroundColor) style["backgroundColor"] = colorJson(*c.backgroundColor);
   if (c.primaryButtonBackgroundColor) {
     style["primaryButtonBackgroundColor"] = colorJson(*c.primaryButtonBackgroundColor);

@@ -28,14 +28,18 @@ Animation Animation::bouncy(double duration, double extraBounce) {
 Animation Animation::smooth(double duration) {
   return Animation(Json{{"curve", "smooth"}, {"duration", duration}});
 }
-Animation Animation::easeIn(double d) { return Animation(Json{{"curve", "easeIn"}, {"duration", d}}); }
+Animation Animation::easeIn(double d) {
+  return Animation(Json{{"curve", "easeIn"}, {"duration", d}});
+}
 Animation Animation::easeOut(double d) {
   return Animation(Json{{"curve", "easeOut"}, {"duration", d}});
 }
 Animation Animation::easeInOut(double d) {
   return Animation(Json{{"curve", "easeInOut"}, {"duration", d}});
 }
-Animation Animation::linear(double d) { return Animation(Json{{"curve", "linear"}, {"duration", d}}); }
+Animation Animation::linear(double d) {
+  return Animation(Json{{"curve", "linear"}, {"duration", d}});
+}
 
 Animation Animation::delay(double seconds) const {
   Animation a = *this;
@@ -58,16 +62,21 @@ Animation Animation::repeatCount(int count, bool autoreverses) const {
   return a;
 }
 
-Transition Transition::move(Edge edge) { return Transition(Json{{"kind", "move"}, {"edge", edgeName(edge)}}); }
+Transition Transition::move(Edge edge) {
+  return Transition(Json{{"kind", "move"}, {"edge", edgeName(edge)}});
+}
 Transition Transition::scale(double scale, UnitPoint anchor) {
   return Transition(Json{{"kind", "scale"}, {"scale", scale}, {"anchor", anchor}});
 }
 Transition Transition::offset(double x, double y) {
   return Transition(Json{{"kind", "offset"}, {"x", x}, {"y", y}});
 }
-Transition Transition::push(Edge from) { return Transition(Json{{"kind", "push"}, {"edge", edgeName(from)}}); }
+Transition Transition::push(Edge from) {
+  return Transition(Json{{"kind", "push"}, {"edge", edgeName(from)}});
+}
 Transition Transition::asymmetric(const Transition& insertion, const Transition& removal) {
-  return Transition(Json{{"kind", "asymmetric"}, {"insertion", insertion.json_}, {"removal", removal.json_}});
+  return Transition(
+      Json{{"kind", "asymmetric"}, {"insertion", insertion.json_}, {"removal", removal.json_}});
 }
 Transition Transition::numericText(bool countsDown) {
   return Transition(Json{{"kind", "numericText"}, {"countsDown", countsDown}});

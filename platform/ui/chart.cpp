@@ -24,8 +24,12 @@ View BarMark(PlotValue x, PlotValue y) { return mark("bar", Json{{"x", plot(x)},
 View BarMark(PlotValue x, PlotValue yStart, PlotValue yEnd) {
   return mark("bar", Json{{"x", plot(x)}, {"yStart", plot(yStart)}, {"yEnd", plot(yEnd)}});
 }
-View LineMark(PlotValue x, PlotValue y) { return mark("line", Json{{"x", plot(x)}, {"y", plot(y)}}); }
-View PointMark(PlotValue x, PlotValue y) { return mark("point", Json{{"x", plot(x)}, {"y", plot(y)}}); }
+View LineMark(PlotValue x, PlotValue y) {
+  return mark("line", Json{{"x", plot(x)}, {"y", plot(y)}});
+}
+View PointMark(PlotValue x, PlotValue y) {
+  return mark("point", Json{{"x", plot(x)}, {"y", plot(y)}});
+}
 View RuleMark(std::optional<PlotValue> x, std::optional<PlotValue> y) {
   Json props = Json::object();
   if (x) props["x"] = plot(*x);
@@ -33,13 +37,17 @@ View RuleMark(std::optional<PlotValue> x, std::optional<PlotValue> y) {
   return mark("rule", props);
 }
 View RectangleMark(PlotValue xStart, PlotValue xEnd, PlotValue yStart, PlotValue yEnd) {
-  return mark("rectangle", Json{{"xStart", plot(xStart)}, {"xEnd", plot(xEnd)},
-                                {"yStart", plot(yStart)}, {"yEnd", plot(yEnd)}});
+  return mark("rectangle", Json{{"xStart", plot(xStart)},
+                                {"xEnd", plot(xEnd)},
+                                {"yStart", plot(yStart)},
+                                {"yEnd", plot(yEnd)}});
 }
 
 View Chart(std::vector<View> marks, ChartOptions o) {
-  Json props{{"xAxis", toString(o.xAxis)}, {"yAxis", toString(o.yAxis)},
-             {"legend", toString(o.legend)}, {"desiredTickCount", o.desiredTickCount}};
+  Json props{{"xAxis", toString(o.xAxis)},
+             {"yAxis", toString(o.yAxis)},
+             {"legend", toString(o.legend)},
+             {"desiredTickCount", o.desiredTickCount}};
   if (o.xDomain) props["xDomain"] = {o.xDomain->first, o.xDomain->second};
   if (o.yDomain) props["yDomain"] = {o.yDomain->first, o.yDomain->second};
   if (o.xCategories) props["xCategories"] = *o.xCategories;
@@ -83,8 +91,8 @@ std::vector<double> niceTicks(double lo, double hi, int desiredCount) {
 
 ChartAxes computeAxes(const Props& chartProps, const std::vector<Props>& marks) {
   ChartAxes axes;
-  auto collect = [&](ChartAxis& axis, std::initializer_list<const char*> keys, const char* domainKey,
-                     bool startAtZero) {
+  auto collect = [&](ChartAxis& axis, std::initializer_list<const char*> keys,
+                     const char* domainKey, bool startAtZero) {
     std::vector<double> values;
     for (const auto& m : marks)
       for (const char* k : keys) {
@@ -111,9 +119,10 @@ ChartAxes computeAxes(const Props& chartProps, const std::vector<Props>& marks) 
       axis.lo = chartProps.nested(domainKey)[0];
       axis.hi = chartProps.nested(domainKey)[1];
       axis.ticks = niceTicks(axis.lo, axis.hi, chartProps.value("desiredTickCount", 5));
-      axis.ticks.erase(std::remove_if(axis.ticks.begin(), axis.ticks.end(),
-                                      [&](double t) { return t < axis.lo - 1e-9 || t > axis.hi + 1e-9; }),
-                       axis.ticks.end());
+      axis.ticks.erase(
+          std::remove_if(axis.ticks.begin(), axis.ticks.end(),
+                         [&](double t) { return t < axis.lo - 1e-9 || t > axis.hi + 1e-9; }),
+          axis.ticks.end());
       return;
     }
     double lo = values.empty() ? 0 : *std::min_element(values.begin(), values.end());

@@ -18,7 +18,9 @@ struct PlotValue {
   std::string label;
   Json value;
   static PlotValue number(std::string label, double v) { return {std::move(label), v}; }
-  static PlotValue category(std::string label, std::string v) { return {std::move(label), std::move(v)}; }
+  static PlotValue category(std::string label, std::string v) {
+    return {std::move(label), std::move(v)};
+  }
   static PlotValue date(std::string label, double referenceSeconds) {
     return {std::move(label), Json{{"date", referenceSeconds}}};
   }

@@ -4,14 +4,17 @@
 
 namespace platform::ui {
 
-View NavigationStack(View root) { return View("NavigationStack", Json::object(), {std::move(root)}); }
+View NavigationStack(View root) {
+  return View("NavigationStack", Json::object(), {std::move(root)});
+}
 
 View NavigationStack(Binding<NavigationPath> path, View root) {
   return View("NavigationStack", Json{{"typedPath", true}}, {std::move(root)}).withValue(path);
 }
 
 View NavigationLink(View label, View destination) {
-  return View("NavigationLink", Json::object(), {std::move(label)}).withDeferred({std::move(destination)});
+  return View("NavigationLink", Json::object(), {std::move(label)})
+      .withDeferred({std::move(destination)});
 }
 
 View NavigationLink(const std::string& title, View destination) {
@@ -45,7 +48,8 @@ View Section(std::vector<View> children, View header, std::optional<View> footer
   return v;
 }
 
-View DisclosureGroup(const std::string& title, Binding<bool> isExpanded, std::vector<View> children) {
+View DisclosureGroup(const std::string& title, Binding<bool> isExpanded,
+                     std::vector<View> children) {
   bool open = isExpanded.get();
   return View("DisclosureGroup", Json{{"title", title}, {"isExpanded", open}},
               open ? std::move(children) : std::vector<View>{})

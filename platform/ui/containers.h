@@ -48,7 +48,8 @@ View Form(std::vector<View> children);
 View Section(std::vector<View> children, std::optional<std::string> header = std::nullopt,
              std::optional<std::string> footer = std::nullopt);
 View Section(std::vector<View> children, View header, std::optional<View> footer = std::nullopt);
-View DisclosureGroup(const std::string& title, Binding<bool> isExpanded, std::vector<View> children);
+View DisclosureGroup(const std::string& title, Binding<bool> isExpanded,
+                     std::vector<View> children);
 
 // One child per item, each identified by `key(item)`, so rows keep their state when the list
 // is reordered. Attach .onDelete / .onMove to the result for editable lists.

@@ -71,7 +71,8 @@ View Menu(View label, std::vector<View> items);
 View Menu(const std::string& title, std::vector<View> items);
 
 // Shares `item` (text or address) through the environment's share action.
-View ShareLink(const std::string& item, View label, std::optional<std::string> subject = std::nullopt,
+View ShareLink(const std::string& item, View label,
+               std::optional<std::string> subject = std::nullopt,
                std::optional<std::string> message = std::nullopt);
 // Opens `url` through the environment's openURL.
 View Link(const std::string& title, const std::string& url);

@@ -6,18 +6,24 @@ std::string toString(ColorScheme s) { return s == ColorScheme::dark ? "dark" : "
 
 std::string toString(ScenePhase p) {
   switch (p) {
-    case ScenePhase::active: return "active";
-    case ScenePhase::inactive: return "inactive";
-    case ScenePhase::background: return "background";
+    case ScenePhase::active:
+      return "active";
+    case ScenePhase::inactive:
+      return "inactive";
+    case ScenePhase::background:
+      return "background";
   }
   return "active";
 }
 
 std::string toString(EditMode m) {
   switch (m) {
-    case EditMode::inactive: return "inactive";
-    case EditMode::active: return "active";
-    case EditMode::transient: return "transient";
+    case EditMode::inactive:
+      return "inactive";
+    case EditMode::active:
+      return "active";
+    case EditMode::transient:
+      return "transient";
   }
   return "inactive";
 }

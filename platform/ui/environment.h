@@ -61,8 +61,8 @@ inline const EnvironmentKey<DynamicTypeSize> dynamicTypeSize{"dynamicTypeSize",
 inline const EnvironmentKey<DismissAction> dismiss{"dismiss", [] {}};
 inline const EnvironmentKey<OpenURLAction> openURL{"openURL", [](const std::string&) {}};
 inline const EnvironmentKey<std::optional<Binding<EditMode>>> editMode{"editMode", std::nullopt};
-inline const EnvironmentKey<std::optional<SizeClass>> horizontalSizeClass{
-    "horizontalSizeClass", SizeClass::compact};
+inline const EnvironmentKey<std::optional<SizeClass>> horizontalSizeClass{"horizontalSizeClass",
+                                                                          SizeClass::compact};
 inline const EnvironmentKey<std::optional<SizeClass>> verticalSizeClass{"verticalSizeClass",
                                                                         SizeClass::regular};
 }  // namespace env

@@ -10,7 +10,16 @@
 namespace platform::ui {
 
 enum class TextStyle {
-  largeTitle, title, title2, title3, headline, subheadline, body, callout, footnote, caption,
+  largeTitle,
+  title,
+  title2,
+  title3,
+  headline,
+  subheadline,
+  body,
+  callout,
+  footnote,
+  caption,
   caption2
 };
 enum class Weight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
@@ -54,11 +63,27 @@ struct Font {
   static Font caption() { return system(TextStyle::caption); }
   static Font caption2() { return system(TextStyle::caption2); }
 
-  Font weighted(Weight w) const { Font f = *this; f.weight = w; return f; }
+  Font weighted(Weight w) const {
+    Font f = *this;
+    f.weight = w;
+    return f;
+  }
   Font bold() const { return weighted(Weight::bold); }
-  Font withDesign(Design d) const { Font f = *this; f.design = d; return f; }
-  Font monospacedDigits() const { Font f = *this; f.monospacedDigit = true; return f; }
-  Font italicized() const { Font f = *this; f.italic = true; return f; }
+  Font withDesign(Design d) const {
+    Font f = *this;
+    f.design = d;
+    return f;
+  }
+  Font monospacedDigits() const {
+    Font f = *this;
+    f.monospacedDigit = true;
+    return f;
+  }
+  Font italicized() const {
+    Font f = *this;
+    f.italic = true;
+    return f;
+  }
   double resolvedSize() const { return style ? pointSize(*style) : size; }
 
   bool operator==(const Font&) const = default;

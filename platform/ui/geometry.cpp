@@ -15,44 +15,64 @@ Json edgesJson(Edge edges) {
 
 std::string toString(HorizontalAlignment a) {
   switch (a) {
-    case HorizontalAlignment::leading: return "leading";
-    case HorizontalAlignment::center: return "center";
-    case HorizontalAlignment::trailing: return "trailing";
+    case HorizontalAlignment::leading:
+      return "leading";
+    case HorizontalAlignment::center:
+      return "center";
+    case HorizontalAlignment::trailing:
+      return "trailing";
   }
   return "center";
 }
 
 std::string toString(VerticalAlignment a) {
   switch (a) {
-    case VerticalAlignment::top: return "top";
-    case VerticalAlignment::center: return "center";
-    case VerticalAlignment::bottom: return "bottom";
-    case VerticalAlignment::firstTextBaseline: return "firstTextBaseline";
-    case VerticalAlignment::lastTextBaseline: return "lastTextBaseline";
+    case VerticalAlignment::top:
+      return "top";
+    case VerticalAlignment::center:
+      return "center";
+    case VerticalAlignment::bottom:
+      return "bottom";
+    case VerticalAlignment::firstTextBaseline:
+      return "firstTextBaseline";
+    case VerticalAlignment::lastTextBaseline:
+      return "lastTextBaseline";
   }
   return "center";
 }
 
 std::string toString(Alignment a) {
   switch (a) {
-    case Alignment::center: return "center";
-    case Alignment::leading: return "leading";
-    case Alignment::trailing: return "trailing";
-    case Alignment::top: return "top";
-    case Alignment::bottom: return "bottom";
-    case Alignment::topLeading: return "topLeading";
-    case Alignment::topTrailing: return "topTrailing";
-    case Alignment::bottomLeading: return "bottomLeading";
-    case Alignment::bottomTrailing: return "bottomTrailing";
+    case Alignment::center:
+      return "center";
+    case Alignment::leading:
+      return "leading";
+    case Alignment::trailing:
+      return "trailing";
+    case Alignment::top:
+      return "top";
+    case Alignment::bottom:
+      return "bottom";
+    case Alignment::topLeading:
+      return "topLeading";
+    case Alignment::topTrailing:
+      return "topTrailing";
+    case Alignment::bottomLeading:
+      return "bottomLeading";
+    case Alignment::bottomTrailing:
+      return "bottomTrailing";
   }
   return "center";
 }
 
 std::string toString(TextAlignment a) {
   switch (a) {
-    case TextAlignment::leading: return "leading";
-    case TextAlignment::center: return "center";
-    case TextAlignment::trailing: return "trailing";
+    case TextAlignment::leading:
+      return "leading";
+    case TextAlignment::center:
+      return "center";
+    case TextAlignment::trailing:
+      return "trailing";
   }
   return "leading";
 }

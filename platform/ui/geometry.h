@@ -75,7 +75,15 @@ Json edgesJson(Edge edges);
 enum class HorizontalAlignment { leading, center, trailing };
 enum class VerticalAlignment { top, center, bottom, firstTextBaseline, lastTextBaseline };
 enum class Alignment {
-  center, leading, trailing, top, bottom, topLeading, topTrailing, bottomLeading, bottomTrailing
+  center,
+  leading,
+  trailing,
+  top,
+  bottom,
+  topLeading,
+  topTrailing,
+  bottomLeading,
+  bottomTrailing
 };
 enum class TextAlignment { leading, center, trailing };
 enum class Axis { horizontal, vertical };

@@ -10,7 +10,8 @@
 namespace platform::ui {
 
 namespace {
-void walk(const Node& n, const std::function<bool(const Node&)>& match, std::vector<std::string>& out) {
+void walk(const Node& n, const std::function<bool(const Node&)>& match,
+          std::vector<std::string>& out) {
   if (match(n)) out.push_back(n.id);
   for (const auto& c : n.children) walk(c, match, out);
   for (const auto& a : n.attachments) walk(a, match, out);
@@ -65,8 +66,9 @@ NodeRef first(const std::vector<NodeRef>& found, const std::string& what, const 
 }  // namespace
 
 NodeRef NodeRef::findText(const std::string& text) const {
-  return first(findAll([&](const Node& n) { return n.kind == "Text" && n.props.value("text", "") == text; }),
-               "text \"" + text + "\"", *this);
+  return first(
+      findAll([&](const Node& n) { return n.kind == "Text" && n.props.value("text", "") == text; }),
+      "text \"" + text + "\"", *this);
 }
 
 NodeRef NodeRef::findIdentifier(const std::string& identifier) const {
@@ -114,7 +116,8 @@ std::string handlerFor(Runtime& runtime, const std::string& from, const std::str
   const Node* n = runtime.find(from);
   if (n && !n->hasAction(action)) {
     std::vector<std::string> inside;
-    walk(*n, [&](const Node& x) { return x.hasAction(action); }, inside);
+    walk(
+        *n, [&](const Node& x) { return x.hasAction(action); }, inside);
     if (!inside.empty()) return inside.front();
   }
   while (n) {
@@ -141,10 +144,18 @@ void NodeRef::longPress() const {
 void NodeRef::type(const std::string& text) const {
   inspector_->send({handlerBelow(*this, "text"), "text", text});
 }
-void NodeRef::submit() const { inspector_->send({handlerBelow(*this, "submit"), "submit", Json()}); }
-void NodeRef::focus(bool on) const { inspector_->send({handlerBelow(*this, "focus"), "focus", on}); }
-void NodeRef::toggle() const { inspector_->send({handlerBelow(*this, "toggle"), "toggle", Json()}); }
-void NodeRef::setOn(bool on) const { inspector_->send({handlerBelow(*this, "toggle"), "toggle", on}); }
+void NodeRef::submit() const {
+  inspector_->send({handlerBelow(*this, "submit"), "submit", Json()});
+}
+void NodeRef::focus(bool on) const {
+  inspector_->send({handlerBelow(*this, "focus"), "focus", on});
+}
+void NodeRef::toggle() const {
+  inspector_->send({handlerBelow(*this, "toggle"), "toggle", Json()});
+}
+void NodeRef::setOn(bool on) const {
+  inspector_->send({handlerBelow(*this, "toggle"), "toggle", on});
+}
 
 void NodeRef::slide(double value) const {
   std::string id = handlerBelow(*this, "slide");
@@ -203,7 +214,9 @@ void tapAttached(const NodeRef& row, const std::string& slot, const std::string&
 }  // namespace
 
 void NodeRef::swipe(const std::string& label) const { tapAttached(*this, "swipeActions", label); }
-void NodeRef::contextMenu(const std::string& label) const { tapAttached(*this, "contextMenu", label); }
+void NodeRef::contextMenu(const std::string& label) const {
+  tapAttached(*this, "contextMenu", label);
+}
 
 void NodeRef::deleteRow(int index) const {
   inspector_->send({handlerBelow(*this, "delete"), "delete", Json::array({index})});
@@ -218,7 +231,8 @@ void NodeRef::dismiss() const {
   inspector_->send({handlerFor(inspector_->runtime(), id_, "dismiss"), "dismiss", Json()});
 }
 void NodeRef::selectDetent(const Json& detent) const {
-  inspector_->send({handlerFor(inspector_->runtime(), id_, "selectDetent"), "selectDetent", detent});
+  inspector_->send(
+      {handlerFor(inspector_->runtime(), id_, "selectDetent"), "selectDetent", detent});
 }
 void NodeRef::openLink(const std::string& url) const {
   inspector_->send({handlerBelow(*this, "openLink"), "openLink", url});
@@ -237,7 +251,10 @@ std::string NodeRef::dump() const { return dumpTree(node()); }
 NodeRef Inspector::root() { return NodeRef(this, runtime_.tree().id); }
 
 bool Inspector::hasText(const std::string& text) {
-  return !root().findAll([&](const Node& n) { return n.kind == "Text" && n.props.value("text", "") == text; })
+  return !root()
+              .findAll([&](const Node& n) {
+                return n.kind == "Text" && n.props.value("text", "") == text;
+              })
               .empty();
 }
 

@@ -6,9 +6,7 @@ namespace {
 PropValue spacingValue(std::optional<double> spacing) {
   return spacing ? PropValue(*spacing) : PropValue();
 }
-Json spacingJson(std::optional<double> spacing) {
-  return spacing ? Json(*spacing) : Json();
-}
+Json spacingJson(std::optional<double> spacing) { return spacing ? Json(*spacing) : Json(); }
 // Every stack of every row of a list is made on every frame.
 Props stackProps(std::string alignment, std::optional<double> spacing) {
   return Props{{"alignment", std::move(alignment)}, {"spacing", spacingValue(spacing)}};
@@ -16,7 +14,9 @@ Props stackProps(std::string alignment, std::optional<double> spacing) {
 Json gridJson(const std::vector<GridItem>& items) {
   Json out = Json::array();
   for (const auto& g : items) {
-    Json j{{"kind", g.kind}, {"minimum", g.minimum}, {"maximum", lengthJson(g.maximum)},
+    Json j{{"kind", g.kind},
+           {"minimum", g.minimum},
+           {"maximum", lengthJson(g.maximum)},
            {"alignment", toString(g.alignment)}};
     if (g.spacing) j["spacing"] = *g.spacing;
     out.push_back(j);
@@ -30,7 +30,8 @@ View VStack(std::vector<View> children, HorizontalAlignment alignment,
   return View("VStack", stackProps(toString(alignment), spacing), std::move(children));
 }
 
-View HStack(std::vector<View> children, VerticalAlignment alignment, std::optional<double> spacing) {
+View HStack(std::vector<View> children, VerticalAlignment alignment,
+            std::optional<double> spacing) {
   return View("HStack", stackProps(toString(alignment), spacing), std::move(children));
 }
 
@@ -71,7 +72,8 @@ View ScrollView(View content, Axis axis, bool showsIndicators) {
 View LazyVGrid(std::vector<GridItem> columns, std::vector<View> children,
                HorizontalAlignment alignment, std::optional<double> spacing) {
   return View("LazyVGrid",
-              Json{{"columns", gridJson(columns)}, {"alignment", toString(alignment)},
+              Json{{"columns", gridJson(columns)},
+                   {"alignment", toString(alignment)},
                    {"spacing", spacingJson(spacing)}},
               std::move(children));
 }
@@ -79,7 +81,8 @@ View LazyVGrid(std::vector<GridItem> columns, std::vector<View> children,
 View LazyHGrid(std::vector<GridItem> rows, std::vector<View> children, VerticalAlignment alignment,
                std::optional<double> spacing) {
   return View("LazyHGrid",
-              Json{{"rows", gridJson(rows)}, {"alignment", toString(alignment)},
+              Json{{"rows", gridJson(rows)},
+                   {"alignment", toString(alignment)},
                    {"spacing", spacingJson(spacing)}},
               std::move(children));
 }

@@ -57,7 +57,9 @@ struct GridItem {
     return g;
   }
   static GridItem fixed(double size) { return make("fixed", size, size); }
-  static GridItem flexible(double min = 10, double max = infinity) { return make("flexible", min, max); }
+  static GridItem flexible(double min = 10, double max = infinity) {
+    return make("flexible", min, max);
+  }
   static GridItem adaptive(double min, double max = infinity) { return make("adaptive", min, max); }
 };
 View LazyVGrid(std::vector<GridItem> columns, std::vector<View> children,

@@ -234,10 +234,10 @@ extern const ModifierArgumentType none, flag, number, name, edgeLength, frame, f
 // any other type does not compile.
 template <class T>
 struct ArgumentTypeOf;
-#define MURVI_MODIFIER_ARGUMENT(T, entry)                                  \
-  template <>                                                              \
-  struct ArgumentTypeOf<T> {                                               \
-    static const ModifierArgumentType& get() { return entry; }             \
+#define MURVI_MODIFIER_ARGUMENT(T, entry)                      \
+  template <>                                                  \
+  struct ArgumentTypeOf<T> {                                   \
+    static const ModifierArgumentType& get() { return entry; } \
   }
 MURVI_MODIFIER_ARGUMENT(args::None, args::none);
 MURVI_MODIFIER_ARGUMENT(args::Flag, args::flag);
@@ -284,7 +284,9 @@ MURVI_MODIFIER_ARGUMENT(args::Detents, args::detents);
 #undef MURVI_MODIFIER_ARGUMENT
 
 template <class T>
-concept ModifierArgument = requires { ArgumentTypeOf<T>::get(); };
+concept ModifierArgument = requires {
+  ArgumentTypeOf<T>::get();
+};
 
 template <ModifierArgument T>
 const ModifierArgumentType& argumentTypeOf() {

@@ -13,9 +13,9 @@
 namespace platform::ui {
 
 struct Node {
-  std::string id;    // stable identity: path of kinds and positions, or explicit ids
-  std::string kind;  // "Text", "Button", "Component", "Sheet", ...
-  Props props;       // shared with the view it was made from until the runtime changes it
+  std::string id;          // stable identity: path of kinds and positions, or explicit ids
+  std::string kind;        // "Text", "Button", "Component", "Sheet", ...
+  Props props;             // shared with the view it was made from until the runtime changes it
   ModifierList modifiers;  // in the order applied (innermost first)
   std::vector<Node> children;
   std::vector<Node> attachments;    // background, overlay, toolbar, swipe actions, ...

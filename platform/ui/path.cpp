@@ -22,7 +22,8 @@ Path& Path::addQuadCurve(Point to, Point control) {
   return *this;
 }
 Path& Path::addCurve(Point to, Point c1, Point c2) {
-  elements_.push_back(Json{{"op", "cubic"}, {"to", pt(to)}, {"control1", pt(c1)}, {"control2", pt(c2)}});
+  elements_.push_back(
+      Json{{"op", "cubic"}, {"to", pt(to)}, {"control1", pt(c1)}, {"control2", pt(c2)}});
   return *this;
 }
 Path& Path::addArc(Point center, double radius, double start, double end, bool clockwise) {
@@ -42,8 +43,8 @@ Path& Path::addRect(Rect r) {
       .closeSubpath();
 }
 Path& Path::addEllipse(Rect r) {
-  elements_.push_back(Json{{"op", "ellipse"},
-                           {"rect", {r.origin.x, r.origin.y, r.size.width, r.size.height}}});
+  elements_.push_back(
+      Json{{"op", "ellipse"}, {"rect", {r.origin.x, r.origin.y, r.size.width, r.size.height}}});
   return *this;
 }
 Path& Path::closeSubpath() {
@@ -57,13 +58,31 @@ std::string Path::svgData() const {
   constexpr double kPi = 3.14159265358979323846;
   for (const auto& e : elements_) {
     std::string op = e["op"];
-    if (op == "move") { out << "M "; p(e["to"]); out << ' '; }
-    else if (op == "line") { out << "L "; p(e["to"]); out << ' '; }
-    else if (op == "quad") { out << "Q "; p(e["control"]); out << ' '; p(e["to"]); out << ' '; }
-    else if (op == "cubic") {
-      out << "C "; p(e["control1"]); out << ' '; p(e["control2"]); out << ' '; p(e["to"]); out << ' ';
-    } else if (op == "close") { out << "Z "; }
-    else if (op == "arc") {
+    if (op == "move") {
+      out << "M ";
+      p(e["to"]);
+      out << ' ';
+    } else if (op == "line") {
+      out << "L ";
+      p(e["to"]);
+      out << ' ';
+    } else if (op == "quad") {
+      out << "Q ";
+      p(e["control"]);
+      out << ' ';
+      p(e["to"]);
+      out << ' ';
+    } else if (op == "cubic") {
+      out << "C ";
+      p(e["control1"]);
+      out << ' ';
+      p(e["control2"]);
+      out << ' ';
+      p(e["to"]);
+      out << ' ';
+    } else if (op == "close") {
+      out << "Z ";
+    } else if (op == "arc") {
       double cx = e["center"][0], cy = e["center"][1], r = e["radius"];
       double a0 = double(e["start"]) * kPi / 180, a1 = double(e["end"]) * kPi / 180;
       bool cw = e["clockwise"];

@@ -17,8 +17,7 @@ class Path {
   Path& addQuadCurve(Point to, Point control);
   Path& addCurve(Point to, Point control1, Point control2);
   // Angles in degrees, clockwise as on screen (y grows downwards).
-  Path& addArc(Point center, double radius, double startDegrees, double endDegrees,
-               bool clockwise);
+  Path& addArc(Point center, double radius, double startDegrees, double endDegrees, bool clockwise);
   Path& addRect(Rect r);
   Path& addEllipse(Rect r);
   Path& closeSubpath();

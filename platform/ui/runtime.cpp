@@ -667,7 +667,8 @@ std::pair<std::size_t, std::size_t> Runtime::LazyWindow::range(double windowHeig
   };
   std::size_t from =
       index(std::floor((shownTop - std::max(pitch, shown * kLazyMarginAbove)) / pitch));
-  std::size_t to = index(std::ceil((shownBottom + std::max(pitch, shown * kLazyMarginBelow)) / pitch));
+  std::size_t to =
+      index(std::ceil((shownBottom + std::max(pitch, shown * kLazyMarginBelow)) / pitch));
   if (from >= to && count > 0) {
     // Shown past the end (the list grew shorter): its last rows, as many as fit.
     const auto fit = static_cast<std::size_t>(std::ceil((shownBottom - shownTop) / pitch)) + 1;

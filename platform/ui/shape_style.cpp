@@ -28,19 +28,26 @@ RadialGradient RadialGradient::colors(const std::vector<Color>& colors, UnitPoin
 
 std::string toString(Material m) {
   switch (m) {
-    case Material::ultraThin: return "ultraThin";
-    case Material::thin: return "thin";
-    case Material::regular: return "regular";
-    case Material::thick: return "thick";
-    case Material::ultraThick: return "ultraThick";
-    case Material::bar: return "bar";
+    case Material::ultraThin:
+      return "ultraThin";
+    case Material::thin:
+      return "thin";
+    case Material::regular:
+      return "regular";
+    case Material::thick:
+      return "thick";
+    case Material::ultraThick:
+      return "ultraThick";
+    case Material::bar:
+      return "bar";
   }
   return "regular";
 }
 
 ShapeStyle::ShapeStyle(const LinearGradient& g)
     : json_(Json{{"linearGradient",
-                  {{"stops", stopsJson(g.stops)}, {"start", g.startPoint}, {"end", g.endPoint}}}}) {}
+                  {{"stops", stopsJson(g.stops)}, {"start", g.startPoint}, {"end", g.endPoint}}}}) {
+}
 
 ShapeStyle::ShapeStyle(const RadialGradient& g)
     : json_(Json{{"radialGradient",

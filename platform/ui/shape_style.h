@@ -21,8 +21,7 @@ struct LinearGradient {
   UnitPoint startPoint = UnitPoint::top();
   UnitPoint endPoint = UnitPoint::bottom();
   // Evenly spaced colours.
-  static LinearGradient colors(const std::vector<Color>& colors, UnitPoint start,
-                               UnitPoint end);
+  static LinearGradient colors(const std::vector<Color>& colors, UnitPoint start, UnitPoint end);
   bool operator==(const LinearGradient&) const = default;
 };
 
@@ -41,9 +40,9 @@ std::string toString(Material m);
 
 class ShapeStyle {
  public:
-  ShapeStyle(Color c) : json_(Json{{"color", c}}) {}  // NOLINT: colours are styles
-  ShapeStyle(const LinearGradient& g);                 // NOLINT
-  ShapeStyle(const RadialGradient& g);                 // NOLINT
+  ShapeStyle(Color c) : json_(Json{{"color", c}}) {}                  // NOLINT: colours are styles
+  ShapeStyle(const LinearGradient& g);                                // NOLINT
+  ShapeStyle(const RadialGradient& g);                                // NOLINT
   ShapeStyle(Material m) : json_(Json{{"material", toString(m)}}) {}  // NOLINT
   const Json& json() const { return json_; }
   bool operator==(const ShapeStyle&) const = default;

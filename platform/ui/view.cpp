@@ -17,37 +17,56 @@ double lengthFromJson(const Json& j, double fallback) {
 
 std::string toString(ButtonRole r) {
   switch (r) {
-    case ButtonRole::none: return "none";
-    case ButtonRole::cancel: return "cancel";
-    case ButtonRole::destructive: return "destructive";
+    case ButtonRole::none:
+      return "none";
+    case ButtonRole::cancel:
+      return "cancel";
+    case ButtonRole::destructive:
+      return "destructive";
   }
   return "none";
 }
 
 std::string toString(Visibility v) {
   switch (v) {
-    case Visibility::automatic: return "automatic";
-    case Visibility::visible: return "visible";
-    case Visibility::hidden: return "hidden";
+    case Visibility::automatic:
+      return "automatic";
+    case Visibility::visible:
+      return "visible";
+    case Visibility::hidden:
+      return "hidden";
   }
   return "automatic";
 }
 
 std::string toString(HapticFeedback h) {
   switch (h) {
-    case HapticFeedback::success: return "success";
-    case HapticFeedback::warning: return "warning";
-    case HapticFeedback::error: return "error";
-    case HapticFeedback::selection: return "selection";
-    case HapticFeedback::impactLight: return "impactLight";
-    case HapticFeedback::impactMedium: return "impactMedium";
-    case HapticFeedback::impactHeavy: return "impactHeavy";
-    case HapticFeedback::impactSoft: return "impactSoft";
-    case HapticFeedback::impactRigid: return "impactRigid";
-    case HapticFeedback::increase: return "increase";
-    case HapticFeedback::decrease: return "decrease";
-    case HapticFeedback::start: return "start";
-    case HapticFeedback::stop: return "stop";
+    case HapticFeedback::success:
+      return "success";
+    case HapticFeedback::warning:
+      return "warning";
+    case HapticFeedback::error:
+      return "error";
+    case HapticFeedback::selection:
+      return "selection";
+    case HapticFeedback::impactLight:
+      return "impactLight";
+    case HapticFeedback::impactMedium:
+      return "impactMedium";
+    case HapticFeedback::impactHeavy:
+      return "impactHeavy";
+    case HapticFeedback::impactSoft:
+      return "impactSoft";
+    case HapticFeedback::impactRigid:
+      return "impactRigid";
+    case HapticFeedback::increase:
+      return "increase";
+    case HapticFeedback::decrease:
+      return "decrease";
+    case HapticFeedback::start:
+      return "start";
+    case HapticFeedback::stop:
+      return "stop";
   }
   return "selection";
 }
@@ -304,7 +323,7 @@ View View::rotationEffect(double degrees, UnitPoint anchor) const {
 View View::blur(double radius) const { return modifier("blur", args::Number{radius}); }
 
 View View::blendMode(BlendMode mode) const {
-  static const char* names[] = {"normal",      "multiply",  "screen",     "overlay",
+  static const char* names[] = {"normal",      "multiply",  "screen",        "overlay",
                                 "plusLighter", "softLight", "destinationOut"};
   return modifier("blendMode", args::Name{names[static_cast<int>(mode)]});
 }

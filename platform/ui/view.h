@@ -128,8 +128,21 @@ class ComponentBox {
 enum class ButtonRole { none, cancel, destructive };
 enum class Visibility { automatic, visible, hidden };
 enum class BlendMode { normal, multiply, screen, overlay, plusLighter, softLight, destination };
-enum class HapticFeedback { success, warning, error, selection, impactLight, impactMedium,
-                            impactHeavy, impactSoft, impactRigid, increase, decrease, start, stop };
+enum class HapticFeedback {
+  success,
+  warning,
+  error,
+  selection,
+  impactLight,
+  impactMedium,
+  impactHeavy,
+  impactSoft,
+  impactRigid,
+  increase,
+  decrease,
+  start,
+  stop
+};
 std::string toString(ButtonRole r);
 std::string toString(Visibility v);
 std::string toString(HapticFeedback h);
@@ -247,7 +260,8 @@ class View {
 
   // ---- shapes (on shape views) ----
   View fill(const ShapeStyle& style) const;
-  View stroke(const ShapeStyle& style, double lineWidth = 1, const std::string& lineCap = "butt") const;
+  View stroke(const ShapeStyle& style, double lineWidth = 1,
+              const std::string& lineCap = "butt") const;
   View strokeBorder(const ShapeStyle& style, double lineWidth = 1) const;
   View trim(double from, double to) const;
 
@@ -260,9 +274,10 @@ class View {
   // ---- controls' styles (a name plus parameters; custom button styles build the label) ----
   View buttonStyle(const std::string& style) const;
   // A custom press style: `make(label, isPressed)` draws the button (headless: not pressed).
-  View buttonStyle(const std::string& name, std::function<View(View label, bool pressed)> make) const;
+  View buttonStyle(const std::string& name,
+                   std::function<View(View label, bool pressed)> make) const;
   View toggleStyle(const std::string& style) const;
-  View pickerStyle(const std::string& style) const;  // "menu", "wheel", "segmented", "inline"
+  View pickerStyle(const std::string& style) const;        // "menu", "wheel", "segmented", "inline"
   View datePickerStyle(const std::string& style) const;    // "compact", "graphical", "wheel"
   View progressViewStyle(const std::string& style) const;  // "linear", "circular"
   View listStyle(const std::string& style) const;
@@ -314,8 +329,10 @@ class View {
   View focused(Binding<std::optional<T>> focus, T value) const {
     Binding<bool> flag([focus, value] { return focus.get() == std::optional<T>(value); },
                        [focus, value](const bool& on) {
-                         if (on) focus.set(value);
-                         else if (focus.get() == std::optional<T>(value)) focus.set(std::nullopt);
+                         if (on)
+                           focus.set(value);
+                         else if (focus.get() == std::optional<T>(value))
+                           focus.set(std::nullopt);
                        });
     return focused(flag);
   }
@@ -366,11 +383,15 @@ class View {
   template <class T>
   View onChange(const T& value, std::function<void(const T& oldValue, const T& newValue)> action,
                 bool initial = false) const {
-    return onChangeJson(Json(value), [action](const Json& o, const Json& n) {
-      action(o.is_null() ? n.get<T>() : o.get<T>(), n.get<T>());
-    }, initial);
+    return onChangeJson(
+        Json(value),
+        [action](const Json& o, const Json& n) {
+          action(o.is_null() ? n.get<T>() : o.get<T>(), n.get<T>());
+        },
+        initial);
   }
-  View onChangeJson(const Json& value, std::function<void(const Json& oldValue, const Json& newValue)> action,
+  View onChangeJson(const Json& value,
+                    std::function<void(const Json& oldValue, const Json& newValue)> action,
                     bool initial = false) const;
   // Work started on appearance (and again whenever `key` changes), posted to the main run
   // loop; `cancelled()` turns true on disappearance or a key change.
@@ -434,9 +455,12 @@ class View {
              std::function<void()> onDismiss = nullptr) const {
     auto value = item.get();
     Binding<bool> shown([item] { return item.get().has_value(); },
-                        [item](const bool& on) { if (!on) item.set(std::nullopt); });
-    return presentation("Sheet", shown, value ? [content, value] { return content(*value); }
-                                               : std::function<View()>(), onDismiss);
+                        [item](const bool& on) {
+                          if (!on) item.set(std::nullopt);
+                        });
+    return presentation(
+        "Sheet", shown,
+        value ? [content, value] { return content(*value); } : std::function<View()>(), onDismiss);
   }
   View fullScreenCover(Binding<bool> isPresented, std::function<View()> content,
                        std::function<void()> onDismiss = nullptr) const;
@@ -445,15 +469,19 @@ class View {
                        std::function<void()> onDismiss = nullptr) const {
     auto value = item.get();
     Binding<bool> shown([item] { return item.get().has_value(); },
-                        [item](const bool& on) { if (!on) item.set(std::nullopt); });
-    return presentation("FullScreenCover", shown, value ? [content, value] { return content(*value); }
-                                                         : std::function<View()>(), onDismiss);
+                        [item](const bool& on) {
+                          if (!on) item.set(std::nullopt);
+                        });
+    return presentation(
+        "FullScreenCover", shown,
+        value ? [content, value] { return content(*value); } : std::function<View()>(), onDismiss);
   }
   // Buttons and text fields in `actions`; any button closes the alert after its action.
   View alert(const std::string& title, Binding<bool> isPresented, std::vector<View> actions,
              std::optional<std::string> message = std::nullopt) const;
   View confirmationDialog(const std::string& title, Binding<bool> isPresented,
-                          std::vector<View> actions, std::optional<std::string> message = std::nullopt,
+                          std::vector<View> actions,
+                          std::optional<std::string> message = std::nullopt,
                           Visibility titleVisibility = Visibility::automatic) const;
   // The user picks where to save `contents`; `onCompletion` gets the saved path, or an error
   // text prefixed "error:" ("error:cancelled" when the user cancelled). Saved files land in the
@@ -476,7 +504,6 @@ class View {
   ViewData& mut();
   std::shared_ptr<ViewData> data_;
 };
-
 
 using ButtonStyleMaker = std::function<View(View label, bool pressed)>;
 namespace env {

@@ -22,7 +22,9 @@ View View::buttonStyle(const std::string& style) const {
 View View::buttonStyle(const std::string& name,
                        std::function<View(View label, bool pressed)> make) const {
   Modifier m{"buttonStyle", args::ButtonStyle{name, true}};
-  m.environment = [make](EnvironmentValues& e) { e.set(env::customButtonStyle, ButtonStyleMaker(make)); };
+  m.environment = [make](EnvironmentValues& e) {
+    e.set(env::customButtonStyle, ButtonStyleMaker(make));
+  };
   return modifier(std::move(m));
 }
 
@@ -116,8 +118,9 @@ View View::onTapGesture(std::function<void()> action, int count) const {
 }
 
 View View::onLongPressGesture(std::function<void()> action, double minimumDuration) const {
-  return prop("longPressDuration", minimumDuration)
-      .action("longPress", [action](const Json&) { action(); });
+  return prop("longPressDuration", minimumDuration).action("longPress", [action](const Json&) {
+    action();
+  });
 }
 
 View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const {

@@ -55,7 +55,8 @@ TEST_F(StorePanelTest, WronglyTypedRequestsAreRefusedWithTheirReason) {
       {{{"action", "approve"}, {"id", -1}}, "Which purchase?"},
       {{{"action", "outcome"}, {"outcome", "free"}},
        "The next purchase can succeed, be pending, cancelled, failed or unverified."},
-      {{{"action", "storefront"}, {"countryCode", "../x"}}, "A storefront is a three-letter country code, like USA."},
+      {{{"action", "storefront"}, {"countryCode", "../x"}},
+       "A storefront is a three-letter country code, like USA."},
       {{{"action", "steal"}}, "The store does not know \"steal\"."},
   };
   for (const auto& c : cases) EXPECT_EQ(act(c.body, 400)["error"], c.error);
@@ -76,11 +77,15 @@ TEST_F(StorePanelTest, TheCommandLineShowsAndChangesTheStoreWithoutAPhoneRunning
     return out.str() + err.str();
   };
   auto pending = store::TransactionLedger::record("tip_developer_support_5", "pending");
-  EXPECT_NE(run({"store"}, 0).find("#1 tip_developer_support_5: waiting for approval"), std::string::npos);
-  EXPECT_NE(run({"store", "approve", std::to_string(pending.transaction.id)}, 0).find("#1 tip_developer_support_5: bought"),
+  EXPECT_NE(run({"store"}, 0).find("#1 tip_developer_support_5: waiting for approval"),
             std::string::npos);
-  EXPECT_NE(run({"store", "approve", "x1"}, 2).find("x1 is no purchase number."), std::string::npos);
-  EXPECT_NE(run({"store", "outcome", "nope"}, 1).find("The next purchase can succeed"), std::string::npos);
+  EXPECT_NE(run({"store", "approve", std::to_string(pending.transaction.id)}, 0)
+                .find("#1 tip_developer_support_5: bought"),
+            std::string::npos);
+  EXPECT_NE(run({"store", "approve", "x1"}, 2).find("x1 is no purchase number."),
+            std::string::npos);
+  EXPECT_NE(run({"store", "outcome", "nope"}, 1).find("The next purchase can succeed"),
+            std::string::npos);
 }
 
 }  // namespace

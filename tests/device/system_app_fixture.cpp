@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
 
   ui::Runtime runtime(ui::embed(FixtureScreen{}));
   gRuntime = &runtime;
-  runtime.onUpdate([&](const ui::Node& tree) { host.send(protocol::Frame{app::frameTree(tree), "", {}, {}, false}); });
+  runtime.onUpdate([&](const ui::Node& tree) {
+    host.send(protocol::Frame{app::frameTree(tree), "", {}, {}, false});
+  });
 
   host.start(
       [&](app::HostMessage m) {

@@ -17,8 +17,8 @@ inline void makeStoreRefuseWrites(platform::data::ModelContainer& container) {
   while (tables.step()) names.push_back(tables.text(0));
   for (const auto& name : names) {
     for (const char* op : {"INSERT", "UPDATE"}) {
-      db.exec("CREATE TRIGGER refuse_" + std::string(op) + "_" + name + " BEFORE " + op +
-              " ON \"" + name + "\" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+      db.exec("CREATE TRIGGER refuse_" + std::string(op) + "_" + name + " BEFORE " + op + " ON \"" +
+              name + "\" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     }
   }
 }

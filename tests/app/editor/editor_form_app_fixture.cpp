@@ -179,7 +179,9 @@ int main(int argc, char** argv) {
   Runtime runtime(embed(murvi::EditorFormScreen{}));
   runtime.environmentObject(murvi::ThemeManager::shared());
   runtime.environmentObject(murvi::StrategyManager::shared());
-  runtime.onUpdate([&](const Node& tree) { host.send(protocol::Frame{app::frameTree(tree), "", {}, {}, false}); });
+  runtime.onUpdate([&](const Node& tree) {
+    host.send(protocol::Frame{app::frameTree(tree), "", {}, {}, false});
+  });
 
   host.start(
       [&](app::HostMessage m) {

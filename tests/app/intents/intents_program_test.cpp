@@ -160,7 +160,8 @@ TEST_P(IntentsProgramTest, AnswersEachStepWithItsDialogValueOrError) {
   EXPECT_EQ(phone.host().crashCount(), 0);
 }
 
-const Json kSessionAt9 = {{"id", "{session}"}, {"profileName", "Deep Work"}, {"startedAt", kDriverNow}};
+const Json kSessionAt9 = {
+    {"id", "{session}"}, {"profileName", "Deep Work"}, {"startedAt", kDriverNow}};
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, IntentsProgramTest,

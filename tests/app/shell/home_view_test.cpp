@@ -114,7 +114,8 @@ TEST_F(HomeViewTest, ThePhonesAppearanceBecomesTheScreensColourScheme) {
   for (const char* scheme : {"dark", "light"}) {
     EXPECT_TRUE(app->handle(platform::app::HostMessage::from(protocol::Appearance{scheme})));
     EXPECT_EQ(app->runtime().environment().get(platform::ui::env::colorScheme),
-              std::string(scheme) == "dark" ? platform::ui::ColorScheme::dark : platform::ui::ColorScheme::light);
+              std::string(scheme) == "dark" ? platform::ui::ColorScheme::dark
+                                            : platform::ui::ColorScheme::light);
   }
 }
 
@@ -305,8 +306,9 @@ TEST_F(HomeViewTest, ABackgroundAndAnActiveHandledInOneTurnStillReadAsAnActivati
   ASSERT_FALSE(ui->hasIdentifier("homeAlertCard.screen-time-access")) << ui->dump();
   AuthorizationCenter::setStatus(AuthorizationStatus::denied);
   for (const char* phase : {"background", "active"})
-    foundation::RunLoop::main().post(
-        [this, phase] { app->handle(HostMessage::from(platform::app::protocol::ScenePhase{phase})); });
+    foundation::RunLoop::main().post([this, phase] {
+      app->handle(HostMessage::from(platform::app::protocol::ScenePhase{phase}));
+    });
   foundation::RunLoop::main().runUntilIdle();
   ui->settle();
   EXPECT_TRUE(ui->hasIdentifier("homeAlertCard.screen-time-access")) << ui->dump();

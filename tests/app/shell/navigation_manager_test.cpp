@@ -42,7 +42,8 @@ TEST(NavigationManagerTest, PublishesOnlyProfileAndNavigatePathsWithAnIdentifier
     EXPECT_EQ(navigation.profileId.get(), c.profileId) << c.url;
     EXPECT_EQ(navigation.navigateToProfileId.get(), c.navigateToProfileId) << c.url;
     bool accepted = c.profileId || c.navigateToProfileId;
-    EXPECT_EQ(navigation.link.get(), accepted ? std::optional<std::string>(c.url) : std::nullopt) << c.url;
+    EXPECT_EQ(navigation.link.get(), accepted ? std::optional<std::string>(c.url) : std::nullopt)
+        << c.url;
   }
 }
 
@@ -52,7 +53,8 @@ TEST(NavigationManagerTest, ANavigateLinkLeavesAPendingProfileLinkAndClearEmptie
   navigation.handleLink("https://murvi.example/navigate/other");
   EXPECT_EQ(navigation.profileId.get(), std::optional<std::string>(kId));
   EXPECT_EQ(navigation.navigateToProfileId.get(), std::optional<std::string>("other"));
-  EXPECT_EQ(navigation.link.get(), std::optional<std::string>("https://murvi.example/navigate/other"));
+  EXPECT_EQ(navigation.link.get(),
+            std::optional<std::string>("https://murvi.example/navigate/other"));
 
   navigation.clear();
   EXPECT_EQ(navigation.profileId.get(), std::nullopt);

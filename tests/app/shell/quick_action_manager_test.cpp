@@ -29,18 +29,37 @@ TEST_F(QuickActionManagerTest, AcceptsOnlyAStartProfileItemWithAProfileUUID) {
     bool accepted;
   };
   const Case cases[] = {
-      {"start item", {QuickActionManager::kStartProfileType, "Start A", {}, "play", Json{{"profileId", id.uuidString()}}}, true},
-      {"lower-case UUID", {QuickActionManager::kStartProfileType, "", {}, "", Json{{"profileId", "5f0c1a2b-3c4d-4e5f-8a9b-0c1d2e3f4a5b"}}}, true},
-      {"other type", {"com.murvi.quickaction.other", "", {}, "", Json{{"profileId", id.uuidString()}}}, false},
+      {"start item",
+       {QuickActionManager::kStartProfileType,
+        "Start A",
+        {},
+        "play",
+        Json{{"profileId", id.uuidString()}}},
+       true},
+      {"lower-case UUID",
+       {QuickActionManager::kStartProfileType,
+        "",
+        {},
+        "",
+        Json{{"profileId", "5f0c1a2b-3c4d-4e5f-8a9b-0c1d2e3f4a5b"}}},
+       true},
+      {"other type",
+       {"com.murvi.quickaction.other", "", {}, "", Json{{"profileId", id.uuidString()}}},
+       false},
       {"no user info", {QuickActionManager::kStartProfileType, "", {}, "", Json::object()}, false},
-      {"identifier not text", {QuickActionManager::kStartProfileType, "", {}, "", Json{{"profileId", 42}}}, false},
-      {"identifier not a UUID", {QuickActionManager::kStartProfileType, "", {}, "", Json{{"profileId", "abc"}}}, false},
+      {"identifier not text",
+       {QuickActionManager::kStartProfileType, "", {}, "", Json{{"profileId", 42}}},
+       false},
+      {"identifier not a UUID",
+       {QuickActionManager::kStartProfileType, "", {}, "", Json{{"profileId", "abc"}}},
+       false},
   };
   for (const auto& c : cases) {
     auto& manager = QuickActionManager::shared();
     manager.pendingProfileId = std::nullopt;
     EXPECT_EQ(manager.handleShortcutItem(c.item), c.accepted) << c.name;
-    EXPECT_EQ(manager.pendingProfileId.get(), c.accepted ? std::optional<UUID>(id) : std::nullopt) << c.name;
+    EXPECT_EQ(manager.pendingProfileId.get(), c.accepted ? std::optional<UUID>(id) : std::nullopt)
+        << c.name;
   }
 }
 
@@ -54,7 +73,8 @@ TEST_F(QuickActionManagerTest, ARejectedItemKeepsTheIdentifierAlreadyPending) {
 
 TEST_F(QuickActionManagerTest, RegistersTheFirstFourProfilesInOrderAndNoneForAnEmptyList) {
   std::vector<QuickActionManager::ProfileSnapshot> profiles;
-  for (const char* name : {"Work", "Study", "Sleep", "Gym", "Reading"}) profiles.push_back({UUID(), name});
+  for (const char* name : {"Work", "Study", "Sleep", "Gym", "Reading"})
+    profiles.push_back({UUID(), name});
 
   QuickActionManager::shared().updateShortcutItems(profiles);
   const auto& items = Application::shared().shortcutItems();

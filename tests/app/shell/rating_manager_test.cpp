@@ -32,22 +32,21 @@ TEST_F(RatingManagerTest, AsksOnceTheCounterReachesThreeAndOncePerVersion) {
   };
   const auto version = Application::bundleShortVersion();
   const Case cases[] = {
-      {2, std::nullopt, false},
-      {3, std::nullopt, true},
-      {40, std::nullopt, true},
-      {40, version, false},
-      {3, "0.9-older", true},
+      {2, std::nullopt, false}, {3, std::nullopt, true}, {40, std::nullopt, true},
+      {40, version, false},     {3, "0.9-older", true},
   };
   for (const auto& c : cases) {
     Application::shared().reset();
     UserDefaults::standard().removeObject(RatingManager::kLastVersionPromptedKey);
-    if (c.lastVersion) UserDefaults::standard().set(RatingManager::kLastVersionPromptedKey, *c.lastVersion);
+    if (c.lastVersion)
+      UserDefaults::standard().set(RatingManager::kLastVersionPromptedKey, *c.lastVersion);
     RatingManager rating;
     rating.setLaunchCount(c.count);
     rating.checkForReview();
     EXPECT_EQ(reviewRequests(), c.asks ? 1u : 0u) << c.count;
     EXPECT_EQ(rating.shouldRequestReview.get(), c.asks) << c.count;
-    EXPECT_EQ(rating.lastVersionPromptedForReview(), c.asks ? std::optional<std::string>(version) : c.lastVersion);
+    EXPECT_EQ(rating.lastVersionPromptedForReview(),
+              c.asks ? std::optional<std::string>(version) : c.lastVersion);
   }
 }
 

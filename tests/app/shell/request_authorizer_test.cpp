@@ -27,7 +27,8 @@ class RequestAuthorizerTest : public ::testing::Test {
 };
 
 TEST_F(RequestAuthorizerTest, RefreshingPublishesTheStatusWithoutPrompting) {
-  for (auto status : {AuthorizationStatus::notDetermined, AuthorizationStatus::denied, AuthorizationStatus::approved}) {
+  for (auto status : {AuthorizationStatus::notDetermined, AuthorizationStatus::denied,
+                      AuthorizationStatus::approved}) {
     AuthorizationCenter::setStatus(status);
     authorizer.requestAuthorization();
     RunLoop::main().runUntilIdle();
@@ -43,7 +44,9 @@ TEST_F(RequestAuthorizerTest, ARefusalIsReportedInThreePartsAndALaterGrantKeepsI
   EXPECT_FALSE(authorizer.isAuthorized.get());
   EXPECT_TRUE(authorizer.showAuthorizationError.get());
   const std::string message = authorizer.authorizationErrorMessage.get();
-  EXPECT_NE(message.find("\n\nDomain: FamilyControls.FamilyControlsError\nCode: 5"), std::string::npos) << message;
+  EXPECT_NE(message.find("\n\nDomain: FamilyControls.FamilyControlsError\nCode: 5"),
+            std::string::npos)
+      << message;
   // The first part tells the user in words what happened, not the error's number.
   EXPECT_EQ(message.find("Murvi was not allowed to use Screen Time"), 0u) << message;
 

@@ -35,12 +35,15 @@ TEST_F(ActionButtonTest, WhatTheLabelShowsAndWhetherATapRunsTheAction) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "loading " << c.isLoading << " disabled " << c.isDisabled);
     taps = 0;
-    show(ActionButton{"Set Password", Color::purple(), std::string("lock.fill"), std::nullopt, c.isLoading,
-                      c.isDisabled, nullptr});
+    show(ActionButton{"Set Password", Color::purple(), std::string("lock.fill"), std::nullopt,
+                      c.isLoading, c.isDisabled, nullptr});
     EXPECT_EQ(ui->hasText("Set Password"), c.showsTitle);
-    EXPECT_EQ(ui->findAll([](const Node& n) { return n.props.value("systemName", "") == "lock.fill"; }).size(),
+    EXPECT_EQ(ui->findAll([](const Node& n) {
+                  return n.props.value("systemName", "") == "lock.fill";
+                }).size(),
               c.showsTitle ? 1u : 0u);
-    EXPECT_EQ(ui->findAll([](const Node& n) { return n.kind == "ProgressView"; }).size(), c.showsSpinner ? 1u : 0u);
+    EXPECT_EQ(ui->findAll([](const Node& n) { return n.kind == "ProgressView"; }).size(),
+              c.showsSpinner ? 1u : 0u);
     auto button = ui->findKind("Button");
     EXPECT_EQ(button.isDisabled(), !c.runs);
     if (c.runs)
@@ -59,11 +62,14 @@ TEST_F(ActionButtonTest, SpinnerIsWhiteAndScaledDown) {
 }
 
 TEST_F(ActionButtonTest, SymbolIsWhiteUnlessColouredAndTheTitleAlwaysWhite) {
-  show(ActionButton{"Save", std::nullopt, std::string("lock"), std::nullopt, false, false, nullptr});
-  auto symbol = ui->findAll([](const Node& n) { return n.props.value("systemName", "") == "lock"; })[0];
+  show(
+      ActionButton{"Save", std::nullopt, std::string("lock"), std::nullopt, false, false, nullptr});
+  auto symbol =
+      ui->findAll([](const Node& n) { return n.props.value("systemName", "") == "lock"; })[0];
   EXPECT_EQ(symbol.modifier("foregroundStyle")["style"]["color"]["name"], "white");
   EXPECT_EQ(symbol.modifier("font")["style"], "headline");
-  show(ActionButton{"Save", std::nullopt, std::string("lock"), Color::yellow(), false, false, nullptr});
+  show(ActionButton{"Save", std::nullopt, std::string("lock"), Color::yellow(), false, false,
+                    nullptr});
   symbol = ui->findAll([](const Node& n) { return n.props.value("systemName", "") == "lock"; })[0];
   EXPECT_EQ(symbol.modifier("foregroundStyle")["style"]["color"]["name"], "yellow");
   EXPECT_EQ(ui->findText("Save").modifier("foregroundStyle")["style"]["color"]["name"], "white");
@@ -82,13 +88,16 @@ TEST_F(ActionButtonTest, GlassStyleIsTintedAndFiftyPointsTall) {
 TEST_F(ActionButtonTest, OlderSystemsDrawAnInsetCapsuleDimmedWhileBlocked) {
   for (bool disabled : {false, true}) {
     SCOPED_TRACE(disabled);
-    show(ActionButton{"Save", Color::green(), std::nullopt, std::nullopt, false, disabled, nullptr}, false);
+    show(ActionButton{"Save", Color::green(), std::nullopt, std::nullopt, false, disabled, nullptr},
+         false);
     auto button = ui->findKind("Button");
     EXPECT_EQ(button.modifier("background")["style"]["color"]["name"], "green");
     EXPECT_EQ(button.modifier("opacity")["value"], disabled ? 0.6 : 1.0);
     EXPECT_EQ(button.modifier("clipShape")["shape"]["shape"], "capsule");
-    EXPECT_EQ(button.modifier("shadow"), (Json{{"color", Color::black().opacity(0.1)}, {"radius", 5}, {"x", 0}, {"y", 2}}));
-    EXPECT_EQ(button.modifier("padding"), (Json{{"edges", {"leading", "trailing"}}, {"length", 20}}));
+    EXPECT_EQ(button.modifier("shadow"),
+              (Json{{"color", Color::black().opacity(0.1)}, {"radius", 5}, {"x", 0}, {"y", 2}}));
+    EXPECT_EQ(button.modifier("padding"),
+              (Json{{"edges", {"leading", "trailing"}}, {"length", 20}}));
   }
 }
 

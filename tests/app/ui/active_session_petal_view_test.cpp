@@ -20,14 +20,15 @@ TEST(ActiveSessionPetalMath, PulseTravelsOnePetalEveryPOverNTicks) {
     double pulse;
   };
   const Case cases[] = {
-      {0, -1, 0},      {1, 0, 0.96985}, {2, 0, 0.11698}, {3, 1, 0.75},
-      {9, -1, 0},      {18, -1, 0},     {19, 0, 0.96985}, {17, 7, 0.96985},
+      {0, -1, 0}, {1, 0, 0.96985}, {2, 0, 0.11698},  {3, 1, 0.75},
+      {9, -1, 0}, {18, -1, 0},     {19, 0, 0.96985}, {17, 7, 0.96985},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tick);
     auto p = ActiveSessionPetalView::pulses(kScreens, c.tick, false);
     ASSERT_EQ(p.size(), 8u);
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(p[i], i == c.litPetal ? c.pulse : 0.0, 1e-5) << "petal " << i;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_NEAR(p[i], i == c.litPetal ? c.pulse : 0.0, 1e-5) << "petal " << i;
   }
 }
 
@@ -35,7 +36,8 @@ TEST(ActiveSessionPetalMath, NoTickOrReduceMotionLeavesEveryPetalAtRest) {
   for (auto p : {ActiveSessionPetalView::pulses(kScreens, std::nullopt, false),
                  ActiveSessionPetalView::pulses(kScreens, 1, true)})
     for (double v : p) EXPECT_EQ(v, 0);
-  for (const auto& petal : ActiveSessionPetalView::layout(kScreens, {360, 300}, std::nullopt, false)) {
+  for (const auto& petal :
+       ActiveSessionPetalView::layout(kScreens, {360, 300}, std::nullopt, false)) {
     EXPECT_NEAR(petal.width, 46.8, 1e-9);
     EXPECT_NEAR(petal.opacity, 0.552, 1e-9);
   }
@@ -86,7 +88,8 @@ TEST(ActiveSessionPetalMath, TinySpacesAndHighVisibility) {
   EXPECT_NEAR(tiny[3].length, 1.08 * 0.94, 1e-12);
   auto bright = kScreens;
   bright.visibility = 2;
-  for (const auto& p : ActiveSessionPetalView::layout(bright, {360, 300}, 1, false)) EXPECT_EQ(p.opacity, 0.82);
+  for (const auto& p : ActiveSessionPetalView::layout(bright, {360, 300}, 1, false))
+    EXPECT_EQ(p.opacity, 0.82);
 }
 
 TEST(ActiveSessionPetalMath, PetalOutlineIsMirrorSymmetric) {
@@ -123,12 +126,14 @@ TEST_F(ActiveSessionPetalViewTest, DrawsPetalsThatTakeNoTouchesAndAnimateOnlyWit
     EXPECT_EQ(view.modifier("allowsHitTesting")["on"], false);
     EXPECT_EQ(view.modifier("accessibilityHidden")["on"], true);
     EXPECT_EQ(view.modifier("animation")["animation"].is_null(), !c.animates);
-    auto petals = ui.findAll([](const Node& n) { return n.kind == "Shape" && n.props.value("shape", "") == "path"; });
+    auto petals = ui.findAll(
+        [](const Node& n) { return n.kind == "Shape" && n.props.value("shape", "") == "path"; });
     ASSERT_EQ(petals.size(), 8u);
     // Petal 1 is lit at tick 3 unless motion is reduced; the lit petal comes to the front.
     const bool lit = c.animates;
     EXPECT_NEAR(petals[1].modifier("zIndex")["z"].get<double>(), lit ? 0.75 : 0.0, 1e-12);
-    EXPECT_NEAR(petals[1].modifier("opacity")["value"].get<double>(), lit ? 1.15 * (0.48 + 0.18 * 0.75) : 0.552, 1e-9);
+    EXPECT_NEAR(petals[1].modifier("opacity")["value"].get<double>(),
+                lit ? 1.15 * (0.48 + 0.18 * 0.75) : 0.552, 1e-9);
     EXPECT_EQ(petals[1].modifier("blur")["radius"], 0.8);
     auto stops = petals[1].modifier("fill")["style"]["linearGradient"]["stops"];
     ASSERT_EQ(stops.size(), 3u);

@@ -23,15 +23,21 @@ struct BreakGlassButtonTest : ComponentFixture {
     std::function<void()> callback;
     if (withCallback) callback = [this] { ++unlocks; };
     View content = Button("End Session", [this] { ++contentTaps; }).identifier("guarded");
-    runtime = run(BreakGlassButton{taps, callback, content}.view().frame(300, 120).environment(platform::ui::env::colorScheme, scheme));
+    runtime = run(BreakGlassButton{taps, callback, content}.view().frame(300, 120).environment(
+        platform::ui::env::colorScheme, scheme));
     ui = std::make_unique<Inspector>(*runtime);
   }
-  void tapPane(double x, double y) { ui->findIdentifier("breakGlass.pane").send("dragEnded", Json{{"x", x}, {"y", y}}); }
+  void tapPane(double x, double y) {
+    ui->findIdentifier("breakGlass.pane").send("dragEnded", Json{{"x", x}, {"y", y}});
+  }
   template <class T>
-  T state(const std::string& key) { return *ui->state<T>(ui->findKind("BreakGlassButton"), key); }
+  T state(const std::string& key) {
+    return *ui->state<T>(ui->findKind("BreakGlassButton"), key);
+  }
   double progress() {
     auto cracks = ui->findAll([](const Node& n) { return n.kind == "CanvasDrawing"; });
-    return cracks.empty() ? -1 : cracks[0].parent()->modifier("opacity")["value"].get<double>() / 1.2;
+    return cracks.empty() ? -1
+                          : cracks[0].parent()->modifier("opacity")["value"].get<double>() / 1.2;
   }
   void finishShatter() {
     Clock::advance(BreakGlassButton::kShatterDelay);
@@ -102,7 +108,8 @@ TEST_F(BreakGlassButtonTest, PaneLooksFollowTheColourScheme) {
     double outlineWidth;
     double sheenMiddle;  // at progress 0
   };
-  const Case cases[] = {{ColorScheme::dark, "ultraThin", 1.0, 0.24}, {ColorScheme::light, "thin", 1.2, 1.25 * 0.24}};
+  const Case cases[] = {{ColorScheme::dark, "ultraThin", 1.0, 0.24},
+                        {ColorScheme::light, "thin", 1.2, 1.25 * 0.24}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.material);
     show(3, true, c.scheme);
@@ -110,7 +117,8 @@ TEST_F(BreakGlassButtonTest, PaneLooksFollowTheColourScheme) {
     auto pane = shapes[0], sheen = shapes[1];
     EXPECT_EQ(pane.modifier("fill")["style"]["material"], c.material);
     EXPECT_EQ(pane.node().attachments[0].modifier("stroke")->args["lineWidth"], c.outlineWidth);
-    EXPECT_NEAR(sheen.modifier("fill")["style"]["linearGradient"]["stops"][1]["color"]["opacity"].get<double>(),
+    EXPECT_NEAR(sheen.modifier("fill")["style"]["linearGradient"]["stops"][1]["color"]["opacity"]
+                    .get<double>(),
                 c.sheenMiddle, 1e-12);
     EXPECT_EQ(sheen.modifier("blendMode")["mode"], "plusLighter");
   }

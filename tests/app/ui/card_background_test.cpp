@@ -16,15 +16,27 @@ struct Hsb {
 Color fromHsb(Hsb c) {
   // Test-side conversion through the hex-free definition of HSV.
   double r, g, b;
-  const double i = std::floor(c.h * 6), f = c.h * 6 - i, p = c.b * (1 - c.s), q = c.b * (1 - f * c.s),
-               t = c.b * (1 - (1 - f) * c.s);
+  const double i = std::floor(c.h * 6), f = c.h * 6 - i, p = c.b * (1 - c.s),
+               q = c.b * (1 - f * c.s), t = c.b * (1 - (1 - f) * c.s);
   switch (static_cast<int>(i) % 6) {
-    case 0: r = c.b, g = t, b = p; break;
-    case 1: r = q, g = c.b, b = p; break;
-    case 2: r = p, g = c.b, b = t; break;
-    case 3: r = p, g = q, b = c.b; break;
-    case 4: r = t, g = p, b = c.b; break;
-    default: r = c.b, g = p, b = q; break;
+    case 0:
+      r = c.b, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = c.b, b = p;
+      break;
+    case 2:
+      r = p, g = c.b, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = c.b;
+      break;
+    case 4:
+      r = t, g = p, b = c.b;
+      break;
+    default:
+      r = c.b, g = p, b = q;
+      break;
   }
   return Color::rgb(r, g, b);
 }
@@ -42,14 +54,22 @@ TEST(CardBackgroundMath, MakeBlobsGivesAtLeastThreeDrawnFromTheirRanges) {
     auto blobs = CardBackground::makeBlobs(count, {0.18, 0.34}, {1.45, 2.65}, {0.65, 1.15});
     ASSERT_EQ(blobs.size(), expected);
     for (const auto& b : blobs) {
-      EXPECT_GE(b.speed, 0.18); EXPECT_LE(b.speed, 0.32);
-      EXPECT_GE(b.baseSizeFactor, 0.18); EXPECT_LE(b.baseSizeFactor, 0.34);
-      EXPECT_GE(b.sizeJitter, 0.04); EXPECT_LE(b.sizeJitter, 0.1);
-      EXPECT_GE(b.xAmplitudeFactor, 0.75); EXPECT_LE(b.xAmplitudeFactor, 1.15);
-      EXPECT_GE(b.yAmplitudeFactor, 0.75); EXPECT_LE(b.yAmplitudeFactor, 1.15);
-      EXPECT_GE(b.phaseX, 0); EXPECT_LE(b.phaseX, 2 * M_PI);
-      EXPECT_GE(b.widthScale, 1.45); EXPECT_LE(b.widthScale, 2.65);
-      EXPECT_GE(b.heightScale, 0.65); EXPECT_LE(b.heightScale, 1.15);
+      EXPECT_GE(b.speed, 0.18);
+      EXPECT_LE(b.speed, 0.32);
+      EXPECT_GE(b.baseSizeFactor, 0.18);
+      EXPECT_LE(b.baseSizeFactor, 0.34);
+      EXPECT_GE(b.sizeJitter, 0.04);
+      EXPECT_LE(b.sizeJitter, 0.1);
+      EXPECT_GE(b.xAmplitudeFactor, 0.75);
+      EXPECT_LE(b.xAmplitudeFactor, 1.15);
+      EXPECT_GE(b.yAmplitudeFactor, 0.75);
+      EXPECT_LE(b.yAmplitudeFactor, 1.15);
+      EXPECT_GE(b.phaseX, 0);
+      EXPECT_LE(b.phaseX, 2 * M_PI);
+      EXPECT_GE(b.widthScale, 1.45);
+      EXPECT_LE(b.widthScale, 2.65);
+      EXPECT_GE(b.heightScale, 0.65);
+      EXPECT_LE(b.heightScale, 1.15);
     }
     EXPECT_NE(blobs[0].id, blobs[1].id);
   }
@@ -75,7 +95,8 @@ TEST(CardBackgroundMath, AdjustedColorWrapsHueAndClampsSaturationAndBrightness) 
     expectColor(CardBackground::adjustedColor(fromHsb(c.in), c.dh, c.ks, c.kb), fromHsb(c.out));
   }
   // Opacity and alpha stay; a system colour cannot be converted and is used unchanged.
-  expectColor(CardBackground::adjustedColor(Color::rgb(1, 0, 0, 0.5).opacity(0.3), 0, 1, 1), Color::rgb(1, 0, 0, 0.5).opacity(0.3));
+  expectColor(CardBackground::adjustedColor(Color::rgb(1, 0, 0, 0.5).opacity(0.3), 0, 1, 1),
+              Color::rgb(1, 0, 0, 0.5).opacity(0.3));
   EXPECT_EQ(CardBackground::adjustedColor(Color::blue(), 0.3, 2, 2), Color::blue());
 }
 
@@ -91,7 +112,8 @@ TEST(CardBackgroundMath, GradientAndCloudsAtTimeZero) {
   ASSERT_EQ(gradient.stops.size(), 3u);
   EXPECT_EQ(gradient.stops[1].location, 0.5);
   EXPECT_NEAR(gradient.stops[0].color.opacityValue(), 0.95, 1e-12);
-  expectColor(gradient.stops[1].color, CardBackground::adjustedColor(base, 0.1 * std::cos(1.4), 1.18, 1.0).opacity(0.92));
+  expectColor(gradient.stops[1].color,
+              CardBackground::adjustedColor(base, 0.1 * std::cos(1.4), 1.18, 1.0).opacity(0.92));
 
   auto clouds = CardBackground::clouds(base, 0, {300, 88}, 2.6);
   ASSERT_EQ(clouds.size(), 3u);
@@ -105,7 +127,8 @@ TEST(CardBackgroundMath, GradientAndCloudsAtTimeZero) {
 TEST(CardBackgroundMath, BlobEllipseBreathesAndSwingsAroundTheCentre) {
   BlobSpec blob;
   blob.speed = 0.25, blob.baseSizeFactor = 0.3, blob.sizeJitter = 0.1, blob.xAmplitudeFactor = 1,
-  blob.yAmplitudeFactor = 1, blob.phaseX = 0, blob.phaseY = 0, blob.widthScale = 2, blob.heightScale = 1;
+  blob.yAmplitudeFactor = 1, blob.phaseX = 0, blob.phaseY = 0, blob.widthScale = 2,
+  blob.heightScale = 1;
   Rect r = CardBackground::blobEllipse(blob, 0, {300, 88}, 2.6);
   const double s = 2.6 * 88 * 0.3;  // sin(0) leaves the size as drawn
   EXPECT_NEAR(r.size.width, 2 * s, 1e-9);
@@ -117,7 +140,8 @@ TEST(CardBackgroundMath, BlobEllipseBreathesAndSwingsAroundTheCentre) {
 using CardBackgroundTest = ComponentFixture;
 
 TEST_F(CardBackgroundTest, IdleLookIsASpotOfBlueOnTheSystemBackground) {
-  auto runtime = run(CardBackground(false, std::nullopt, std::nullopt, 24, 2.6, 9, {0.18, 0.34}, {1.45, 2.65}, {0.65, 1.15})
+  auto runtime = run(CardBackground(false, std::nullopt, std::nullopt, 24, 2.6, 9, {0.18, 0.34},
+                                    {1.45, 2.65}, {0.65, 1.15})
                          .view()
                          .frame(300, 88));
   Inspector ui(*runtime);
@@ -128,7 +152,8 @@ TEST_F(CardBackgroundTest, IdleLookIsASpotOfBlueOnTheSystemBackground) {
   ASSERT_EQ(spot.size(), 1u);
   EXPECT_EQ(spot[0].modifier("fill")["style"]["color"], colorJson(Color::blue().opacity(0.5)));
   EXPECT_EQ(spot[0].node().modifiersNamed("frame")[0]->args["width"], 150);
-  EXPECT_EQ(spot[0].modifier("offset"), (Json{{"x", 120}, {"y", 0}}));  // from the centre to (270, 44)
+  EXPECT_EQ(spot[0].modifier("offset"),
+            (Json{{"x", 120}, {"y", 0}}));  // from the centre to (270, 44)
   EXPECT_EQ(spot[0].modifier("blur")["radius"], 15);
   EXPECT_TRUE(ui.findAll([](const Node& n) { return n.kind == "TimelineView"; }).empty());
 }
@@ -139,7 +164,8 @@ TEST_F(CardBackgroundTest, ActiveLookKeepsItsBlobsAndUsesTheThemeAtHalfOpacity) 
       auto active = ctx.state<bool>("active", true);
       return VStack({
           Button("Flip", [active] { active.set(!active.get()); }).identifier("flip"),
-          CardBackground(active.get(), std::nullopt, Color::white(), 24, 2.6, 9, {0.18, 0.34}, {1.45, 2.65}, {0.65, 1.15})
+          CardBackground(active.get(), std::nullopt, Color::white(), 24, 2.6, 9, {0.18, 0.34},
+                         {1.45, 2.65}, {0.65, 1.15})
               .view()
               .frame(300, 88),
       });
@@ -163,7 +189,9 @@ TEST_F(CardBackgroundTest, ActiveLookKeepsItsBlobsAndUsesTheThemeAtHalfOpacity) 
            n.modifier("fill")->args["style"].contains("linearGradient");
   });
   ASSERT_EQ(fills.size(), 1u);
-  EXPECT_NEAR(fills[0].modifier("fill")["style"]["linearGradient"]["stops"][0]["color"]["opacity"].get<double>(),
+  EXPECT_NEAR(fills[0]
+                  .modifier("fill")["style"]["linearGradient"]["stops"][0]["color"]["opacity"]
+                  .get<double>(),
               0.5 * 0.95, 1e-12);
 
   ui.findIdentifier("flip").tap();

@@ -25,7 +25,8 @@ struct SheetHost {
       std::vector<View> children;
       for (int i = 0; i < blocks; ++i)
         children.push_back(ContentSizedSheetScrollView{[i] {
-                             return VStack({Text("Block " + std::to_string(i))}).identifier("content" + std::to_string(i));
+                             return VStack({Text("Block " + std::to_string(i))})
+                                 .identifier("content" + std::to_string(i));
                            }}.view());
       if (blocks == 0) children.push_back(Text("Unmeasured"));
       return contentSizedSheet(VStack(children), fallback);
@@ -41,10 +42,13 @@ struct ContentSizedSheetTest : ComponentFixture {
     ui = std::make_unique<Inspector>(*runtime);
   }
   void measure(int block, double h) {
-    ui->findIdentifier("content" + std::to_string(block)).send("size", Json{{"width", 393}, {"height", h}});
+    ui->findIdentifier("content" + std::to_string(block))
+        .send("size", Json{{"width", 393}, {"height", h}});
   }
   void inset(int block, double top) {
-    ui->findIdentifier("content" + std::to_string(block)).parent()->send("safeAreaInsets", Json{{"top", top}});
+    ui->findIdentifier("content" + std::to_string(block))
+        .parent()
+        ->send("safeAreaInsets", Json{{"top", top}});
   }
   Json detents() { return ui->presentation("Sheet").props()["detents"]; }
   Json selected() { return ui->presentation("Sheet").props()["selectedDetent"]; }

@@ -13,8 +13,11 @@ struct CustomToggleTest : ComponentFixture {
   std::vector<std::string> opened;
 
   std::unique_ptr<Runtime> show(View row, bool disabledAncestor = false) {
-    auto runtime = run(VStack({row}).disabled(disabledAncestor).environment(
-        platform::ui::env::openURL, OpenURLAction([this](const std::string& url) { opened.push_back(url); })));
+    auto runtime = run(
+        VStack({row})
+            .disabled(disabledAncestor)
+            .environment(platform::ui::env::openURL,
+                         OpenURLAction([this](const std::string& url) { opened.push_back(url); })));
     return runtime;
   }
 };
@@ -32,11 +35,14 @@ TEST_F(CustomToggleTest, WarningShowsOnlyWhileTheSwitchIsDisabled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.isDisabled << " " << c.error.value_or("-"));
-    auto runtime = show(CustomToggle{"Breaks", "Take a break.", isOn, c.isDisabled, c.error, std::nullopt}.view());
+    auto runtime = show(
+        CustomToggle{"Breaks", "Take a break.", isOn, c.isDisabled, c.error, std::nullopt}.view());
     Inspector ui(*runtime);
     EXPECT_EQ(ui.hasText("Needs a schedule"), c.showsWarning);
     if (c.showsWarning) {
-      EXPECT_EQ(ui.findText("Needs a schedule").modifier("foregroundStyle")["style"]["color"]["name"], "red");
+      EXPECT_EQ(
+          ui.findText("Needs a schedule").modifier("foregroundStyle")["style"]["color"]["name"],
+          "red");
     }
     EXPECT_EQ(ui.findIdentifier("customToggle.switch").isDisabled(), c.isDisabled);
     EXPECT_TRUE(ui.hasText("Take a break."));
@@ -50,7 +56,8 @@ TEST_F(CustomToggleTest, TogglingWritesTheBindingAndADisabledSwitchRefuses) {
   EXPECT_TRUE(isOn.get());
 
   // A disabled ancestor disables the switch too, without the row's own warning.
-  auto inside = show(CustomToggle{"Breaks", "", isOn, false, std::string("why"), std::nullopt}.view(), true);
+  auto inside =
+      show(CustomToggle{"Breaks", "", isOn, false, std::string("why"), std::nullopt}.view(), true);
   Inspector disabledUi(*inside);
   EXPECT_THROW(disabledUi.findIdentifier("customToggle.switch").toggle(), InspectorError);
   EXPECT_FALSE(disabledUi.hasText("why"));
@@ -59,7 +66,9 @@ TEST_F(CustomToggleTest, TogglingWritesTheBindingAndADisabledSwitchRefuses) {
 
 TEST_F(CustomToggleTest, LearnMoreFollowsTheDescriptionInTheThemeColourAndOpensTheLink) {
   ThemeManager::shared().setSelectedColorName("Ocean Blue");
-  auto runtime = show(CustomToggle{"Safari", "", isOn, false, std::nullopt, std::string("https://example.org/help")}.view());
+  auto runtime = show(
+      CustomToggle{"Safari", "", isOn, false, std::nullopt, std::string("https://example.org/help")}
+          .view());
   Inspector ui(*runtime);
   auto text = ui.findText(" Learn more");  // an empty description leaves the blank
   const Json runs = text.props()["runs"];
@@ -68,14 +77,17 @@ TEST_F(CustomToggleTest, LearnMoreFollowsTheDescriptionInTheThemeColourAndOpensT
   EXPECT_EQ(runs[1]["text"], "Learn more");
   EXPECT_EQ(runs[1]["link"], "https://example.org/help");
   EXPECT_EQ(runs[1]["color"], colorJson(ThemeManager::colorNamed("Ocean Blue")));
-  EXPECT_EQ(ui.findIdentifier("customToggle.switch").modifier("tint")["color"], colorJson(ThemeManager::colorNamed("Ocean Blue")));
+  EXPECT_EQ(ui.findIdentifier("customToggle.switch").modifier("tint")["color"],
+            colorJson(ThemeManager::colorNamed("Ocean Blue")));
 
   text.openLink("https://example.org/help");
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/help"});
 }
 
 TEST_F(CustomToggleTest, ExplanationWrapsFreelyAndKeepsClearOfTheTrailingEdge) {
-  auto runtime = show(CustomToggle{"Strict", std::string(300, 'x'), isOn, false, std::nullopt, std::nullopt}.view());
+  auto runtime =
+      show(CustomToggle{"Strict", std::string(300, 'x'), isOn, false, std::nullopt, std::nullopt}
+               .view());
   Inspector ui(*runtime);
   auto explanation = ui.findText(std::string(300, 'x'));
   EXPECT_FALSE(explanation.hasModifier("lineLimit"));

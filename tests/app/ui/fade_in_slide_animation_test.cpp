@@ -16,7 +16,8 @@ TEST_F(FadeInSlideAnimationTest, StartsHiddenBelowAndSpringsIntoPlaceOnAppearanc
   };
   for (const Case c : {Case{0, 24, 0.5}, Case{0.3, 0, 0.8}, Case{0.1, -16, 0.4}}) {
     SCOPED_TRACE(testing::Message() << c.delay << " " << c.slideOffset);
-    auto runtime = run(fadeInSlide(Text("Hello").identifier("hello"), c.delay, c.slideOffset, c.duration));
+    auto runtime =
+        run(fadeInSlide(Text("Hello").identifier("hello"), c.delay, c.slideOffset, c.duration));
     Inspector ui(*runtime);
     auto component = ui.findKind("FadeInSlideAnimation");
     // Appearance ran with the first evaluation; the targets are reached at once headless.

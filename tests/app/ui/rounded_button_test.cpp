@@ -14,11 +14,15 @@ using namespace platform::ui;
 struct RoundedButtonTest : ComponentFixture {
   std::vector<std::string> events;
   std::unique_ptr<Runtime> runtime;
-  Subscription hapticSpy = Haptics::listen([this](HapticFeedback h) { events.push_back(toString(h)); });
+  Subscription hapticSpy =
+      Haptics::listen([this](HapticFeedback h) { events.push_back(toString(h)); });
 
-  RoundedButton button(std::string text, std::optional<std::string> icon, std::optional<std::string> image) {
-    return RoundedButton{std::move(text), [this] { events.push_back("action"); }, Color::blue(), Color::primary(),
-                         Font::subheadline(), Weight::medium, std::move(icon), std::move(image)};
+  RoundedButton button(std::string text, std::optional<std::string> icon,
+                       std::optional<std::string> image) {
+    return RoundedButton{std::move(text),     [this] { events.push_back("action"); },
+                         Color::blue(),       Color::primary(),
+                         Font::subheadline(), Weight::medium,
+                         std::move(icon),     std::move(image)};
   }
 };
 
@@ -65,7 +69,9 @@ TEST_F(RoundedButtonTest, TapPlaysTheLightImpactBeforeTheAction) {
 TEST_F(RoundedButtonTest, GlassOnNewSystemsAndUltraThinMaterialBefore) {
   for (bool glass : {true, false}) {
     SCOPED_TRACE(glass);
-    runtime = run(button("Go", std::nullopt, std::nullopt).view().environment(env::glassEffectsAvailable, glass));
+    runtime = run(button("Go", std::nullopt, std::nullopt)
+                      .view()
+                      .environment(env::glassEffectsAvailable, glass));
     Inspector ui(*runtime);
     auto row = ui.findKind("HStack");
     EXPECT_EQ(row.hasModifier("glassEffect"), glass);
@@ -108,12 +114,17 @@ TEST_F(RoundedButtonTest, SectionTitleShowsItsButtonOnlyWithTextAndAction) {
     auto heading = ui.findText("Profiles");
     EXPECT_EQ(heading.modifier("font")["style"], "headline");
     EXPECT_EQ(heading.modifier("fontWeight")["weight"], "medium");
-    EXPECT_EQ(ui.findAll([](const Node& n) { return n.kind == "Button"; }).size(), c.showsButton ? 1u : 0u);
-    EXPECT_EQ(ui.findAll([](const Node& n) { return n.props.value("systemName", "") == "pencil"; }).size(),
+    EXPECT_EQ(ui.findAll([](const Node& n) { return n.kind == "Button"; }).size(),
+              c.showsButton ? 1u : 0u);
+    EXPECT_EQ(ui.findAll([](const Node& n) {
+                  return n.props.value("systemName", "") == "pencil";
+                }).size(),
               c.showsButton ? 1u : 0u);
     EXPECT_EQ(ui.findKind("HStack").modifier("padding")["edges"], Json::array({"bottom"}));
   }
-  runtime = run(SectionTitle{"Alerts", std::string("Edit"), [this] { events.push_back("edit"); }, std::nullopt}.view());
+  runtime = run(SectionTitle{"Alerts", std::string("Edit"), [this] { events.push_back("edit"); },
+                             std::nullopt}
+                    .view());
   Inspector ui(*runtime);
   auto button = ui.findKind("RoundedButton");
   EXPECT_EQ(button.findText("Edit").modifier("font")["style"], "subheadline");

@@ -13,8 +13,10 @@ struct ShimmerLauncherButtonTest : ComponentFixture {
   std::unique_ptr<Runtime> runtime;
   std::unique_ptr<Inspector> ui;
 
-  void show(bool enabled, bool reduceMotion, std::optional<std::string> image = std::string("PlayStickerIcon")) {
-    runtime = run(ShimmerLauncherButton{"Start", "play.fill", image, 56, enabled, "Start Profile", [this] { ++taps; }}
+  void show(bool enabled, bool reduceMotion,
+            std::optional<std::string> image = std::string("PlayStickerIcon")) {
+    runtime = run(ShimmerLauncherButton{"Start", "play.fill", image, 56, enabled, "Start Profile",
+                                        [this] { ++taps; }}
                       .view()
                       .environment(platform::ui::env::reduceMotion, reduceMotion));
     ui = std::make_unique<Inspector>(*runtime);
@@ -26,10 +28,13 @@ struct ShimmerLauncherButtonTest : ComponentFixture {
     })[0];
   }
   bool hasSweep() {
-    return !ui->findAll([](const Node& n) { return n.modifier("blendMode") && n.modifier("blendMode")->args["mode"] == "screen"; })
-                .empty();
+    return !ui->findAll([](const Node& n) {
+                return n.modifier("blendMode") && n.modifier("blendMode")->args["mode"] == "screen";
+              }).empty();
   }
-  bool shimmering() { return *ui->state<bool>(ui->findKind("ShimmerLauncherButton"), "isShimmering"); }
+  bool shimmering() {
+    return *ui->state<bool>(ui->findKind("ShimmerLauncherButton"), "isShimmering");
+  }
 };
 
 TEST_F(ShimmerLauncherButtonTest, EnabledAndDisabledLooks) {
@@ -49,7 +54,8 @@ TEST_F(ShimmerLauncherButtonTest, EnabledAndDisabledLooks) {
     EXPECT_EQ(fill.node().attachments[0].modifier("fill")->args["style"]["material"], "ultraThin");
     EXPECT_EQ(border.modifier("strokeBorder")->args["style"]["color"]["opacity"], c.border);
     auto row = ui->findText("Start").parent();
-    EXPECT_EQ(row->modifier("shadow"), (Json{{"color", pink.opacity(c.glow)}, {"radius", 12}, {"x", 0}, {"y", 6}}));
+    EXPECT_EQ(row->modifier("shadow"),
+              (Json{{"color", pink.opacity(c.glow)}, {"radius", 12}, {"x", 0}, {"y", 6}}));
     EXPECT_EQ(hasSweep(), c.enabled);
 
     auto button = ui->findLabel("Start Profile");
@@ -65,7 +71,9 @@ TEST_F(ShimmerLauncherButtonTest, EnabledAndDisabledLooks) {
 TEST_F(ShimmerLauncherButtonTest, SweepStartsOnAppearanceUnlessMotionIsReduced) {
   show(true, false);
   EXPECT_TRUE(shimmering());
-  auto band = ui->findAll([](const Node& n) { return n.kind == "Shape" && n.props.value("shape", "") == "rectangle"; })[0];
+  auto band = ui->findAll([](const Node& n) {
+    return n.kind == "Shape" && n.props.value("shape", "") == "rectangle";
+  })[0];
   EXPECT_EQ(band.modifier("rotationEffect")["degrees"], 18);
   EXPECT_EQ(band.modifier("animation")["animation"],
             Animation::linear(1.15).delay(2.5).repeatForever(false).json());
@@ -79,12 +87,16 @@ TEST_F(ShimmerLauncherButtonTest, SweepStartsOnAppearanceUnlessMotionIsReduced) 
 
 TEST_F(ShimmerLauncherButtonTest, IconIsTheAssetWhenGivenElseTheSymbol) {
   show(true, false);
-  EXPECT_TRUE(ui->findAll([](const Node& n) { return n.props.value("systemName", "") == "play.fill"; }).empty());
-  auto image = ui->findAll([](const Node& n) { return n.props.value("asset", "") == "PlayStickerIcon"; });
+  EXPECT_TRUE(ui->findAll([](const Node& n) {
+                  return n.props.value("systemName", "") == "play.fill";
+                }).empty());
+  auto image =
+      ui->findAll([](const Node& n) { return n.props.value("asset", "") == "PlayStickerIcon"; });
   ASSERT_EQ(image.size(), 1u);
   EXPECT_EQ(image[0].modifier("frame")["width"], 24);
   show(true, false, std::nullopt);
-  auto symbol = ui->findAll([](const Node& n) { return n.props.value("systemName", "") == "play.fill"; });
+  auto symbol =
+      ui->findAll([](const Node& n) { return n.props.value("systemName", "") == "play.fill"; });
   ASSERT_EQ(symbol.size(), 1u);
   EXPECT_EQ(symbol[0].modifier("font"), Json(Font::system(18, Weight::bold)));
   EXPECT_EQ(ui->findText("Start").modifier("font")["style"], "title3");

@@ -21,7 +21,9 @@ struct Swatch {
 
 using ThemeManagerTest = ComponentFixture;
 
-Json fillOf(Inspector& ui) { return ui.findIdentifier("swatch").modifier("fill")["style"]["color"]; }
+Json fillOf(Inspector& ui) {
+  return ui.findIdentifier("swatch").modifier("fill")["style"]["color"];
+}
 
 TEST_F(ThemeManagerTest, FreshInstallDrawsGrimacePurple) {
   auto runtime = run(embed(Swatch{}));
@@ -35,7 +37,8 @@ TEST_F(ThemeManagerTest, UnknownStoredNameDrawsTheFirstColourAndStaysStored) {
     SCOPED_TRACE(stored);
     UserDefaults::group().set("murviThemeColorName", stored);
     EXPECT_EQ(ThemeManager::shared().selectedColorName(), stored);
-    EXPECT_EQ(colorJson(ThemeManager::shared().themeColor()), colorJson(ThemeManager::colorNamed("Grimace Purple")));
+    EXPECT_EQ(colorJson(ThemeManager::shared().themeColor()),
+              colorJson(ThemeManager::colorNamed("Grimace Purple")));
     EXPECT_EQ(UserDefaults::group().string("murviThemeColorName"), stored);
   }
 }
@@ -65,11 +68,13 @@ TEST_F(ThemeManagerTest, AnotherInstanceSeesTheSharedName) {
   ThemeManager::shared().setSelectedColorName("Tangerine");
   ThemeManager widgetInstance;
   EXPECT_EQ(widgetInstance.themeColorName(), "Tangerine");
-  EXPECT_EQ(colorJson(widgetInstance.themeColor()), colorJson(ThemeManager::colorNamed("Tangerine")));
+  EXPECT_EQ(colorJson(widgetInstance.themeColor()),
+            colorJson(ThemeManager::colorNamed("Tangerine")));
 }
 
 TEST_F(ThemeManagerTest, ColorNamedWithoutANameIsGrimacePurple) {
-  EXPECT_EQ(colorJson(ThemeManager::colorNamed(std::nullopt)), colorJson(ThemeManager::availableColors()[0].color));
+  EXPECT_EQ(colorJson(ThemeManager::colorNamed(std::nullopt)),
+            colorJson(ThemeManager::availableColors()[0].color));
   EXPECT_EQ(ThemeManager::availableColors().size(), 19u);
 }
 

@@ -10,9 +10,11 @@ namespace {
 using namespace platform::ui;
 
 TEST(TimerDurationText, ReadsMinutesHoursAndBoth) {
-  const std::pair<double, const char*> cases[] = {
-      {5, "5m"}, {45, "45m"}, {59.9, "59m"}, {60, "1h"}, {90, "1h 30m"}, {1435, "23h 55m"}, {1440, "24h"}};
-  for (auto [minutes, text] : cases) EXPECT_EQ(TimerDurationView::formattedDuration(minutes), text) << minutes;
+  const std::pair<double, const char*> cases[] = {{5, "5m"},    {45, "45m"},    {59.9, "59m"},
+                                                  {60, "1h"},   {90, "1h 30m"}, {1435, "23h 55m"},
+                                                  {1440, "24h"}};
+  for (auto [minutes, text] : cases)
+    EXPECT_EQ(TimerDurationView::formattedDuration(minutes), text) << minutes;
 }
 
 struct TimerSheetTest : UnlockFixture {
@@ -22,11 +24,12 @@ struct TimerSheetTest : UnlockFixture {
   std::unique_ptr<Inspector> ui;
 
   void show(double minutes, bool hide = false, std::string name = "Deep Work") {
-    TimerDurationView sheet{.profileName = name,
-                            .actionTitle = "Save Settings",
-                            .onDurationSelected = [this](const StrategyTimerData& d) { reports.push_back(d); },
-                            .durationMinutes = minutes,
-                            .hideStopButton = hide};
+    TimerDurationView sheet{
+        .profileName = name,
+        .actionTitle = "Save Settings",
+        .onDurationSelected = [this](const StrategyTimerData& d) { reports.push_back(d); },
+        .durationMinutes = minutes,
+        .hideStopButton = hide};
     runtime = run(sheet.view().environment(env::dismiss, DismissAction([this] { ++dismissals; })));
     ui = std::make_unique<Inspector>(*runtime);
   }
@@ -58,7 +61,10 @@ TEST_F(TimerSheetTest, ButtonsStepWithinTheLimits) {
   auto minus = ui->findIdentifier("durationMinus");
   EXPECT_TRUE(minus.isDisabled());
   EXPECT_EQ(minus.modifier("scaleEffect")["x"], 0.9);
-  EXPECT_EQ(ui->findIdentifier("durationMinus").findKind("Image").modifier("foregroundStyle")["style"]["color"], Json(Color::gray()));
+  EXPECT_EQ(ui->findIdentifier("durationMinus")
+                .findKind("Image")
+                .modifier("foregroundStyle")["style"]["color"],
+            Json(Color::gray()));
   ui->findIdentifier("durationPlus").tap();
   EXPECT_EQ(shown(), "20m");
   EXPECT_FALSE(ui->findIdentifier("durationMinus").isDisabled());
@@ -72,8 +78,9 @@ TEST_F(TimerSheetTest, ButtonsStepWithinTheLimits) {
 }
 
 TEST_F(TimerSheetTest, ADragSnapsToANearPointWhenReleased) {
-  const std::pair<double, std::int64_t> cases[] = {
-      {20, 15}, {25, 30}, {70, 60}, {75, 75}, {80, 90}, {100, 90}, {105, 105}, {110, 120}, {1439, 1440}};
+  const std::pair<double, std::int64_t> cases[] = {{20, 15},   {25, 30},   {70, 60},
+                                                   {75, 75},   {80, 90},   {100, 90},
+                                                   {105, 105}, {110, 120}, {1439, 1440}};
   for (auto [released, expected] : cases) {
     SCOPED_TRACE(released);
     show(60);
@@ -92,7 +99,8 @@ TEST_F(TimerSheetTest, EveryChangePlaysTheSoftImpactAndTheSelectionHaptic) {
   show(60);
   ui->findIdentifier("durationPlus").tap();
   auto haptics = runtime->haptics();
-  EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactSoft), 2);  // both buttons watch
+  EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactSoft),
+            2);  // both buttons watch
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::selection), 1);
   EXPECT_EQ(ui->findIdentifier("durationText").modifier("animation")["animation"]["response"], 0.3);
 }

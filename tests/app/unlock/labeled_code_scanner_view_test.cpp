@@ -23,11 +23,13 @@ TEST(QRScannerCameraTest, OffersTheZoomLevelsTheCameraReaches) {
     double upper;
   };
   const Case cases[] = {
-      {1, 10, {1, 2, 5}, 5}, {1, 3, {1, 2}, 3}, {1, 1.5, {1}, 1.5}, {2.5, 10, {5}, 5}, {5.5, 8, {5.5}, 5.5},
+      {1, 10, {1, 2, 5}, 5}, {1, 3, {1, 2}, 3},    {1, 1.5, {1}, 1.5},
+      {2.5, 10, {5}, 5},     {5.5, 8, {5.5}, 5.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.max);
-    auto device = std::make_shared<CaptureDevice>(CameraDeviceInfo{"builtInWideAngleCamera", "back", c.min, c.max, false});
+    auto device = std::make_shared<CaptureDevice>(
+        CameraDeviceInfo{"builtInWideAngleCamera", "back", c.min, c.max, false});
     QRScannerCamera camera(device);
     EXPECT_EQ(camera.zoomFactors, c.levels);
     EXPECT_EQ(camera.zoomRange, (std::pair<double, double>{c.min, c.upper}));
@@ -41,7 +43,8 @@ TEST(QRScannerCameraTest, OffersTheZoomLevelsTheCameraReaches) {
 }
 
 TEST(QRScannerCameraTest, CyclesAndKeepsItsLevelWhenTheCameraIsHeldElsewhere) {
-  auto device = std::make_shared<CaptureDevice>(CameraDeviceInfo{"builtInWideAngleCamera", "back", 1, 3, false});
+  auto device = std::make_shared<CaptureDevice>(
+      CameraDeviceInfo{"builtInWideAngleCamera", "back", 1, 3, false});
   QRScannerCamera camera(device);
   camera.cycleZoom();
   EXPECT_EQ(camera.zoomFactor.get(), 2);
@@ -51,7 +54,8 @@ TEST(QRScannerCameraTest, CyclesAndKeepsItsLevelWhenTheCameraIsHeldElsewhere) {
   camera.cycleZoom();
   EXPECT_EQ(camera.zoomFactor.get(), 1);
 
-  auto locked = std::make_shared<CaptureDevice>(CameraDeviceInfo{"builtInWideAngleCamera", "back", 1, 10, true});
+  auto locked = std::make_shared<CaptureDevice>(
+      CameraDeviceInfo{"builtInWideAngleCamera", "back", 1, 10, true});
   QRScannerCamera held(locked);
   held.cycleZoom();
   EXPECT_EQ(held.zoomFactor.get(), 1);
@@ -68,7 +72,8 @@ struct ScannerSheetTest : UnlockFixture {
     configuration.save();
     LabeledCodeScannerView sheet{"Scan to start", "Point your camera at the code.", std::nullopt,
                                  [this](const CodeScanOutcome& o) { outcomes.push_back(o); }};
-    runtime = run(sheet.view().environment(env::openURL, OpenURLAction([this](const std::string& u) { opened.push_back(u); })));
+    runtime = run(sheet.view().environment(
+        env::openURL, OpenURLAction([this](const std::string& u) { opened.push_back(u); })));
     ui = std::make_unique<Inspector>(*runtime);
     ui->settle();
   }
@@ -83,8 +88,8 @@ TEST_F(ScannerSheetTest, PresentsTheCameraWithTheSheetsSettings) {
   show();
   auto scanner = ui->findKind("CodeScanner");
   EXPECT_EQ(scanner.props()["codeTypes"],
-            (Json{"aztec", "code128", "code39", "code39Mod43", "code93", "ean8", "ean13", "interleaved2of5",
-                  "itf14", "pdf417", "upce", "qr", "dataMatrix"}));
+            (Json{"aztec", "code128", "code39", "code39Mod43", "code93", "ean8", "ean13",
+                  "interleaved2of5", "itf14", "pdf417", "upce", "qr", "dataMatrix"}));
   EXPECT_EQ(scanner.props()["scanMode"], "once");
   EXPECT_EQ(scanner.props()["showViewfinder"], true);
   EXPECT_EQ(scanner.props()["simulatedData"], "");
@@ -99,16 +104,19 @@ TEST_F(ScannerSheetTest, PresentsTheCameraWithTheSheetsSettings) {
   EXPECT_EQ(ui->findIdentifier("cameraZoom").text(), "5x");
   EXPECT_EQ(ui->findIdentifier("cameraZoom").modifier("accessibilityValue")["value"], "5x");
 
-  EXPECT_EQ(ui->findIdentifier("cameraTorch").modifier("accessibilityLabel")["label"], "Turn flashlight on");
+  EXPECT_EQ(ui->findIdentifier("cameraTorch").modifier("accessibilityLabel")["label"],
+            "Turn flashlight on");
   ui->findIdentifier("cameraTorch").tap();
   ui->settle();
-  EXPECT_EQ(ui->findIdentifier("cameraTorch").modifier("accessibilityLabel")["label"], "Turn flashlight off");
+  EXPECT_EQ(ui->findIdentifier("cameraTorch").modifier("accessibilityLabel")["label"],
+            "Turn flashlight off");
   EXPECT_EQ(CameraScanner::shared().presentedSettings()->isTorchOn, true);
 }
 
 TEST_F(ScannerSheetTest, ACodeIsHandedOverOnceAndThenTheScannerRests) {
   show();
-  EXPECT_TRUE(CameraScanner::shared().deliver("4006381333931", platform::codes::CodeSymbology::ean13));
+  EXPECT_TRUE(
+      CameraScanner::shared().deliver("4006381333931", platform::codes::CodeSymbology::ean13));
   ui->settle();
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(std::get<CodeScanResult>(outcomes[0]).string, "4006381333931");
@@ -133,7 +141,8 @@ TEST_F(ScannerSheetTest, OtherErrorsShowInRedAndReachTheCaller) {
   show(noCamera);
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(std::get<CodeScanError>(outcomes[0]).kind, CodeScanError::Kind::badInput);
-  EXPECT_EQ(ui->findIdentifier("scanErrorText").text(), "Error: The camera could not be used as an input.");
+  EXPECT_EQ(ui->findIdentifier("scanErrorText").text(),
+            "Error: The camera could not be used as an input.");
   EXPECT_FALSE(ui->hasIdentifier("cameraZoom"));
 
   show();
@@ -153,7 +162,8 @@ TEST_F(ScannerSheetTest, APhysicalItemIsReadFromAnUploadedImage) {
   ui->settle();
   EXPECT_TRUE(ui->hasText("Scan to set"));
   EXPECT_TRUE(ui->hasText("Point your camera at a QR/Barcode code to set a physical unblock."));
-  auto code = platform::codes::generateQRCode(" Desk key ", platform::codes::QRErrorCorrection::M, 6);
+  auto code =
+      platform::codes::generateQRCode(" Desk key ", platform::codes::QRErrorCorrection::M, 6);
   EXPECT_TRUE(CameraScanner::shared().deliverImage(platform::codes::encodePNG(code->image)));
   ui->settle();
   EXPECT_EQ(codes, std::vector<std::string>{" Desk key "});

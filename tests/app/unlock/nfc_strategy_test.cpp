@@ -50,7 +50,8 @@ TEST_F(NFCStrategyTest, TheStartingTagStopsTheSessionAndAnotherTagIsRefused) {
 
   EXPECT_EQ(strategy.startBlocking(context, profile, std::nullopt).has_value(), false);
   drain();
-  EXPECT_EQ(nfcRequests.at(0)["alertMessage"], "Hold your iPhone near an NFC tag to trigger Deep Work");
+  EXPECT_EQ(nfcRequests.at(0)["alertMessage"],
+            "Hold your iPhone near an NFC tag to trigger Deep Work");
   EXPECT_TRUE(hold(key));
   drain();
   ASSERT_EQ(events, std::vector<std::string>{"started"});

@@ -58,9 +58,15 @@ TEST_F(NFCTagScannerTest, ReadsTheIdentifierAsUpperCaseHexAndTheOneProfileLink) 
       {"two different profile links", NFCTagKind::miFare, {kProfileLink, other}, std::nullopt},
       {"plain http", NFCTagKind::miFare, {"http://murvi.example/profile/A"}, std::nullopt},
       {"another host", NFCTagKind::miFare, {"https://elsewhere.example/profile/A"}, std::nullopt},
-      {"a further label in front", NFCTagKind::miFare, {"https://www.murvi.example/profile/A"}, std::nullopt},
+      {"a further label in front",
+       NFCTagKind::miFare,
+       {"https://www.murvi.example/profile/A"},
+       std::nullopt},
       {"host in capitals", NFCTagKind::miFare, {"https://MURVI.example/profile/A"}, std::nullopt},
-      {"a foreign link beside the profile link", NFCTagKind::miFare, {"https://elsewhere.example/", other}, other},
+      {"a foreign link beside the profile link",
+       NFCTagKind::miFare,
+       {"https://elsewhere.example/", other},
+       other},
       {"a card that is never read for links", NFCTagKind::iso7816, {kProfileLink}, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -87,8 +93,10 @@ TEST_F(NFCTagScannerTest, AnUnreadableMessageStillYieldsTheIdentifier) {
   std::string console = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(result);
   EXPECT_EQ(result->url, std::nullopt);
-  EXPECT_EQ(console, "⚠️ ISO15693 NDEF read failed (non-critical): NDEF tag does not contain any NDEF message. using tag id: " +
-                         blank.identifierHex() + "\n");
+  EXPECT_EQ(console,
+            "⚠️ ISO15693 NDEF read failed (non-critical): NDEF tag does not contain any NDEF "
+            "message. using tag id: " +
+                blank.identifierHex() + "\n");
 }
 
 TEST_F(NFCTagScannerTest, OnlyTheFirstOfTwoTagsIsRead) {
@@ -96,7 +104,8 @@ TEST_F(NFCTagScannerTest, OnlyTheFirstOfTwoTagsIsRead) {
   auto second = makeTag(NFCTagKind::miFare);
   scanner.scan("Deep Work");
   drain();
-  NFCField::shared().hold({std::make_shared<VirtualNFCTag>(first), std::make_shared<VirtualNFCTag>(second)});
+  NFCField::shared().hold(
+      {std::make_shared<VirtualNFCTag>(first), std::make_shared<VirtualNFCTag>(second)});
   drain();
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].id, first.identifierHex());
@@ -105,8 +114,10 @@ TEST_F(NFCTagScannerTest, OnlyTheFirstOfTwoTagsIsRead) {
 TEST_F(NFCTagScannerTest, TheAlertNamesTheProfileAndASuccessEndsTheSession) {
   scanner.scan("");
   drain();
-  EXPECT_EQ(nfcRequests.at(0), (platform::foundation::Json{{"action", "begin"},
-                                                           {"alertMessage", "Hold your iPhone near an NFC tag to trigger "}}));
+  EXPECT_EQ(
+      nfcRequests.at(0),
+      (platform::foundation::Json{
+          {"action", "begin"}, {"alertMessage", "Hold your iPhone near an NFC tag to trigger "}}));
   hold(makeTag(NFCTagKind::miFare));
   // The result first, then the end of the session the reader itself closed.
   EXPECT_EQ(order, (std::vector<std::string>{"result", "error"}));

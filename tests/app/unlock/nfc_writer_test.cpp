@@ -28,7 +28,8 @@ TEST_F(NFCWriterTest, AWrittenLinkIsReadBackAsTheTagsCode) {
   EXPECT_EQ(writeTo(tag), std::nullopt);
   EXPECT_FALSE(writer.isScanning);
   EXPECT_EQ(writer.errorMessage, std::nullopt);
-  EXPECT_EQ(nfcRequests.at(0)["alertMessage"], "Hold your iPhone near an NFC tag to write the profile.");
+  EXPECT_EQ(nfcRequests.at(0)["alertMessage"],
+            "Hold your iPhone near an NFC tag to write the profile.");
   EXPECT_EQ(nfcRequests.back()["alertMessage"], "✓ Successfully wrote profile to tag");
 
   // Exactly one URI record on the tag.
@@ -59,13 +60,17 @@ TEST_F(NFCWriterTest, TagsThatCannotTakeTheLinkAreRefusedInTheSheet) {
     std::optional<std::string> sheet;
   };
   const Case cases[] = {
-      {"exactly as long as the capacity", NFCTagKind::miFare, length, NFCNDEFStatus::readWrite, std::nullopt},
+      {"exactly as long as the capacity", NFCTagKind::miFare, length, NFCNDEFStatus::readWrite,
+       std::nullopt},
       {"one byte too long", NFCTagKind::miFare, length - 1, NFCNDEFStatus::readWrite,
-       "URL too long for this tag (" + std::to_string(length) + " > " + std::to_string(length - 1) + " bytes)"},
-      {"locked", NFCTagKind::iso15693, 500, NFCNDEFStatus::readOnly, "This tag is locked and cannot be modified."},
+       "URL too long for this tag (" + std::to_string(length) + " > " + std::to_string(length - 1) +
+           " bytes)"},
+      {"locked", NFCTagKind::iso15693, 500, NFCNDEFStatus::readOnly,
+       "This tag is locked and cannot be modified."},
       {"proprietary", NFCTagKind::miFare, 500, NFCNDEFStatus::notSupported,
        "This tag uses a proprietary format. Use a blank NFC tag instead."},
-      {"a card", NFCTagKind::iso7816, 500, NFCNDEFStatus::readWrite, "This type of card cannot be written to."},
+      {"a card", NFCTagKind::iso7816, 500, NFCNDEFStatus::readWrite,
+       "This type of card cannot be written to."},
       {"an unknown kind", NFCTagKind::other, 500, NFCNDEFStatus::readWrite, "Unsupported tag type"},
   };
   for (const auto& c : cases) {
@@ -89,7 +94,8 @@ TEST_F(NFCWriterTest, ConnectionAndStatusFailuresHaveTheirOwnTexts) {
   VirtualTagStore::remove(gone.identifierHex());
   NFCField::shared().hold({std::make_shared<VirtualNFCTag>(gone)});
   drain();
-  EXPECT_EQ(writer.tagSession->invalidationMessage(), "Connection error. Please hold tag steady and try again.");
+  EXPECT_EQ(writer.tagSession->invalidationMessage(),
+            "Connection error. Please hold tag steady and try again.");
 
   // An empty detection, as the session may report it.
   writer.writeURL(kProfileLink);
@@ -144,7 +150,8 @@ TEST_F(NFCWriterTest, ASecondWriteReplacesTheSessionAndTheLink) {
   hold(tag);
   drain();
   auto stored = NFCNDEFMessage::fromData(VirtualTagStore::load(tag.identifierHex())->ndef);
-  EXPECT_EQ(stored->records[0].wellKnownTypeURIPayload()->absoluteString(), "https://murvi.example/profile/A");
+  EXPECT_EQ(stored->records[0].wellKnownTypeURIPayload()->absoluteString(),
+            "https://murvi.example/profile/A");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST_F(QRCodeViewTest, ShowsTheCodeAndOffersItForSharingOnceDrawn) {
   EXPECT_TRUE(ui.hasIdentifier("qrProgress") || ui.hasIdentifier("qrCodeImage"));
   ui.settle();
   EXPECT_FALSE(ui.hasIdentifier("qrProgress"));
-  EXPECT_EQ(ui.findIdentifier("qrProfileName").modifier("multilineTextAlignment")["alignment"], "center");
+  EXPECT_EQ(ui.findIdentifier("qrProfileName").modifier("multilineTextAlignment")["alignment"],
+            "center");
   EXPECT_TRUE(ui.hasText("Scan this code without the app running to start/stop this profile"));
 
   auto image = ui.findIdentifier("qrCodeImage");
@@ -41,10 +42,12 @@ TEST_F(QRCodeViewTest, ShowsTheCodeAndOffersItForSharingOnceDrawn) {
   std::optional<std::string> scanned;
   platform::codes::CodeScannerSettings settings;
   settings.codeTypes = {platform::codes::CodeSymbology::qr};
-  platform::codes::CameraScanner::shared().present(settings, [&](const platform::codes::ScanOutcome& o) {
-    if (auto* r = std::get_if<platform::codes::ScanResult>(&o)) scanned = r->string;
-  });
-  EXPECT_TRUE(platform::codes::CameraScanner::shared().deliverImage(platform::foundation::Data(png->begin(), png->end())));
+  platform::codes::CameraScanner::shared().present(
+      settings, [&](const platform::codes::ScanOutcome& o) {
+        if (auto* r = std::get_if<platform::codes::ScanResult>(&o)) scanned = r->string;
+      });
+  EXPECT_TRUE(platform::codes::CameraScanner::shared().deliverImage(
+      platform::foundation::Data(png->begin(), png->end())));
   drain();
   EXPECT_EQ(scanned, kProfileLink);
 }

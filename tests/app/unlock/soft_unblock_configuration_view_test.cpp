@@ -21,7 +21,8 @@ struct SoftUnblockSheetTest : UnlockFixture {
     std::optional<foundation::Data> data;
     if (stored) data = foundation::Data(stored->begin(), stored->end());
     auto sheet = SoftUnblockConfigurationView::fromStoredSettings(
-        "Deep Work", "Save Settings", data, [this](const SoftUnblockStrategyData& d) { reports.push_back(d); });
+        "Deep Work", "Save Settings", data,
+        [this](const SoftUnblockStrategyData& d) { reports.push_back(d); });
     runtime = run(sheet.view().environment(env::dismiss, DismissAction([this] { ++dismissals; })));
     ui = std::make_unique<Inspector>(*runtime);
   }
@@ -40,7 +41,8 @@ TEST_F(SoftUnblockSheetTest, WithoutSettingsOpensAtThreeOpensOfFifteenMinutesWit
   ui->findIdentifier("resetOpens").setOn(true);
   EXPECT_EQ(text("resetInterval"), "6 hours");
   EXPECT_EQ(text("resetExplanation"), "You get all your opens back every 6 hours.");
-  EXPECT_EQ(ui->findIdentifier("resetIntervalSlider").modifier("accessibilityValue")["value"], "6 hours");
+  EXPECT_EQ(ui->findIdentifier("resetIntervalSlider").modifier("accessibilityValue")["value"],
+            "6 hours");
 }
 
 TEST_F(SoftUnblockSheetTest, StoredSettingsAreNormalisedIntoTheSheetsRanges) {
@@ -49,10 +51,10 @@ TEST_F(SoftUnblockSheetTest, StoredSettingsAreNormalisedIntoTheSheetsRanges) {
     std::string opens, time, explanation;
   };
   const Case cases[] = {
-      {R"({"accessDurationInMinutes":60,"maximumUnblockCount":1,"allowanceResetIntervalInHours":1})", "1",
-       "1 hour", "You get all your opens back every hour."},
-      {R"({"accessDurationInMinutes":120,"maximumUnblockCount":0,"allowanceResetIntervalInHours":48})", "1",
-       "1 hour", "Your opens do not reset during this session."},
+      {R"({"accessDurationInMinutes":60,"maximumUnblockCount":1,"allowanceResetIntervalInHours":1})",
+       "1", "1 hour", "You get all your opens back every hour."},
+      {R"({"accessDurationInMinutes":120,"maximumUnblockCount":0,"allowanceResetIntervalInHours":48})",
+       "1", "1 hour", "Your opens do not reset during this session."},
       {R"({"accessDurationInMinutes":7,"maximumUnblockCount":11})", "10", "7 minutes",
        "Your opens do not reset during this session."},
       {R"({"durationInMinutes":60,"hideStopButton":false})", "3", "15 minutes",

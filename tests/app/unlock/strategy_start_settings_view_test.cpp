@@ -40,10 +40,12 @@ struct StartSettingsSheetTest : UnlockFixture {
   std::unique_ptr<Runtime> runtime;
   std::unique_ptr<Inspector> ui;
 
-  void show(StrategyStartSettingsKind kind, std::optional<std::string> data, std::string name = "Deep Work") {
+  void show(StrategyStartSettingsKind kind, std::optional<std::string> data,
+            std::string name = "Deep Work") {
     stored = data ? std::optional(foundation::Data(data->begin(), data->end())) : std::nullopt;
-    Binding<std::optional<foundation::Data>> binding([this] { return stored; },
-                                                     [this](const std::optional<foundation::Data>& d) { stored = d; });
+    Binding<std::optional<foundation::Data>> binding(
+        [this] { return stored; },
+        [this](const std::optional<foundation::Data>& d) { stored = d; });
     runtime = run(StrategyStartSettingsView{kind, name, binding}.view());
     ui = std::make_unique<Inspector>(*runtime);
   }
@@ -84,7 +86,8 @@ TEST_F(StartSettingsSheetTest, ThePauseSheetSavesAPauseRecord) {
 }
 
 TEST_F(StartSettingsSheetTest, TheTemporaryAccessSheetSavesClampedSettingsAndCancelKeepsThem) {
-  const std::string original = R"({"accessDurationInMinutes":120,"maximumUnblockCount":0,"allowanceResetIntervalInHours":48})";
+  const std::string original =
+      R"({"accessDurationInMinutes":120,"maximumUnblockCount":0,"allowanceResetIntervalInHours":48})";
   show(StrategyStartSettingsKind::temporaryAccess, original);
   EXPECT_EQ(ui->findIdentifier("openTime").text(), "1 hour");
   ui->findLabel("Cancel").tap();
@@ -106,14 +109,16 @@ TEST_F(StartSettingsSheetTest, TheHostShowsAStrategysSheetWithItsDetents) {
   EXPECT_NO_THROW(ui->findKind("ContentSizedSheetPresentation"));
 
   std::vector<std::int64_t> chosen;
-  StrategySheet sheet = PauseDurationSheet{.profileName = "Deep Work",
-                                           .title = "Pause Duration",
-                                           .description = std::nullopt,
-                                           .actionTitle = "Start Blocking",
-                                           .onDurationSelected = [&](std::int64_t m) { chosen.push_back(m); },
-                                           .durationMinutes = 20,
-                                           .snapPoints = {5, 10, 15, 20, 30, 45, 60}};
-  runtime = run(BlockingStrategyActionView{strategySheetView(sheet), {PresentationDetent::medium}}.view());
+  StrategySheet sheet =
+      PauseDurationSheet{.profileName = "Deep Work",
+                         .title = "Pause Duration",
+                         .description = std::nullopt,
+                         .actionTitle = "Start Blocking",
+                         .onDurationSelected = [&](std::int64_t m) { chosen.push_back(m); },
+                         .durationMinutes = 20,
+                         .snapPoints = {5, 10, 15, 20, 30, 45, 60}};
+  runtime = run(
+      BlockingStrategyActionView{strategySheetView(sheet), {PresentationDetent::medium}}.view());
   ui = std::make_unique<Inspector>(*runtime);
   ui->findText("Start Blocking").tap();
   EXPECT_EQ(chosen, std::vector<std::int64_t>{20});

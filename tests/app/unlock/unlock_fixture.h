@@ -41,14 +41,15 @@ struct UnlockFixture : ::testing::Test {
   static std::size_t drain() { return platform::foundation::RunLoop::main().runUntilIdle(); }
 
   // A stored tag of `kind` carrying the given URI records (none: a blank tag).
-  static platform::nfc::VirtualTag makeTag(platform::nfc::NFCTagKind kind,
-                                           const std::vector<std::string>& links = {},
-                                           std::optional<std::size_t> capacity = std::nullopt,
-                                           platform::nfc::NFCNDEFStatus status = platform::nfc::NFCNDEFStatus::readWrite) {
+  static platform::nfc::VirtualTag makeTag(
+      platform::nfc::NFCTagKind kind, const std::vector<std::string>& links = {},
+      std::optional<std::size_t> capacity = std::nullopt,
+      platform::nfc::NFCNDEFStatus status = platform::nfc::NFCNDEFStatus::readWrite) {
     platform::foundation::Data ndef;
     if (!links.empty()) {
       platform::nfc::NFCNDEFMessage message;
-      for (const auto& link : links) message.records.push_back(*platform::nfc::NFCNDEFPayload::wellKnownTypeURIPayload(link));
+      for (const auto& link : links)
+        message.records.push_back(*platform::nfc::NFCNDEFPayload::wellKnownTypeURIPayload(link));
       ndef = message.data();
     }
     return platform::nfc::VirtualTagStore::create(kind, capacity, ndef, status);
@@ -67,6 +68,7 @@ struct UnlockFixture : ::testing::Test {
   }
 };
 
-inline const std::string kProfileLink = "https://murvi.example/profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
+inline const std::string kProfileLink =
+    "https://murvi.example/profile/E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
 
 }  // namespace murvi

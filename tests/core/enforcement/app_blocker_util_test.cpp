@@ -18,7 +18,9 @@ using platform::screentime::WebDomainToken;
 
 ApplicationToken app(const char* id) { return ApplicationToken::forIdentifier(id); }
 ActivityCategoryToken category(const char* id) { return ActivityCategoryToken::forIdentifier(id); }
-std::string b64(const char* id) { return platform::foundation::base64Encode(platform::foundation::dataFromString(id)); }
+std::string b64(const char* id) {
+  return platform::foundation::base64Encode(platform::foundation::dataFromString(id));
+}
 Json token(const char* id) { return {{"data", b64(id)}}; }
 
 SharedData::ProfileSnapshot blockMode() {
@@ -30,7 +32,9 @@ SharedData::ProfileSnapshot blockMode() {
 }
 
 // The whole store after the operation, as the host reads it.
-Json store() { return ManagedSettingsRegistry::dump().value(AppBlockerUtil::kStoreName, Json::object()); }
+Json store() {
+  return ManagedSettingsRegistry::dump().value(AppBlockerUtil::kStoreName, Json::object());
+}
 
 TEST(AppBlockerUtil, WritesEverySettingItOwnsForEachMode) {
   struct Case {
@@ -39,25 +43,32 @@ TEST(AppBlockerUtil, WritesEverySettingItOwnsForEachMode) {
     Json expected;
   };
   const std::vector<Case> cases = {
-      {"block mode, apps and a category, no web blocking", [](auto&) {},
+      {"block mode, apps and a category, no web blocking",
+       [](auto&) {},
        {{"shield.applications", {token("a1"), token("a2")}},
-        {"shield.applicationCategories", {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
+        {"shield.applicationCategories",
+         {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
         {"application.denyAppRemoval", false},
         {"application.denyAppInstallation", false}}},
       {"block mode, only categories: no app shield",
        [](auto& p) {
          p.selectedActivity.applicationTokens.clear();
-         p.selectedActivity.categoryTokens = {category("games"), category("social"), category("travel")};
+         p.selectedActivity.categoryTokens = {category("games"), category("social"),
+                                              category("travel")};
        },
        {{"shield.applicationCategories",
-         {{"specific", {{"categories", {token("games"), token("social"), token("travel")}}, {"except", Json::array()}}}}},
+         {{"specific",
+           {{"categories", {token("games"), token("social"), token("travel")}},
+            {"except", Json::array()}}}}},
         {"application.denyAppRemoval", false},
         {"application.denyAppInstallation", false}}},
       {"block mode with Safari blocking: the selection's categories and domains",
        [](auto& p) { p.enableSafariBlocking = true; },
        {{"shield.applications", {token("a1"), token("a2")}},
-        {"shield.applicationCategories", {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
-        {"shield.webDomainCategories", {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
+        {"shield.applicationCategories",
+         {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
+        {"shield.webDomainCategories",
+         {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
         {"shield.webDomains", {token("news.com")}},
         {"application.denyAppRemoval", false},
         {"application.denyAppInstallation", false}}},
@@ -73,7 +84,8 @@ TEST(AppBlockerUtil, WritesEverySettingItOwnsForEachMode) {
          p.domains = std::vector<std::string>{"work.com"};
        },
        {{"shield.applications", {token("a1"), token("a2")}},
-        {"shield.applicationCategories", {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
+        {"shield.applicationCategories",
+         {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
         {"webContent.blockedByFilter", {{"all", {{"except", {{{"domain", "work.com"}}}}}}}},
         {"application.denyAppRemoval", false},
         {"application.denyAppInstallation", false}}},
@@ -85,14 +97,19 @@ TEST(AppBlockerUtil, WritesEverySettingItOwnsForEachMode) {
          p.enableBlockAppInstallation = true;
        },
        {{"shield.applications", {token("a1"), token("a2")}},
-        {"shield.applicationCategories", {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
+        {"shield.applicationCategories",
+         {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
         {"webContent.blockedByFilter",
-         {{"auto", {{"domains", {{{"domain", "a.com"}}, {{"domain", "b.com"}}}}, {"except", Json::array()}}}}},
+         {{"auto",
+           {{"domains", {{{"domain", "a.com"}}, {{"domain", "b.com"}}}},
+            {"except", Json::array()}}}}},
         {"application.denyAppRemoval", true},
         {"application.denyAppInstallation", true}}},
-      {"domains only: a specific filter", [](auto& p) { p.domains = std::vector<std::string>{"x.com"}; },
+      {"domains only: a specific filter",
+       [](auto& p) { p.domains = std::vector<std::string>{"x.com"}; },
        {{"shield.applications", {token("a1"), token("a2")}},
-        {"shield.applicationCategories", {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
+        {"shield.applicationCategories",
+         {{"specific", {{"categories", {token("games")}}, {"except", Json::array()}}}}},
         {"webContent.blockedByFilter", {{"specific", {{"domains", {{{"domain", "x.com"}}}}}}}},
         {"application.denyAppRemoval", false},
         {"application.denyAppInstallation", false}}},
@@ -123,8 +140,10 @@ TEST(AppBlockerUtil, GrantsLetAppsAndCategoriesThroughButNotDomains) {
   EXPECT_EQ(s["shield.applications"], Json({token("a2")}));
   EXPECT_EQ(s["shield.applicationCategories"],
             Json({{"specific", {{"categories", {token("games")}}, {"except", {token("a1")}}}}}));
-  EXPECT_EQ(s["shield.webDomainCategories"],
-            Json({{"specific", {{"categories", {token("games"), token("social")}}, {"except", Json::array()}}}}));
+  EXPECT_EQ(
+      s["shield.webDomainCategories"],
+      Json({{"specific",
+             {{"categories", {token("games"), token("social")}}, {"except", Json::array()}}}}));
   EXPECT_EQ(s["shield.webDomains"], Json({token("news.com")}));
 
   // Allow mode: a granted app joins the open ones; a granted category changes nothing.
@@ -144,12 +163,14 @@ TEST(AppBlockerUtil, LiftsForABreakKeepingStrictModeAndLiftsEverythingAtTheEnd) 
     AppBlockerUtil blocker;
     blocker.activateRestrictions(p);
     blocker.deactivateRestrictionsForBreak(p);
-    EXPECT_EQ(store(), Json({{"application.denyAppRemoval", true}, {"application.denyAppInstallation", false}}));
+    EXPECT_EQ(store(), Json({{"application.denyAppRemoval", true},
+                             {"application.denyAppInstallation", false}}));
 
     p.enableStrictMode = false;
     blocker.activateRestrictions(p);
     blocker.deactivateRestrictionsForBreak(p);
-    EXPECT_EQ(store(), Json({{"application.denyAppRemoval", false}, {"application.denyAppInstallation", false}}));
+    EXPECT_EQ(store(), Json({{"application.denyAppRemoval", false},
+                             {"application.denyAppInstallation", false}}));
 
     blocker.activateRestrictions(p);
     blocker.deactivateRestrictions();

@@ -33,7 +33,9 @@ DateComponents hm(int hour, int minute) {
   return c;
 }
 
-std::optional<platform::foundation::Data> data(const char* json) { return platform::foundation::dataFromString(json); }
+std::optional<platform::foundation::Data> data(const char* json) {
+  return platform::foundation::dataFromString(json);
+}
 
 // What a call prints on the console.
 template <class F>
@@ -83,9 +85,10 @@ TEST_F(IntervalRegistration, DurationsComeFromTheSettingsWithFallbacks) {
   };
   const std::vector<Case> cases = {
       {"timer of 45 minutes", DeviceActivityCenterUtil::startStrategyTimerActivity,
-       DeviceActivityCenterUtil::strategyTimerActivityName, data(R"({"durationInMinutes":45,"hideStopButton":true})"),
-       full(2024, 3, 5, 10, 45, 0)},
-      {"timer settings without hideStopButton", DeviceActivityCenterUtil::startStrategyTimerActivity,
+       DeviceActivityCenterUtil::strategyTimerActivityName,
+       data(R"({"durationInMinutes":45,"hideStopButton":true})"), full(2024, 3, 5, 10, 45, 0)},
+      {"timer settings without hideStopButton",
+       DeviceActivityCenterUtil::startStrategyTimerActivity,
        DeviceActivityCenterUtil::strategyTimerActivityName, data(R"({"durationInMinutes":45})"),
        full(2024, 3, 5, 10, 15, 0)},
       {"timer without settings", DeviceActivityCenterUtil::startStrategyTimerActivity,
@@ -110,17 +113,24 @@ TEST_F(IntervalRegistration, DurationsComeFromTheSettingsWithFallbacks) {
     EXPECT_FALSE(schedule->repeats) << c.name;
     EXPECT_EQ(schedule->intervalEnd, *c.end) << c.name;
   }
-  EXPECT_EQ(DeviceActivityCenterUtil::strategyTimerActivityName(id_).rawValue, "StrategyTimerActivity:" + id_.uuidString());
-  EXPECT_EQ(DeviceActivityCenterUtil::pauseActivityName(id_).rawValue, "PauseScheduleActivity:" + id_.uuidString());
+  EXPECT_EQ(DeviceActivityCenterUtil::strategyTimerActivityName(id_).rawValue,
+            "StrategyTimerActivity:" + id_.uuidString());
+  EXPECT_EQ(DeviceActivityCenterUtil::pauseActivityName(id_).rawValue,
+            "PauseScheduleActivity:" + id_.uuidString());
 }
 
 TEST_F(IntervalRegistration, SchedulesRegisterDailyOrAreRemoved) {
   BlockedProfileSchedule nightly{{Weekday::monday, Weekday::friday}, 22, 0, 6, 0, Clock::now()};
-  auto out = printed([&] { DeviceActivityCenterUtil::scheduleTimerActivity({id_, std::nullopt, nightly}); });
-  EXPECT_EQ(out, "Scheduled restrictions from hour: 22 minute: 0 isLeapMonth: false  to hour: 6 minute: 0 "
-                 "isLeapMonth: false  daily\n");
+  auto out = printed([&] {
+    DeviceActivityCenterUtil::scheduleTimerActivity({id_, std::nullopt, nightly});
+  });
+  EXPECT_EQ(
+      out,
+      "Scheduled restrictions from hour: 22 minute: 0 isLeapMonth: false  to hour: 6 minute: 0 "
+      "isLeapMonth: false  daily\n");
   EXPECT_EQ(center_.activities(), std::vector{DeviceActivityName(id_.uuidString())});
-  EXPECT_EQ(center_.schedule(DeviceActivityName(id_.uuidString())), (DeviceActivitySchedule{hm(22, 0), hm(6, 0), true, {}}));
+  EXPECT_EQ(center_.schedule(DeviceActivityName(id_.uuidString())),
+            (DeviceActivitySchedule{hm(22, 0), hm(6, 0), true, {}}));
   EXPECT_EQ(DeviceActivityCenterUtil::getActiveScheduleTimerActivity({id_, std::nullopt, nightly}),
             DeviceActivityName(id_.uuidString()));
 
@@ -130,7 +140,8 @@ TEST_F(IntervalRegistration, SchedulesRegisterDailyOrAreRemoved) {
   nightly.days.clear();
   DeviceActivityCenterUtil::scheduleTimerActivity({id_, std::nullopt, nightly});
   EXPECT_TRUE(center_.activities().empty());
-  EXPECT_EQ(printed([] { DeviceActivityCenterUtil::stopActivities({}); }), "No activities to stop\n");
+  EXPECT_EQ(printed([] { DeviceActivityCenterUtil::stopActivities({}); }),
+            "No activities to stop\n");
 }
 
 TEST_F(IntervalRegistration, ASecondBreakReplacesTheFirstAndARefusalIsThrown) {
@@ -138,12 +149,14 @@ TEST_F(IntervalRegistration, ASecondBreakReplacesTheFirstAndARefusalIsThrown) {
   Clock::advance(60);
   DeviceActivityCenterUtil::startBreakTimerActivity({id_, std::nullopt, std::nullopt}, 600);
   EXPECT_EQ(center_.activities(), std::vector{DeviceActivityCenterUtil::breakActivityName(id_)});
-  EXPECT_EQ(center_.schedule(DeviceActivityCenterUtil::breakActivityName(id_))->intervalEnd, full(2024, 3, 5, 10, 11, 0));
+  EXPECT_EQ(center_.schedule(DeviceActivityCenterUtil::breakActivityName(id_))->intervalEnd,
+            full(2024, 3, 5, 10, 11, 0));
 
   // Five minutes after midnight, a five-minute break makes a ten-minute interval: refused.
   Clock::set(localDate(2024, 3, 6, 0, 5));
-  EXPECT_THROW(DeviceActivityCenterUtil::startBreakTimerActivity({id_, std::nullopt, std::nullopt}, 300),
-               DeviceActivityCenter::MonitoringError);
+  EXPECT_THROW(
+      DeviceActivityCenterUtil::startBreakTimerActivity({id_, std::nullopt, std::nullopt}, 300),
+      DeviceActivityCenter::MonitoringError);
   EXPECT_TRUE(center_.activities().empty());
 }
 
@@ -159,10 +172,13 @@ TEST_F(IntervalRegistration, GrantIntervalsStopBySessionAndLeaveOthers) {
   auto a = grant("A", 15), b = grant("B", 0.5);
   SoftUnblockGrantScheduler::schedule(a);
   SoftUnblockGrantScheduler::schedule(b);
-  center_.startMonitoring(DeviceActivityName("SoftUnblockGrantTimerActivity:garbage"), {hm(9, 0), hm(17, 0), true, {}});
+  center_.startMonitoring(DeviceActivityName("SoftUnblockGrantTimerActivity:garbage"),
+                          {hm(9, 0), hm(17, 0), true, {}});
   DeviceActivityCenterUtil::startBreakTimerActivity({id_, std::nullopt, std::nullopt}, 600);
-  EXPECT_EQ(center_.schedule(SoftUnblockGrantScheduler::activityName(a))->intervalEnd, full(2024, 3, 5, 10, 15, 0));
-  EXPECT_EQ(center_.schedule(SoftUnblockGrantScheduler::activityName(b))->intervalEnd, full(2024, 3, 5, 10, 1, 0));
+  EXPECT_EQ(center_.schedule(SoftUnblockGrantScheduler::activityName(a))->intervalEnd,
+            full(2024, 3, 5, 10, 15, 0));
+  EXPECT_EQ(center_.schedule(SoftUnblockGrantScheduler::activityName(b))->intervalEnd,
+            full(2024, 3, 5, 10, 1, 0));
 
   SoftUnblockGrantScheduler::stopGrantActivities(std::string("A"));
   EXPECT_EQ(center_.activities().size(), 3u);

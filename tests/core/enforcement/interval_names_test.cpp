@@ -26,7 +26,8 @@ TEST(IntervalNames, ParseIntoHandlerAndProfile) {
       {":abc", "ScheduleTimerActivity", ":abc", true},
       {"abc:", "ScheduleTimerActivity", "abc:", true},
       {"SomethingElse:" + P, "SomethingElse", P, false},
-      {"SoftUnblockGrantTimerActivity:" + P + "|S|" + P, "SoftUnblockGrantTimerActivity", P + "|S|" + P, true},
+      {"SoftUnblockGrantTimerActivity:" + P + "|S|" + P, "SoftUnblockGrantTimerActivity",
+       P + "|S|" + P, true},
       {"A:B:C", "A", "B:C", false},
   };
   for (const auto& c : cases) {
@@ -43,8 +44,8 @@ TEST(IntervalNames, ParseIntoHandlerAndProfile) {
 
 TEST(IntervalNames, ScheduleActivitiesKeepsOnlyBareProfileUUIDs) {
   auto kept = ScheduleTimerActivity::scheduleActivities(
-      {DeviceActivityName(P), DeviceActivityName("BreakScheduleActivity:" + P), DeviceActivityName("not-a-uuid"),
-       DeviceActivityName("ScheduleTimerActivity:" + P)});
+      {DeviceActivityName(P), DeviceActivityName("BreakScheduleActivity:" + P),
+       DeviceActivityName("not-a-uuid"), DeviceActivityName("ScheduleTimerActivity:" + P)});
   EXPECT_EQ(kept, std::vector<DeviceActivityName>{DeviceActivityName(P)});
 }
 
@@ -53,9 +54,11 @@ TEST(IntervalNames, GrantNamesParseBackOrNotAtAll) {
   grant.profileId = *UUID::fromString(P);
   grant.sessionId = "5A2B3C4D-0000-4000-8000-000000000001";
   auto name = SoftUnblockGrantScheduler::activityName(grant);
-  EXPECT_EQ(name.rawValue, "SoftUnblockGrantTimerActivity:" + P + "|" + grant.sessionId + "|" + grant.id.uuidString());
-  EXPECT_EQ(SoftUnblockGrantScheduler::parseActivityIdentifiers(name),
-            (SoftUnblockGrantScheduler::ActivityIdentifiers{grant.profileId, grant.sessionId, grant.id}));
+  EXPECT_EQ(name.rawValue, "SoftUnblockGrantTimerActivity:" + P + "|" + grant.sessionId + "|" +
+                               grant.id.uuidString());
+  EXPECT_EQ(
+      SoftUnblockGrantScheduler::parseActivityIdentifiers(name),
+      (SoftUnblockGrantScheduler::ActivityIdentifiers{grant.profileId, grant.sessionId, grant.id}));
 
   const std::string G = grant.id.uuidString();
   for (const std::string& bad : {
@@ -68,7 +71,9 @@ TEST(IntervalNames, GrantNamesParseBackOrNotAtAll) {
            "SoftUnblockGrantTimerActivity:" + P + "|S|nope",
            "SoftUnblockGrantTimerActivity:" + P + "|S|x|" + G,
        }) {
-    EXPECT_EQ(SoftUnblockGrantScheduler::parseActivityIdentifiers(DeviceActivityName(bad)), std::nullopt) << bad;
+    EXPECT_EQ(SoftUnblockGrantScheduler::parseActivityIdentifiers(DeviceActivityName(bad)),
+              std::nullopt)
+        << bad;
   }
   // A colon after the first stays inside the session piece.
   auto odd = SoftUnblockGrantScheduler::parseActivityIdentifiers(

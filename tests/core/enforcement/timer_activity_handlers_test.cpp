@@ -42,7 +42,8 @@ class Handlers : public DeviceFixture {
     p_.id = UUID();
     p_.name = "P";
     p_.selectedActivity.applicationTokens = {kApp};
-    p_.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, localDate(2024, 3, 4, 9, 0)};
+    p_.schedule =
+        BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, localDate(2024, 3, 4, 9, 0)};
     p_.breakTimeInMinutes = 15;
     q_.id = UUID();
     q_.name = "Q";

@@ -1,7 +1,7 @@
 // Reading the table's hex texts into colours.
-#include <gtest/gtest.h>
-
 #include "core/theme/theme_color.h"
+
+#include <gtest/gtest.h>
 
 namespace murvi {
 namespace {
@@ -25,9 +25,9 @@ TEST(ThemeColorTest, HexTextsOfEveryAcceptedLengthAndTheFallback) {
       {"", bytes(1, 1, 0, 1)},
       {"#", bytes(1, 1, 0, 1)},
       {"  (#b026ff)!  ", bytes(0xb0, 0x26, 0xff)},  // punctuation and blanks stripped at both ends
-      {"#12G456", bytes(0, 0, 0x12)},              // digits read up to the first non-hex one
-      {"0x1234", bytes(0, 0x12, 0x34)},            // the scanner's prefix; six characters counted
-      {"#ÄBC", bytes(0, 0, 0)},                    // a letter is kept: three characters, no digits
+      {"#12G456", bytes(0, 0, 0x12)},               // digits read up to the first non-hex one
+      {"0x1234", bytes(0, 0x12, 0x34)},             // the scanner's prefix; six characters counted
+      {"#ÄBC", bytes(0, 0, 0)},                     // a letter is kept: three characters, no digits
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -74,7 +74,8 @@ int runMonitor(const char* callback, const platform::screentime::DeviceActivityN
 const ApplicationToken kChat = ApplicationToken::forIdentifier("com.example.chatterbox");
 const ActivityCategoryToken kGames = ActivityCategoryToken::forIdentifier("games");
 
-SharedData::SessionSnapshot runningSession(const std::string& id, const std::string& tag, const UUID& profileId) {
+SharedData::SessionSnapshot runningSession(const std::string& id, const std::string& tag,
+                                           const UUID& profileId) {
   SharedData::SessionSnapshot s;
   s.id = id;
   s.tag = tag;
@@ -102,7 +103,8 @@ class DeviceMonitorProcess : public ::testing::Test {
   ScopedFrozenClock clock_{local(2024, 3, 5, 8, 0)};
   DeviceActivityRuntime runtime_{std::filesystem::path(MURVI_BIN_DIR) / "MurviDeviceMonitor"};
 
-  void expectDelivered(const std::vector<DeviceActivityRuntime::Delivery>& delivered, const std::string& callback) {
+  void expectDelivered(const std::vector<DeviceActivityRuntime::Delivery>& delivered,
+                       const std::string& callback) {
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].callback, callback);
     EXPECT_EQ(delivered[0].exitStatus, 0) << delivered[0].output;
@@ -111,13 +113,15 @@ class DeviceMonitorProcess : public ::testing::Test {
   }
   static bool restrictionsInForce() {
     return ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt) &&
-           ManagedSettingsRegistry::isCategoryShielded(kGames) && ManagedSettingsRegistry::isAppRemovalDenied();
+           ManagedSettingsRegistry::isCategoryShielded(kGames) &&
+           ManagedSettingsRegistry::isAppRemovalDenied();
   }
 };
 
 TEST_F(DeviceMonitorProcess, AScheduleStartsAndEndsASessionWithoutTheMainProgram) {
   auto p = profile("Work");
-  p.schedule = BlockedProfileSchedule{{Weekday::monday, Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 4, 12, 0)};
+  p.schedule = BlockedProfileSchedule{
+      {Weekday::monday, Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 4, 12, 0)};
   SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
   DeviceActivityCenterUtil::scheduleTimerActivity(p);
   EXPECT_TRUE(runtime_.deliverDue().empty());
@@ -150,12 +154,14 @@ TEST_F(DeviceMonitorProcess, AStrategyTimerThatCrossesMidnightEndsWhenItShould) 
   Clock::set(local(2024, 3, 5, 23, 50));
   auto p = profile("Evening");
   p.blockingStrategyId = "ShortcutTimerBlockingStrategy";
-  p.strategyData = platform::foundation::dataFromString(R"({"durationInMinutes":30,"hideStopButton":false})");
+  p.strategyData =
+      platform::foundation::dataFromString(R"({"durationInMinutes":30,"hideStopButton":false})");
   SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
   // What the timer strategy leaves behind: the interval and the running session, without
   // restrictions (the interval's start writes them).
   DeviceActivityCenterUtil::startStrategyTimerActivity(p);
-  SharedData::setActiveScheduleSession(runningSession("S-1", "ShortcutTimerBlockingStrategy", p.id));
+  SharedData::setActiveScheduleSession(
+      runningSession("S-1", "ShortcutTimerBlockingStrategy", p.id));
 
   expectDelivered(runtime_.deliverDue(), "intervalDidStart");
   EXPECT_TRUE(restrictionsInForce());
@@ -200,8 +206,8 @@ TEST_F(DeviceMonitorProcess, AScheduleStartReplacesAnotherProfilesSessionWithout
   EXPECT_EQ(SharedData::activeScheduleSession()->blockedProfileId, work.id);
   // Only what "Work" asks for is in force: its app, nothing of the allow-mode profile.
   EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(kChat, std::nullopt));
-  EXPECT_FALSE(ManagedSettingsRegistry::isApplicationShielded(ApplicationToken::forIdentifier("com.example.ledger"),
-                                                              std::nullopt));
+  EXPECT_FALSE(ManagedSettingsRegistry::isApplicationShielded(
+      ApplicationToken::forIdentifier("com.example.ledger"), std::nullopt));
   EXPECT_FALSE(ManagedSettingsRegistry::isWebDomainFiltered("other.example"));
   EXPECT_FALSE(ManagedSettingsRegistry::isAppRemovalDenied());
 }

@@ -46,7 +46,8 @@ class ShieldConfigTest : public ::testing::Test {
     SharedData::ProfileSnapshot snapshot;
     snapshot.id = profileId;
     snapshot.enableAllowMode = allowMode;
-    if (minutes) snapshot.strategyData = SoftUnblockStrategyData::encodedData(*minutes, 3, std::nullopt);
+    if (minutes)
+      snapshot.strategyData = SoftUnblockStrategyData::encodedData(*minutes, 3, std::nullopt);
     SharedData::setProfileSnapshots({{profileId.uuidString(), snapshot}});
     SoftUnblockSessionState state;
     state.sessionId = "s";
@@ -66,7 +67,8 @@ TEST_F(ShieldConfigTest, StandardScreenForEachItemWithoutASession) {
   EXPECT_EQ(ext.configuration(app), standard("Chirp"));
   EXPECT_EQ(ext.configuration(nameless), standard("App"));
   EXPECT_EQ(ext.configuration(app, social), standard("Chirp"));
-  EXPECT_EQ(ext.configuration(screentime::WebDomain(std::string("example.com"))), standard("example.com"));
+  EXPECT_EQ(ext.configuration(screentime::WebDomain(std::string("example.com"))),
+            standard("example.com"));
   EXPECT_EQ(ext.configuration(screentime::WebDomain(), social), standard("Website"));
 
   auto c = standard("Chirp");
@@ -78,7 +80,11 @@ TEST_F(ShieldConfigTest, StandardScreenForEachItemWithoutASession) {
 }
 
 TEST_F(ShieldConfigTest, TemporaryAccessScreenCountsOpensLeft) {
-  struct Case { std::int64_t maximum, used; std::optional<std::int64_t> minutes; std::string button, lines; };
+  struct Case {
+    std::int64_t maximum, used;
+    std::optional<std::int64_t> minutes;
+    std::string button, lines;
+  };
   for (const auto& c : {Case{3, 1, 15, "Open for 15m", "Chirp (2/3)\n●  ●  ○"},
                         Case{2, 0, 90, "Open for 60m", "Chirp (2/2)\n●  ●"},
                         Case{1, 0, 3, "Open for 5m", "Chirp (1/1)\n●"},
@@ -108,14 +114,19 @@ TEST_F(ShieldConfigTest, CategoryShieldOffersTheCategoryUnlessInAllowMode) {
 }
 
 TEST_F(ShieldConfigTest, ExhaustedScreenAndResetCountdown) {
-  struct Case { std::int64_t maximum; std::optional<double> resetIn; std::string subtitle; };
-  for (const auto& c : {Case{3, std::nullopt, "You used all 3 opens for this session."},
-                        Case{1, std::nullopt, "You already used your open for this session."},
-                        Case{3, 30, "You used all 3 opens for this session. Resets in 1m"},
-                        Case{3, 59 * 60 + 30, "You used all 3 opens for this session. Resets in 1h"},
-                        Case{3, 119 * 60, "You used all 3 opens for this session. Resets in 1h"},
-                        Case{3, 10 * 60, "You used all 3 opens for this session. Resets in 10m"},
-                        Case{3, 2 * 3600, "You used all 3 opens for this session. Resets in 2h"}}) {
+  struct Case {
+    std::int64_t maximum;
+    std::optional<double> resetIn;
+    std::string subtitle;
+  };
+  for (const auto& c :
+       {Case{3, std::nullopt, "You used all 3 opens for this session."},
+        Case{1, std::nullopt, "You already used your open for this session."},
+        Case{3, 30, "You used all 3 opens for this session. Resets in 1m"},
+        Case{3, 59 * 60 + 30, "You used all 3 opens for this session. Resets in 1h"},
+        Case{3, 119 * 60, "You used all 3 opens for this session. Resets in 1h"},
+        Case{3, 10 * 60, "You used all 3 opens for this session. Resets in 10m"},
+        Case{3, 2 * 3600, "You used all 3 opens for this session. Resets in 2h"}}) {
     auto state = startSession(c.maximum, c.maximum);
     if (c.resetIn) {
       state.allowanceResetIntervalInHours = 3;
@@ -132,8 +143,12 @@ TEST_F(ShieldConfigTest, ExhaustedScreenAndResetCountdown) {
 
 TEST_F(ShieldConfigTest, AnItemWithARunningOpenGetsTheStandardScreen) {
   auto state = startSession(3, 0);
-  SoftUnblockGrant grant{foundation::UUID(), "s", profileId, SoftUnblockResource::application(*app.token),
-                         start, start.addingTimeInterval(900)};
+  SoftUnblockGrant grant{foundation::UUID(),
+                         "s",
+                         profileId,
+                         SoftUnblockResource::application(*app.token),
+                         start,
+                         start.addingTimeInterval(900)};
   ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
   EXPECT_EQ(Ext().configuration(app), Ext::makeShieldConfiguration("Chirp"));
   foundation::Clock::advance(900);

@@ -67,7 +67,8 @@ void seedSession(platform::data::ModelContext& context, const std::string& state
   auto profile = profileNamed(context, "Deep work");
   if (!profile) throw std::runtime_error("run `profiles` first");
   profile->setBlockingStrategyId(std::string("NFCTimerBlockingStrategy"));
-  profile->setStrategyData(platform::foundation::dataFromString(R"({"durationInMinutes":50,"hideStopButton":false})"));
+  profile->setStrategyData(
+      platform::foundation::dataFromString(R"({"durationInMinutes":50,"hideStopButton":false})"));
   Date now = Clock::now();
   auto s = BlockedProfileSession::create("NFCTimerBlockingStrategy", profile, false);
   s->setStartTime(now.addingTimeInterval(-20 * 60 - 25));

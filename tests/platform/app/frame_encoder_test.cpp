@@ -37,21 +37,21 @@ struct Screen {
   std::shared_ptr<Shown> shown;
   ui::View body(ui::Context&) const {
     auto shown = this->shown;
-  std::vector<ui::View> rows;
-  for (int i = 0; i < 5; ++i)
-    rows.push_back(ui::HStack({ui::Text("Row " + std::to_string(i)), ui::Spacer(),
-                               ui::Toggle("On", ui::Binding<bool>::constant(i % 2 == 0))})
-                       .padding(8)
-                       .id("row-" + std::to_string(i)));
-  return ui::NavigationStack(
-      ui::VStack({
-                     ui::Text("Count: " + std::to_string(shown->count)).identifier("count"),
-                     ui::Button("Add", [shown] { ++shown->count; }).identifier("add"),
-                     ui::VStack(rows),
-                 })
-          .sheet(ui::Binding<bool>([shown] { return shown->sheet; },
-                                   [shown](const bool& on) { shown->sheet = on; }),
-                 [] { return ui::Text("Sheet").identifier("sheetText"); }));
+    std::vector<ui::View> rows;
+    for (int i = 0; i < 5; ++i)
+      rows.push_back(ui::HStack({ui::Text("Row " + std::to_string(i)), ui::Spacer(),
+                                 ui::Toggle("On", ui::Binding<bool>::constant(i % 2 == 0))})
+                         .padding(8)
+                         .id("row-" + std::to_string(i)));
+    return ui::NavigationStack(
+        ui::VStack({
+                       ui::Text("Count: " + std::to_string(shown->count)).identifier("count"),
+                       ui::Button("Add", [shown] { ++shown->count; }).identifier("add"),
+                       ui::VStack(rows),
+                   })
+            .sheet(ui::Binding<bool>([shown] { return shown->sheet; },
+                                     [shown](const bool& on) { shown->sheet = on; }),
+                   [] { return ui::Text("Sheet").identifier("sheetText"); }));
   }
 };
 
@@ -278,10 +278,10 @@ TEST_F(FrameEncoderTest, FramesFoldedWhileWaitingLeaveTheHostWithTheNewestTree) 
     bool sheet;
   };
   const std::vector<std::vector<Step>> cases = {
-      {{1, false}, {2, false}},             // one node changed twice
-      {{1, true}, {1, false}},              // a sheet that came and left while waiting
-      {{1, false}, {1, true}, {2, true}},   // a sheet that came, then another change
-      {{1, true}, {2, true}, {2, false}},   // a change inside what then left
+      {{1, false}, {2, false}},            // one node changed twice
+      {{1, true}, {1, false}},             // a sheet that came and left while waiting
+      {{1, false}, {1, true}, {2, true}},  // a sheet that came, then another change
+      {{1, true}, {2, true}, {2, false}},  // a change inside what then left
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {
     *shown = {};

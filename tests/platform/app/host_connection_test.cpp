@@ -166,8 +166,8 @@ TEST_F(HostConnectionTest, AHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
       lastFrame = number;
       changed.notify_all();
     }
-    connection.sendFrame(HostMessage::from(
-        protocol::Frame{foundation::Json{{"number", number}, {"padding", padding}}, "", {}, {}, false}));
+    connection.sendFrame(HostMessage::from(protocol::Frame{
+        foundation::Json{{"number", number}, {"padding", padding}}, "", {}, {}, false}));
   });
   std::thread loop([] { RunLoop::main().run(0.005); });
   for (int i = 1; i <= 5; ++i)

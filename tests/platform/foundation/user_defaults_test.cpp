@@ -50,9 +50,9 @@ TEST_F(UserDefaultsTest, EveryKindOfValueReadsBackWithItsKind) {
 
 TEST_F(UserDefaultsTest, APrefixReadHoldsExactlyTheEntriesWhoseKeysStartWithIt) {
   auto& defaults = UserDefaults::group();
-  const std::vector<std::string> keys = {
-      "grant.",  "grant.a", "grant.b",  "grantX", "gran", "graNt.c", "grant",
-      "50%_off", "50%Xoff", "50_%off", "50%",    "é.one", "é.two",  "e.one"};
+  const std::vector<std::string> keys = {"grant.",  "grant.a", "grant.b", "grantX",  "gran",
+                                         "graNt.c", "grant",   "50%_off", "50%Xoff", "50_%off",
+                                         "50%",     "é.one",   "é.two",   "e.one"};
   for (const auto& key : keys) defaults.set(key, Data{1, 2});
   defaults.set("grant.text", "not data");
 

@@ -29,7 +29,9 @@ DateComponents time(int hour, int minute, int second = 0) {
   return c;
 }
 
-DeviceActivitySchedule daily(DateComponents start, DateComponents end) { return {start, end, true, {}}; }
+DeviceActivitySchedule daily(DateComponents start, DateComponents end) {
+  return {start, end, true, {}};
+}
 
 TEST(DeviceActivitySchedule, FindsTheOccurrenceThatContainsOrFollowsATime) {
   ScopedTimeZone zone("Europe/Berlin");
@@ -41,15 +43,15 @@ TEST(DeviceActivitySchedule, FindsTheOccurrenceThatContainsOrFollowsATime) {
     Date end;
   };
   DateComponents fullStart, fullEnd;
-  fullStart.year = 2024, fullStart.month = 3, fullStart.day = 5, fullStart.hour = 0, fullStart.minute = 0,
-  fullStart.second = 0;
+  fullStart.year = 2024, fullStart.month = 3, fullStart.day = 5, fullStart.hour = 0,
+  fullStart.minute = 0, fullStart.second = 0;
   fullEnd.year = 2024, fullEnd.month = 3, fullEnd.day = 6, fullEnd.hour = 0, fullEnd.minute = 30,
   fullEnd.second = 0;
   const std::vector<Case> cases = {
       {"inside a day window", daily(time(9, 0), time(17, 0)), local(2024, 3, 5, 12, 0),
        local(2024, 3, 5, 9, 0), local(2024, 3, 5, 17, 0)},
-      {"before it", daily(time(9, 0), time(17, 0)), local(2024, 3, 5, 8, 0), local(2024, 3, 5, 9, 0),
-       local(2024, 3, 5, 17, 0)},
+      {"before it", daily(time(9, 0), time(17, 0)), local(2024, 3, 5, 8, 0),
+       local(2024, 3, 5, 9, 0), local(2024, 3, 5, 17, 0)},
       {"at its end: the next day's", daily(time(9, 0), time(17, 0)), local(2024, 3, 5, 17, 0),
        local(2024, 3, 6, 9, 0), local(2024, 3, 6, 17, 0)},
       {"past midnight, after the start", daily(time(22, 0), time(6, 0)), local(2024, 3, 5, 23, 0),
@@ -58,10 +60,16 @@ TEST(DeviceActivitySchedule, FindsTheOccurrenceThatContainsOrFollowsATime) {
        local(2024, 3, 5, 22, 0), local(2024, 3, 6, 6, 0)},
       {"end equal to start lasts a day", daily(time(8, 0), time(8, 0)), local(2024, 3, 5, 9, 0),
        local(2024, 3, 5, 8, 0), local(2024, 3, 6, 8, 0)},
-      {"one-shot from midnight", {time(0, 0, 0), time(10, 30, 0), false, {}}, local(2024, 3, 5, 10, 0),
-       local(2024, 3, 5, 0, 0), local(2024, 3, 5, 10, 30)},
-      {"full dates across midnight", {fullStart, fullEnd, false, {}}, local(2024, 3, 5, 23, 50),
-       local(2024, 3, 5, 0, 0), local(2024, 3, 6, 0, 30)},
+      {"one-shot from midnight",
+       {time(0, 0, 0), time(10, 30, 0), false, {}},
+       local(2024, 3, 5, 10, 0),
+       local(2024, 3, 5, 0, 0),
+       local(2024, 3, 5, 10, 30)},
+      {"full dates across midnight",
+       {fullStart, fullEnd, false, {}},
+       local(2024, 3, 5, 23, 50),
+       local(2024, 3, 5, 0, 0),
+       local(2024, 3, 6, 0, 30)},
   };
   for (const auto& c : cases) {
     auto occurrence = c.schedule.occurrence(c.at, Calendar::current());
@@ -125,12 +133,14 @@ TEST(DeviceActivityCenter, RefusesShortIntervalsAndTooManyActivities) {
       ASSERT_TRUE(c.refusal) << c.name << ": " << e.what();
       EXPECT_EQ(e.code(), *c.refusal) << c.name;
       if (e.code() == Code::intervalTooShort) {
-        EXPECT_STREQ(e.what(), "The activity's schedule is too short. The minimum interval is 15 minutes.");
+        EXPECT_STREQ(e.what(),
+                     "The activity's schedule is too short. The minimum interval is 15 minutes.");
       }
     }
   }
   center.stopMonitoring();
-  for (int i = 0; i < 20; ++i) center.startMonitoring(DeviceActivityName(std::to_string(i)), daily(time(9, 0), time(17, 0)));
+  for (int i = 0; i < 20; ++i)
+    center.startMonitoring(DeviceActivityName(std::to_string(i)), daily(time(9, 0), time(17, 0)));
   // Replacing one of the twenty is not a twenty-first.
   EXPECT_NO_THROW(center.startMonitoring(DeviceActivityName("7"), daily(time(10, 0), time(17, 0))));
   try {

@@ -50,7 +50,8 @@ class RuntimeTest : public murvi::DeviceFixture {
     auto text = foundation::readFile(path).value_or("");
     std::filesystem::remove(path);
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       lines.push_back(text.substr(start, end - start));
     }
     return lines;
@@ -65,7 +66,8 @@ class RuntimeTest : public murvi::DeviceFixture {
 TEST_F(RuntimeTest, RunsARepeatingWindowEveryDayAndAWindowPastMidnightIntoTheNextDay) {
   DeviceActivityRuntime runtime(monitor_);
   center_.startMonitoring(DeviceActivityName("day"), {clockTime(9, 0), clockTime(17, 0), true, {}});
-  center_.startMonitoring(DeviceActivityName("night"), {clockTime(22, 0), clockTime(6, 0), true, {}});
+  center_.startMonitoring(DeviceActivityName("night"),
+                          {clockTime(22, 0), clockTime(6, 0), true, {}});
   EXPECT_TRUE(runtime.deliverDue().empty());
   EXPECT_EQ(runtime.nextBoundary(), localDate(2024, 3, 5, 9, 0));
 
@@ -79,7 +81,8 @@ TEST_F(RuntimeTest, RunsARepeatingWindowEveryDayAndAWindowPastMidnightIntoTheNex
 
   Clock::set(localDate(2024, 3, 5, 23, 0));
   runtime.deliverDue();
-  EXPECT_EQ(seen(), (Lines{"intervalDidStart day", "intervalDidEnd day", "intervalDidStart night"}));
+  EXPECT_EQ(seen(),
+            (Lines{"intervalDidStart day", "intervalDidEnd day", "intervalDidStart night"}));
 
   Clock::set(localDate(2024, 3, 6, 9, 30));
   runtime.deliverDue();
@@ -89,7 +92,8 @@ TEST_F(RuntimeTest, RunsARepeatingWindowEveryDayAndAWindowPastMidnightIntoTheNex
 
 TEST_F(RuntimeTest, StartsAtOnceInsideTheIntervalAndDropsAOneShotAfterItsEnd) {
   DeviceActivityRuntime runtime(monitor_);
-  center_.startMonitoring(DeviceActivityName("timer"), {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
+  center_.startMonitoring(DeviceActivityName("timer"),
+                          {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
   runtime.deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart timer"}));
 
@@ -104,7 +108,8 @@ TEST_F(RuntimeTest, StartsAtOnceInsideTheIntervalAndDropsAOneShotAfterItsEnd) {
 
 TEST_F(RuntimeTest, AStoppedIntervalReportsNothingMoreNotEvenItsEnd) {
   DeviceActivityRuntime runtime(monitor_);
-  center_.startMonitoring(DeviceActivityName("break"), {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
+  center_.startMonitoring(DeviceActivityName("break"),
+                          {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
   runtime.deliverDue();
   center_.stopMonitoring({DeviceActivityName("break")});
   Clock::set(localDate(2024, 3, 5, 9, 0));
@@ -115,7 +120,8 @@ TEST_F(RuntimeTest, AStoppedIntervalReportsNothingMoreNotEvenItsEnd) {
 
 TEST_F(RuntimeTest, AHostStartedLaterDeliversWhatWasMissedAndNothingTwice) {
   center_.startMonitoring(DeviceActivityName("day"), {clockTime(9, 0), clockTime(17, 0), true, {}});
-  center_.startMonitoring(DeviceActivityName("timer"), {clockTime(0, 0, 0), clockTime(12, 0, 0), false, {}});
+  center_.startMonitoring(DeviceActivityName("timer"),
+                          {clockTime(0, 0, 0), clockTime(12, 0, 0), false, {}});
   Clock::set(localDate(2024, 3, 5, 9, 0));
   DeviceActivityRuntime(monitor_).deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart timer", "intervalDidStart day"}));
@@ -130,7 +136,8 @@ TEST_F(RuntimeTest, AHostStartedLaterDeliversWhatWasMissedAndNothingTwice) {
 }
 
 TEST_F(RuntimeTest, AOneShotThatPassedUnseenStillReportsItsStartAndEnd) {
-  center_.startMonitoring(DeviceActivityName("pause"), {clockTime(0, 0, 0), clockTime(8, 20, 0), false, {}});
+  center_.startMonitoring(DeviceActivityName("pause"),
+                          {clockTime(0, 0, 0), clockTime(8, 20, 0), false, {}});
   Clock::set(localDate(2024, 3, 5, 11, 0));
   DeviceActivityRuntime(monitor_).deliverDue();
   EXPECT_EQ(seen(), (Lines{"intervalDidStart pause", "intervalDidEnd pause"}));

@@ -16,11 +16,13 @@ TEST(InstalledApps, FirstUseWritesTheDefaultCatalogueWithThePickersCategories) {
   auto apps = InstalledApps::load();
   EXPECT_EQ(apps, InstalledApps::defaultCatalogue());
   ASSERT_TRUE(foundation::readFile(DeviceDirectory::file("apps.json")));
-  EXPECT_EQ(foundation::decodeFromString<InstalledApps>(*foundation::readFile(DeviceDirectory::file("apps.json"))),
+  EXPECT_EQ(foundation::decodeFromString<InstalledApps>(
+                *foundation::readFile(DeviceDirectory::file("apps.json"))),
             apps);
   ASSERT_EQ(apps.categories.size(), 12u);
   EXPECT_EQ(apps.categories[4].name, "Productivity & Finance");
-  for (const auto& a : apps.apps) EXPECT_NE(apps.category(ActivityCategoryToken::forIdentifier(a.category)), nullptr) << a.name;
+  for (const auto& a : apps.apps)
+    EXPECT_NE(apps.category(ActivityCategoryToken::forIdentifier(a.category)), nullptr) << a.name;
 }
 
 TEST(InstalledApps, ReadsTheDevicesOwnFileAndMapsTokensBack) {

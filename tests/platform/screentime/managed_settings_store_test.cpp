@@ -56,7 +56,8 @@ TEST(ManagedSettingsStore, PoliciesRoundTripThroughStorage) {
   ManagedSettingsStore store({"s"});
   auto appPolicy = ShieldSettings::ActivityCategoryPolicy<ApplicationToken>::specific(
       {category("games")}, {app("x")});
-  auto domainPolicy = ShieldSettings::ActivityCategoryPolicy<WebDomainToken>::all({domainToken("ok.com")});
+  auto domainPolicy =
+      ShieldSettings::ActivityCategoryPolicy<WebDomainToken>::all({domainToken("ok.com")});
   auto filter = FilterPolicy::automatic({WebDomain("bad.com")}, {});
   store.shield.applicationCategories = appPolicy;
   store.shield.webDomainCategories = domainPolicy;
@@ -106,10 +107,10 @@ TEST(ManagedSettingsStore, SettingsWrittenTogetherAppearAtOnceOrNotAtAll) {
   store.clearAllSettings();
   store.application.denyAppRemoval = false;
   EXPECT_THROW(writeManagedSettingsTogether([&] {
-    store.application.denyAppRemoval = true;
-    store.shield.applications = std::set{app("b")};
-    throw std::runtime_error("interrupted");
-  }),
+                 store.application.denyAppRemoval = true;
+                 store.shield.applications = std::set{app("b")};
+                 throw std::runtime_error("interrupted");
+               }),
                std::runtime_error);
   EXPECT_EQ(stored(), before);
   EXPECT_EQ(store.shield.applications.get(), std::nullopt);
@@ -129,24 +130,32 @@ TEST(ManagedSettingsRegistry, DecidesWhetherAnAppIsShielded) {
   using AppPolicy = ShieldSettings::ActivityCategoryPolicy<ApplicationToken>;
   const std::vector<Case> cases = {
       {"nothing stored", [](auto&) {}, "a", "games", false},
-      {"listed app", [](auto& s) { s.shield.applications = std::set{app("a")}; }, "a", "games", true},
-      {"other app listed", [](auto& s) { s.shield.applications = std::set{app("b")}; }, "a", "games",
-       false},
-      {"its category", [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}); },
+      {"listed app", [](auto& s) { s.shield.applications = std::set{app("a")}; }, "a", "games",
+       true},
+      {"other app listed", [](auto& s) { s.shield.applications = std::set{app("b")}; }, "a",
+       "games", false},
+      {"its category",
+       [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}); },
        "a", "games", true},
       {"its category, app exempt",
-       [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}, {app("a")}); },
+       [](auto& s) {
+         s.shield.applicationCategories = AppPolicy::specific({category("games")}, {app("a")});
+       },
        "a", "games", false},
-      {"another category", [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("social")}); },
+      {"another category",
+       [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("social")}); },
        "a", "games", false},
       {"specific, category unknown",
-       [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}); }, "a",
-       nullptr, false},
-      {"all except others", [](auto& s) { s.shield.applicationCategories = AppPolicy::all({app("b")}); }, "a",
-       nullptr, true},
-      {"all except it", [](auto& s) { s.shield.applicationCategories = AppPolicy::all({app("a")}); }, "a",
+       [](auto& s) { s.shield.applicationCategories = AppPolicy::specific({category("games")}); },
+       "a", nullptr, false},
+      {"all except others",
+       [](auto& s) { s.shield.applicationCategories = AppPolicy::all({app("b")}); }, "a", nullptr,
+       true},
+      {"all except it",
+       [](auto& s) { s.shield.applicationCategories = AppPolicy::all({app("a")}); }, "a", "games",
+       false},
+      {"none policy", [](auto& s) { s.shield.applicationCategories = AppPolicy::none(); }, "a",
        "games", false},
-      {"none policy", [](auto& s) { s.shield.applicationCategories = AppPolicy::none(); }, "a", "games", false},
   };
   for (const auto& c : cases) {
     ScopedDeviceDirectory device;
@@ -154,7 +163,8 @@ TEST(ManagedSettingsRegistry, DecidesWhetherAnAppIsShielded) {
     c.write(store);
     std::optional<ActivityCategoryToken> cat;
     if (c.category) cat = category(c.category);
-    EXPECT_EQ(ManagedSettingsRegistry::isApplicationShielded(app(c.app), cat), c.shielded) << c.name;
+    EXPECT_EQ(ManagedSettingsRegistry::isApplicationShielded(app(c.app), cat), c.shielded)
+        << c.name;
   }
 }
 

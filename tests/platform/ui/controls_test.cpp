@@ -37,7 +37,9 @@ TEST_F(ControlsTest, TogglesSlidersSteppersFieldsAndPickersWriteTheirBindings) {
       Slider(level, 0, 60, 5, [editing](bool e) { editing->push_back(e); }).identifier("level"),
       Stepper("Count", count, 1, 3).identifier("count"),
       TextField("Name", text).identifier("name"),
-      Picker<int>("Mode", mode, {{0, "Timer"}, {1, "NFC"}, {2, "QR"}}).pickerStyle("segmented").identifier("mode"),
+      Picker<int>("Mode", mode, {{0, "Timer"}, {1, "NFC"}, {2, "QR"}})
+          .pickerStyle("segmented")
+          .identifier("mode"),
   }));
   Inspector ui(runtime);
   ui.findIdentifier("strict").toggle();
@@ -61,18 +63,20 @@ struct Names {
   std::vector<std::string> names;
   View body(Context& ctx) const {
     auto list = ctx.state<std::vector<std::string>>("names", names);
-    return List({ForEach(list.get(), [](const std::string& n) { return n; },
-                         [list](const std::string& n) {
-                           return Text(n).swipeActions({Button("Pin", [list, n] {
-                             auto v = list.get();
-                             v.erase(std::find(v.begin(), v.end(), n));
-                             v.insert(v.begin(), n);
-                             list.set(v);
-                           })});
-                         })
+    return List({ForEach(
+                     list.get(), [](const std::string& n) { return n; },
+                     [list](const std::string& n) {
+                       return Text(n).swipeActions({Button("Pin", [list, n] {
+                         auto v = list.get();
+                         v.erase(std::find(v.begin(), v.end(), n));
+                         v.insert(v.begin(), n);
+                         list.set(v);
+                       })});
+                     })
                      .onDelete([list](const std::vector<int>& offsets) {
                        auto v = list.get();
-                       for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) v.erase(v.begin() + *it);
+                       for (auto it = offsets.rbegin(); it != offsets.rend(); ++it)
+                         v.erase(v.begin() + *it);
                        list.set(v);
                      })
                      .onMove([list](const std::vector<int>& from, int to) {
@@ -112,14 +116,15 @@ TEST_F(ControlsTest, EditButtonTogglesTheListsEditMode) {
 }
 
 TEST_F(ControlsTest, ModifiersAreRecordedWithTheirParameters) {
-  Runtime runtime(Text("Title")
-                      .font(Font::headline().monospacedDigits())
-                      .fontWeight(Weight::medium)
-                      .foreground(Color::secondary().opacity(0.5))
-                      .padding(Edge::bottom, 10)
-                      .animation(Animation::spring(0.4, 0.7).delay(0.2).repeatForever(false), 3)
-                      .transition(Transition::asymmetric(Transition::move(Edge::bottom), Transition::opacity()))
-                      .frame(Frame{.maxWidth = infinity}));
+  Runtime runtime(
+      Text("Title")
+          .font(Font::headline().monospacedDigits())
+          .fontWeight(Weight::medium)
+          .foreground(Color::secondary().opacity(0.5))
+          .padding(Edge::bottom, 10)
+          .animation(Animation::spring(0.4, 0.7).delay(0.2).repeatForever(false), 3)
+          .transition(Transition::asymmetric(Transition::move(Edge::bottom), Transition::opacity()))
+          .frame(Frame{.maxWidth = infinity}));
   Inspector ui(runtime);
   auto text = ui.findText("Title");
   EXPECT_EQ(text.modifier("font"), Json::parse(R"({"style":"headline","monospacedDigit":true})"));
@@ -137,10 +142,10 @@ TEST_F(ControlsTest, ModifiersAreRecordedWithTheirParameters) {
 
 TEST_F(ControlsTest, CustomButtonStyleDrawsTheLabelAndKeepsTheAction) {
   auto taps = std::make_shared<int>(0);
-  Runtime runtime(Button("Start", [taps] { ++*taps; })
-                      .buttonStyle("pressScale", [](View label, bool pressed) {
-                        return label.padding(12).scaleEffect(pressed ? 0.95 : 1.0);
-                      }));
+  Runtime runtime(
+      Button("Start", [taps] { ++*taps; }).buttonStyle("pressScale", [](View label, bool pressed) {
+        return label.padding(12).scaleEffect(pressed ? 0.95 : 1.0);
+      }));
   Inspector ui(runtime);
   EXPECT_EQ(ui.findText("Start").modifier("scaleEffect")["x"], 1.0);
   ui.findText("Start").tap();
@@ -149,8 +154,10 @@ TEST_F(ControlsTest, CustomButtonStyleDrawsTheLabelAndKeepsTheAction) {
 
 TEST_F(ControlsTest, InlineLinksOpenThroughTheEnvironment) {
   auto opened = std::make_shared<std::string>();
-  Runtime runtime(Text({TextRun::plain("Blocks apps. "), TextRun::linked("Learn more", "https://example.org/x")})
-                      .environment(env::openURL, OpenURLAction([opened](const std::string& u) { *opened = u; })));
+  Runtime runtime(Text({TextRun::plain("Blocks apps. "),
+                        TextRun::linked("Learn more", "https://example.org/x")})
+                      .environment(env::openURL,
+                                   OpenURLAction([opened](const std::string& u) { *opened = u; })));
   Inspector ui(runtime);
   EXPECT_EQ(ui.findKind("Text").text(), "Blocks apps. Learn more");
   ui.findKind("Text").openLink("https://example.org/x");
@@ -159,18 +166,20 @@ TEST_F(ControlsTest, InlineLinksOpenThroughTheEnvironment) {
 
 TEST_F(ControlsTest, ViewThatFitsPicksTheFirstChildThatFits) {
   std::string longText(200, 'x');
-  Runtime runtime(ViewThatFits({HStack({Text(longText).lineLimit(1)}), Text("short")}, Axis::horizontal)
-                      .frame(200, 100));
+  Runtime runtime(
+      ViewThatFits({HStack({Text(longText).lineLimit(1)}), Text("short")}, Axis::horizontal)
+          .frame(200, 100));
   Inspector ui(runtime);
   EXPECT_TRUE(ui.hasText("short"));
   EXPECT_FALSE(ui.hasText(longText));
 }
 
 TEST_F(ControlsTest, GeometryReaderGetsTheOfferedSize) {
-  Runtime runtime(GeometryReader([](const GeometryProxy& g) {
-                    return Text(std::to_string(int(g.size.width)) + "x" + std::to_string(int(g.size.height)));
-                  }).padding(Edge::horizontal, 16),
-                  Size{393, 852});
+  Runtime runtime(
+      GeometryReader([](const GeometryProxy& g) {
+        return Text(std::to_string(int(g.size.width)) + "x" + std::to_string(int(g.size.height)));
+      }).padding(Edge::horizontal, 16),
+      Size{393, 852});
   Inspector ui(runtime);
   EXPECT_TRUE(ui.hasText("361x852")) << ui.dump();
 }
@@ -181,9 +190,10 @@ TEST_F(ControlsTest, ChartAxesGetRoundTicksAndSelectionWritesTheBinding) {
   auto selected = Binding<Json>::variable(Json());
   ChartOptions options;
   options.xSelection = selected;
-  Runtime runtime(Chart({BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Minutes", 30)),
-                         BarMark(PlotValue::category("Day", "Tue"), PlotValue::number("Minutes", 95))},
-                        options));
+  Runtime runtime(
+      Chart({BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Minutes", 30)),
+             BarMark(PlotValue::category("Day", "Tue"), PlotValue::number("Minutes", 95))},
+            options));
   Inspector ui(runtime);
   std::vector<Props> marks;
   for (auto& m : ui.findKind("Chart").children()) marks.push_back(m.node().props);
@@ -206,8 +216,10 @@ TEST_F(ControlsTest, TreeDumpShowsKindsTextsIdentifiersAndModifiers) {
 TEST_F(ControlsTest, InputMessagesRoundTripAsJson) {
   InputMessage m{"Root[0]/Button[1]", "text", "Work"};
   EXPECT_EQ(Json(m).dump(), R"({"action":"text","node":"Root[0]/Button[1]","value":"Work"})");
-  EXPECT_EQ(Json::parse(R"({"node":"n","action":"tap"})").get<InputMessage>(), (InputMessage{"n", "tap", Json()}));
-  EXPECT_THROW(Json::parse(R"({"node":"n"})").get<InputMessage>(), platform::foundation::DecodingError);
+  EXPECT_EQ(Json::parse(R"({"node":"n","action":"tap"})").get<InputMessage>(),
+            (InputMessage{"n", "tap", Json()}));
+  EXPECT_THROW(Json::parse(R"({"node":"n"})").get<InputMessage>(),
+               platform::foundation::DecodingError);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ struct RoundedButton {
                       .padding(Edge::vertical, 8)
                       .contentShape(RoundedRectangle(16, true))
                       .glassEffect(RoundedRectangle(16, true))
-                      .overlay(RoundedRectangle(16, true).strokeBorder(Color::white().opacity(0.15), 1)),
+                      .overlay(
+                          RoundedRectangle(16, true).strokeBorder(Color::white().opacity(0.15), 1)),
                   [action] {
                     Haptics::play(HapticFeedback::impactLight);
                     if (action) action();
@@ -50,16 +51,20 @@ struct TipScreen {
   View body(Context& ctx) const {
     auto& counter = ctx.environment<Counter>();
     auto showsThanks = ctx.state<bool>("showsThanks", false);
-    return VStack({
-               Text("Taps: " + std::to_string(counter.taps.get())).identifier("taps"),
-               RoundedButton{"Tip", [&counter, showsThanks] {
-                               counter.taps = counter.taps + 1;
-                               showsThanks.set(true);
-                             }, Color::gray(), Font::subheadline(), Weight::medium, "heart.fill"}
-                   .view()
-                   .identifier("tip"),
-           })
-        .sheet(showsThanks, [] { return Text("Thank you!").presentationDetents({Detent::medium()}); });
+    return VStack(
+               {
+                   Text("Taps: " + std::to_string(counter.taps.get())).identifier("taps"),
+                   RoundedButton{"Tip",
+                                 [&counter, showsThanks] {
+                                   counter.taps = counter.taps + 1;
+                                   showsThanks.set(true);
+                                 },
+                                 Color::gray(), Font::subheadline(), Weight::medium, "heart.fill"}
+                       .view()
+                       .identifier("tip"),
+               })
+        .sheet(showsThanks,
+               [] { return Text("Thank you!").presentationDetents({Detent::medium()}); });
   }
 };
 
@@ -77,13 +82,17 @@ TEST_F(GuideTest, TappingTheRoundedButtonPlaysAHapticBeforeItsActionAndOpensTheS
   EXPECT_EQ(ui.findIdentifier("taps").text(), "Taps: 1");
   EXPECT_EQ(runtime.haptics(), std::vector<HapticFeedback>{HapticFeedback::impactLight});
   EXPECT_EQ(ui.findText("Tip").effectiveModifier("font")->at("style"), "subheadline");
-  EXPECT_EQ(ui.findKind("RoundedButton").findKind("HStack").modifier("glassEffect")["shape"]["style"], "continuous");
+  EXPECT_EQ(
+      ui.findKind("RoundedButton").findKind("HStack").modifier("glassEffect")["shape"]["style"],
+      "continuous");
   ui.presentation("Sheet").dismiss();
   EXPECT_EQ(ui.state<bool>(ui.findKind("TipScreen"), "showsThanks"), false);
 }
 
 TEST_F(GuideTest, AnEmptyTextShowsOnlyTheSymbol) {
-  Runtime runtime(RoundedButton{"", nullptr, Color::gray(), Font::subheadline(), Weight::medium, "gear"}.view());
+  Runtime runtime(
+      RoundedButton{"", nullptr, Color::gray(), Font::subheadline(), Weight::medium, "gear"}
+          .view());
   Inspector ui(runtime);
   EXPECT_TRUE(ui.findAll([](const Node& n) { return n.kind == "Text"; }).empty());
   EXPECT_EQ(ui.findKind("Image").props()["systemName"], "gear");

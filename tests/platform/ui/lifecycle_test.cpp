@@ -25,9 +25,12 @@ struct Watched {
     return Text("v" + std::to_string(value))
         .onAppear([log] { log->lines.push_back("appear"); })
         .onDisappear([log] { log->lines.push_back("disappear"); })
-        .onChange<int>(value, [log](const int& o, const int& n) {
-          log->lines.push_back("change " + std::to_string(o) + "->" + std::to_string(n));
-        }, initial);
+        .onChange<int>(
+            value,
+            [log](const int& o, const int& n) {
+              log->lines.push_back("change " + std::to_string(o) + "->" + std::to_string(n));
+            },
+            initial);
   }
 };
 
@@ -68,13 +71,14 @@ struct Loader {
     auto loaded = ctx.state<std::string>("loaded", "none");
     auto log = this->log;
     std::string key = this->key;
-    return Text("loaded " + loaded.get()).task(key, [log, key, loaded](const std::function<bool()>& cancelled) {
-      log->lines.push_back("start " + key);
-      RunLoop::main().after(5, [log, key, loaded, cancelled] {
-        if (cancelled()) return log->lines.push_back("cancelled " + key);
-        loaded.set(key);
-      });
-    });
+    return Text("loaded " + loaded.get())
+        .task(key, [log, key, loaded](const std::function<bool()>& cancelled) {
+          log->lines.push_back("start " + key);
+          RunLoop::main().after(5, [log, key, loaded, cancelled] {
+            if (cancelled()) return log->lines.push_back("cancelled " + key);
+            loaded.set(key);
+          });
+        });
   }
 };
 
@@ -174,8 +178,9 @@ TEST_F(LifecycleTest, TimerTextsAreComputedAtRenderTimeAndRefreshEverySecond) {
 
 TEST_F(LifecycleTest, SensoryFeedbackPlaysWhenItsTriggerChanges) {
   auto value = Binding<int>::variable(0);
-  Runtime runtime(Button("x", [value] { value.set(value.get() + 1); })
-                      .sensoryFeedback(HapticFeedback::impactLight, value.get()));
+  Runtime runtime(Button("x", [value] {
+                    value.set(value.get() + 1);
+                  }).sensoryFeedback(HapticFeedback::impactLight, value.get()));
   Inspector ui(runtime);
   ui.dump();
   EXPECT_TRUE(runtime.haptics().empty());

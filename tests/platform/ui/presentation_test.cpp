@@ -16,16 +16,21 @@ struct SheetHost {
     auto dismissals = this->dismissals;
     return Button("Open", [s = shown] { s.set(true); })
         .identifier("open")
-        .sheet(shown, [detent] {
-          return embed(SheetContent{}).presentationDetents({Detent::medium(), Detent::large(), Detent::height(333)},
-                                                         detent)
-              .presentationDragIndicator(Visibility::visible);
-        }, [dismissals] { ++*dismissals; });
+        .sheet(
+            shown,
+            [detent] {
+              return embed(SheetContent{})
+                  .presentationDetents({Detent::medium(), Detent::large(), Detent::height(333)},
+                                       detent)
+                  .presentationDragIndicator(Visibility::visible);
+            },
+            [dismissals] { ++*dismissals; });
   }
   struct SheetContent {
     View body(Context& ctx) const {
       auto dismiss = ctx.dismiss();
-      return VStack({Text("In sheet"), Button("Close", [dismiss] { dismiss(); }).identifier("close")});
+      return VStack(
+          {Text("In sheet"), Button("Close", [dismiss] { dismiss(); }).identifier("close")});
     }
   };
 };
@@ -119,9 +124,8 @@ TEST_F(PresentationTest, DismissFromTheEnvironmentClosesTheSheet) {
 
 TEST_F(PresentationTest, ACoverWithInteractiveDismissDisabledRefusesASwipe) {
   auto shown = Binding<bool>::variable(true);
-  Runtime runtime(Text("root").fullScreenCover(shown, [] {
-    return Text("intro").interactiveDismissDisabled();
-  }));
+  Runtime runtime(Text("root").fullScreenCover(
+      shown, [] { return Text("intro").interactiveDismissDisabled(); }));
   Inspector ui(runtime);
   EXPECT_THROW(ui.presentation("FullScreenCover").dismiss(), InspectorError);
   EXPECT_TRUE(shown.get());
@@ -129,7 +133,8 @@ TEST_F(PresentationTest, ACoverWithInteractiveDismissDisabledRefusesASwipe) {
 
 TEST_F(PresentationTest, ItemSheetShowsTheItemAndDismissalClearsIt) {
   auto item = Binding<std::optional<std::string>>::variable(std::string("Work"));
-  Runtime runtime(Text("root").sheet<std::string>(item, [](const std::string& s) { return Text("Editing " + s); }));
+  Runtime runtime(Text("root").sheet<std::string>(
+      item, [](const std::string& s) { return Text("Editing " + s); }));
   Inspector ui(runtime);
   EXPECT_TRUE(ui.presentation("Sheet").findText("Editing Work").exists());
   ui.presentation("Sheet").dismiss();
@@ -144,14 +149,17 @@ struct RenameAlert {
     auto draft = ctx.state<std::string>("draft", name.get());
     auto confirmed = this->confirmed;
     auto name = this->name;
-    return Text("Profiles").alert("Rename", shown,
-                                  {TextField("Name", draft),
-                                   Button("Cancel", [] {}, ButtonRole::cancel),
-                                   Button("Save", [draft, name, confirmed] {
-                                     name.set(draft.get());
-                                     confirmed->push_back(draft.get());
-                                   })},
-                                  std::string("Choose a new name"));
+    return Text("Profiles")
+        .alert("Rename", shown,
+               {TextField("Name", draft),
+                Button(
+                    "Cancel", [] {}, ButtonRole::cancel),
+                Button("Save",
+                       [draft, name, confirmed] {
+                         name.set(draft.get());
+                         confirmed->push_back(draft.get());
+                       })},
+               std::string("Choose a new name"));
   }
 };
 
@@ -177,7 +185,9 @@ TEST_F(PresentationTest, ConfirmationDialogRunsTheChosenAction) {
   auto shown = Binding<bool>::variable(true);
   auto deleted = std::make_shared<bool>(false);
   Runtime runtime(Text("x").confirmationDialog(
-      "Delete?", shown, {Button("Delete", [deleted] { *deleted = true; }, ButtonRole::destructive)}));
+      "Delete?", shown,
+      {Button(
+          "Delete", [deleted] { *deleted = true; }, ButtonRole::destructive)}));
   Inspector ui(runtime);
   ui.presentation("ConfirmationDialog").findText("Delete").tap();
   EXPECT_TRUE(*deleted);
@@ -197,7 +207,8 @@ struct Settings {
     std::string title;
     View body(Context& ctx) const {
       auto dismiss = ctx.dismiss();
-      return VStack({Text(title + " page"), Button("Back", [dismiss] { dismiss(); }).identifier("back")})
+      return VStack({Text(title + " page"),
+                     Button("Back", [dismiss] { dismiss(); }).identifier("back")})
           .navigationTitle(title);
     }
   };

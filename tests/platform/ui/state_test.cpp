@@ -86,8 +86,9 @@ TEST_F(StateTest, StateIsReadableThroughTheInspector) {
 struct Rows {
   std::vector<std::string> names;
   View body(Context&) const {
-    return VStack({ForEach(names, [](const std::string& n) { return n; },
-                           [](const std::string& n) { return embed(Counter{n}); })});
+    return VStack({ForEach(
+        names, [](const std::string& n) { return n; },
+        [](const std::string& n) { return embed(Counter{n}); })});
   }
 };
 
@@ -182,9 +183,9 @@ struct Greeter {
 };
 
 TEST_F(StateTest, EnvironmentValuesFlowDownAndDefaultWhereUnset) {
-  Runtime runtime(VStack({embed(Greeter{}),
-                          embed(Greeter{}).environment(greetingKey, std::string("hi"))
-                              .environment(env::reduceMotion, true)}));
+  Runtime runtime(VStack({embed(Greeter{}), embed(Greeter{})
+                                                .environment(greetingKey, std::string("hi"))
+                                                .environment(env::reduceMotion, true)}));
   runtime.environment().set(env::colorScheme, ColorScheme::dark);
   Inspector ui(runtime);
   EXPECT_TRUE(ui.hasText("hello moving dark"));

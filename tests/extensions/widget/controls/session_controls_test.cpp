@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/model/blocked_profile_session.h"
-#include "core/strategies/murvi_control_error.h"
 #include "core/strategies/break_control_intent.h"
+#include "core/strategies/murvi_control_error.h"
 #include "core/strategies/profile_control_intent.h"
 #include "platform/intents/intent_result.h"
 #include "tests/core/model/model_store_fixture.h"
