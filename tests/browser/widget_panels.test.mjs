@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, actUntil } from "./phone.mjs";
+import { bound, startPhone, artifacts, actUntil, eventually } from "./phone.mjs";
 
 const seed = (device, state) =>
   execFileSync(path.join(process.env.MURVI_BIN_DIR, "widget_test_seed_fixture"), ["--device", device, state]);
@@ -124,7 +124,12 @@ test("Control Center starts a session and a break; the session shows on the lock
   // The lock screen shows the activity's medium family, at that family's width.
   const medium = lock.locator('.activity-lock[data-family="medium"] .murvi-ui').first();
   await medium.getByText("Deep work").waitFor(bound);
-  assert.equal(Math.round((await medium.boundingBox()).width), 360);
+  // The card may be drawn again between the wait and the measure, which has no box for a moment.
+  const width = await eventually(
+    async () => Math.round((await medium.boundingBox())?.width ?? 0),
+    (w) => w === 360,
+  );
+  assert.equal(width, 360);
   await shoot("#panel-control-center", "control-center-running");
   for (const scheme of ["light", "dark"]) {
     await setDark(scheme === "dark");
