@@ -49,9 +49,6 @@ View StrictNFCWriteWarningView::body(Context& ctx) const {
            VStack({ActionButton{.title = "Never mind",
                                 .backgroundColor = theme,
                                 .iconName = "xmark",
-                                .iconColor = std::nullopt,
-                                .isLoading = false,
-                                .isDisabled = false,
                                 .action =
                                     [cancel] {
                                       if (cancel) cancel();

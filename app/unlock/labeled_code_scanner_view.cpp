@@ -193,9 +193,6 @@ View cameraAccessRequired(OpenURLAction openURL) {
                  ActionButton{.title = "Open Settings",
                               .backgroundColor = Color::red(),
                               .iconName = "gearshape.fill",
-                              .iconColor = std::nullopt,
-                              .isLoading = false,
-                              .isDisabled = false,
                               .action = [openURL] { openURL("app-settings:"); }}
                      .view()
                      .padding(Edge::horizontal, 24)

@@ -42,9 +42,6 @@ View PauseDurationView::body(Context& ctx) const {
   View action = ActionButton{.title = actionTitle,
                              .backgroundColor = themeColor,
                              .iconName = "checkmark.circle.fill",
-                             .iconColor = std::nullopt,
-                             .isLoading = false,
-                             .isDisabled = false,
                              .action =
                                  [report, duration, dismiss] {
                                    if (report)

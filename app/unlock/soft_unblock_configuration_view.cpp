@@ -185,9 +185,6 @@ View SoftUnblockConfigurationView::body(Context& ctx) const {
       ActionButton{.title = actionTitle,
                    .backgroundColor = themeColor,
                    .iconName = "checkmark.circle.fill",
-                   .iconColor = std::nullopt,
-                   .isLoading = false,
-                   .isDisabled = false,
                    .action =
                        [report, opens, minutes, interval, dismiss] {
                          SoftUnblockStrategyData data{minutes.get(), opens.get(), interval.get()};

@@ -122,9 +122,6 @@ View TimerDurationView::body(Context& ctx) const {
   View action = ActionButton{.title = actionTitle,
                              .backgroundColor = themeColor,
                              .iconName = "checkmark.circle.fill",
-                             .iconColor = std::nullopt,
-                             .isLoading = false,
-                             .isDisabled = false,
                              .action =
                                  [report, duration, hideStop, dismiss] {
                                    StrategyTimerData data{
