@@ -942,8 +942,15 @@ function cameForward(reply) {
   $("overlay").hidden = true;
 }
 
+// Each address typed replaces the last one's answer: the line is cleared at once, and an answer
+// that comes after a newer address was typed is not shown over that one's.
+let browserRequests = 0;
+
 async function openDomain(domain) {
+  const asked = ++browserRequests;
+  text($("browser-result"), "");
   const reply = await post("/api/open-domain", { domain });
+  if (asked !== browserRequests) return;
   if (reply.error) { text($("browser-result"), reply.error); return; }
   cameForward(reply);
   showOutcome(reply, reply.outcome === "shielded" ? null : $("browser-result"),
