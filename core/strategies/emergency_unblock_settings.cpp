@@ -10,19 +10,23 @@ using platform::foundation::Clock;
 using platform::foundation::DefaultsValue;
 using platform::foundation::UserDefaults;
 
+namespace {
+// A stored count, or `fallback` before the user ever set one (a stored 0 stays 0).
+std::int64_t integerOr(const char* key, std::int64_t fallback) {
+  auto& defaults = UserDefaults::standard();
+  return defaults.object(key) ? defaults.integer(key) : fallback;
+}
+}  // namespace
+
 std::int64_t EmergencyUnblockSettings::emergencyUnblocksRemaining() const {
-  auto stored = UserDefaults::standard().object(kEmergencyUnblocksRemainingKey);
-  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksRemainingKey)
-                : kDefaultEmergencyUnblocks;
+  return integerOr(kEmergencyUnblocksRemainingKey, kDefaultEmergencyUnblocks);
 }
 void EmergencyUnblockSettings::setEmergencyUnblocksRemaining(std::int64_t value) {
   objectWillChange();
   UserDefaults::standard().set(kEmergencyUnblocksRemainingKey, DefaultsValue(value));
 }
 std::int64_t EmergencyUnblockSettings::emergencyUnblocksResetPeriodInWeeks() const {
-  auto stored = UserDefaults::standard().object(kEmergencyUnblocksResetPeriodKey);
-  return stored ? UserDefaults::standard().integer(kEmergencyUnblocksResetPeriodKey)
-                : kDefaultResetPeriodInWeeks;
+  return integerOr(kEmergencyUnblocksResetPeriodKey, kDefaultResetPeriodInWeeks);
 }
 void EmergencyUnblockSettings::setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value) {
   objectWillChange();
