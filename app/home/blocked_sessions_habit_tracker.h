@@ -9,13 +9,14 @@
 #include "app/home/dashboard_insights_context.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
+#include "platform/foundation/shared_list.h"
 #include "platform/ui/ui.h"
 
 namespace murvi {
 
 struct BlockedSessionsHabitTracker {
-  std::vector<BlockedProfileSession::Ptr> sessions;
-  std::vector<BlockedProfiles::Ptr> profiles;
+  platform::foundation::SharedList<BlockedProfileSession::Ptr> sessions;
+  platform::foundation::SharedList<BlockedProfiles::Ptr> profiles;
   std::function<void(const DashboardInsightsContext&)> onInsightsTapped;
 
   // Needs the ThemeManager in the environment.

@@ -9,12 +9,13 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/shared_list.h"
 #include "platform/ui/ui.h"
 
 namespace murvi {
 
 struct FourWeekHeatmapView {
-  std::vector<BlockedProfileSession::Ptr> sessions;
+  platform::foundation::SharedList<BlockedProfileSession::Ptr> sessions;
   std::optional<platform::foundation::Date> selectedDate;
   std::function<void(platform::foundation::Date)> onDateSelected;
   int daysToShow = 28;

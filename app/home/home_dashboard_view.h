@@ -12,6 +12,7 @@
 #include "app/home/home_alert.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
+#include "platform/foundation/shared_list.h"
 #include "platform/ui/ui.h"
 
 namespace murvi {
@@ -19,8 +20,8 @@ namespace murvi {
 struct HomeDashboardView {
   using ProfileAction = std::function<void(const BlockedProfiles::Ptr&)>;
 
-  std::vector<BlockedProfiles::Ptr> profiles;
-  std::vector<BlockedProfileSession::Ptr> sessions;  // completed ones
+  platform::foundation::SharedList<BlockedProfiles::Ptr> profiles;
+  platform::foundation::SharedList<BlockedProfileSession::Ptr> sessions;  // completed ones
   std::vector<HomeAlert> alerts;
   std::function<void()> onSupportTapped;
   std::function<void()> onSettingsTapped;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model/blocked_profiles.h"
+#include "platform/foundation/shared_list.h"
 #include "platform/foundation/uuid.h"
 #include "platform/ui/ui.h"
 
@@ -16,7 +17,7 @@ namespace murvi {
 struct HomeProfilesListView {
   using ProfileAction = std::function<void(const BlockedProfiles::Ptr&)>;
 
-  std::vector<BlockedProfiles::Ptr> profiles;
+  platform::foundation::SharedList<BlockedProfiles::Ptr> profiles;
   bool isBlocking = false;
   std::optional<platform::foundation::UUID> activeSessionProfileId;
   double elapsedTime = 0;

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/insights/session_intervals.h"
 #include "app/ui/theme_manager.h"
@@ -28,6 +29,33 @@ std::string firstCharacter(const std::string& text) {
   return text.substr(0, static_cast<std::size_t>(i));
 }
 
+// The narrow weekday letters of the week that starts at `weekStart`: the same in every row of a
+// list, so formatted once for the week, the locale and the time zone shown rather than seven
+// times a row a frame.
+const std::vector<std::string>& weekdayLetters(platform::foundation::Date weekStart,
+                                               const platform::foundation::Calendar& calendar) {
+  struct Cached {
+    platform::foundation::Date weekStart;
+    platform::foundation::Locale locale;
+    platform::foundation::TimeZone zone;
+    std::vector<std::string> letters;
+  };
+  thread_local std::optional<Cached> cached;
+  if (cached && cached->weekStart == weekStart && cached->locale == calendar.locale() &&
+      cached->zone == calendar.timeZone())
+    return cached->letters;
+  platform::foundation::DateFormatter narrow;
+  narrow.dateFormat = "EEEEE";
+  narrow.locale = calendar.locale();
+  narrow.timeZone = calendar.timeZone();
+  std::vector<std::string> letters(7);
+  for (int i = 0; i < 7; ++i)
+    if (auto day = calendar.date(CalendarComponent::day, i, weekStart))
+      letters[i] = firstCharacter(narrow.string(*day));
+  cached = Cached{weekStart, calendar.locale(), calendar.timeZone(), std::move(letters)};
+  return cached->letters;
+}
+
 }  // namespace
 
 std::vector<WeeklySessionInterval> ProfileUsageMiniBarChart::completedSessions(
@@ -50,10 +78,7 @@ std::vector<ProfileUsageMiniBarChart::Bar> ProfileUsageMiniBarChart::bars(
   const double largest = *std::max_element(days.dayTotals.begin(), days.dayTotals.end());
   const double divisor = largest > 1 ? largest : 1;
 
-  platform::foundation::DateFormatter narrow;
-  narrow.dateFormat = "EEEEE";
-  narrow.locale = calendar.locale();
-  narrow.timeZone = calendar.timeZone();
+  const auto& letters = weekdayLetters(week->start, calendar);
   for (int i = 0; i < 7; ++i) {
     Bar& bar = out[i];
     bar.total = days.dayTotals[i];
@@ -62,8 +87,7 @@ std::vector<ProfileUsageMiniBarChart::Bar> ProfileUsageMiniBarChart::bars(
       bar.height = std::max(25 * share, 5.0);
       bar.opacity = 0.36 + 0.64 * share;
     }
-    if (auto day = calendar.date(CalendarComponent::day, i, week->start))
-      bar.letter = firstCharacter(narrow.string(*day));
+    bar.letter = letters[i];
   }
   return out;
 }
@@ -73,16 +97,20 @@ View ProfileUsageMiniBarChart::body(Context& ctx) const {
   const auto calendar = platform::foundation::Calendar::current();
   const auto shown = bars(completedSessions(profile, ctx.now(), calendar), ctx.now(), calendar);
 
+  // One style of each for the fourteen views.
+  const ShapeStyle fill = theme;
+  const ShapeStyle letterColor = Color::secondary();
+  const Font letterFont = Font::system(6, Weight::semibold);
   std::vector<View> columns, letters;
   for (const auto& bar : shown) {
     columns.push_back(RoundedRectangle(2, true)
-                          .fill(theme)
+                          .fill(fill)
                           .opacity(bar.opacity)
                           .frame(Frame{.maxWidth = infinity})
                           .frame(std::nullopt, bar.height));
     letters.push_back(Text(bar.letter)
-                          .font(Font::system(6, Weight::semibold))
-                          .foreground(Color::secondary())
+                          .font(letterFont)
+                          .foreground(letterColor)
                           .opacity(0.7)
                           .frame(Frame{.maxWidth = infinity}));
   }

@@ -16,6 +16,7 @@
 #include "platform/app/authorization_center.h"
 #include "platform/data/model_error.h"
 #include "platform/data/predicate.h"
+#include "platform/foundation/shared_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/query.h"
 
@@ -215,7 +216,7 @@ struct StoreCache {
 // The profiles in their order, and digests of what the screen's reactions compare: a frame
 // carries its reactions' values, and a thousand ids are 40 KB in every frame.
 struct HomeProfiles {
-  std::vector<BlockedProfiles::Ptr> profiles;
+  platform::foundation::SharedList<BlockedProfiles::Ptr> profiles;
   std::size_t idsDigest = 0;       // the ids in order
   std::size_t snapshotDigest = 0;  // the ids and names the quick actions show
 };
@@ -252,7 +253,7 @@ std::vector<BlockedProfileSession::Ptr> completedSessions(ModelContext& context,
 
 struct RecentSessions {
   platform::foundation::Date firstDay;
-  std::vector<BlockedProfileSession::Ptr> sessions;
+  platform::foundation::SharedList<BlockedProfileSession::Ptr> sessions;
 };
 
 }  // namespace
@@ -274,7 +275,7 @@ struct HomeData {
   std::shared_ptr<ui::StateSlot<StoreCache<RecentSessions>>> sessionCache;
   std::uint64_t groupVersion = 0;
   const HomeProfiles& profiles() const { return profileCache->value.value; }
-  const std::vector<BlockedProfileSession::Ptr>& recentSessions() const {
+  const platform::foundation::SharedList<BlockedProfileSession::Ptr>& recentSessions() const {
     return sessionCache->value.value.sessions;
   }
 };

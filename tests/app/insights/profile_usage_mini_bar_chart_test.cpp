@@ -28,6 +28,25 @@ TEST_F(MiniBarChartTest, EmptyWeekShowsSevenThinFaintBarsWithDayLetters) {
   EXPECT_EQ(letters, "SMTWTFS");
 }
 
+// The letters are made once for a week and shared by every row: another locale or another
+// week start draws its own.
+TEST_F(MiniBarChartTest, DayLettersFollowTheCalendarsLocaleAndWeek) {
+  auto letters = [](const platform::foundation::Calendar& c) {
+    std::string out;
+    for (const auto& b : ProfileUsageMiniBarChart::bars({}, Clock::now(), c)) out += b.letter;
+    return out;
+  };
+  const platform::foundation::Calendar german(calendar.timeZone(),
+                                              platform::foundation::Locale("de_DE"));
+  EXPECT_EQ(letters(calendar), "SMTWTFS");
+  // Weeks in Brazil also begin on Sunday: the same week, other letters.
+  const platform::foundation::Calendar brazilian(calendar.timeZone(),
+                                                 platform::foundation::Locale("pt_BR"));
+  EXPECT_EQ(letters(german), "MDMDFSS");
+  EXPECT_EQ(letters(brazilian), "DSTQQSS");
+  EXPECT_EQ(letters(calendar), "SMTWTFS");
+}
+
 TEST_F(MiniBarChartTest, BarsScaleToTheLargestDayAndSplitAtMidnight) {
   // Sunday 23:00 to Monday 01:00, and two hours on Wednesday.
   auto bars = ProfileUsageMiniBarChart::bars(
