@@ -46,20 +46,16 @@ bool sameProps(const Json& j, const ui::Props& props) {
   return true;
 }
 
-bool sameModifiers(const Json& j, const ui::ModifierList& modifiers) {
-  if (!j.is_array() || j.size() != modifiers.size()) return false;
-  for (std::size_t i = 0; i < modifiers.size(); ++i) {
-    const ui::Modifier& m = modifiers[i];
-    const Json& e = j[i];
-    const bool carries = !m.content.empty();
-    if (!e.is_object() || e.size() != (carries ? 3u : 2u)) return false;
-    auto name = e.find("name"), args = e.find("args");
-    if (name == e.end() || args == e.end() || !sameString(*name, m.name) || *args != m.args.json())
+// Whether the modifiers now are those last sent, compared as values: their JSON, made for every
+// modifier of every frame only to be compared, was a third of what a frame cost to encode.
+bool sameModifiers(const ui::ModifierList& sent, const ui::ModifierList& now) {
+  if (sent.size() != now.size()) return false;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const ui::Modifier& a = sent[i];
+    const ui::Modifier& b = now[i];
+    if (&a == &b) continue;
+    if (a.name != b.name || a.content.size() != b.content.size() || !a.args.sameAs(b.args))
       return false;
-    if (carries) {
-      auto content = e.find("content");
-      if (content == e.end() || *content != Json(m.content.size())) return false;
-    }
   }
   return true;
 }
@@ -79,8 +75,10 @@ bool sameActions(const Json& j, const std::map<std::string, ui::ActionHandler>& 
   return true;
 }
 
-// Whether `record` is what frameRecord(n), with these ids of the nodes under it, would write.
-bool sameRecord(const Json& record, const ui::Node& n, const std::vector<std::string>& children,
+// Whether `record` is what frameRecord(n), with these ids of the nodes under it, would write;
+// `sentModifiers` are the modifiers `record` was written from.
+bool sameRecord(const Json& record, const ui::ModifierList& sentModifiers, const ui::Node& n,
+                const std::vector<std::string>& children,
                 const std::vector<std::string>& attachments,
                 const std::vector<std::string>& presentations) {
   if (!record.is_object()) return false;
@@ -96,7 +94,8 @@ bool sameRecord(const Json& record, const ui::Node& n, const std::vector<std::st
   return member("kind", [&](const Json& j) { return sameString(j, n.kind); }) &&
          member("props", [&](const Json& j) { return sameProps(j, n.props); }) &&
          (n.modifiers.empty() ||
-          member("modifiers", [&](const Json& j) { return sameModifiers(j, n.modifiers); })) &&
+          member("modifiers",
+                 [&](const Json&) { return sameModifiers(sentModifiers, n.modifiers); })) &&
          (n.actions.empty() ||
           member("actions", [&](const Json& j) { return sameActions(j, n.actions); })) &&
          (!n.disabled || member("disabled", flag)) && (!n.hidden || member("hidden", flag)) &&
@@ -159,14 +158,19 @@ std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
   const std::vector<std::string> attachments = ids(n.attachments);
   const std::vector<std::string> presentations = ids(n.presentations);
   // Most nodes are as they were: compared with what was sent, without writing them again.
-  if (!frame.whole && !added && sameRecord(entry.record, n, children, attachments, presentations))
+  if (!frame.whole && !added &&
+      sameRecord(entry.record, entry.modifiers, n, children, attachments, presentations)) {
+    // The tree's own from now on: the old ones hold the closures of views that are gone.
+    entry.modifiers = n.modifiers;
     return entry.wire;
+  }
   Json record = frameRecord(n);
   if (!children.empty()) record["children"] = children;
   if (!attachments.empty()) record["attachments"] = attachments;
   if (!presentations.empty()) record["presentations"] = presentations;
   frame.nodes[entry.wire] = record;
   entry.record = std::move(record);
+  entry.modifiers = n.modifiers;
   return entry.wire;
 }
 

@@ -31,6 +31,7 @@ class FrameEncoder {
   struct Entry {
     std::string wire;
     foundation::Json record;
+    ui::ModifierList modifiers;  // those `record` was written from
     std::uint64_t pass = 0;
   };
   std::string visit(const ui::Node& n, protocol::Frame& frame);

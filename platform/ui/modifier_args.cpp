@@ -50,6 +50,9 @@ constexpr ModifierArgumentType typeOf() {
       },
       [](const void* value, std::string_view key) {
         return Write{}(*static_cast<const T*>(value), key);
+      },
+      [](const void* a, const void* b) {
+        return *static_cast<const T*>(a) == *static_cast<const T*>(b);
       }};
 }
 
@@ -687,11 +690,12 @@ ModifierArguments ModifierArguments::read(Json json, const ModifierDeclaration& 
   a.key_ = firstKey(declaration);
   a.typed_ = a.type_->fromJson(json, a.key_);
   a.json_ = std::make_shared<const Json>(std::move(json));  // kept as given
+  a.given_ = true;
   return a;
 }
 
 ModifierArguments::ModifierArguments(const ModifierArguments& other)
-    : typed_(other.typed_), type_(other.type_), key_(other.key_) {
+    : typed_(other.typed_), type_(other.type_), key_(other.key_), given_(other.given_) {
   std::lock_guard lock(jsonMutex());
   json_ = other.json_;
 }
@@ -701,6 +705,7 @@ ModifierArguments& ModifierArguments::operator=(const ModifierArguments& other) 
   typed_ = other.typed_;
   type_ = other.type_;
   key_ = other.key_;
+  given_ = other.given_;
   std::lock_guard lock(jsonMutex());
   json_ = other.json_;
   return *this;
@@ -713,6 +718,15 @@ const Json& ModifierArguments::json() const {
         std::make_shared<const Json>(type_ ? type_->toJson(typed_.get(), key_) : Json::object());
   }
   return *json_;
+}
+
+bool ModifierArguments::sameAs(const ModifierArguments& other) const {
+  if (type_ != other.type_ || key_ != other.key_) return false;
+  if (typed_ == other.typed_ && given_ == other.given_) return true;
+  // JSON read is kept as it came, which equal values need not share.
+  if (type_ && typed_ && other.typed_ && !given_ && !other.given_)
+    return type_->equal(typed_.get(), other.typed_.get());
+  return json() == other.json();
 }
 
 void ModifierArguments::wrongType() const {

@@ -42,33 +42,41 @@ Detent detentFromJson(const Json& j);
 namespace args {
 
 // No arguments.
-struct None {};
+struct None {
+  bool operator==(const None&) const = default;
+};
 // One switch: bold(on), disabled(on), hidden(on), ...
 struct Flag {
   bool on = true;
+  bool operator==(const Flag&) const = default;
 };
 // One number: opacity(value), blur(radius), cornerRadius(radius), ...
 struct Number {
   double value = 0;
+  bool operator==(const Number&) const = default;
 };
 // One name: styles, modes, labels, identifiers.
 struct Name {
   std::string value;
+  bool operator==(const Name&) const = default;
 };
 // Edges and a length: padding, safeAreaPadding.
 struct EdgeLength {
   Edge edges = Edge::all;
   double length = 0;
+  bool operator==(const EdgeLength&) const = default;
 };
 struct Frame {
   std::optional<double> width, height;
   std::optional<double> minWidth, idealWidth, maxWidth;
   std::optional<double> minHeight, idealHeight, maxHeight;
   Alignment alignment = Alignment::center;
+  bool operator==(const Frame&) const = default;
 };
 // A shape style (its recorded form): foregroundStyle, fill, presentationBackground.
 struct Style {
   Json style;
+  bool operator==(const Style&) const = default;
 };
 // A background: a style, in a shape when `shape` is set; or, with no style, the view it
 // carries at `alignment`.
@@ -76,140 +84,173 @@ struct Background {
   Json style;  // null: the background is a view
   Json shape;  // the shape's properties, or null
   Alignment alignment = Alignment::center;
+  bool operator==(const Background&) const = default;
 };
 // Any recorded value: an identity, a task's key, a transition.
 struct Value {
   Json value;
+  bool operator==(const Value&) const = default;
 };
 // A shape's properties: clipShape, contentShape.
 struct Shape {
   Json shape = Json::object();
+  bool operator==(const Shape&) const = default;
 };
 // A name or none: textCase, preferredColorScheme.
 struct OptionalName {
   std::optional<std::string> value;
+  bool operator==(const OptionalName&) const = default;
 };
 struct Tint {
   Color color;
+  bool operator==(const Tint&) const = default;
 };
 struct OptionalTint {
   std::optional<Color> color;
+  bool operator==(const OptionalTint&) const = default;
 };
 // The edges a view reaches into: ignoresSafeArea.
 struct Edges {
   Edge edges = Edge::all;
+  bool operator==(const Edges&) const = default;
 };
 // Where the views a modifier carries sit: overlay.
 struct Aligned {
   Alignment alignment = Alignment::center;
+  bool operator==(const Aligned&) const = default;
 };
 struct Axes {
   bool horizontal = true;
   bool vertical = true;
+  bool operator==(const Axes&) const = default;
 };
 struct LineLimit {
   std::optional<int> lines;
+  bool operator==(const LineLimit&) const = default;
 };
 // offset and position.
 struct Point {
   double x = 0;
   double y = 0;
+  bool operator==(const Point&) const = default;
 };
 struct AspectRatio {
   std::optional<double> ratio;  // none: the content's own ratio
   ContentMode contentMode = ContentMode::fit;
+  bool operator==(const AspectRatio&) const = default;
 };
 struct SafeAreaInset {
   Edge edge = Edge::bottom;
   std::optional<double> spacing;  // none: the platform's spacing
   Alignment alignment = Alignment::center;
+  bool operator==(const SafeAreaInset&) const = default;
 };
 struct Underline {
   bool on = true;
   std::optional<Color> color;
+  bool operator==(const Underline&) const = default;
 };
 struct Shadow {
   Color color;
   double radius = 0;
   double x = 0;
   double y = 0;
+  bool operator==(const Shadow&) const = default;
 };
 struct Scale {
   double x = 1;
   double y = 1;
   UnitPoint anchor;
+  bool operator==(const Scale&) const = default;
 };
 struct Rotation {
   double degrees = 0;
   UnitPoint anchor;
+  bool operator==(const Rotation&) const = default;
 };
 struct Glass {
   Json shape = Json::object();
   std::optional<Color> tint;
   bool interactive = false;
+  bool operator==(const Glass&) const = default;
 };
 // stroke and strokeBorder (which has no cap: it stays inside the outline).
 struct Stroke {
   Json style = Json::object();
   double lineWidth = 1;
   std::optional<std::string> lineCap;
+  bool operator==(const Stroke&) const = default;
 };
 struct Trim {
   double from = 0;
   double to = 1;
+  bool operator==(const Trim&) const = default;
 };
 struct ButtonStyle {
   std::string style = "automatic";
   bool custom = false;  // drawn by the screen's own maker
+  bool operator==(const ButtonStyle&) const = default;
 };
 struct ScrollBounce {
   std::string behavior = "automatic";
   std::string axes = "vertical";
+  bool operator==(const ScrollBounce&) const = default;
 };
 struct Search {
   std::string prompt;
   std::string text;
+  bool operator==(const Search&) const = default;
 };
 struct LongPress {
   double minimumDuration = 0.5;
   std::optional<double> maximumDistance;
+  bool operator==(const LongPress&) const = default;
 };
 struct Drag {
   std::string kind = "drag";
   double minimumDistance = 10;
   std::string coordinateSpace = "local";
+  bool operator==(const Drag&) const = default;
 };
 struct Feedback {
   std::string feedback;
   Json trigger;
+  bool operator==(const Feedback&) const = default;
 };
 struct SwipeActions {
   Edge edge = Edge::trailing;
   bool allowsFullSwipe = true;
+  bool operator==(const SwipeActions&) const = default;
 };
 struct Preference {
   std::string key;
   Json value;
+  bool operator==(const Preference&) const = default;
 };
 struct PreferenceChange {
   std::string key;
   Json defaultValue;  // "default"
+  bool operator==(const PreferenceChange&) const = default;
 };
 struct Change {
   Json value;
   bool initial = false;
+  bool operator==(const Change&) const = default;
 };
 struct Animated {
   Json animation;  // null: changes of `value` are not animated
   Json value;
+  bool operator==(const Animated&) const = default;
 };
 struct Presentation {
   std::string kind;
   bool presented = false;
+  bool operator==(const Presentation&) const = default;
 };
 struct Detents {
   std::vector<Detent> detents;
   std::optional<Detent> selection;
+  bool operator==(const Detents&) const = default;
 };
 
 }  // namespace args
@@ -220,6 +261,8 @@ struct ModifierArgumentType {
   const std::type_info& type;
   std::shared_ptr<const void> (*fromJson)(const Json& json, std::string_view key);
   Json (*toJson)(const void* value, std::string_view key);
+  // Whether two values of the type are equal, which their JSON forms then are too.
+  bool (*equal)(const void* a, const void* b);
 };
 
 namespace args {

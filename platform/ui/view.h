@@ -79,6 +79,8 @@ class ModifierArguments {
 
   const Json& json() const;
   operator const Json&() const { return json(); }  // NOLINT: read where JSON is wanted
+  // Whether the two write the same JSON, told from their values without making it.
+  bool sameAs(const ModifierArguments& other) const;
   const Json& operator[](const std::string& key) const { return json()[key]; }
   bool contains(const std::string& key) const { return json().contains(key); }
   template <class Default>
@@ -95,6 +97,7 @@ class ModifierArguments {
   const ModifierArgumentType* type_ = nullptr;
   std::string_view key_;  // the table's first argument name, for one-value shapes
   mutable std::shared_ptr<const Json> json_;
+  bool given_ = false;  // json_ is the JSON read, kept as given
 };
 void to_json(Json& j, const ModifierArguments& a);
 

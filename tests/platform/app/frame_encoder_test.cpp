@@ -143,6 +143,7 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
     leaf.kind = "Text";
     leaf.props = ui::Props{{"text", "Hello"}, {"size", 2}};
     leaf.modifiers.push_back(ui::Modifier("opacity", Json{{"value", 0.5}}));
+    leaf.modifiers.push_back(ui::Modifier("frame", ui::args::Frame{.width = 10}));
     leaf.actions["tap"] = [](const Json&) {};
     leaf.identifier = "leaf";
     ui::Node other = leaf;
@@ -154,8 +155,27 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
     return root;
   };
   using Change = std::function<void(ui::Node&)>;
+  // The node's modifiers made again, as a view's body makes them each frame.
+  auto remade = [](Json opacity, ui::args::Frame frame) {
+    return [=](ui::Node& n) {
+      n.modifiers.clear();
+      n.modifiers.push_back(ui::Modifier("opacity", opacity));
+      n.modifiers.push_back(ui::Modifier("frame", frame));
+    };
+  };
   const std::vector<std::tuple<std::string, Change, bool>> cases = {
       {"nothing", [](ui::Node&) {}, false},
+      {"its modifiers made again alike", remade(Json{{"value", 0.5}}, {.width = 10}), false},
+      {"a modifier's typed argument", remade(Json{{"value", 0.5}}, {.width = 11}), true},
+      {"a typed argument set that was not",
+       remade(Json{{"value", 0.5}}, {.width = 10, .height = 4}), true},
+      {"a modifier given as JSON, made from its value",
+       [](ui::Node& n) {
+         n.modifiers.clear();
+         n.modifiers.push_back(ui::Modifier("opacity", ui::args::Number{0.5}));
+         n.modifiers.push_back(ui::Modifier("frame", ui::args::Frame{.width = 10}));
+       },
+       false},
       {"a whole number given as a number", [](ui::Node& n) { n.props.set("size", 2.0); }, false},
       {"a text", [](ui::Node& n) { n.props.set("text", "Bye"); }, true},
       {"a number", [](ui::Node& n) { n.props.set("size", 3); }, true},
@@ -167,12 +187,7 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
        },
        true},
       {"the kind", [](ui::Node& n) { n.kind = "Label"; }, true},
-      {"a modifier's argument",
-       [](ui::Node& n) {
-         n.modifiers.clear();
-         n.modifiers.push_back(ui::Modifier("opacity", Json{{"value", 0.6}}));
-       },
-       true},
+      {"a modifier's argument", remade(Json{{"value", 0.6}}, {.width = 10}), true},
       {"a modifier added",
        [](ui::Node& n) {
          n.modifiers.push_back(ui::Modifier("opacity", Json{{"value", 1}}));
