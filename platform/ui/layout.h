@@ -22,9 +22,9 @@ View LazyVStack(std::vector<View> children,
                 HorizontalAlignment alignment = HorizontalAlignment::center,
                 std::optional<double> spacing = std::nullopt);
 // The rows of a lazy stack or a lazy ForEach: how many there are and how to build one. Only
-// those near the part of the stack the page shows (plus a margin, a screen below and a quarter
-// of one above) are built; the others stand
-// as empty space of the rows' estimated height, so the stack scrolls as if all were there. The
+// those near the part of the stack the page shows (plus a margin, half a screen below and a
+// quarter of one above) are built; the others stand as empty space of the rows' estimated
+// height, so the stack scrolls as if all were there. The
 // page reports what it shows of the stack with a "visibleRect" input on it ({"top", "bottom"}
 // in the stack's points, "rowHeight" as drawn); until it does, the window's height from the
 // stack's top counts as shown. A row keeps its place as its position (or its own `.id`).

@@ -647,10 +647,12 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
 
 // A row's height before any was built or drawn: about a line of text with its padding.
 constexpr double kLazyRowGuess = 44;
-// Rows beyond what the page shows, as a share of what it shows: a screen below, so that a
-// scroll down finds them drawn while the page asks for more and a list that begins below the
-// fold has its first rows ready; a quarter above, for a short scroll back.
-constexpr double kLazyMarginBelow = 1.0;
+// Rows beyond what the page shows, as a share of what it shows: half a screen below, so that a
+// scroll down finds them drawn while the page asks for more (it asks at each animation frame of
+// a scroll, and a frame of rows takes milliseconds) and a list that begins below the fold has
+// its first rows ready; a quarter above, for a short scroll back. Every row built beyond them is
+// built again at every frame: a whole screen below made a long list cost twice its rows in view.
+constexpr double kLazyMarginBelow = 0.5;
 constexpr double kLazyMarginAbove = 0.25;
 
 double Runtime::LazyWindow::height() const {

@@ -9,7 +9,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { openHome, openMenuItem, byId, tapNode, tapUntil, wait } from "./home_phone.mjs";
+import { openHome, openMenuItem, scrollToRow, byId, tapNode, tapUntil, wait } from "./home_phone.mjs";
 import { artifacts, openMenu, shootLightAndDark } from "./phone.mjs";
 
 let phone, page, screen;
@@ -24,6 +24,7 @@ after(async () => {
 
 // The profile's identifier, as its row's menu names its entries.
 async function profileId(name) {
+  await scrollToRow(screen, screen.getByLabel(`More actions for ${name}`));
   const edit = screen.getByLabel(`More actions for ${name}`).first()
     .locator('[data-identifier^="profileEdit."]').first();
   return (await edit.getAttribute("data-identifier", wait)).replace("profileEdit.", "");

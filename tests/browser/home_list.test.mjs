@@ -7,7 +7,7 @@
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { openHome, shot, byId, tapUntil, wait } from "./home_phone.mjs";
+import { openHome, shot, byId, scrollToRow, tapUntil, wait } from "./home_phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -46,7 +46,7 @@ for (const scheme of ["light", "dark"]) {
   test(`six profiles share the list's rows at the phone's width (${scheme})`, async () => {
     const { phone, page, screen } = await openHome(scheme, { seedArgs: ["six"] });
     phones.push(phone);
-    for (const name of names) await screen.getByText(name, { exact: true }).first().waitFor(wait);
+    for (const name of names) await scrollToRow(screen, screen.getByText(name, { exact: true }));
     const list = byId(screen, "homeProfilesManage").locator("xpath=..");
     await screen.getByText("Social Media Detox", { exact: true }).first().scrollIntoViewIfNeeded();
     await shot(page, `home-list-six-${scheme}.png`);

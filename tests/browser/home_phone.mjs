@@ -43,6 +43,25 @@ export async function shot(page, name) {
   await page.locator(".phone").screenshot({ path: path.join(artifacts, name) });
 }
 
+// Scrolls the home screen down, as a user does, until `locator` is built and in view: a lazy
+// list builds the rows near what the phone shows and those a scroll brings.
+export async function scrollToRow(screen, locator) {
+  const until = Date.now() + wait.timeout;
+  while ((await locator.count()) === 0) {
+    if (Date.now() > until) throw new Error(`${locator} was never built`);
+    const moved = await screen.locator("[data-lazy-node]").first().evaluate((stack) => {
+      let a = stack.parentElement;
+      while (a && getComputedStyle(a).overflowY !== "auto") a = a.parentElement;
+      if (!a) return false;
+      const before = a.scrollTop;
+      a.scrollTop += a.clientHeight * 0.4;
+      return a.scrollTop !== before;
+    }).catch(() => false);
+    await locator.first().waitFor({ state: "attached", timeout: moved ? 2000 : 500 }).catch(() => {});
+  }
+  await locator.first().scrollIntoViewIfNeeded(wait).catch(() => {});
+}
+
 // Chooses `item` in a profile row's menu until `effect` shows. A redraw can replace the menu
 // as it opens or as it is clicked; the item is looked up afresh each round, and once chosen it
 // is gone from the menu (Start becomes Stop), so a late effect never makes a second choice.
@@ -50,6 +69,7 @@ export async function shot(page, name) {
 // which grows over it as a session starts, and a press at the menu's point would open the
 // session instead.
 export async function openMenuItem(screen, profileName, item, effect) {
+  await scrollToRow(screen, screen.getByLabel(`More actions for ${profileName}`));
   const menu = screen.getByLabel(`More actions for ${profileName}`).first().locator("details.menu");
   const entry = menu.getByText(item, { exact: true });
   const until = Date.now() + wait.timeout;

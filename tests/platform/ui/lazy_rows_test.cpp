@@ -53,16 +53,16 @@ TEST_F(LazyRowsTest, OnlyTheRowsOfTheWindowAndAMarginAreBuiltAndTheRestKeepTheir
   Inspector ui(runtime);
   ui.settle();
 
-  // 852 points of window and as much again below: 29 rows of 60.
+  // 852 points of window and half as much again below: 22 rows of 60.
   const auto rows = builtRows(ui);
-  ASSERT_EQ(rows.size(), 29u);
+  ASSERT_EQ(rows.size(), 22u);
   EXPECT_EQ(rows.front(), 0u);
-  EXPECT_EQ(rows.back(), 28u);
+  EXPECT_EQ(rows.back(), 21u);
   EXPECT_TRUE(ui.hasText("Row 0"));
   EXPECT_FALSE(ui.hasText("Row 999"));
-  EXPECT_EQ(ui.findIdentifier("rows").node().children.size(), 30u);
-  EXPECT_DOUBLE_EQ(gapHeight(ui, 29), 971 * 60.0 - 10);
-  EXPECT_LE(*column.built, 2 * 29) << "a frame builds no row it does not show";
+  EXPECT_EQ(ui.findIdentifier("rows").node().children.size(), 23u);
+  EXPECT_DOUBLE_EQ(gapHeight(ui, 22), 978 * 60.0 - 10);
+  EXPECT_LE(*column.built, 2 * 22) << "a frame builds no row it does not show";
 }
 
 TEST_F(LazyRowsTest, ScrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsServe) {
@@ -71,7 +71,8 @@ TEST_F(LazyRowsTest, ScrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
   Inspector ui(runtime);
   ui.settle();
 
-  // The page shows 6,000 to 6,852 of the stack: rows 100 to 114, a few above and a screen below.
+  // The page shows 6,000 to 6,852 of the stack: rows 100 to 114, a few above and half a screen
+  // below.
   ui.findIdentifier("rows").send("visibleRect", Json{{"top", 6000}, {"bottom", 6852}});
   const auto rows = builtRows(ui);
   ASSERT_FALSE(rows.empty());
@@ -145,7 +146,7 @@ TEST_F(LazyRowsTest, ThePageGetsTheStackToReportToAndTheRoomOfTheRowsNotBuilt) {
   Runtime stack(embed(Column{}));
   const std::string html = HtmlRenderer().render(stack.tree());
   EXPECT_NE(html.find("data-lazy-node=\""), std::string::npos);
-  EXPECT_NE(html.find("<div class=\"lazy-gap\" style=\"height:58250px\"></div>"), std::string::npos)
+  EXPECT_NE(html.find("<div class=\"lazy-gap\" style=\"height:58670px\"></div>"), std::string::npos)
       << html.substr(0, 2000);
 
   Runtime list(List({LazyForEach(
