@@ -222,19 +222,26 @@ void frame(ModifierSite& s) {
   auto axis = [&](const std::optional<double>& fixed, const std::optional<double>& min,
                   const std::optional<double>& ideal, const std::optional<double>& max,
                   const char* prop, bool& flexible) {
+    // The size it asks for, which its container may then shrink down to the minimum: along a
+    // row or a column the flex layout does; across one (a button's label, a column's child) a
+    // width no larger than the container's does, where the width alone would overflow it.
+    const bool shrinksToFit = !fixed && ideal && std::isfinite(*ideal) &&
+                              std::string_view(prop) == "width" && (!min || *min < *ideal);
     if (fixed) {
       flexible = false;
       css += std::string(prop) + ":" + px(*fixed) + ";";
     } else if (ideal && std::isfinite(*ideal)) {
-      // The size it asks for, which a row or column may then shrink down to the minimum.
       css += std::string(prop) + ":" + px(*ideal) + ";";
     }
     if (min && std::isfinite(*min)) css += std::string("min-") + prop + ":" + px(*min) + ";";
-    if (max) {
-      if (std::isinf(*max))
-        flexible = true;
-      else
-        css += std::string("max-") + prop + ":" + px(*max) + ";";
+    if (max && std::isinf(*max)) {
+      flexible = true;
+    } else if (max && shrinksToFit) {
+      css += std::string("max-") + prop + ":min(" + px(*max) + ",100%);";
+    } else if (max) {
+      css += std::string("max-") + prop + ":" + px(*max) + ";";
+    } else if (shrinksToFit) {
+      css += std::string("max-") + prop + ":100%;";
     }
   };
   axis(f.width, f.minWidth, f.idealWidth, f.maxWidth, "width", s.fill.x);

@@ -57,8 +57,19 @@ for (const scheme of ["light", "dark"]) {
       const row = rows.nth(i);
       assert.deepEqual(await cutTexts(row), [], `a text of row ${i + 1} is cut`);
     }
-    // At the phone's width the rows have room for their charts beside the texts.
-    assert.equal(await screen.locator('[data-identifier^="profileChart."]').count(), names.length);
+    // At the phone's width the rows have room for their charts beside the texts; a long name
+    // leaves its chart less, and the chart is drawn narrower, never past its row.
+    const charts = screen.locator('[data-identifier^="profileChart."]');
+    assert.equal(await charts.count(), names.length);
+    const outside = await charts.evaluateAll((marks) => marks.filter((mark) => {
+      const row = mark.parentElement.getBoundingClientRect();
+      return [...mark.querySelectorAll("*")].some((el) => {
+        if (getComputedStyle(el).display === "contents") return false;
+        const drawn = el.getBoundingClientRect();
+        return drawn.width > 0 && (drawn.right > row.right + 1 || drawn.left < row.left - 1);
+      });
+    }).length);
+    assert.equal(outside, 0, "a row's chart is drawn past its row");
     assert.ok(await list.count() > 0);
   });
 
