@@ -30,8 +30,17 @@ after(async () => {
   if (phone) await phone.close();
 });
 
+// The panel is drawn afresh every second: a shot whose element was replaced as it was taken is
+// taken again of the new one.
 async function shoot(selector, name) {
-  await page.locator(selector).screenshot({ path: path.join(artifacts, name + ".png") });
+  const until = Date.now() + bound.timeout;
+  for (;;) {
+    try {
+      return await page.locator(selector).screenshot({ path: path.join(artifacts, name + ".png"), ...bound });
+    } catch (error) {
+      if (!String(error).includes("not attached") || Date.now() > until) throw error;
+    }
+  }
 }
 
 async function setDark(on) {
@@ -152,27 +161,31 @@ test("the small widget ends a long profile name with an ellipsis", async () => {
   const option = page.locator("#widget-profile option", { hasText: name });
   await option.waitFor({ ...bound, state: "attached" });
   await page.selectOption("#widget-profile", await option.getAttribute("value"));
-  const small = page.locator(".widget-cell.systemSmall");
-  await small.getByText(name).waitFor(bound);
-  for (const scheme of ["light", "dark"]) {
-    await setDark(scheme === "dark");
+  try {
+    const small = page.locator(".widget-cell.systemSmall");
     await small.getByText(name).waitFor(bound);
-    await shoot(".widget-cell.systemSmall", `widget-small-long-name-${scheme}`);
-  }
-  // The box that cuts the name is the text's own, and it draws the ellipsis. The panel is drawn
-  // afresh every second: the text is found and measured in one go.
-  const cut = await (await page.waitForFunction((name) => {
-    const text = [...document.querySelectorAll(".widget-cell.systemSmall .t")].find((t) => t.textContent === name);
-    for (let box = text; box; box = box.parentElement) {
-      const style = getComputedStyle(box);
-      if (style.display !== "contents" && style.overflowX !== "visible" && box.scrollWidth > box.clientWidth + 0.5)
-        return { isText: box === text, textOverflow: style.textOverflow };
+    for (const scheme of ["light", "dark"]) {
+      await setDark(scheme === "dark");
+      await small.getByText(name).waitFor(bound);
+      await shoot(".widget-cell.systemSmall", `widget-small-long-name-${scheme}`);
     }
-    return null;
-  }, name, bound)).jsonValue();
-  assert.deepEqual(cut, { isText: true, textOverflow: "ellipsis" });
-  await setDark(false);
-  await page.selectOption("#widget-profile", "");
+    // The box that cuts the name is the text's own, and it draws the ellipsis. The panel is
+    // drawn afresh every second: the text is found and measured in one go.
+    const cut = await (await page.waitForFunction((name) => {
+      const text = [...document.querySelectorAll(".widget-cell.systemSmall .t")].find((t) => t.textContent === name);
+      for (let box = text; box; box = box.parentElement) {
+        const style = getComputedStyle(box);
+        if (style.display !== "contents" && style.overflowX !== "visible" && box.scrollWidth > box.clientWidth + 0.5)
+          return { isText: box === text, textOverflow: style.textOverflow };
+      }
+      return null;
+    }, name, bound)).jsonValue();
+    assert.deepEqual(cut, { isText: true, textOverflow: "ellipsis" });
+  } finally {
+    // The tests after this one show the widget of no chosen profile, light.
+    await setDark(false);
+    await page.selectOption("#widget-profile", "");
+  }
 });
 
 // Tinted, as the home screen can draw widgets: the accentable parts (status symbol, bars) in the
