@@ -219,33 +219,29 @@ void frame(ModifierSite& s) {
   // A fixed length ends the flexibility along its axis; an unbounded maximum starts it.
   const auto& f = s.args.as<args::Frame>();
   std::string css = boxAlign(toString(f.alignment));
+  // `acrossFits`: a size it asks for (its ideal) stops at its container's, down to its minimum.
+  // Along a row or a column the flex layout shrinks it; across one (a button's label, a
+  // column's child) only this does, where the size alone would overflow the container. Widths
+  // only: a percentage of a height the content decides resolves to nothing.
   auto axis = [&](const std::optional<double>& fixed, const std::optional<double>& min,
                   const std::optional<double>& ideal, const std::optional<double>& max,
-                  const char* prop, bool& flexible) {
-    // The size it asks for, which its container may then shrink down to the minimum: along a
-    // row or a column the flex layout does; across one (a button's label, a column's child) a
-    // width no larger than the container's does, where the width alone would overflow it.
-    const bool shrinksToFit = !fixed && ideal && std::isfinite(*ideal) &&
-                              std::string_view(prop) == "width" && (!min || *min < *ideal);
+                  const char* prop, bool acrossFits, bool& flexible) {
+    const bool asks = !fixed && ideal && std::isfinite(*ideal);
     if (fixed) {
       flexible = false;
       css += std::string(prop) + ":" + px(*fixed) + ";";
-    } else if (ideal && std::isfinite(*ideal)) {
+    } else if (asks) {
       css += std::string(prop) + ":" + px(*ideal) + ";";
     }
     if (min && std::isfinite(*min)) css += std::string("min-") + prop + ":" + px(*min) + ";";
-    if (max && std::isinf(*max)) {
-      flexible = true;
-    } else if (max && shrinksToFit) {
-      css += std::string("max-") + prop + ":min(" + px(*max) + ",100%);";
-    } else if (max) {
-      css += std::string("max-") + prop + ":" + px(*max) + ";";
-    } else if (shrinksToFit) {
-      css += std::string("max-") + prop + ":100%;";
-    }
+    if (max && std::isinf(*max)) flexible = true;
+    std::string limit = max && std::isfinite(*max) ? px(*max) : "";
+    if (acrossFits && asks && (!min || *min < *ideal))
+      limit = limit.empty() ? "100%" : "min(" + limit + ",100%)";
+    if (!limit.empty()) css += std::string("max-") + prop + ":" + limit + ";";
   };
-  axis(f.width, f.minWidth, f.idealWidth, f.maxWidth, "width", s.fill.x);
-  axis(f.height, f.minHeight, f.idealHeight, f.maxHeight, "height", s.fill.y);
+  axis(f.width, f.minWidth, f.idealWidth, f.maxWidth, "width", true, s.fill.x);
+  axis(f.height, f.minHeight, f.idealHeight, f.maxHeight, "height", false, s.fill.y);
   if (f.width || f.height) css += "flex-shrink:0;";
   s.wrap(s.classes("m frame"), css);
 }
