@@ -97,13 +97,24 @@ endfunction()
 # position independent: one file to map and nothing to relocate. No ICU is linked or loaded.
 # The SQLite archive comes first, so the shared copy further down the line is left unused.
 # Sections nothing calls are left out (0.5 MB of the monitor's code, 0.3 MB resident).
+# ORDER names a file of the functions one run calls (written by scripts/link-order): they are
+# laid out side by side, so a run touches a few pages of code instead of one here and there
+# across the whole program, each a page fault and a TLB miss. A name no longer in the program
+# is passed over, so a stale list costs speed, never a failed link.
 function(murvi_short_lived_program name)
+  cmake_parse_arguments(ARG "" "ORDER" "" ${ARGN})
   if(NOT TARGET ${name})
     return()
   endif()
   target_link_options(${name} PRIVATE -Wl,--as-needed -Wl,--gc-sections)
   if(MURVI_BATCH_LIBRARIES)
     target_link_options(${name} PRIVATE -fuse-ld=lld)
+    if(ARG_ORDER)
+      set(order ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_ORDER})
+      target_link_options(${name} PRIVATE -Wl,--symbol-ordering-file=${order}
+                          -Wl,--no-warn-symbol-ordering)
+      set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${order})
+    endif()
   endif()
   find_library(MURVI_SQLITE_STATIC NAMES libsqlite3.a)
   find_library(MURVI_LIBC_STATIC NAMES libc.a)
