@@ -71,10 +71,12 @@ function(murvi_library target)
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   endif()
   # A program links only the objects of a library it uses: a unit calling ICU stays on its own,
-  # so that a batch never brings ICU into the extensions, which must not load it.
+  # so that a batch never brings ICU into the extensions, which must not load it. So does a unit
+  # of the standard streams, whose start-up (the streams and their locale, 45,000 instructions
+  # and a dozen pages) would otherwise run in every extension that links one of its neighbours.
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} icu REGEX "#include <unicode/" LIMIT_COUNT 1)
-    if(icu)
+    file(STRINGS ${source} apart REGEX "#include <(unicode/|iostream>)" LIMIT_COUNT 1)
+    if(apart)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
