@@ -110,7 +110,10 @@ function(murvi_short_lived_program name)
   endif()
   target_link_options(${name} PRIVATE -Wl,--as-needed -Wl,--gc-sections)
   if(MURVI_BATCH_LIBRARIES)
-    target_link_options(${name} PRIVATE -fuse-ld=lld)
+    # The file is written as an installer writes a program, not through a shared mapping: on
+    # this kernel a program whose pages were written through one starts up to a millisecond
+    # slower for as long as they stay cached, which is longer than any benchmark runs.
+    target_link_options(${name} PRIVATE -fuse-ld=lld -Wl,--no-mmap-output-file)
     if(ARG_ORDER)
       set(order ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_ORDER})
       target_link_options(${name} PRIVATE -Wl,--symbol-ordering-file=${order}
