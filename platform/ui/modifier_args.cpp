@@ -4,6 +4,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/foundation/json_text_writer.h"
 #include "platform/ui/modifier_table.h"
 #include "platform/ui/view.h"
 
@@ -41,7 +42,15 @@ Alignment alignmentOf(const Json& json) {
   return a ? enumNamed(*a, kAlignments, Alignment::center, "an alignment") : Alignment::center;
 }
 
-template <class T, class Read, class Write>
+// The text of a type's JSON form by way of its Json value: for the shapes few trees carry.
+template <class T, class Write>
+struct TextOfJson {
+  void operator()(const T& value, std::string_view key, foundation::JsonTextWriter& out) const {
+    out.value(Write{}(value, key));
+  }
+};
+
+template <class T, class Read, class Write, class Text = TextOfJson<T, Write>>
 constexpr ModifierArgumentType typeOf() {
   return ModifierArgumentType{
       typeid(T),
@@ -53,8 +62,31 @@ constexpr ModifierArgumentType typeOf() {
       },
       [](const void* a, const void* b) {
         return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+      },
+      [](const void* value, std::string_view key, foundation::JsonTextWriter& out) {
+        Text{}(*static_cast<const T*>(value), key, out);
       }};
 }
+
+// ---- the text of the shapes most trees carry ----
+// Written as Json::dump writes the Write functors' values below, members in the order of their
+// names; the modifier argument tests hold each to its Json.
+
+void putText(foundation::JsonTextWriter& out, bool v) { out.boolean(v); }
+void putText(foundation::JsonTextWriter& out, double v) { out.number(v); }
+void putText(foundation::JsonTextWriter& out, const std::string& v) { out.text(v); }
+void putText(foundation::JsonTextWriter& out, const Json& v) { out.value(v); }
+
+// One value under the table's first argument name.
+template <class T, auto Member>
+struct TextOne {
+  void operator()(const T& value, std::string_view key, foundation::JsonTextWriter& out) const {
+    out.raw('{');
+    out.key(key);
+    putText(out, value.*Member);
+    out.raw('}');
+  }
+};
 
 Json lengthOrNull(const std::optional<double>& v) { return v ? lengthJson(*v) : Json(); }
 
@@ -371,6 +403,27 @@ struct ReadFrame {
     return f;
   }
 };
+struct TextFrame {
+  void operator()(const Frame& f, std::string_view, foundation::JsonTextWriter& out) const {
+    out.raw("{\"alignment\":");
+    out.text(toString(f.alignment));
+    auto put = [&](std::string_view key, const std::optional<double>& v) {
+      if (!v) return;
+      out.raw(',');
+      out.key(key);
+      out.value(lengthJson(*v));
+    };
+    put("height", f.height);
+    put("idealHeight", f.idealHeight);
+    put("idealWidth", f.idealWidth);
+    put("maxHeight", f.maxHeight);
+    put("maxWidth", f.maxWidth);
+    put("minHeight", f.minHeight);
+    put("minWidth", f.minWidth);
+    put("width", f.width);
+    out.raw('}');
+  }
+};
 struct WriteFrame {
   Json operator()(const Frame& f, std::string_view) const {
     Json j{{"alignment", toString(f.alignment)}};
@@ -421,6 +474,41 @@ struct ReadFont {
 struct WriteFont {
   Json operator()(const Font& f, std::string_view) const { return Json(f); }
 };
+// As to_json(Font) writes it (font.cpp).
+struct TextFont {
+  void operator()(const Font& f, std::string_view, foundation::JsonTextWriter& out) const {
+    char separator = '{';
+    auto key = [&](std::string_view name) {
+      out.raw(separator);
+      separator = ',';
+      out.key(name);
+    };
+    if (f.design != Design::standard) {
+      key("design");
+      out.text(toString(f.design));
+    }
+    if (f.italic) {
+      key("italic");
+      out.boolean(true);
+    }
+    if (f.monospacedDigit) {
+      key("monospacedDigit");
+      out.boolean(true);
+    }
+    if (f.style) {
+      key("style");
+      out.text(toString(*f.style));
+    } else {
+      key("size");
+      out.number(f.size);
+    }
+    if (f.weight) {
+      key("weight");
+      out.text(toString(*f.weight));
+    }
+    out.raw('}');
+  }
+};
 
 struct ReadStyle {
   Style operator()(const Json& json, std::string_view) const {
@@ -431,6 +519,13 @@ struct ReadStyle {
 };
 struct WriteStyle {
   Json operator()(const Style& s, std::string_view) const { return Json{{"style", s.style}}; }
+};
+struct TextStyle {
+  void operator()(const Style& s, std::string_view, foundation::JsonTextWriter& out) const {
+    out.raw("{\"style\":");
+    out.value(s.style);
+    out.raw('}');
+  }
 };
 
 struct ReadBackground {
@@ -620,17 +715,22 @@ constexpr ModifierArgumentType keyedType() {
 
 namespace args {
 constinit const ModifierArgumentType none = typeOf<None, ReadNone, WriteNone>();
-constinit const ModifierArgumentType flag = typeOf<Flag, ReadFlag, WriteFlag>();
-constinit const ModifierArgumentType number = typeOf<Number, ReadNumber, WriteNumber>();
-constinit const ModifierArgumentType name = typeOf<Name, ReadName, WriteName>();
+constinit const ModifierArgumentType flag =
+    typeOf<Flag, ReadFlag, WriteFlag, TextOne<Flag, &Flag::on>>();
+constinit const ModifierArgumentType number =
+    typeOf<Number, ReadNumber, WriteNumber, TextOne<Number, &Number::value>>();
+constinit const ModifierArgumentType name =
+    typeOf<Name, ReadName, WriteName, TextOne<Name, &Name::value>>();
 constinit const ModifierArgumentType edgeLength =
     typeOf<EdgeLength, ReadEdgeLength, WriteEdgeLength>();
-constinit const ModifierArgumentType frame = typeOf<Frame, ReadFrame, WriteFrame>();
-constinit const ModifierArgumentType font = typeOf<Font, ReadFont, WriteFont>();
-constinit const ModifierArgumentType style = typeOf<Style, ReadStyle, WriteStyle>();
+constinit const ModifierArgumentType frame = typeOf<Frame, ReadFrame, WriteFrame, TextFrame>();
+constinit const ModifierArgumentType font = typeOf<Font, ReadFont, WriteFont, TextFont>();
+constinit const ModifierArgumentType style = typeOf<Style, ReadStyle, WriteStyle, TextStyle>();
 constinit const ModifierArgumentType background =
     typeOf<Background, ReadBackground, WriteBackground>();
-constinit const ModifierArgumentType value = keyedType<Value, Json, &Value::value>();
+constinit const ModifierArgumentType value = typeOf<Value, ReadKeyed<Value, Json, &Value::value>,
+                                                  WriteKeyed<Value, Json, &Value::value>,
+                                                  TextOne<Value, &Value::value>>();
 constinit const ModifierArgumentType shape =
     typeOf<Shape, ReadShape, WriteKeyed<Shape, Json, &Shape::shape>>();
 constinit const ModifierArgumentType optionalName =
@@ -718,6 +818,18 @@ const Json& ModifierArguments::json() const {
         std::make_shared<const Json>(type_ ? type_->toJson(typed_.get(), key_) : Json::object());
   }
   return *json_;
+}
+
+void ModifierArguments::writeJson(foundation::JsonTextWriter& out) const {
+  {
+    std::lock_guard lock(jsonMutex());
+    if (json_ || !type_) {
+      // Made before, or read as given: that is the text.
+      if (json_) return out.value(*json_);
+      return out.raw("{}");
+    }
+  }
+  type_->writeJson(typed_.get(), key_, out);
 }
 
 bool ModifierArguments::sameAs(const ModifierArguments& other) const {

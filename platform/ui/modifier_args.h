@@ -20,6 +20,10 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/shape_style.h"
 
+namespace platform::foundation {
+class JsonTextWriter;
+}  // namespace platform::foundation
+
 namespace platform::ui {
 
 struct ModifierDeclaration;
@@ -263,6 +267,8 @@ struct ModifierArgumentType {
   Json (*toJson)(const void* value, std::string_view key);
   // Whether two values of the type are equal, which their JSON forms then are too.
   bool (*equal)(const void* a, const void* b);
+  // Writes the text of toJson's value without making it, for writers of large trees.
+  void (*writeJson)(const void* value, std::string_view key, foundation::JsonTextWriter& out);
 };
 
 namespace args {

@@ -78,6 +78,8 @@ class ModifierArguments {
   const ModifierArgumentType* type() const { return type_; }
 
   const Json& json() const;
+  // The text of json(), written without making it where it is not made yet.
+  void writeJson(foundation::JsonTextWriter& out) const;
   operator const Json&() const { return json(); }  // NOLINT: read where JSON is wanted
   // Whether the two write the same JSON, told from their values without making it.
   bool sameAs(const ModifierArguments& other) const;

@@ -1,0 +1,98 @@
+#include "platform/foundation/json_text_writer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace platform::foundation {
+
+namespace {
+
+// Whether the text is printable ASCII without quotes and backslashes, which JSON writes as it
+// is: eight bytes at a time, as texts are most of what a tree writes.
+bool plain(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  // A byte of `v` is zero: exact for the question whether there is one.
+  auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    std::uint64_t below20 = (v - kOnes * 0x20) & ~v & kHighs;
+    if ((v & kHighs) | below20 | hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\\')) |
+        hasZero(v ^ (kOnes * 0x7f)))
+      return false;
+  }
+  for (; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class JsonTextWriter::Scalars {
+ public:
+  explicit Scalars(std::string& out)
+      : writer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                Json::error_handler_t::replace) {}
+  void dump(const Json& json) { writer_.dump(json, false, false, 0); }
+
+ private:
+  nlohmann::detail::serializer<Json> writer_;
+};
+
+JsonTextWriter::JsonTextWriter(std::string& out) : out_(out) {}
+JsonTextWriter::~JsonTextWriter() = default;
+
+JsonTextWriter::Scalars& JsonTextWriter::scalars() {
+  if (!scalars_) scalars_ = std::make_unique<Scalars>(out_);
+  return *scalars_;
+}
+
+// Objects, lists and texts are walked here, so that texts take the quick path; the library
+// writes the numbers, switches and nulls.
+void JsonTextWriter::value(const Json& json) {
+  switch (json.type()) {
+    case Json::value_t::object: {
+      out_ += '{';
+      bool first = true;
+      for (const auto& [name, member] : json.get_ref<const Json::object_t&>()) {
+        if (!first) out_ += ',';
+        first = false;
+        key(name);
+        value(member);
+      }
+      out_ += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out_ += '[';
+      bool first = true;
+      for (const auto& item : json.get_ref<const Json::array_t&>()) {
+        if (!first) out_ += ',';
+        first = false;
+        value(item);
+      }
+      out_ += ']';
+      return;
+    }
+    case Json::value_t::string:
+      return text(json.get_ref<const std::string&>());
+    default:
+      scalars().dump(json);
+  }
+}
+
+void JsonTextWriter::text(std::string_view text) {
+  // Most texts (identities, kinds, names) need no escaping and no checking.
+  if (!plain(text)) return scalars().dump(Json(std::string(text)));
+  out_ += '"';
+  out_ += text;
+  out_ += '"';
+}
+
+void JsonTextWriter::number(double value) { scalars().dump(Json(value)); }
+
+}  // namespace platform::foundation
