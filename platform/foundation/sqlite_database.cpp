@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/sqlite_footprint.h"
 
 namespace platform::foundation {
 
@@ -162,7 +163,8 @@ std::vector<std::uint8_t> SqliteStatement::blob(int column) const {
 }
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& path, Mode mode) : path_(path) {
-  int flags = SQLITE_OPEN_FULLMUTEX;
+  // The main program shares connections between threads; a one-shot program runs on one.
+  int flags = usesSmallSqliteFootprint() ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
   if (mode == Mode::readOnly) {
     flags |= SQLITE_OPEN_READONLY;
   } else {
