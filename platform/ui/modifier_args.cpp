@@ -728,9 +728,9 @@ constinit const ModifierArgumentType font = typeOf<Font, ReadFont, WriteFont, Te
 constinit const ModifierArgumentType style = typeOf<Style, ReadStyle, WriteStyle, TextStyle>();
 constinit const ModifierArgumentType background =
     typeOf<Background, ReadBackground, WriteBackground>();
-constinit const ModifierArgumentType value = typeOf<Value, ReadKeyed<Value, Json, &Value::value>,
-                                                  WriteKeyed<Value, Json, &Value::value>,
-                                                  TextOne<Value, &Value::value>>();
+constinit const ModifierArgumentType value =
+    typeOf<Value, ReadKeyed<Value, Json, &Value::value>, WriteKeyed<Value, Json, &Value::value>,
+           TextOne<Value, &Value::value>>();
 constinit const ModifierArgumentType shape =
     typeOf<Shape, ReadShape, WriteKeyed<Shape, Json, &Shape::shape>>();
 constinit const ModifierArgumentType optionalName =

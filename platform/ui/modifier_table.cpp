@@ -1,7 +1,9 @@
 #include "platform/ui/modifier_table.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "platform/ui/modifier_args.h"
 
@@ -12,8 +14,9 @@ using L = ModifierLayout;
 using D = ModifierDrawing;
 namespace draw = html::drawings;
 
-// Sorted by group; names are the platform's.
-const std::vector<ModifierDeclaration> kTable = {
+// Sorted by group; names are the platform's. Made when the program is compiled: a program
+// starts without building it and looks names up without hashing them.
+constexpr ModifierDeclaration kTable[] = {
     // identity
     {"id", "value: any", L::none, D::recorded, args::value},
     {"accessibilityIdentifier", "identifier: string", L::none, D::marked, args::name,
@@ -209,21 +212,23 @@ const std::vector<ModifierDeclaration> kTable = {
     {"activityBackgroundTint", "color: color | null", L::none, D::recorded, args::optionalTint},
 };
 
-const std::unordered_map<std::string_view, const ModifierDeclaration*>& byName() {
-  static const auto index = [] {
-    std::unordered_map<std::string_view, const ModifierDeclaration*> m;
-    for (const auto& entry : kTable) m.emplace(entry.name, &entry);
-    return m;
-  }();
-  return index;
-}
+// The entries in the order of their names.
+constexpr auto kByName = [] {
+  std::array<std::uint16_t, std::size(kTable)> order{};
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint16_t>(i);
+  std::sort(order.begin(), order.end(),
+            [](std::uint16_t a, std::uint16_t b) { return kTable[a].name < kTable[b].name; });
+  return order;
+}();
 }  // namespace
 
-const std::vector<ModifierDeclaration>& modifierTable() { return kTable; }
+std::span<const ModifierDeclaration> modifierTable() { return kTable; }
 
 const ModifierDeclaration* findModifierDeclaration(std::string_view name) {
-  auto it = byName().find(name);
-  return it == byName().end() ? nullptr : it->second;
+  auto it =
+      std::lower_bound(kByName.begin(), kByName.end(), name,
+                       [](std::uint16_t i, std::string_view n) { return kTable[i].name < n; });
+  return it != kByName.end() && kTable[*it].name == name ? &kTable[*it] : nullptr;
 }
 
 const ModifierDeclaration& modifierDeclaration(std::string_view name) {

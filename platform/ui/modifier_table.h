@@ -5,6 +5,7 @@
 // and so does the inspector when a test reads one, so a misspelt modifier fails the first test
 // that builds or reads it instead of drawing nothing.
 
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,7 @@ struct WrongModifierArguments : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-const std::vector<ModifierDeclaration>& modifierTable();
+std::span<const ModifierDeclaration> modifierTable();
 // The entry of `name`; throws UnknownModifier when there is none.
 const ModifierDeclaration& modifierDeclaration(std::string_view name);
 const ModifierDeclaration* findModifierDeclaration(std::string_view name);

@@ -1,6 +1,8 @@
 #include "platform/ui/view_kind.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace platform::ui {
 
@@ -9,8 +11,9 @@ using A = KindAxis;
 using S = KindSize;
 namespace draw = html::kinds;
 
-// Sorted by group; names are the platform's.
-const std::vector<ViewKind> kKinds = {
+// Sorted by group; names are the platform's. Made when the program is compiled, as the
+// modifier table is.
+constexpr ViewKind kKinds[] = {
     // stacks and layout
     {.name = "VStack",
      .axis = A::vertical,
@@ -98,21 +101,23 @@ const std::vector<ViewKind> kKinds = {
 
 const ViewKind kPlainContainer{.name = "", .draw = draw::container};
 
-const std::unordered_map<std::string_view, const ViewKind*>& kindsByName() {
-  static const auto index = [] {
-    std::unordered_map<std::string_view, const ViewKind*> m;
-    for (const auto& entry : kKinds) m.emplace(entry.name, &entry);
-    return m;
-  }();
-  return index;
-}
+// The entries in the order of their names.
+constexpr auto kKindsByName = [] {
+  std::array<std::uint16_t, std::size(kKinds)> order{};
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint16_t>(i);
+  std::sort(order.begin(), order.end(),
+            [](std::uint16_t a, std::uint16_t b) { return kKinds[a].name < kKinds[b].name; });
+  return order;
+}();
 }  // namespace
 
-const std::vector<ViewKind>& viewKindTable() { return kKinds; }
+std::span<const ViewKind> viewKindTable() { return kKinds; }
 
 const ViewKind* findViewKind(std::string_view name) {
-  auto it = kindsByName().find(name);
-  return it == kindsByName().end() ? nullptr : it->second;
+  auto it =
+      std::lower_bound(kKindsByName.begin(), kKindsByName.end(), name,
+                       [](std::uint16_t i, std::string_view n) { return kKinds[i].name < n; });
+  return it != kKindsByName.end() && kKinds[*it].name == name ? &kKinds[*it] : nullptr;
 }
 
 const ViewKind& viewKind(std::string_view name) {

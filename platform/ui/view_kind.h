@@ -5,6 +5,7 @@
 // table does not declare (a test's own, one in a frame from another program) is a plain
 // container: drawn as a box of its children, sized as the largest of them.
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,7 @@ struct ViewKind {
   html::KindDrawingFunction draw = nullptr;
 };
 
-const std::vector<ViewKind>& viewKindTable();
+std::span<const ViewKind> viewKindTable();
 // The entry of `name`, or nullptr when the table does not declare it.
 const ViewKind* findViewKind(std::string_view name);
 // The entry of `name`; the plain container's for a kind the table does not declare.

@@ -40,20 +40,28 @@ TEST(ModifierArgsTest, TextWrittenFromTypedArgumentsIsTheirJsonDumped) {
   const std::vector<std::function<Modifier()>> cases = {
       [] { return Modifier("frame", args::Frame{.width = 22, .height = 22}); },
       [] { return Modifier("frame", args::Frame{}); },
-      [] { return Modifier("frame", args::Frame{1, 2, 3, 4, 5, 6, 7, 8, Alignment::topTrailing}); },
+      [] {
+        return Modifier("frame", args::Frame{1, 2, 3, 4, 5, 6, 7, 8, Alignment::topTrailing});
+      },
       [=] { return Modifier("frame", unbounded); },
       [] { return Modifier("font", ModifierArguments(Font::system(12, Weight::semibold))); },
       [] { return Modifier("font", ModifierArguments(Font::system(0.1))); },
       [=] { return Modifier("font", ModifierArguments(styled)); },
-      [] { return Modifier("foregroundStyle", args::Style{Json{{"name", "red"}, {"opacity", 0.5}}}); },
-      [] { return Modifier("fill", args::Style{Json{{"gradient", {"a\"b", "\xff"}}}}); },
+      [] {
+        return Modifier("foregroundStyle", args::Style{Json{{"name", "red"}, {"opacity", 0.5}}});
+      },
+      [] {
+        return Modifier("fill", args::Style{Json{{"gradient", {"a\"b", "\xff"}}}});
+      },
       [] { return Modifier("accessibilityLabel", args::Name{"Deep \"work\"\n12 min"}); },
       [] { return Modifier("accessibilityLabel", args::Name{"cut \xe2\x82"}); },
       [] { return Modifier("accessibilityLabel", args::Name{""}); },
       [] { return Modifier("zIndex", args::Number{0.1}); },
       [] { return Modifier("zIndex", args::Number{1e21}); },
       [] { return Modifier("allowsTightening", args::Flag{false}); },
-      [] { return Modifier("id", args::Value{Json{{"b", 2}, {"a", {1, "x"}}}}); },
+      [] {
+        return Modifier("id", args::Value{Json{{"b", 2}, {"a", {1, "x"}}}});
+      },
       [] { return Modifier("id", args::Value{Json(3)}); },
   };
   for (const auto& make : cases) {
