@@ -1,6 +1,7 @@
 #include "core/model/strategy_catalogue.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace murvi {
 
@@ -22,6 +23,7 @@ StrategyCatalogueEntry entry(std::string id, std::string name, std::string descr
 
 std::vector<StrategyCatalogueEntry> makeEntries() {
   std::vector<StrategyCatalogueEntry> list;
+  list.reserve(12);
 
   auto softNFC = entry("NFCSoftUnblockBlockingStrategy", "Temporary Access + NFC",
                        "Block your apps, but allow a few short opens when you need them. Scan an "
@@ -30,7 +32,7 @@ std::vector<StrategyCatalogueEntry> makeEntries() {
   softNFC.usesNFC = softNFC.startsManually = softNFC.isTemporaryAccess = true;
   softNFC.allowsTimedBreaks = softNFC.supportsAllowMode = false;
   softNFC.startViewPresentationDetents = {PresentationDetent::large};
-  list.push_back(softNFC);
+  list.push_back(std::move(softNFC));
 
   auto softQR = entry("QRSoftUnblockBlockingStrategy", "Temporary Access + QR",
                       "Block your apps, but allow a few short opens when you need them. Scan a QR "
@@ -39,73 +41,73 @@ std::vector<StrategyCatalogueEntry> makeEntries() {
   softQR.usesQRCode = softQR.startsManually = softQR.isTemporaryAccess = true;
   softQR.allowsTimedBreaks = softQR.supportsAllowMode = false;
   softQR.startViewPresentationDetents = {PresentationDetent::large};
-  list.push_back(softQR);
+  list.push_back(std::move(softQR));
 
   auto manual = entry("ManualBlockingStrategy", "Manual",
                       "Start and stop in the app. You do not need to scan anything.", "blue",
                       Category::easyToStart, "ManualLogoSticker");
   manual.startsManually = true;
-  list.push_back(manual);
+  list.push_back(std::move(manual));
 
   auto nfc = entry("NFCBlockingStrategy", "NFC Tags",
                    "Start by scanning an NFC tag. To stop, scan the same tag again.", "yellow",
                    Category::mostPopular, "NFCStickerLogo");
   nfc.usesNFC = nfc.requiresSameCodeToStop = true;
-  list.push_back(nfc);
+  list.push_back(std::move(nfc));
 
   auto nfcManual = entry("NFCManualBlockingStrategy", "NFC + Manual",
                          "Start in the app. To stop, scan any NFC tag. Use Strict Unlocks if you "
                          "want only selected tags to work.",
                          "yellow", Category::easyToStart, "Manual+NFCSticker");
   nfcManual.usesNFC = nfcManual.startsManually = true;
-  list.push_back(nfcManual);
+  list.push_back(std::move(nfcManual));
 
   auto nfcTimer = entry("NFCTimerBlockingStrategy", "NFC + Timer",
                         "Choose how long blocking should last. To stop early, scan any NFC tag. "
                         "Use Strict Unlocks if you want only selected tags to work.",
                         "mint", Category::timers, "NFC+TimerSticker");
   nfcTimer.usesNFC = nfcTimer.hasTimer = true;
-  list.push_back(nfcTimer);
+  list.push_back(std::move(nfcTimer));
 
   auto nfcPause = entry("NFCPauseTimerBlockingStrategy", "NFC + Pause Timer",
                         "Choose how long a pause should last. Scan an NFC tag once to pause. Scan "
                         "it again during the pause to fully stop.",
                         "orange", Category::forever, "NFCPauseSticker");
   nfcPause.usesNFC = nfcPause.hasPauseMode = true;
-  list.push_back(nfcPause);
+  list.push_back(std::move(nfcPause));
 
   auto qr = entry("QRCodeBlockingStrategy", "QR Code/Barcode",
                   "Start by scanning a QR code or barcode. To stop, scan the same code again.",
                   "pink", Category::mostPopular, "QRStickerLogo");
   qr.usesQRCode = qr.requiresSameCodeToStop = true;
-  list.push_back(qr);
+  list.push_back(std::move(qr));
 
   auto qrManual = entry("QRManualBlockingStrategy", "QR/Barcode + Manual",
                         "Start in the app. To stop, scan any QR code or barcode. Use Strict "
                         "Unlocks if you want only selected codes to work.",
                         "pink", Category::easyToStart, "Manual+QRSticker");
   qrManual.usesQRCode = qrManual.startsManually = true;
-  list.push_back(qrManual);
+  list.push_back(std::move(qrManual));
 
   auto qrTimer = entry("QRTimerBlockingStrategy", "QR/Barcode + Timer",
                        "Choose how long blocking should last. To stop early, scan any QR code or "
                        "barcode. Use Strict Unlocks if you want only selected codes to work.",
                        "mint", Category::timers, "QR+TimerSticker");
   qrTimer.usesQRCode = qrTimer.hasTimer = true;
-  list.push_back(qrTimer);
+  list.push_back(std::move(qrTimer));
 
   auto qrPause = entry("QRPauseTimerBlockingStrategy", "QR/Barcode + Pause Timer",
                        "Choose how long a pause should last. Scan a QR code or barcode once to "
                        "pause. Scan it again during the pause to fully stop.",
                        "indigo", Category::forever, "QRPauseSticker");
   qrPause.usesQRCode = qrPause.hasPauseMode = true;
-  list.push_back(qrPause);
+  list.push_back(std::move(qrPause));
 
   auto shortcut = entry("ShortcutTimerBlockingStrategy", "Timer + Manual",
                         "Choose how long blocking should last. Stop early with the Stop button.",
                         "mint", Category::timers, "Manual + Timer");
   shortcut.hasTimer = shortcut.startsManually = true;
-  list.push_back(shortcut);
+  list.push_back(std::move(shortcut));
 
   return list;
 }

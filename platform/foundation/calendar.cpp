@@ -640,9 +640,9 @@ std::optional<std::pair<int, int>> Calendar::range(CalendarComponent smaller,
 }
 
 bool Calendar::isDate(Date a, Date inSameDayAs) const {
-  std::set<CalendarComponent> day{CalendarComponent::era, CalendarComponent::year,
-                                  CalendarComponent::month, CalendarComponent::day};
-  return dateComponents(day, a) == dateComponents(day, inSameDayAs);
+  // The same era, year, month and day on the zone's clock: a proleptic year holds the era.
+  Fields x = fieldsOf(zone_, Moment(a).ms), y = fieldsOf(zone_, Moment(inSameDayAs).ms);
+  return x.year == y.year && x.month == y.month && x.day == y.day;
 }
 
 bool Calendar::isDateInToday(Date date) const { return isDate(date, Clock::now()); }
