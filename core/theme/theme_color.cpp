@@ -1,7 +1,9 @@
 #include "core/theme/theme_color.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/unicode_text.h"
@@ -41,9 +43,19 @@ std::uint64_t scanHex(std::string_view text) {
   return value;
 }
 
-}  // namespace
-
-ThemeColor colorFromHex(std::string_view hex) {
+// The text without the characters around it that are not letters or digits, and how many
+// characters it has.
+std::pair<std::string_view, std::size_t> trimmed(std::string_view hex) {
+  // Stored colours are ASCII: their characters are their bytes, classified without Unicode.
+  if (std::all_of(hex.begin(), hex.end(), [](char c) { return (c & 0x80) == 0; })) {
+    auto alnum = [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    std::size_t first = 0, last = hex.size();
+    while (first < last && !alnum(hex[first])) ++first;
+    while (last > first && !alnum(hex[last - 1])) --last;
+    return {hex.substr(first, last - first), last - first};
+  }
   auto points = unicode::codePoints(hex);
   std::size_t first = 0, last = points.size();
   while (first < last && !isAlphanumeric(points[first])) ++first;
@@ -51,7 +63,13 @@ ThemeColor colorFromHex(std::string_view hex) {
   std::string_view stripped =
       first < last ? hex.substr(points[first].begin, points[last - 1].end - points[first].begin)
                    : std::string_view();
-  std::size_t count = last - first;  // characters, not bytes
+  return {stripped, last - first};
+}
+
+}  // namespace
+
+ThemeColor colorFromHex(std::string_view hex) {
+  auto [stripped, count] = trimmed(hex);  // count: characters, not bytes
   std::uint64_t v = scanHex(stripped);
 
   std::uint64_t a, r, g, b;
