@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "platform/ui/binding.h"
@@ -44,7 +45,9 @@ std::string toString(EditMode m);
 // A key names a value and gives its value where no ancestor set one.
 template <class T>
 struct EnvironmentKey {
-  std::string name;
+  // A view, not a text of its own: a key of a literal type is then made when the program is
+  // compiled, with nothing to build or write when it starts.
+  std::string_view name;
   T defaultValue{};
 };
 
@@ -81,9 +84,12 @@ class EnvironmentValues {
   }
   template <class T>
   void set(const EnvironmentKey<T>& key, T value) {
-    values_[key.name] = std::move(value);
+    if (auto it = values_.find(key.name); it != values_.end())
+      it->second = std::move(value);
+    else
+      values_.emplace(std::string(key.name), std::move(value));
   }
-  bool has(const std::string& name) const { return values_.count(name) > 0; }
+  bool has(std::string_view name) const { return values_.find(name) != values_.end(); }
 
   // Environment objects: looked up by their exact type.
   template <class T>
@@ -102,7 +108,7 @@ class EnvironmentValues {
   }
 
  private:
-  std::map<std::string, std::any> values_;
+  std::map<std::string, std::any, std::less<>> values_;
   std::map<std::type_index, std::shared_ptr<void>> objects_;
 };
 

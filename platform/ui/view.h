@@ -414,7 +414,7 @@ class View {
   // ---- environment ----
   template <class T>
   View environment(const EnvironmentKey<T>& key, T value) const {
-    Modifier m{"environment", args::Name{key.name}};
+    Modifier m{"environment", args::Name{std::string(key.name)}};
     m.environment = [key, value](EnvironmentValues& e) { e.set(key, value); };
     return modifier(std::move(m));
   }
