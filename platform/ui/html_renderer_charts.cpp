@@ -62,7 +62,7 @@ std::string Writer::chart(const Node& n) {
   for (const auto& m : n.children) {
     const Props& p = m.props;
     std::string color = "var(--c-accentColor)";
-    if (auto f = m.modifier("foregroundStyle")) color = cssPaint(f->args.as<args::Style>().style);
+    if (auto f = m.modifier("foregroundStyle")) color = cssPaint(f->args.as<args::Style>().style());
     double opacity =
         m.modifier("opacity") ? m.modifier("opacity")->args.as<args::Number>().value : 1.0;
     std::string mark = p.value("mark", "");

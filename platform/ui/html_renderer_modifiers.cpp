@@ -368,7 +368,7 @@ void textCase(ModifierSite& s) {
 }
 
 void foregroundStyle(ModifierSite& s) {
-  const Json& st = s.args.as<args::Style>().style;
+  const Json& st = s.args.as<args::Style>().style();
   if (st.contains("color"))
     s.wrap("s", "color:" + cssColor(st["color"]) + ";");
   else

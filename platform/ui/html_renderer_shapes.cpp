@@ -60,7 +60,7 @@ std::string Writer::shape(const Node& n) {
     std::string defs;
     std::string d =
         kind == "path" ? n.props.value("d", "") : "M 50 5 A 45 45 0 1 1 50 95 A 45 45 0 1 1 50 5";
-    std::string fillCss = fill ? svgPaint(fill->args.as<args::Style>().style, n, defs)
+    std::string fillCss = fill ? svgPaint(fill->args.as<args::Style>().style(), n, defs)
                                : (stroke || trim ? "none" : "currentColor");
     const args::Stroke* line = stroke   ? &stroke->args.as<args::Stroke>()
                                : border ? &border->args.as<args::Stroke>()
@@ -86,9 +86,9 @@ std::string Writer::shape(const Node& n) {
   std::string style = radiusCss(n.props);
   if (kind == "circle") style += "aspect-ratio:1;";
   if (fill)
-    style += isMaterial(fill->args.as<args::Style>().style)
-                 ? materialCss(fill->args.as<args::Style>().style)
-                 : "background:" + cssPaint(fill->args.as<args::Style>().style) + ";";
+    style += isMaterial(fill->args.as<args::Style>().style())
+                 ? materialCss(fill->args.as<args::Style>().style())
+                 : "background:" + cssPaint(fill->args.as<args::Style>().style()) + ";";
   else if (!stroke && !border)
     style += "background:currentColor;";
   if (border) {

@@ -518,12 +518,12 @@ struct ReadStyle {
   }
 };
 struct WriteStyle {
-  Json operator()(const Style& s, std::string_view) const { return Json{{"style", s.style}}; }
+  Json operator()(const Style& s, std::string_view) const { return Json{{"style", s.style()}}; }
 };
 struct TextStyle {
   void operator()(const Style& s, std::string_view, foundation::JsonTextWriter& out) const {
     out.raw("{\"style\":");
-    out.value(s.style);
+    out.value(s.style());
     out.raw('}');
   }
 };
@@ -714,6 +714,11 @@ constexpr ModifierArgumentType keyedType() {
 }  // namespace
 
 namespace args {
+const Json& Style::style() const {
+  static const Json none;
+  return shared ? *shared : none;
+}
+
 constinit const ModifierArgumentType none = typeOf<None, ReadNone, WriteNone>();
 constinit const ModifierArgumentType flag =
     typeOf<Flag, ReadFlag, WriteFlag, TextOne<Flag, &Flag::on>>();

@@ -77,10 +77,17 @@ struct Frame {
   Alignment alignment = Alignment::center;
   bool operator==(const Frame&) const = default;
 };
-// A shape style (its recorded form): foregroundStyle, fill, presentationBackground.
+// A shape style (its recorded form): foregroundStyle, fill, presentationBackground. The form is
+// shared with the ShapeStyle it came from and with the other views drawn in it.
 struct Style {
-  Json style;
-  bool operator==(const Style&) const = default;
+  Style() = default;
+  explicit Style(Json style) : shared(std::make_shared<const Json>(std::move(style))) {}
+  explicit Style(std::shared_ptr<const Json> style) : shared(std::move(style)) {}
+  const Json& style() const;
+  bool operator==(const Style& other) const {
+    return shared == other.shared || style() == other.style();
+  }
+  std::shared_ptr<const Json> shared;
 };
 // A background: a style, in a shape when `shape` is set; or, with no style, the view it
 // carries at `alignment`.

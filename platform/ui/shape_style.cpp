@@ -1,5 +1,7 @@
 #include "platform/ui/shape_style.h"
 
+#include <array>
+
 namespace platform::ui {
 
 namespace {
@@ -44,16 +46,39 @@ std::string toString(Material m) {
   return "regular";
 }
 
-ShapeStyle::ShapeStyle(const LinearGradient& g)
-    : json_(Json{{"linearGradient",
-                  {{"stops", stopsJson(g.stops)}, {"start", g.startPoint}, {"end", g.endPoint}}}}) {
+ShapeStyle::ShapeStyle(const Color& c) {
+  // A screen draws with a few colours many times over (a chart's bars, a list's rows): the
+  // recorded form of the last few is kept on each thread, not made again for every view.
+  struct Recent {
+    Color color;
+    std::shared_ptr<const Json> json;
+  };
+  static thread_local std::array<Recent, 8> recent;
+  static thread_local std::size_t next = 0;
+  for (const Recent& r : recent) {
+    if (r.json && r.color == c) {
+      json_ = r.json;
+      return;
+    }
+  }
+  json_ = std::make_shared<const Json>(Json{{"color", c}});
+  recent[next] = {c, json_};
+  next = (next + 1) % recent.size();
 }
 
+ShapeStyle::ShapeStyle(Material m)
+    : json_(std::make_shared<const Json>(Json{{"material", toString(m)}})) {}
+
+ShapeStyle::ShapeStyle(const LinearGradient& g)
+    : json_(std::make_shared<const Json>(
+          Json{{"linearGradient",
+                {{"stops", stopsJson(g.stops)}, {"start", g.startPoint}, {"end", g.endPoint}}}})) {}
+
 ShapeStyle::ShapeStyle(const RadialGradient& g)
-    : json_(Json{{"radialGradient",
-                  {{"stops", stopsJson(g.stops)},
-                   {"center", g.center},
-                   {"startRadius", g.startRadius},
-                   {"endRadius", g.endRadius}}}}) {}
+    : json_(std::make_shared<const Json>(Json{{"radialGradient",
+                                               {{"stops", stopsJson(g.stops)},
+                                                {"center", g.center},
+                                                {"startRadius", g.startRadius},
+                                                {"endRadius", g.endRadius}}}})) {}
 
 }  // namespace platform::ui

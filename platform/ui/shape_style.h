@@ -2,6 +2,7 @@
 // What fills a shape or colours content: a colour, a linear or radial gradient, or a material
 // (the platform's translucent blur). Recorded as data; the renderer approximates materials.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,17 +39,21 @@ struct RadialGradient {
 enum class Material { ultraThin, thin, regular, thick, ultraThick, bar };
 std::string toString(Material m);
 
+// Its recorded form is made once and shared by the views that use the style, never changed.
 class ShapeStyle {
  public:
-  ShapeStyle(Color c) : json_(Json{{"color", c}}) {}                  // NOLINT: colours are styles
-  ShapeStyle(const LinearGradient& g);                                // NOLINT
-  ShapeStyle(const RadialGradient& g);                                // NOLINT
-  ShapeStyle(Material m) : json_(Json{{"material", toString(m)}}) {}  // NOLINT
-  const Json& json() const { return json_; }
-  bool operator==(const ShapeStyle&) const = default;
+  ShapeStyle(const Color& c);           // NOLINT: colours are styles
+  ShapeStyle(const LinearGradient& g);  // NOLINT
+  ShapeStyle(const RadialGradient& g);  // NOLINT
+  ShapeStyle(Material m);               // NOLINT
+  const Json& json() const { return *json_; }
+  const std::shared_ptr<const Json>& shared() const { return json_; }
+  bool operator==(const ShapeStyle& other) const {
+    return json_ == other.json_ || *json_ == *other.json_;
+  }
 
  private:
-  Json json_;
+  std::shared_ptr<const Json> json_;
 };
 
 inline void to_json(Json& j, const ShapeStyle& s) { j = s.json(); }

@@ -268,7 +268,7 @@ View View::textCase(std::optional<std::string> c) const {
 }
 
 View View::foreground(const ShapeStyle& style) const {
-  return modifier("foregroundStyle", args::Style{style.json()});
+  return modifier("foregroundStyle", args::Style{style.shared()});
 }
 
 View View::tint(const Color& color) const { return modifier("tint", args::Tint{color}); }
@@ -359,7 +359,7 @@ View View::compositingGroup() const { return modifier("compositingGroup", args::
 // ---- shapes ----
 
 View View::fill(const ShapeStyle& style) const {
-  return modifier("fill", args::Style{style.json()});
+  return modifier("fill", args::Style{style.shared()});
 }
 
 View View::stroke(const ShapeStyle& style, double lineWidth, const std::string& lineCap) const {

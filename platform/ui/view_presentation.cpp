@@ -186,7 +186,7 @@ View View::presentationDragIndicator(Visibility v) const {
   return modifier("presentationDragIndicator", args::Name{toString(v)});
 }
 View View::presentationBackground(const ShapeStyle& style) const {
-  return modifier("presentationBackground", args::Style{style.json()});
+  return modifier("presentationBackground", args::Style{style.shared()});
 }
 View View::presentationCornerRadius(double radius) const {
   return modifier("presentationCornerRadius", args::Number{radius});
