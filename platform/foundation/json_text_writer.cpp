@@ -4,6 +4,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::foundation {
 
 namespace {
@@ -15,6 +19,20 @@ bool plain(std::string_view text) {
   // A byte of `v` is zero: exact for the question whether there is one.
   auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions (every x86-64 does). As
+  // signed bytes, those from 0x80 up are negative, so one comparison finds them and the
+  // control characters together.
+  const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'),
+                backslash = _mm_set1_epi8('\\'), del = _mm_set1_epi8(0x7f);
+  for (; i + 16 <= text.size(); i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    __m128i escaped =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, del)));
+    if (_mm_movemask_epi8(escaped)) return false;
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t v;
     std::memcpy(&v, text.data() + i, 8);

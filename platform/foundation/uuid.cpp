@@ -56,12 +56,14 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
 
 std::string UUID::uuidString() const {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string s;
-  s.reserve(36);
+  // Written in place: ids are compared and stored often enough that appending each character
+  // showed in a widget request.
+  std::string s(36, '-');
+  char* out = s.data();
   for (size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) s += '-';
-    s += kHex[bytes_[i] >> 4];
-    s += kHex[bytes_[i] & 15];
+    if (i == 4 || i == 6 || i == 8 || i == 10) ++out;
+    *out++ = kHex[bytes_[i] >> 4];
+    *out++ = kHex[bytes_[i] & 15];
   }
   return s;
 }

@@ -37,6 +37,12 @@ TEST(JsonTextWriterTest, WritesEachValueAsDumpWritesIt) {
       "tab\tnewline\ncontrol\x01 delete\x7f",
       "Grüße, 集中 🎯",
       "broken \xff\xfe UTF-8 and a cut \xe2\x82",
+      // What needs escaping after whole blocks of plain bytes, at each place a block can hold it.
+      "sixteen plain by\"tes",
+      "twenty-four plain bytes.then a backslash \\",
+      "thirty-two plain bytes, and then\x1f, a control",
+      "a long text of plain bytes before one that is not ASCII: \xc3\xa9",
+      "a long text of plain bytes ending in delete: \x7f",
       Json::array(),
       Json::object(),
       Json{{"b", 1}, {"a", {1, "two", nullptr}}, {"\xc3\xa9", Json::object()}},
