@@ -1,11 +1,9 @@
 #include "platform/ui/modifier_table.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "platform/ui/modifier_args.h"
+#include "platform/ui/name_index.h"
 
 namespace platform::ui {
 
@@ -212,23 +210,13 @@ constexpr ModifierDeclaration kTable[] = {
     {"activityBackgroundTint", "color: color | null", L::none, D::recorded, args::optionalTint},
 };
 
-// The entries in the order of their names.
-constexpr auto kByName = [] {
-  std::array<std::uint16_t, std::size(kTable)> order{};
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint16_t>(i);
-  std::sort(order.begin(), order.end(),
-            [](std::uint16_t a, std::uint16_t b) { return kTable[a].name < kTable[b].name; });
-  return order;
-}();
+constexpr auto kByName = nameIndex(kTable);
 }  // namespace
 
 std::span<const ModifierDeclaration> modifierTable() { return kTable; }
 
 const ModifierDeclaration* findModifierDeclaration(std::string_view name) {
-  auto it =
-      std::lower_bound(kByName.begin(), kByName.end(), name,
-                       [](std::uint16_t i, std::string_view n) { return kTable[i].name < n; });
-  return it != kByName.end() && kTable[*it].name == name ? &kTable[*it] : nullptr;
+  return findByName(kTable, kByName, name);
 }
 
 const ModifierDeclaration& modifierDeclaration(std::string_view name) {

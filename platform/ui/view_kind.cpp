@@ -1,8 +1,6 @@
 #include "platform/ui/view_kind.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
+#include "platform/ui/name_index.h"
 
 namespace platform::ui {
 
@@ -101,23 +99,13 @@ constexpr ViewKind kKinds[] = {
 
 const ViewKind kPlainContainer{.name = "", .draw = draw::container};
 
-// The entries in the order of their names.
-constexpr auto kKindsByName = [] {
-  std::array<std::uint16_t, std::size(kKinds)> order{};
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint16_t>(i);
-  std::sort(order.begin(), order.end(),
-            [](std::uint16_t a, std::uint16_t b) { return kKinds[a].name < kKinds[b].name; });
-  return order;
-}();
+constexpr auto kKindsByName = nameIndex(kKinds);
 }  // namespace
 
 std::span<const ViewKind> viewKindTable() { return kKinds; }
 
 const ViewKind* findViewKind(std::string_view name) {
-  auto it =
-      std::lower_bound(kKindsByName.begin(), kKindsByName.end(), name,
-                       [](std::uint16_t i, std::string_view n) { return kKinds[i].name < n; });
-  return it != kKindsByName.end() && kKinds[*it].name == name ? &kKinds[*it] : nullptr;
+  return findByName(kKinds, kKindsByName, name);
 }
 
 const ViewKind& viewKind(std::string_view name) {
