@@ -30,15 +30,17 @@ after(async () => {
   if (phone) await phone.close();
 });
 
-// The panel is drawn afresh every second: a shot whose element was replaced as it was taken is
-// taken again of the new one.
+// The panel is drawn afresh every second: a shot whose element was replaced as it was taken
+// ("not attached", or "not visible or not an HTMLElement" when it went between two checks) is
+// taken again of the new one. A shot changes nothing, so any failure is tried again until the
+// bound, and the last one is reported.
 async function shoot(selector, name) {
   const until = Date.now() + bound.timeout;
   for (;;) {
     try {
       return await page.locator(selector).screenshot({ path: path.join(artifacts, name + ".png"), ...bound });
     } catch (error) {
-      if (!String(error).includes("not attached") || Date.now() > until) throw error;
+      if (Date.now() > until) throw error;
     }
   }
 }
