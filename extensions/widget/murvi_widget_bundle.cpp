@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
-#include <utility>
 
 #include "core/model/murvi_widget_attributes.h"
 #include "extensions/widget/controls/live_activity_state_values.h"
@@ -95,16 +94,13 @@ widgets::WidgetTreeText drawn(const ProfileWidgetEntry& e, const Request& r) {
 // same day (the charts mark today) and the family's other texts do not count time (the circular
 // accessory writes a long session's time as text): its tree is then the first's with the timers
 // set for its date, rather than the same view evaluated and written out again.
-bool drawsAsFirstButForTimers(const ProfileWidgetEntry& first, ProfileWidgetEntry& entry,
+bool drawsAsFirstButForTimers(const ProfileWidgetEntry& first, const ProfileWidgetEntry& entry,
                               const Request& r) {
   if (r.family == widgets::WidgetFamily::accessoryCircular) return false;
   if (!foundation::Calendar::current().isDate(entry.date, first.date)) return false;
-  // Compared with the first's date in its own place, then given its date back: a copy of an
-  // entry would cost two dozen allocations.
-  const foundation::Date own = std::exchange(entry.date, first.date);
-  const bool same = entry == first;
-  entry.date = own;
-  return same;
+  auto moved = entry;
+  moved.date = first.date;
+  return moved == first;
 }
 
 void timeline(const Request& r, const MurviWidgetBundle::TextSink& write) {
@@ -148,7 +144,7 @@ void timeline(const Request& r, const MurviWidgetBundle::TextSink& write) {
   std::vector<Drawn> drawnEntries;
   drawnEntries.reserve(entries.size());
   std::vector<widgets::WidgetTreeText> trees;
-  for (auto& e : entries) {
+  for (const auto& e : entries) {
     if (!trees.empty() && drawsAsFirstButForTimers(entries.front(), e, r)) {
       drawnEntries.push_back({0, true});
       continue;

@@ -826,14 +826,14 @@ const Json& ModifierArguments::json() const {
 }
 
 void ModifierArguments::writeJson(foundation::JsonTextWriter& out) const {
+  std::shared_ptr<const Json> made;
   {
     std::lock_guard lock(jsonMutex());
-    if (json_ || !type_) {
-      // Made before, or read as given: that is the text.
-      if (json_) return out.value(*json_);
-      return out.raw("{}");
-    }
+    made = json_;
   }
+  // Made before, or read as given: that is the text.
+  if (made) return out.value(*made);
+  if (!type_) return out.raw("{}");
   type_->writeJson(typed_.get(), key_, out);
 }
 
