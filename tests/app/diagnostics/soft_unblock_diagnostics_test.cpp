@@ -70,8 +70,9 @@ TEST_F(SoftUnblockDiagnosticsTest, GrantChecksCountExpiredOrphanedAndEffectiveGr
 }
 
 TEST(DeviceActivityRules, KindsAndProfileMatches) {
-  const UUID profile = *UUID::fromString("11111111-2222-3333-4444-555555555555");
-  const std::string p = profile.uuidString(), lower = "11111111-2222-3333-4444-555555555555";
+  const UUID profile = *UUID::fromString("ABCDEF12-2222-4333-8444-55555555AAAA");
+  const std::string p = "ABCDEF12-2222-4333-8444-55555555AAAA",
+                    lower = "abcdef12-2222-4333-8444-55555555aaaa";
   struct Case {
     std::string name, type;
     bool matches;
@@ -83,6 +84,9 @@ TEST(DeviceActivityRules, KindsAndProfileMatches) {
       {"PauseScheduleActivity:" + p, "Pause Timer", true},
       {"ScheduleTimerActivity:" + p, "Schedule Timer", true},
       {p, "Schedule Timer (Legacy)", true},
+      // The profile's UUID in lower case still parses, but names are compared exactly.
+      {lower, "Schedule Timer (Legacy)", false},
+      {"StrategyTimerActivity:" + lower, "Strategy Timer", false},
       {"aaaaaaaa-2222-3333-4444-555555555555", "Schedule Timer (Legacy)", false},
       {"SoftUnblockGrantTimerActivity:" + p + "|S|" + UUID().uuidString(),
        "Soft Unblock Grant Timer", true},
@@ -94,7 +98,6 @@ TEST(DeviceActivityRules, KindsAndProfileMatches) {
     EXPECT_EQ(activityTypeLabel(DeviceActivityName(c.name)), c.type) << c.name;
     EXPECT_EQ(activityMatchesProfile(DeviceActivityName(c.name), profile), c.matches) << c.name;
   }
-  (void)lower;
 }
 
 TEST(SoftUnblockFingerprint, IsTheFnvHashOfTheTokensJson) {

@@ -182,6 +182,23 @@ TEST_F(HomeComponents, TheMiniChartNeedsRoomAndATextSizeBelowTheAccessibilitySiz
   }
 }
 
+TEST_F(HomeComponents, TheMiniChartNeedsARowWiderThan343Points) {
+  auto work = profile("Work");
+  HomeProfilesListView list{{work},  false,   std::nullopt, 0,       false,        false,  [] {},
+                            nullptr, nullptr, nullptr,      nullptr, std::nullopt, nullptr};
+  show(list.view());
+  // The row reports its own laid-out width; 343 itself is too narrow.
+  const std::pair<double, bool> widths[] = {
+      {344, true}, {343, false}, {343.5, true}, {300, false}, {393, true}};
+  for (auto [width, chart] : widths) {
+    SCOPED_TRACE(width);
+    ui->findKind("HomeProfileRow")
+        .children()[0]
+        .send("size", Json{{"width", width}, {"height", 95}});
+    EXPECT_EQ(ui->hasIdentifier("profileChart." + id(work)), chart);
+  }
+}
+
 TEST_F(HomeComponents, ThePickerOpensOnTheLinkedProfileAndGoStartsOnlyWhileNothingRuns) {
   auto a = profile("A"), b = profile("B"), c = profile("C");
   struct Case {

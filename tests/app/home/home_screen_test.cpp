@@ -17,6 +17,7 @@
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/input_message.h"
 #include "platform/ui/inspector.h"
 #include "tests/support/profile_builder.h"
 #include "tests/support/screen_fixture.h"
@@ -120,11 +121,15 @@ TEST_F(HomeScreen, AStopOfferedByAStaleScreenNeverStartsTheProfile) {
   auto stop = ui->findIdentifier("profileStop." + id(work));
   // The session ends elsewhere before the screen has redrawn.
   StrategyManager::shared().stopBlocking(context());
-  try {
-    stop.tap();
-  } catch (const platform::ui::InspectorError&) {
-    // Ignored: the redrawn menu no longer holds the stop, which is as safe as a refused one.
-  }
+  // The page sends the tap for the node it still shows; the redrawn menu no longer holds it,
+  // so the input is refused rather than given to whatever stands there now.
+  platform::ui::InputMessage tapOnStaleStop;
+  tapOnStaleStop.node = stop.id();
+  tapOnStaleStop.action = "tap";
+  auto result = app->runtime().dispatch(tapOnStaleStop);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error.rfind("no node", 0), 0u) << result.error;
+  EXPECT_THROW(stop.tap(), platform::ui::InspectorError);
   ui->settle();
   EXPECT_FALSE(StrategyManager::shared().isBlocking());
 }

@@ -93,7 +93,7 @@ TEST_F(ProfileInsightsContentTest, DeletingASessionAsksFirstThenSavesAndReloadsT
   auto remove = addSession(work, at2026(3, 3, 9), at2026(3, 3, 10));
   open();
   ui->findIdentifier("session." + keep->id()).tap();
-  ui->presentation("Sheet").exists();
+  ASSERT_TRUE(ui->presentation("Sheet").exists()) << "the tapped session's details open";
   const auto reloadsBefore = platform::widgets::WidgetReloadLog::requests().size();
 
   ui->findIdentifier("session." + remove->id()).swipe("Delete");

@@ -58,7 +58,12 @@ TEST_F(IntroTest, ContinueWalksTheThreeStepsAndOnTheLastAsksForAccessEachTime) {
 TEST_F(IntroTest, BackReturnsToAFreshWelcomeWhoseEntranceRunsAgain) {
   auto logo = [this] { return ui->findIdentifier("welcomeLogo"); };
   EXPECT_EQ(logo().modifier("opacity")["value"], 1) << "the entrance ran when the step was shown";
+  const std::string welcome = ui->findKind("WelcomeIntroScreen").id();
+  ASSERT_TRUE(runtime->states().hasOwner(welcome));
   ui->findIdentifier("introContinue").tap();
+  ui->settle();
+  // The welcome step's state leaves with it, so the step that comes back is built anew.
+  EXPECT_FALSE(runtime->states().hasOwner(welcome));
   ui->findIdentifier("introBack").tap();
   ui->settle();
   EXPECT_TRUE(ui->hasText("Welcome to Murvi"));

@@ -325,12 +325,18 @@ TEST_F(HomeViewTest, AThemeChangeReachesTheRunningSessionsLiveActivity) {
 
   ui->findIdentifier("profileStart." + work->id().uuidString()).tap();
   ui->settle();
+  using State = MurviWidgetAttributes::ContentState;
+  auto started = platform::widgets::LiveActivityCenter::activities("MurviWidgetAttributes");
+  ASSERT_EQ(started.size(), 1u);
+  // The activity starts with the theme chosen while no session ran.
+  EXPECT_EQ(started[0].content.state.get<State>().themeColorName, "Ocean Blue");
+
   theme.setSelectedColorName("Sunset Coral");
   ui->settle();
   auto running = platform::widgets::LiveActivityCenter::activities("MurviWidgetAttributes");
   ASSERT_EQ(running.size(), 1u);
-  EXPECT_EQ(running[0].content.state.get<MurviWidgetAttributes::ContentState>().themeColorName,
-            "Sunset Coral");
+  EXPECT_EQ(running[0].id, started[0].id);  // updated in place, not started again
+  EXPECT_EQ(running[0].content.state.get<State>().themeColorName, "Sunset Coral");
 }
 
 // The home screen keeps the profiles it fetched from one frame to the next, yet every change

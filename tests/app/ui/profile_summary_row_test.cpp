@@ -169,16 +169,12 @@ TEST_F(ProfileSummaryRowTest, ScheduleDecidesTheStatusLineWheneverItHasDays) {
             0.82);
   EXPECT_TRUE(indicators().empty());
 
-  // Only today, already past: whatever start the schedule finds, never the indicators.
+  // Only Thursdays, seen on Thursday after today's start: the start a week later, never the
+  // indicators.
   params.schedule->days = {Weekday::thursday};
   Clock::set(march(5, 10, 0));
   showContent(profile(params));
-  auto expected = params.schedule->nextStartText(Clock::now(),
-                                                 platform::foundation::Calendar::current(), false);
-  EXPECT_EQ(ui->hasIdentifier("profileSummary.nextStart"), expected.has_value());
-  if (expected) {
-    EXPECT_EQ(ui->findIdentifier("profileSummary.nextStart").text(), *expected);
-  }
+  EXPECT_EQ(ui->findIdentifier("profileSummary.nextStart").text(), "Thursday, Mar 12 at 9:00 AM");
   EXPECT_TRUE(indicators().empty());
 }
 

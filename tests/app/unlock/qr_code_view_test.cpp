@@ -18,8 +18,6 @@ TEST_F(QRCodeViewTest, ShowsTheCodeAndOffersItForSharingOnceDrawn) {
   Runtime runtime(QRCodeView{kProfileLink, longName}.view());
   runtime.environmentObject(ThemeManager::shared());
   Inspector ui(runtime);
-  // Before the appear hook has run there is only the spinner.
-  EXPECT_TRUE(ui.hasIdentifier("qrProgress") || ui.hasIdentifier("qrCodeImage"));
   ui.settle();
   EXPECT_FALSE(ui.hasIdentifier("qrProgress"));
   EXPECT_EQ(ui.findIdentifier("qrProfileName").modifier("multilineTextAlignment")["alignment"],
@@ -50,6 +48,19 @@ TEST_F(QRCodeViewTest, ShowsTheCodeAndOffersItForSharingOnceDrawn) {
       platform::foundation::Data(png->begin(), png->end())));
   drain();
   EXPECT_EQ(scanned, kProfileLink);
+}
+
+TEST_F(QRCodeViewTest, ACodeThatCannotBeDrawnKeepsTheSpinnerAndOffersNothing) {
+  // Far more than a version-40 code holds at correction level M.
+  const std::string tooLong = kProfileLink + "?" + std::string(4000, 'x');
+  Runtime runtime(QRCodeView{tooLong, "Deep Work"}.view());
+  runtime.environmentObject(ThemeManager::shared());
+  Inspector ui(runtime);
+  ui.settle();
+  EXPECT_TRUE(ui.hasIdentifier("qrProgress"));
+  EXPECT_FALSE(ui.hasIdentifier("qrCodeImage"));
+  EXPECT_FALSE(ui.hasIdentifier("shareQRCode"));
+  EXPECT_FALSE(ui.hasText("Share QR code"));
 }
 
 }  // namespace

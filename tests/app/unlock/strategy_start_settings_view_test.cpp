@@ -2,6 +2,8 @@
 // edits a draft's stored settings.
 #include "app/unlock/strategy_start_settings_view.h"
 
+#include <set>
+
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/json_coding.h"
 #include "tests/app/unlock/unlock_fixture.h"
@@ -103,10 +105,41 @@ TEST_F(StartSettingsSheetTest, AnUnnamedDraftIsThisProfile) {
   EXPECT_TRUE(ui->hasText("Select how long you want to allow access when pausing this profile."));
 }
 
+// A screen that presents a strategy's sheet the way the session controller's caller does.
+struct StrategySheetHost {
+  std::optional<View> customView;
+  std::set<PresentationDetent> detents;
+  View body(Context& ctx) const {
+    auto shown = ctx.state<bool>("shown", true);
+    auto customView = this->customView;
+    auto detents = this->detents;
+    return Text("Home").sheet(shown, [customView, detents] {
+      return BlockingStrategyActionView{customView, detents}.view();
+    });
+  }
+};
+
 TEST_F(StartSettingsSheetTest, TheHostShowsAStrategysSheetWithItsDetents) {
-  runtime = run(BlockingStrategyActionView{std::nullopt, {PresentationDetent::large}}.view());
-  ui = std::make_unique<Inspector>(*runtime);
-  EXPECT_NO_THROW(ui->findKind("ContentSizedSheetPresentation"));
+  struct Case {
+    std::set<PresentationDetent> detents;
+    Json expected;
+    Json selected;
+  };
+  const Case cases[] = {
+      {{PresentationDetent::large}, Json::array({{{"kind", "large"}}}), {{"kind", "large"}}},
+      {{PresentationDetent::medium}, Json::array({{{"kind", "medium"}}}), {{"kind", "medium"}}},
+      {{PresentationDetent::medium, PresentationDetent::large},
+       Json::array({{{"kind", "medium"}}, {{"kind", "large"}}}),
+       {{"kind", "medium"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.dump());
+    runtime = run(embed(StrategySheetHost{std::nullopt, c.detents}));
+    ui = std::make_unique<Inspector>(*runtime);
+    EXPECT_NO_THROW(ui->findKind("ContentSizedSheetPresentation"));
+    EXPECT_EQ(ui->presentation("Sheet").props()["detents"], c.expected);
+    EXPECT_EQ(ui->presentation("Sheet").props()["selectedDetent"], c.selected);
+  }
 
   std::vector<std::int64_t> chosen;
   StrategySheet sheet =

@@ -148,31 +148,80 @@ TEST_F(BlockedProfilesTest, ReorderNumbersTheListAndSavesOnce) {
   EXPECT_FALSE(context().hasChanges());
 }
 
-TEST_F(BlockedProfilesTest, DuplicateCopiesSettingsButNotIdentityLockOrBackgroundSwitch) {
+TEST_F(BlockedProfilesTest,
+       DuplicateCopiesSettingsAndLockButNotIdentitySessionsLegacyIdsOrBackgroundSwitch) {
   auto source = addProfile("Source");
   source->setBlockingStrategyId(std::nullopt);
+  const foundation::Data strategyData{'{', '}'};
+  source->setStrategyData(strategyData);
+  source->setAskForStartSettings(true);
+  source->setEnableLiveActivity(true);
+  source->setReminderTimeInSeconds(900);
+  source->setCustomReminderMessage(std::string("Back to it"));
+  source->setEnableBreaks(true);
+  source->setBreakTimeInMinutes(25);
+  source->setAllowMultipleBreaks(true);
+  source->setEnableStrictMode(true);
+  source->setEnableBlockAppInstallation(true);
+  source->setEnableAllowMode(true);
+  source->setEnableAllowModeDomains(true);
+  source->setEnableSafariBlocking(true);
+  source->setEnableAdultContentBlocking(true);
   source->setDisableBackgroundStops(true);
+  source->setEnableEmergencyUnblock(true);
   source->setEnableHardMode(true);
   source->setHardModeDurationInMinutes(90);
   source->setDomains(std::vector<std::string>{"a.com"});
+  source->setSchedule(BlockedProfileSchedule{{Weekday::monday}, 9, 0, 17, 30});
   source->setOrder(4);
-  source->setPhysicalUnblockNFCTagId("legacy");
+  source->setPhysicalUnblockNFCTagId("legacy-tag");
+  source->setPhysicalUnblockQRCodeId("legacy-code");
+  const foundation::Data credential{7, 8, 9};
+  source->setEditLockCredential(credential);
   BlockedProfileSession::create("ManualBlockingStrategy", source, false)->setEndTime(at(11));
   context().save();
   foundation::Clock::set(at(12));
 
-  auto copy = BlockedProfiles::duplicateProfile(source, context(), " Copy ", nullptr);
+  const ProfileEditAuthorization unlocked(source->id(), credential);
+  auto copy = BlockedProfiles::duplicateProfile(source, context(), " Copy ", &unlocked);
+  // Identity is new; the name is kept exactly as given.
   EXPECT_NE(copy->id(), source->id());
   EXPECT_EQ(copy->name(), " Copy ");
+  EXPECT_EQ(copy->createdAt(), at(12));
+  EXPECT_EQ(copy->updatedAt(), at(12));
+  EXPECT_EQ(copy->order(), 5);
+  // Settings are copied, an absent strategy as the NFC strategy.
   EXPECT_EQ(copy->blockingStrategyId(), "NFCBlockingStrategy");
-  EXPECT_FALSE(copy->disableBackgroundStops());
+  EXPECT_EQ(copy->strategyData(), strategyData);
+  EXPECT_TRUE(copy->askForStartSettings());
+  EXPECT_TRUE(copy->enableLiveActivity());
+  EXPECT_EQ(copy->reminderTimeInSeconds(), 900u);
+  EXPECT_EQ(copy->customReminderMessage(), "Back to it");
+  EXPECT_TRUE(copy->enableBreaks());
+  EXPECT_EQ(copy->breakTimeInMinutes(), 25);
+  EXPECT_TRUE(copy->allowMultipleBreaks());
+  EXPECT_TRUE(copy->enableStrictMode());
+  EXPECT_TRUE(copy->enableBlockAppInstallation());
+  EXPECT_TRUE(copy->enableAllowMode());
+  EXPECT_TRUE(copy->enableAllowModeDomains());
+  EXPECT_TRUE(copy->enableSafariBlocking());
+  EXPECT_TRUE(copy->enableAdultContentBlocking());
+  EXPECT_TRUE(copy->enableEmergencyUnblock());
   EXPECT_TRUE(copy->enableHardMode());
   EXPECT_EQ(copy->hardModeDurationInMinutes(), 90);
-  EXPECT_EQ(copy->domains(), source->domains());
-  EXPECT_EQ(copy->order(), 5);
-  EXPECT_EQ(copy->createdAt(), at(12));
-  EXPECT_EQ(copy->physicalUnblockNFCTagId(), std::nullopt);
+  EXPECT_EQ(copy->domains(), (std::vector<std::string>{"a.com"}));
+  ASSERT_TRUE(copy->schedule());
+  EXPECT_EQ(copy->schedule()->days, std::vector<Weekday>{Weekday::monday});
+  EXPECT_EQ(copy->schedule()->startHour, 9);
+  EXPECT_EQ(copy->schedule()->endHour, 17);
+  EXPECT_EQ(copy->schedule()->endMinute, 30);
+  // The lock comes along, so a locked profile's copy opens with the same password.
+  EXPECT_EQ(copy->editLockCredential(), credential);
+  // Not copied: the background switch, the sessions and the two legacy identifiers.
+  EXPECT_FALSE(copy->disableBackgroundStops());
   EXPECT_TRUE(copy->sessions().empty());
+  EXPECT_EQ(copy->physicalUnblockNFCTagId(), std::nullopt);
+  EXPECT_EQ(copy->physicalUnblockQRCodeId(), std::nullopt);
   EXPECT_FALSE(context().hasChanges()) << "the copy is saved";
   EXPECT_EQ(BlockedProfiles::fetchProfiles(context()).back(), copy);
 }

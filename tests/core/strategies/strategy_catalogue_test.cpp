@@ -24,36 +24,132 @@ class CatalogueOnlyStrategy : public BlockingStrategy {
   }
 };
 
-TEST(StrategyCatalogue, ListsTheTwelveStrategiesInPickerOrderWithTheirTags) {
-  const std::vector<std::pair<std::string, std::vector<Tag>>> expected = {
-      {"NFCSoftUnblockBlockingStrategy", {Tag::nfc, Tag::manualStart}},
-      {"QRSoftUnblockBlockingStrategy", {Tag::qr, Tag::manualStart}},
-      {"ManualBlockingStrategy", {Tag::manualStart}},
-      {"NFCBlockingStrategy", {Tag::nfc}},
-      {"NFCManualBlockingStrategy", {Tag::nfc, Tag::manualStart}},
-      {"NFCTimerBlockingStrategy", {Tag::nfc, Tag::timer}},
-      {"NFCPauseTimerBlockingStrategy", {Tag::nfc, Tag::pause}},
-      {"QRCodeBlockingStrategy", {Tag::qr}},
-      {"QRManualBlockingStrategy", {Tag::qr, Tag::manualStart}},
-      {"QRTimerBlockingStrategy", {Tag::qr, Tag::timer}},
-      {"QRPauseTimerBlockingStrategy", {Tag::qr, Tag::pause}},
-      {"ShortcutTimerBlockingStrategy", {Tag::timer, Tag::manualStart}},
+TEST(StrategyCatalogue, ListsTheTwelveStrategiesInPickerOrderWithTheirFacts) {
+  using Cat = BlockingStrategyPickerCategory;
+  struct Row {
+    const char* id;
+    const char* name;
+    const char* color;
+    Cat category;
+    std::vector<Tag> tags;
+    const char* sticker;
+    const char* description;
+  };
+  const std::vector<Row> expected = {
+      {"NFCSoftUnblockBlockingStrategy",
+       "Temporary Access + NFC",
+       "purple",
+       Cat::forever,
+       {Tag::nfc, Tag::manualStart},
+       "Soft Unblock + NFC",
+       "Block your apps, but allow a few short opens when you need them. Scan an NFC tag to stop "
+       "the session."},
+      {"QRSoftUnblockBlockingStrategy",
+       "Temporary Access + QR",
+       "purple",
+       Cat::forever,
+       {Tag::qr, Tag::manualStart},
+       "Soft Unblock + QR",
+       "Block your apps, but allow a few short opens when you need them. Scan a QR code or "
+       "barcode to stop the session."},
+      {"ManualBlockingStrategy",
+       "Manual",
+       "blue",
+       Cat::easyToStart,
+       {Tag::manualStart},
+       "ManualLogoSticker",
+       "Start and stop in the app. You do not need to scan anything."},
+      {"NFCBlockingStrategy",
+       "NFC Tags",
+       "yellow",
+       Cat::mostPopular,
+       {Tag::nfc},
+       "NFCStickerLogo",
+       "Start by scanning an NFC tag. To stop, scan the same tag again."},
+      {"NFCManualBlockingStrategy",
+       "NFC + Manual",
+       "yellow",
+       Cat::easyToStart,
+       {Tag::nfc, Tag::manualStart},
+       "Manual+NFCSticker",
+       "Start in the app. To stop, scan any NFC tag. Use Strict Unlocks if you want only "
+       "selected tags to work."},
+      {"NFCTimerBlockingStrategy",
+       "NFC + Timer",
+       "mint",
+       Cat::timers,
+       {Tag::nfc, Tag::timer},
+       "NFC+TimerSticker",
+       "Choose how long blocking should last. To stop early, scan any NFC tag. Use Strict "
+       "Unlocks if you want only selected tags to work."},
+      {"NFCPauseTimerBlockingStrategy",
+       "NFC + Pause Timer",
+       "orange",
+       Cat::forever,
+       {Tag::nfc, Tag::pause},
+       "NFCPauseSticker",
+       "Choose how long a pause should last. Scan an NFC tag once to pause. Scan it again during "
+       "the pause to fully stop."},
+      {"QRCodeBlockingStrategy",
+       "QR Code/Barcode",
+       "pink",
+       Cat::mostPopular,
+       {Tag::qr},
+       "QRStickerLogo",
+       "Start by scanning a QR code or barcode. To stop, scan the same code again."},
+      {"QRManualBlockingStrategy",
+       "QR/Barcode + Manual",
+       "pink",
+       Cat::easyToStart,
+       {Tag::qr, Tag::manualStart},
+       "Manual+QRSticker",
+       "Start in the app. To stop, scan any QR code or barcode. Use Strict Unlocks if you want "
+       "only selected codes to work."},
+      {"QRTimerBlockingStrategy",
+       "QR/Barcode + Timer",
+       "mint",
+       Cat::timers,
+       {Tag::qr, Tag::timer},
+       "QR+TimerSticker",
+       "Choose how long blocking should last. To stop early, scan any QR code or barcode. Use "
+       "Strict Unlocks if you want only selected codes to work."},
+      {"QRPauseTimerBlockingStrategy",
+       "QR/Barcode + Pause Timer",
+       "indigo",
+       Cat::forever,
+       {Tag::qr, Tag::pause},
+       "QRPauseSticker",
+       "Choose how long a pause should last. Scan a QR code or barcode once to pause. Scan it "
+       "again during the pause to fully stop."},
+      {"ShortcutTimerBlockingStrategy",
+       "Timer + Manual",
+       "mint",
+       Cat::timers,
+       {Tag::timer, Tag::manualStart},
+       "Manual + Timer",
+       "Choose how long blocking should last. Stop early with the Stop button."},
   };
   const auto& entries = StrategyCatalogue::entries();
   ASSERT_EQ(entries.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].first);
-    EXPECT_EQ(entries[i].id, expected[i].first);
-    EXPECT_EQ(entries[i].tags(), expected[i].second);
-    bool temporaryAccess = entries[i].id.find("SoftUnblock") != std::string::npos;
+    const Row& row = expected[i];
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(entries[i].id, row.id);
+    EXPECT_EQ(entries[i].name, row.name);
+    EXPECT_EQ(entries[i].color, row.color);
+    EXPECT_EQ(entries[i].pickerCategory, row.category);
+    EXPECT_EQ(entries[i].tags(), row.tags);
+    EXPECT_EQ(entries[i].description, row.description);
+    EXPECT_EQ(entries[i].stickerImageName, row.sticker);
+    EXPECT_EQ(StrategyCatalogue::stickerImageName(std::string(row.id)), row.sticker);
+    bool temporaryAccess = std::string_view(row.id).find("SoftUnblock") != std::string::npos;
     EXPECT_EQ(entries[i].allowsTimedBreaks, !temporaryAccess);
     EXPECT_EQ(entries[i].supportsAllowMode, !temporaryAccess);
     EXPECT_EQ(entries[i].startViewPresentationDetents.count(PresentationDetent::medium) == 0,
               temporaryAccess);
     EXPECT_EQ(entries[i].requiresSameCodeToStop,
-              entries[i].id == "NFCBlockingStrategy" || entries[i].id == "QRCodeBlockingStrategy");
-    EXPECT_EQ(StrategyCatalogue::stickerImageName(entries[i].id), entries[i].stickerImageName);
-    EXPECT_NE(entries[i].pickerCategory, BlockingStrategyPickerCategory::moreOptions);
+              std::string_view(row.id) == "NFCBlockingStrategy" ||
+                  std::string_view(row.id) == "QRCodeBlockingStrategy");
   }
 }
 

@@ -14,6 +14,41 @@ namespace foundation = platform::foundation;
 namespace screentime = platform::screentime;
 using Ext = ShieldConfigurationExtension;
 
+// The seventeen nudges, with "Chirp" as the item's name.
+const ShieldNudge kChirpNudges[Ext::kNudgeCount] = {
+    {"📵", "Not right now", "Chirp can wait. You’re choosing your time on purpose.", "Back"},
+    {"🧠", "Brain check", "Do you actually want Chirp… or was it autopilot?", "Return"},
+    {"🎯", "Stay on target", "One small step toward your goal first. Then decide on Chirp.",
+     "Continue"},
+    {"⏳", "Give it 2 minutes", "Finish the next tiny thing. Chirp will still be there after.",
+     "Keep going"},
+    {"🛡️", "Shield up", "Focus is protected. You’ve got this.", "Onward"},
+    {"🔒", "Locked in", "This block is temporary. Your momentum isn’t.", "Stay here"},
+    {"🧱", "Boundary set", "You made a plan. This is you sticking to it.", "Back"},
+    {"✨", "Glow mode", "You’re building attention — that’s the real flex.", "Nice"},
+    {"🫶", "Be kind to you", "No shame. Just a gentle nudge back to what matters.", "Got it"},
+    {"🌐", "Not this detour", "Chirp isn’t part of the mission right now.", "Return"},
+    {"🕸️", "Avoid the trap", "One click turns into twenty. Let’s not.", "Back"},
+    {"🛡️", "Protected zone", "We’re keeping your attention where you wanted it.", "Got it"},
+    {"🔒", "Locked in", "This is a temporary block for a long-term win.", "Return"},
+    {"🎯", "Back to the task", "Close the detour. Finish the task. Then come back on purpose.",
+     "Back to work"},
+    {"⏳", "Protect the time", "A few minutes can become an hour. Keep your momentum.",
+     "Stay focused"},
+    {"📵", "Not missing anything", "You’re not missing anything important right now.", "Back"},
+    {"✨", "Momentum mode", "Tiny choices like this add up fast.", "Continue"},
+};
+
+TEST(ShieldNudgeTest, TheTableHoldsEachNudgeWithTheNameInserted) {
+  for (int row = 0; row < Ext::kNudgeCount; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Ext::nudge(row, "Chirp"), kChirpNudges[row]);
+  }
+  // The shield and the spider web carry the emoji presentation selector.
+  EXPECT_EQ(kChirpNudges[4].emoji, "\U0001F6E1\uFE0F");
+  EXPECT_EQ(kChirpNudges[10].emoji, "\U0001F578\uFE0F");
+}
+
 TEST(ShieldNudgeTest, HashIsOverCodePointsAndTheNudgeChangesByDay) {
   EXPECT_EQ(Ext::fnv1aHash("abc"), 0xe71fa2190541574bull);
   // "é" is one code point (0xE9), not its two UTF-8 bytes.
@@ -22,11 +57,14 @@ TEST(ShieldNudgeTest, HashIsOverCodePointsAndTheNudgeChangesByDay) {
 
   foundation::ScopedDeviceDirectory device;
   foundation::ScopedFrozenClock clock(foundation::Date::fromTimeIntervalSince1970(1735732800));
-  EXPECT_EQ(Ext::selectNudge("abc"), Ext::nudge(15, "abc"));
+  const ShieldNudge row15{"📵", "Not missing anything",
+                          "You’re not missing anything important right now.", "Back"};
+  const ShieldNudge row16{"✨", "Momentum mode", "Tiny choices like this add up fast.", "Continue"};
+  EXPECT_EQ(Ext::selectNudge("abc"), row15);
   foundation::Clock::advance(3600);
-  EXPECT_EQ(Ext::selectNudge("abc"), Ext::nudge(15, "abc"));
+  EXPECT_EQ(Ext::selectNudge("abc"), row15);
   foundation::Clock::advance(86400);
-  EXPECT_EQ(Ext::selectNudge("abc"), Ext::nudge(16, "abc"));
+  EXPECT_EQ(Ext::selectNudge("abc"), row16);
 }
 
 class ShieldConfigTest : public ::testing::Test {
@@ -61,17 +99,38 @@ class ShieldConfigTest : public ::testing::Test {
 };
 
 TEST_F(ShieldConfigTest, StandardScreenForEachItemWithoutASession) {
-  auto standard = [](const std::string& name) { return Ext::makeShieldConfiguration(name); };
+  // The day's nudge of each name on 2025-01-01: "Chirp" row 14, "App" row 6, and row 11 for
+  // both "example.com" and "Website".
+  struct Case {
+    screentime::ShieldConfiguration shown;
+    const char *emoji, *title, *subtitle, *button;
+  };
   Ext ext;
   screentime::Application nameless{app.token, std::nullopt, std::nullopt};
-  EXPECT_EQ(ext.configuration(app), standard("Chirp"));
-  EXPECT_EQ(ext.configuration(nameless), standard("App"));
-  EXPECT_EQ(ext.configuration(app, social), standard("Chirp"));
-  EXPECT_EQ(ext.configuration(screentime::WebDomain(std::string("example.com"))),
-            standard("example.com"));
-  EXPECT_EQ(ext.configuration(screentime::WebDomain(), social), standard("Website"));
+  const Case cases[] = {
+      {ext.configuration(app), "⏳", "Protect the time",
+       "A few minutes can become an hour. Keep your momentum.", "Stay focused"},
+      {ext.configuration(nameless), "🧱", "Boundary set",
+       "You made a plan. This is you sticking to it.", "Back"},
+      {ext.configuration(app, social), "⏳", "Protect the time",
+       "A few minutes can become an hour. Keep your momentum.", "Stay focused"},
+      {ext.configuration(screentime::WebDomain(std::string("example.com"))), "🛡️",
+       "Protected zone", "We’re keeping your attention where you wanted it.", "Got it"},
+      {ext.configuration(screentime::WebDomain(), social), "🛡️", "Protected zone",
+       "We’re keeping your attention where you wanted it.", "Got it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(c.shown.icon && c.shown.title && c.shown.subtitle && c.shown.primaryButtonLabel);
+    EXPECT_EQ(c.shown.icon->emoji, c.emoji);
+    EXPECT_EQ(c.shown.title->text, c.title);
+    EXPECT_EQ(c.shown.subtitle->text, c.subtitle);
+    EXPECT_EQ(c.shown.primaryButtonLabel->text, c.button);
+    EXPECT_FALSE(c.shown.secondaryButtonLabel);
+  }
+  EXPECT_EQ(ext.configuration(app), Ext::makeShieldConfiguration("Chirp"));
 
-  auto c = standard("Chirp");
+  auto c = Ext::makeShieldConfiguration("Chirp");
   EXPECT_EQ(c.backgroundBlurStyle, screentime::ShieldBlurStyle::dark);
   EXPECT_EQ(c.backgroundColor->red, 0x89 / 255.0);  // "Grimace Purple", the default theme
   EXPECT_EQ(c.icon->side, 96);
@@ -93,9 +152,10 @@ TEST_F(ShieldConfigTest, TemporaryAccessScreenCountsOpensLeft) {
     auto screen = Ext().configuration(app);
     EXPECT_EQ(screen.primaryButtonLabel->text, c.button);
     EXPECT_EQ(screen.secondaryButtonLabel->text, "Back");
-    auto nudge = Ext::selectNudge("Chirp");
-    EXPECT_EQ(screen.subtitle->text, nudge.subtitle + "\n\n" + c.lines);
-    EXPECT_EQ(screen.title->text, nudge.title);
+    // Row 14 is the day's nudge of "Chirp".
+    EXPECT_EQ(screen.subtitle->text,
+              "A few minutes can become an hour. Keep your momentum.\n\n" + c.lines);
+    EXPECT_EQ(screen.title->text, "Protect the time");
   }
 }
 
