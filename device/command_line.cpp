@@ -643,7 +643,6 @@ int logCommand(Context& c) {
 
 int runCommand(Context& c, const std::vector<std::string>& a) {
   int port = 8765;
-  bool portGiven = false;
   for (std::size_t i = 1; i < a.size(); ++i) {
     if (a[i] == "--port" && i + 1 < a.size()) {
       char* end = nullptr;
@@ -653,7 +652,6 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
         return 2;
       }
       port = static_cast<int>(p);
-      portGiven = true;
     } else {
       return usage(c);
     }
@@ -681,10 +679,15 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
   options.asksUser = true;
   DeviceHost host(options);
   WebServer server(host);
-  // The usual port may be taken by another phone; without --port any free one will do.
-  if (!server.start(port) && (portGiven || !server.start(0))) {
-    c.err << "Cannot listen on 127.0.0.1:" << port << "\n";
-    return 1;
+  // The port asked for may be taken by another phone (or any program): any free one will do,
+  // and the user hears which, since the address differs from the one asked for.
+  if (!server.start(port)) {
+    const bool taken = WebServer::portTaken(port);
+    if (!taken || !server.start(0)) {
+      c.err << "Cannot listen on 127.0.0.1:" << port << "\n";
+      return 1;
+    }
+    c.err << "Port " << port << " is taken; the phone uses port " << server.port() << " instead.\n";
   }
   RunningHost::publish(server.port());
   c.out << "The phone is at " << server.address() << "  (device "

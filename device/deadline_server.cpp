@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -35,6 +36,38 @@ bool waitFor(int fd, short events, milliseconds timeout) {
     if (n < 0 && errno == EINTR) continue;
     return n > 0;
   }
+}
+
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowered(x) == lowered(y);
+         });
+}
+
+// A header's value in a request's head (its line and headers), trimmed; the first of its name.
+std::optional<std::string_view> headerValue(std::string_view head, std::string_view name) {
+  for (std::size_t at = head.find('\n'); at != std::string_view::npos;) {
+    const std::size_t start = at + 1;
+    at = head.find('\n', start);
+    std::string_view line = head.substr(start, at == std::string_view::npos ? at : at - start);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !sameName(line.substr(0, colon), name)) continue;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+      value.remove_suffix(1);
+    return value;
+  }
+  return std::nullopt;
+}
+
+bool containsWord(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (sameName(text.substr(i, word.size()), word)) return true;
+  return false;
 }
 
 void addressOf(int fd, bool peer, std::string& ip, int& port) {
@@ -96,11 +129,67 @@ class DeadlineStream final : public httplib::Stream {
     }
   }
 
+  // Reads and drops what has come without waiting (the body of a refused request, which the
+  // client may still be sending when it is refused). False when the peer closed or failed.
+  bool dropAvailable() {
+    buffer_.clear();
+    offset_ = 0;
+    char chunk[4096];
+    for (;;) {
+      ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n > 0) continue;
+      if (n == 0) return false;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+  }
+
   // Whether the next request's line and headers are whole in the buffer.
-  bool hasHeader() const {
+  bool hasHeader() const { return headerLength() > 0; }
+
+  enum class Arrival { partial, whole, tooLarge };
+  // How much of the next request is in the buffer: a worker takes it only once its body is
+  // there too (as long as its Content-Length says, or up to its last chunk), so that a client
+  // sending its body slowly holds no worker either. A body announced larger than `maxBody` will
+  // never be taken.
+  Arrival nextRequest(std::size_t maxBody) const {
+    const std::size_t head = headerLength();
+    if (head == 0) return Arrival::partial;
     std::string_view unread(buffer_.data() + offset_, buffer_.size() - offset_);
-    return unread.find("\r\n\r\n") != std::string_view::npos ||
-           unread.find("\n\n") != std::string_view::npos;
+    std::string_view header = unread.substr(0, head);
+    std::string_view body = unread.substr(head);
+    if (auto coding = headerValue(header, "Transfer-Encoding");
+        coding && containsWord(*coding, "chunked")) {
+      // The last chunk ends what the client sends.
+      if (body.size() >= 5 && body.substr(body.size() - 5) == "0\r\n\r\n") return Arrival::whole;
+      return body.size() > maxBody ? Arrival::tooLarge : Arrival::partial;
+    }
+    auto length = headerValue(header, "Content-Length");
+    if (!length) return Arrival::whole;
+    std::size_t announced = 0;
+    for (char c : *length) {
+      // Not a length: the library refuses the request itself.
+      if (c < '0' || c > '9') return Arrival::whole;
+      if (announced > (maxBody + 9) / 10) return Arrival::tooLarge;
+      announced = announced * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (announced > maxBody) return Arrival::tooLarge;
+    return body.size() >= announced ? Arrival::whole : Arrival::partial;
+  }
+
+  // Whether the client waits for a go-ahead before it sends its body.
+  bool expectsContinue() const {
+    const std::size_t head = headerLength();
+    if (head == 0) return false;
+    auto expect = headerValue(std::string_view(buffer_.data() + offset_, head), "Expect");
+    return expect && sameName(*expect, "100-continue");
+  }
+
+  // Writes what fits without waiting: the lobby's own short answers.
+  void sendNow(std::string_view text) {
+    // Ignored: a client that cannot take a few bytes now misses the answer and is dropped
+    // at its deadline.
+    [[maybe_unused]] auto n = ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   }
 
   bool is_readable() const override { return hasUnread() || waitForInput(); }
@@ -144,6 +233,20 @@ class DeadlineStream final : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
  private:
+  // The length of the next request's line and headers with the blank line ending them; 0 while
+  // they are not whole.
+  std::size_t headerLength() const {
+    // Looked for only where a header may be: the lobby looks again as each piece of a body
+    // comes, and must not read the whole body each time.
+    std::string_view unread(
+        buffer_.data() + offset_,
+        std::min(buffer_.size() - offset_, DeadlineServer::kMaxHeaderBytes + 4));
+    const std::size_t crlf = unread.find("\r\n\r\n");
+    const std::size_t lf = unread.substr(0, crlf).find("\n\n");
+    if (crlf == std::string_view::npos && lf == std::string_view::npos) return 0;
+    return crlf < lf ? crlf + 4 : lf + 2;
+  }
+
   bool waitForInput() const {
     auto left = std::chrono::duration_cast<milliseconds>(deadline_ - SteadyClock::now());
     if (left <= milliseconds(0)) {
@@ -173,6 +276,17 @@ milliseconds timeout(time_t seconds, time_t microseconds) {
   return milliseconds(seconds * 1000 + microseconds / 1000);
 }
 
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr std::string_view kTooLarge =
+    "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// What the worker's request no longer needs: the lobby has answered its wait for a go-ahead
+// and has its body already, and on the loopback a compressed answer only costs the phone time.
+void afterLobby(httplib::Request& request) {
+  request.headers.erase("Expect");
+  request.headers.erase("Accept-Encoding");
+}
+
 }  // namespace
 
 struct DeadlineServer::Connection {
@@ -195,6 +309,8 @@ struct DeadlineServer::Connection {
   // Until when the connection may wait for the first byte of its next request.
   SteadyClock::time_point idleUntil;
   std::uint64_t arrival = 0;  // its place in the order connections came to the lobby
+  bool continued = false;     // the lobby told the client of this request to send its body
+  bool refused = false;       // answered from the lobby; only waits for its client to go
 };
 
 // The lobby, as the listening loop's task queue: the loop hands each accepted connection to
@@ -281,8 +397,9 @@ class DeadlineServer::Lobby final : public httplib::TaskQueue {
       fds.assign(1, pollfd{wake_, POLLIN, 0});
       for (const auto& c : waiting_) {
         fds.push_back({c->fd, POLLIN, 0});
-        next = std::min(next, c->stream.hasUnread() ? c->stream.deadline()
-                                                    : std::min(c->idleUntil, c->stream.deadline()));
+        next = std::min(next, c->refused || c->stream.hasUnread()
+                                  ? c->stream.deadline()
+                                  : std::min(c->idleUntil, c->stream.deadline()));
       }
       auto wait = std::chrono::duration_cast<milliseconds>(next - now).count();
       int ready =
@@ -298,10 +415,30 @@ class DeadlineServer::Lobby final : public httplib::TaskQueue {
       kept.reserve(waiting_.size());
       for (std::size_t i = 0; i < waiting_.size(); ++i) {
         auto& c = waiting_[i];
+        if (c->refused) {
+          // Kept until its client has sent what it was sending and gone, so that it reads the
+          // refusal instead of failing to send; dropped at its deadline at the latest.
+          if (fds[i + 1].revents != 0 && !c->stream.dropAvailable()) continue;
+          if (now < c->stream.deadline()) kept.push_back(std::move(c));
+          continue;
+        }
         if (fds[i + 1].revents != 0 && !c->stream.takeAvailable()) continue;  // closed
-        if (c->stream.hasHeader()) {
+        const auto arrival = c->stream.nextRequest(server_.payload_max_length_);
+        if (arrival == DeadlineStream::Arrival::whole) {
           workers_.enqueue([this, c] { server_.serve(c, *this); });
           continue;
+        }
+        if (arrival == DeadlineStream::Arrival::tooLarge) {
+          c->stream.sendNow(kTooLarge);
+          c->refused = true;
+          c->stream.dropAvailable();
+          kept.push_back(std::move(c));
+          continue;
+        }
+        // A client that waits for the go-ahead sends its body once told to.
+        if (!c->continued && c->stream.expectsContinue()) {
+          c->stream.sendNow(kContinue);
+          c->continued = true;
         }
         bool idle = !c->stream.hasUnread();
         if (now >= c->stream.deadline() || (idle && now >= c->idleUntil)) continue;  // dropped
@@ -351,7 +488,7 @@ void DeadlineServer::serve(const std::shared_ptr<Connection>& connection, Lobby&
   auto& c = *connection;
   while (c.requestsLeft > 0) {
     bool closed = false;
-    bool ok = process_request(c.stream, c.requestsLeft == 1, closed, nullptr);
+    bool ok = process_request(c.stream, c.requestsLeft == 1, closed, afterLobby);
     --c.requestsLeft;
     // A request cut off by its deadline may have left the rest of itself in the socket: the
     // connection cannot be read any further.
@@ -360,7 +497,8 @@ void DeadlineServer::serve(const std::shared_ptr<Connection>& connection, Lobby&
     c.stream.startRequest(now + requestDeadline_);
     c.idleUntil =
         std::min(now + std::chrono::seconds(keep_alive_timeout_sec_), c.stream.deadline());
-    if (!c.stream.hasHeader()) {
+    c.continued = false;
+    if (c.stream.nextRequest(payload_max_length_) != DeadlineStream::Arrival::whole) {
       lobby.admit(connection);
       return;
     }

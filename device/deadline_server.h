@@ -1,9 +1,12 @@
 #pragma once
 // The phone page's HTTP server: cpp-httplib's, with a bound on how long a request may take to
 // arrive, and no worker thread held by a client that is still sending. A connection waits for
-// its request in a lobby (one thread watching every waiting connection) until the request's
-// header is whole; only then does a worker serve it, and after the answer the connection goes
-// back to the lobby for the next one. Each request (line, headers and body) must come whole
+// its request in a lobby (one thread watching every waiting connection) until the request is
+// whole, its header and its body; only then does a worker serve it, and after the answer the
+// connection goes back to the lobby for the next one. A body larger than the server takes is
+// refused from the lobby (413), and a client waiting for the go-ahead to send its body gets it
+// there. Answers are never compressed: the page is on the loopback, where compressing only
+// costs the phone time. Each request (line, headers and body) must come whole
 // within the deadline, counted from when the connection starts waiting for it; a client that
 // sends slower is dropped. A client (an address) keeps a bounded number of connections
 // waiting: past it, its longest-waiting one is let go for the new one, so that no client can

@@ -1,8 +1,13 @@
 #include "device/web_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -165,6 +170,7 @@ WebServer::WebServer(DeviceHost& host, std::chrono::milliseconds requestDeadline
     : host_(host),
       shields_(host.options().binDir),
       widgets_(host.options().binDir),
+      stateFeed_([this](const Json& hostState) { return pageState(hostState); }),
       server_(std::make_unique<DeadlineServer>(requestDeadline, kMaxEventStreams + 8)) {}
 
 WebServer::~WebServer() { stop(); }
@@ -181,10 +187,20 @@ bool WebServer::isOwnRequest(const std::string& hostHeader, const std::string& o
 }
 
 bool WebServer::start(int port) {
-  server_->set_payload_max_length(kMaxUploadBytes);
-  server_->set_read_timeout(10, 0);
-  server_->set_keep_alive_max_count(100);
-  routes();
+  if (!routed_) {
+    server_->set_payload_max_length(kMaxUploadBytes);
+    server_->set_read_timeout(10, 0);
+    server_->set_keep_alive_max_count(100);
+    // The library's default shares the port with any other socket that asks the same
+    // (SO_REUSEPORT): a second phone would bind it too and take half of this one's requests.
+    // Reusing an address only lets a new phone start while an old one's connections wind down.
+    server_->set_socket_options([](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    routes();
+    routed_ = true;
+  }
   if (port == 0) {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
@@ -192,8 +208,30 @@ bool WebServer::start(int port) {
     if (!server_->bind_to_port("127.0.0.1", port)) return false;
     port_ = port;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  // Not back before it listens: a stop that came first would find nothing to stop, and then
+  // wait for ever for the loop it starts.
+  while (!server_->is_running() && !listenEnded_)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
+}
+
+bool WebServer::portTaken(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  int yes = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool taken =
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+  ::close(fd);
+  return taken;
 }
 
 void WebServer::stop() {
@@ -291,19 +329,28 @@ void WebServer::screenRoutes() {
       return;
     }
     auto queue = std::make_shared<EventQueue>();
+    // The state edition this page has: the host's state comes at every tick, and the page
+    // hears of it only when it reads differently.
+    auto edition = std::make_shared<std::uint64_t>(stateFeed_.current(host_.state()).number);
     // Subscribed before the current frame is read: a frame the app draws in between then
     // reaches this page by one way or the other, and the queue keeps whichever is newer.
-    auto id = host_.subscribe([this, queue](const HostEvent& e) {
+    auto id = host_.subscribe([this, queue, edition](const HostEvent& e) {
       if (e.name == "frame") {
         queue->pushFrame(e.data.value("sequence", std::uint64_t(0)), e.data.value("html", ""));
-      } else {
+      } else if (e.name == "state") {
         // A state event carries the page's whole state (apps and their shields included).
-        queue->push(e.name, dump(e.name == "state" ? pageState() : e.data));
+        auto now = stateFeed_.current(e.data);
+        if (now.number == *edition) return;
+        *edition = now.number;
+        queue->push(e.name, *now.text);
+      } else {
+        queue->push(e.name, dump(e.data));
       }
     });
     auto frame = host_.frame();
     if (frame.sequence > 0) queue->pushFrame(frame.sequence, std::move(frame.html));
-    queue->push("state", dump(pageState()));
+    // The page's first state is read afresh: it sets the page's clock.
+    queue->push("state", dump(pageState(host_.state())));
     auto stopping = stopping_;
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
@@ -327,7 +374,7 @@ void WebServer::screenRoutes() {
   });
 
   s.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content(dump(pageState()), "application/json");
+    res.set_content(dump(pageState(host_.state())), "application/json");
   });
 
   api("/api/launch", [this](const Json&, int& status) -> Json {
@@ -661,8 +708,8 @@ void WebServer::api(const std::string& path, std::function<Json(const Json&, int
   });
 }
 
-Json WebServer::pageState() const {
-  Json j = host_.state();
+Json WebServer::pageState(const Json& hostState) {
+  Json j = hostState;
   // A damaged store of the device leaves its part of the page empty, with the reason, and the
   // rest of the phone shown: one unreadable file must not blank the whole page.
   Json damaged = Json::array();
@@ -687,6 +734,17 @@ Json WebServer::pageState() const {
   j["liveActivities"] = part("Live Activities", liveActivitiesJson, Json::array());
   j["permissions"] = part("permissions", permissionsJson, Json::object());
   j["pasteboard"] = part("pasteboard", pasteboardJson, Json{{"changeCount", 0}});
+  // The App Store account, which the app's purchases change.
+  j["store"] = part(
+      "App Store account", [] { return StorePanel(nullptr).state(); }, Json::object());
+  // What the widget panels follow: the page asks for them again when this changes.
+  j["widgets"] = part(
+      "widgets",
+      [this] {
+        auto v = widgets_.versions();
+        return Json{{"timelines", v.timelines}, {"controls", v.controls}, {"store", v.store}};
+      },
+      Json::object());
   j["damaged"] = std::move(damaged);
 
   j["panels"] = panelsState();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "device/device_host.h"
+#include "device/page_state_feed.h"
 #include "device/shield_presenter.h"
 #include "device/widget_panel.h"
 
@@ -38,6 +39,8 @@ class WebServer {
   // Binds 127.0.0.1:port (0: any free port) and serves on a thread of its own. False when the
   // port cannot be bound.
   bool start(int port);
+  // Whether another program listens on 127.0.0.1:port, so that a phone cannot bind it.
+  static bool portTaken(int port);
   void stop();
   int port() const { return port_; }
   std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -65,15 +68,19 @@ class WebServer {
   void api(const std::string& path,
            std::function<platform::foundation::Json(const platform::foundation::Json&, int&)> body,
            std::size_t maxBytes = kMaxRequestBytes);
-  platform::foundation::Json pageState() const;
+  // The page's whole state around the host's state `host`.
+  platform::foundation::Json pageState(const platform::foundation::Json& host);
   platform::foundation::Json panelsState() const;
 
   DeviceHost& host_;
   ShieldPresenter shields_;
   WidgetPanel widgets_;
+  PageStateFeed stateFeed_;
   std::unique_ptr<DeadlineServer> server_;
   std::thread thread_;
+  std::atomic<bool> listenEnded_{false};
   int port_ = 0;
+  bool routed_ = false;  // routes are set up by the first start
   std::atomic<int> streams_{0};
   std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
 };

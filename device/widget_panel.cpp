@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "device/extension_runner.h"
+#include "device/folder_fingerprint.h"
 #include "platform/app/frame_tree.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -61,6 +62,46 @@ typename Map::mapped_type& cacheSlot(Map& cache, const std::string& key) {
   return cache[key];
 }
 
+// When the clock alone changes what a drawn tree shows: each moment while one of its timers
+// runs, or at the moment a timer that has not begun starts to run.
+struct ClockDependence {
+  bool ticking = false;
+  std::optional<Date> next;
+
+  void at(Date when, Date now) {
+    if (when > now && (!next || when < *next)) next = when;
+  }
+  Json nextChange() const { return next ? Json(next->timeIntervalSince1970()) : Json(); }
+};
+
+std::optional<Date> dateMember(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number()) return std::nullopt;
+  return Date(it->get<double>());
+}
+
+void findTimers(const Json& node, Date now, ClockDependence& out) {
+  if (!node.is_object()) return;
+  if (auto props = node.find("props"); props != node.end() && props->is_object()) {
+    if (auto timer = props->find("timer"); timer != props->end() && timer->is_object()) {
+      auto start = dateMember(*timer, "start");
+      auto end = dateMember(*timer, "end");
+      if (start && end) {
+        // Drawn clamped to its interval: it stands still before it starts and once it ends.
+        if (now < *start) out.at(*start, now);
+        if (now >= *start && now < std::max(*start, *end)) out.ticking = true;
+      } else if (dateMember(*timer, "reference")) {
+        out.ticking = true;
+      }
+    }
+  }
+  for (const char* key : {"children", "attachments", "presentations"}) {
+    auto list = node.find(key);
+    if (list == node.end() || !list->is_array()) continue;
+    for (const auto& child : *list) findTimers(child, now, out);
+  }
+}
+
 }  // namespace
 
 WidgetPanel::WidgetPanel(fs::path binDir) : binDir_(std::move(binDir)) {}
@@ -88,18 +129,29 @@ Json WidgetPanel::run(const std::vector<std::string>& arguments) const {
   return *r.result;
 }
 
-void WidgetPanel::readReloads() {
+void WidgetPanel::readReloadsLocked() {
   for (const auto& r : widgets::WidgetReloadLog::requests(lastReloadId_)) {
     lastReloadId_ = std::max(lastReloadId_, r.id);
     bool ours =
         !r.kind || *r.kind == kWidgetKind || r.target == widgets::ReloadRequest::Target::control;
     if (!ours) continue;
     if (r.target == widgets::ReloadRequest::Target::timeline) {
-      ++timelineGeneration_;
+      ++versions_.timelines;
     } else {
-      ++controlGeneration_;
+      ++versions_.controls;
     }
   }
+}
+
+WidgetPanel::Versions WidgetPanel::versions() {
+  std::lock_guard lock(versionMutex_);
+  readReloadsLocked();
+  auto files = folderFingerprint({platform::foundation::DeviceDirectory::groupContainer()});
+  if (files != storeFiles_) {
+    storeFiles_ = std::move(files);
+    ++versions_.store;
+  }
+  return versions_;
 }
 
 namespace {
@@ -129,8 +181,8 @@ std::string WidgetPanel::html(Json tree, bool dark, double width, double height,
 
 Json WidgetPanel::widgets(const Json& request) {
   if (!installed()) return {{"error", std::string(kProgram) + " is not built yet."}};
+  const auto version = versions();
   std::lock_guard lock(mutex_);
-  readReloads();
   bool dark = isDark(request);
   const auto tint = tintParameter(request);
   std::vector<std::string> settings;
@@ -145,6 +197,7 @@ Json WidgetPanel::widgets(const Json& request) {
        std::string("useProfileURL=") + (request.value("quickLaunch", false) ? "true" : "false")});
   Date now = Clock::now();
   Json out = Json::array();
+  ClockDependence clock;
   for (const char* family : kFamilies) {
     std::vector<std::string> args{"timeline", kWidgetKind, "--family",
                                   family,     "--scheme",  dark ? "dark" : "light"};
@@ -152,7 +205,7 @@ Json WidgetPanel::widgets(const Json& request) {
     std::string key;
     for (const auto& a : args) key += a + " ";
     auto& slot = cacheSlot(timelines_, key);
-    bool stale = slot.second.result.is_null() || slot.first != timelineGeneration_ ||
+    bool stale = slot.second.result.is_null() || slot.first != version.timelines ||
                  (slot.second.reloadAt && now >= *slot.second.reloadAt);
     if (stale) {
       Json result = run(args);
@@ -160,19 +213,22 @@ Json WidgetPanel::widgets(const Json& request) {
       if (auto p = result.find("policy"); p != result.end() && p->contains("date")) {
         reloadAt = Date((*p)["date"].get<double>());
       }
-      slot = {timelineGeneration_, Cached{result, reloadAt}};
+      slot = {version.timelines, Cached{result, reloadAt}};
     }
     const Json& result = slot.second.result;
     if (result.contains("error")) {
       out.push_back({{"family", family}, {"error", result["error"]}});
       continue;
     }
-    // The entry on screen is the last one whose date has come.
+    // The entry on screen is the last one whose date has come; the next one's date changes it.
     const Json* shown = nullptr;
     for (const auto& e : result["entries"]) {
       if (!shown || e.value("date", 0.0) <= now.timeIntervalSinceReferenceDate) shown = &e;
+      clock.at(Date(e.value("date", 0.0)), now);
     }
+    if (slot.second.reloadAt) clock.at(*slot.second.reloadAt, now);
     if (!shown) continue;
+    findTimers((*shown)["tree"], now, clock);
     auto size = widgets::displaySize(*widgets::widgetFamilyFromRawValue(family));
     Json item = {{"family", family},
                  // The lock screen's families are drawn in its own vibrant look, never accented.
@@ -184,14 +240,23 @@ Json WidgetPanel::widgets(const Json& request) {
     if (slot.second.reloadAt) item["reloadAt"] = slot.second.reloadAt->timeIntervalSince1970();
     out.push_back(std::move(item));
   }
-  Json profiles = run({"entities"});
-  return {{"widgets", out}, {"profiles", profiles.value("profiles", Json::array())}};
+  // The profiles to choose from change only with the store; a failed answer is asked again.
+  if (entities_.is_null() || entitiesStore_ != version.store) {
+    Json answer = run({"entities"});
+    entities_ = answer.contains("profiles") ? std::move(answer) : Json();
+    entitiesStore_ = version.store;
+  }
+  Json profiles = entities_.is_null() ? Json::array() : entities_["profiles"];
+  return {{"widgets", out},
+          {"profiles", std::move(profiles)},
+          {"ticking", clock.ticking},
+          {"nextChange", clock.nextChange()}};
 }
 
 Json WidgetPanel::controls(const Json& request) {
   if (!installed()) return {{"error", std::string(kProgram) + " is not built yet."}};
+  const auto version = versions();
   std::lock_guard lock(mutex_);
-  readReloads();
   std::vector<std::string> args{"control"};
   if (auto profile = profileParameter(request))
     args.insert(args.end(), {"--param", "profile=" + *profile});
@@ -204,7 +269,7 @@ Json WidgetPanel::controls(const Json& request) {
   std::string key;
   for (const auto& a : args) key += a + " ";
   auto& slot = cacheSlot(controls_, key);
-  if (slot.second.is_null() || slot.first != controlGeneration_) {
+  if (slot.second.is_null() || slot.first != version.controls) {
     Json result = run(args);
     // The value label's symbol, drawn as the screens draw theirs.
     if (result.contains("controls")) {
@@ -225,7 +290,7 @@ Json WidgetPanel::controls(const Json& request) {
         c["symbolHtml"] = html(tree, false, 28, 28);
       }
     }
-    slot = {controlGeneration_, result};
+    slot = {version.controls, result};
   }
   return slot.second;
 }
@@ -237,11 +302,13 @@ Json WidgetPanel::liveActivities(const Json& request) {
   // A new push, or a pause or break reaching its end (the ring gives way to the logo), needs
   // the extension to draw again.
   Json fingerprint = {{"scheme", dark}};
+  ClockDependence clock;
   for (const auto& a : widgets::LiveActivityCenter::activities()) {
     bool ended = false;
     if (auto end = a.content.state.find("expectedEndTime");
         end != a.content.state.end() && end->is_number()) {
       ended = now >= Date(end->get<double>());
+      clock.at(Date(end->get<double>()), now);
     }
     // The pushed state itself, as an update under a frozen clock keeps its time.
     fingerprint["a"].push_back(
@@ -273,6 +340,7 @@ Json WidgetPanel::liveActivities(const Json& request) {
       for (const auto& [name, size] : kSizes) {
         // StandBy and the island are always drawn light on black.
         item["presentations"][name] = html(a["presentations"][name], true, size.first, size.second);
+        findTimers(a["presentations"][name], now, clock);
       }
       // The families the activity supports, each at its size; the phone shows the medium one
       // on the lock screen.
@@ -282,11 +350,12 @@ Json WidgetPanel::liveActivities(const Json& request) {
         if (!family) continue;
         auto size = widgets::displaySize(*family);
         item["families"][name] = html(tree, dark, size.width, size.height);
+        findTimers(tree, now, clock);
       }
     }
     out.push_back(std::move(item));
   }
-  return {{"activities", out}};
+  return {{"activities", out}, {"ticking", clock.ticking}, {"nextChange", clock.nextChange()}};
 }
 
 }  // namespace murvi::device

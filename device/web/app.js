@@ -169,8 +169,13 @@ function reportLazyWindows() {
       const r = g.getBoundingClientRect();
       return r.height > 0 && r.bottom > view.top && r.top < view.bottom;
     });
+    // Rows of a list differ by a pixel or so as they are drawn (a text's line, a rounding), so
+    // the average moves a little each time the phone builds other rows: a report for that would
+    // make it build again, then report again, for ever on a page nobody touches.
+    const rowHeightMoved = last && Math.abs(last.rowHeight - value.rowHeight) >
+      Math.max(2, last.rowHeight * 0.03);
     if (!gapInView && last && Math.abs(last.top - value.top) < 40 &&
-        Math.abs(last.bottom - value.bottom) < 40 && Math.abs(last.rowHeight - value.rowHeight) < 1) continue;
+        Math.abs(last.bottom - value.bottom) < 40 && !rowHeightMoved) continue;
     reportedWindows.set(node, value);
     postWindow(node, value);
   }
@@ -597,11 +602,29 @@ function formatClock(seconds) {
   });
 }
 
+// The phone's clock as the page shows it. The host sends its state only when something changed,
+// not at every second: the page keeps a running clock going itself, from the time and the
+// moment of the last state it got.
+const pageClock = { now: 0, at: 0, frozen: true };
+function setPageClock(clock) {
+  pageClock.now = clock.now;
+  pageClock.at = Date.now();
+  pageClock.frozen = clock.mode === "frozen";
+}
+function deviceNow() {
+  return pageClock.frozen ? pageClock.now : pageClock.now + (Date.now() - pageClock.at) / 1000;
+}
+function showClockTime() {
+  const now = deviceNow();
+  const d = new Date(now * 1000);
+  text($("status-time"), d.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" }));
+  text($("clock-now"), formatClock(now));
+}
+setInterval(() => { if (!pageClock.frozen) showClockTime(); }, 1000);
+
 function showState(state) {
   lastState = state;
-  const d = new Date(state.clock.now * 1000);
-  text($("status-time"), d.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" }));
-  text($("clock-now"), formatClock(state.clock.now));
+  showClockTime();
   text($("clock-mode"), state.clock.mode === "frozen" ? "The clock is frozen." :
     state.clock.mode === "offset" ? "The clock runs, moved from real time." : "Real time.");
 
@@ -1078,7 +1101,13 @@ function reconnect() {
 function connect() {
   events = new EventSource("/events");
   events.addEventListener("frame", (e) => showFrame(JSON.parse(e.data)));
-  events.addEventListener("state", (e) => showState(JSON.parse(e.data)));
+  events.addEventListener("state", (e) => {
+    const state = JSON.parse(e.data);
+    setPageClock(state.clock);
+    showState(state);
+    // The panels of other scripts follow the phone's state too.
+    document.dispatchEvent(new CustomEvent("phonestate", { detail: state }));
+  });
   events.addEventListener("notice", (e) => addNotice(JSON.parse(e.data)));
   events.addEventListener("notification", (e) => showBanner(JSON.parse(e.data)));
   events.onerror = () => {

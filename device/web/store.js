@@ -63,8 +63,15 @@ document.addEventListener("DOMContentLoaded", () => {
   $("store-outcome").addEventListener("change", (e) => storeAction({ action: "outcome", outcome: e.target.value }));
   $("store-storefront").addEventListener("change", (e) => storeAction({ action: "storefront", countryCode: e.target.value }));
   storeAction({ action: "state" });
-  // Purchases happen in the app; the list follows them.
-  setInterval(() => { if (!document.hidden) storeAction({ action: "state" }); }, 2000);
+  // Purchases happen in the app; the list follows them as the phone's state tells of them.
+  let shownStore = null;
+  document.addEventListener("phonestate", (e) => {
+    const store = e.detail.store;
+    const text = JSON.stringify(store);
+    if (!store || !store.outcomes || text === shownStore) return;
+    shownStore = text;
+    showStore(store);
+  });
 });
 
 // Murvi's icon as the Home Screen shows it.

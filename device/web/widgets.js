@@ -1,7 +1,10 @@
 // The widget extension's panels: the home-screen widget in each family, Control Center's two
 // controls and the Live Activity in every presentation. The host draws them; this page only
 // places them, passes taps on (a widget opens its link, a control performs its intent) and
-// asks again every second so that timers move and reloads show.
+// asks again when they may have changed: when the phone's state says so (a reload asked for,
+// the store, a Live Activity or the clock moved), each second while a timer runs on them, and
+// when the clock reaches the next entry or reload the host named. Nothing else: an idle page
+// costs the phone nothing.
 "use strict";
 
 (() => {
@@ -99,6 +102,18 @@
     select.value = keep;
   }
 
+  // When the clock alone changes the panels next (device seconds since 1970), and whether a
+  // timer on them moves with it.
+  const clockChanges = { ticking: false, next: null };
+  function noteClockChanges(reply) {
+    if (!reply || reply.error) return;
+    clockChanges.ticking = clockChanges.ticking || !!reply.ticking;
+    if (typeof reply.nextChange === "number" &&
+      (clockChanges.next === null || reply.nextChange < clockChanges.next)) {
+      clockChanges.next = reply.nextChange;
+    }
+  }
+
   async function showWidgets() {
     const reply = await post("/api/widgets", {
       scheme: settings.dark ? "dark" : "light", profile: settings.profile,
@@ -107,6 +122,7 @@
     });
     const grid = $("widget-grid");
     if (reply.error) { grid.replaceChildren(make("p", "muted", reply.error)); return; }
+    noteClockChanges(reply);
     fillProfiles($("widget-profile"), reply.profiles || [], "Automatic");
     fillProfiles($("control-profile"), reply.profiles || [], "Choose…");
     $("widget-profile").value = settings.profile;
@@ -170,6 +186,7 @@
     const reply = await post("/api/live-activities", { scheme: settings.dark ? "dark" : "light" });
     const box = $("live-activity-views");
     if (reply.error) { box.replaceChildren(make("p", "muted", reply.error)); return; }
+    noteClockChanges(reply);
     const raw = $("live-activities");
     if (raw) raw.hidden = true;
     box.replaceChildren();
@@ -206,10 +223,18 @@
     fitTexts(box);
   }
 
+  // A refresh asked for while one runs comes after it, once: what it was asked for may have
+  // come too late for the one running.
   let busy = false;
+  let again = false;
+  let timer = null;
   async function refresh() {
-    if (busy) return;
+    if (busy) { again = true; return; }
     busy = true;
+    clearTimeout(timer);
+    timer = null;
+    clockChanges.ticking = false;
+    clockChanges.next = null;
     try {
       await showWidgets();
       await showControls();
@@ -217,10 +242,49 @@
     } finally {
       busy = false;
     }
+    if (again) {
+      again = false;
+      refresh();
+      return;
+    }
+    scheduleClockRefresh();
+  }
+
+  // The phone's clock as the last state gave it: frozen, or running at an offset from the page's.
+  const clock = { frozen: true, now: null, offset: 0 };
+  function scheduleClockRefresh() {
+    if (clock.frozen) return;  // it moves only by a change the state tells of
+    let wait = null;
+    if (clockChanges.ticking) {
+      wait = 1000;
+    } else if (clockChanges.next !== null) {
+      const deviceNow = Date.now() / 1000 + clock.offset;
+      wait = Math.max(0, (clockChanges.next - deviceNow) * 1000) + 50;
+    }
+    // Beyond a day the phone's state will have said something before then.
+    if (wait !== null && wait < 86400000) timer = setTimeout(refresh, wait);
+  }
+
+  // What of the phone's state the panels draw: a change to it asks for them again.
+  let followed = null;
+  function onPhoneState(state) {
+    const frozen = state.clock.mode === "frozen";
+    const offset = state.clock.now - Date.now() / 1000;
+    // A running clock moved by more than the page's own drift is a change of time.
+    const moved = frozen !== clock.frozen || (frozen ? state.clock.now !== clock.now
+      : Math.abs(offset - clock.offset) > 2);
+    clock.frozen = frozen;
+    clock.now = state.clock.now;
+    clock.offset = offset;
+    const key = JSON.stringify([state.widgets, state.liveActivities, state.panels &&
+      state.panels.widget, state.permissions]);
+    if (key === followed && !moved) return;
+    followed = key;
+    refresh();
   }
 
   if (setup()) {
     refresh();
-    setInterval(refresh, 1000);
+    document.addEventListener("phonestate", (e) => onPhoneState(e.detail));
   }
 })();

@@ -31,6 +31,7 @@
 #include "device/store_panel.h"
 #include "platform/app/authorization_center.h"
 #include "platform/app/host_protocol.h"
+#include "platform/app/pasteboard.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/notifications/user_notification_center.h"
@@ -179,17 +180,21 @@ TEST_F(WebServerTest, MalformedOversizedOrFormRequestsAreRefusedAndTheServerGoes
   EXPECT_EQ(ok->status, 200);
 }
 
-// A client that sends its request a byte at a time and never finishes it.
+// A client that sends its request a byte at a time and never finishes it: its header, or with
+// the header whole, its body.
 class SlowSender {
  public:
-  explicit SlowSender(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  enum class Part { header, body };
+  explicit SlowSender(int port, Part slow = Part::header) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    std::string start =
-        "POST /api/clock HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Slow: ";
+    std::string start = "POST /api/clock HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                        (slow == Part::header ? "\r\nX-Slow: "
+                                              : "\r\nContent-Type: application/json\r\n"
+                                                "Content-Length: 100000\r\n\r\n{\"a\":\"");
     connected_ = connected_ && ::send(fd_, start.data(), start.size(), MSG_NOSIGNAL) > 0;
   }
   ~SlowSender() { ::close(fd_); }
@@ -278,6 +283,128 @@ TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirHeaderComes) {
   })) << "the page was answered only once the senders were gone";
 }
 
+// Nor do senders whose header is whole and whose body comes slowly: the page is answered while
+// more of them than the server has workers are still sending.
+TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirBodyComes) {
+  WebServer guarded(phone.host(), std::chrono::seconds(120));
+  ASSERT_TRUE(guarded.start(0));
+  std::vector<std::unique_ptr<SlowSender>> senders;
+  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
+    senders.push_back(std::make_unique<SlowSender>(guarded.port(), SlowSender::Part::body));
+    ASSERT_TRUE(senders.back()->connected());
+  }
+  std::atomic<bool> answered{false};
+  std::thread dribbler([&] {
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answered && std::chrono::steady_clock::now() < bound) {
+      for (auto& s : senders) s->dribble();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  httplib::Client page("127.0.0.1", guarded.port());
+  page.set_read_timeout(60, 0);
+  auto state = page.Get("/api/state");
+  answered = true;
+  dribbler.join();
+  ASSERT_TRUE(state) << "the page's request was not answered while slow senders were connected";
+  EXPECT_EQ(state->status, 200);
+  for (auto& s : senders) s->dribble();
+  EXPECT_TRUE(std::none_of(senders.begin(), senders.end(), [](const auto& s) {
+    return s->dropped();
+  })) << "the page was answered only once the senders were gone";
+}
+
+// What the phone answers a raw request on a connection of its own, read until it closes or
+// `until` is in the answer.
+std::string rawAnswer(int port, const std::string& request, const std::string& body = "",
+                      const std::string& until = "") {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  auto readFor = [&](const std::string& wanted) {
+    char buffer[4096];
+    while (wanted.empty() || answer.find(wanted) == std::string::npos) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 60'000) != 1) break;
+      ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) > 0) {
+    // A client that waits for the go-ahead sends its body only once it has it.
+    if (!body.empty()) {
+      readFor("\r\n\r\n");
+      ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+    }
+    readFor(until);
+  }
+  ::close(fd);
+  return answer;
+}
+
+// A client that waits for the go-ahead before it sends its body gets it while its request
+// waits in the lobby, and then its answer.
+TEST_F(WebServerTest, AClientWaitingForTheGoAheadGetsItAndItsAnswer) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  const std::string body = R"({"advance":60})";
+  Date before = Clock::now();
+  auto continued = rawAnswer(server.port(),
+                             "POST /api/clock HTTP/1.1\r\n" + host +
+                                 "Content-Type: application/json\r\nExpect: 100-continue\r\n"
+                                 "Content-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n",
+                             body, R"({"ok":true)");
+  EXPECT_EQ(continued.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u)
+      << continued;
+  EXPECT_EQ(Clock::now().timeIntervalSince(before), 60);
+}
+
+// Clients announcing bodies larger than the phone takes are refused at once, however many, and
+// hold no worker while they keep their connections: the page is answered.
+TEST_F(WebServerTest, BodiesTooLargeAreRefusedAtOnceWithoutAWorker) {
+  WebServer guarded(phone.host(), std::chrono::seconds(120));
+  ASSERT_TRUE(guarded.start(0));
+  const std::string request =
+      "POST /api/scan HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(guarded.port()) +
+      "\r\nContent-Type: application/json\r\nContent-Length: " +
+      std::to_string(WebServer::kMaxUploadBytes + 1) + "\r\n\r\n{";
+  std::vector<std::thread> clients;
+  std::mutex mutex;
+  std::vector<std::string> answers;
+  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
+    clients.emplace_back([&] {
+      auto answer = rawAnswer(guarded.port(), request, "", "\r\n\r\n");
+      std::lock_guard lock(mutex);
+      answers.push_back(answer);
+    });
+  }
+  httplib::Client page("127.0.0.1", guarded.port());
+  page.set_read_timeout(60, 0);
+  auto state = page.Get("/api/state");
+  for (auto& c : clients) c.join();
+  ASSERT_TRUE(state) << "the page's request was not answered beside the refused clients";
+  EXPECT_EQ(state->status, 200);
+  for (const auto& answer : answers) EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer;
+}
+
+// The page is on the loopback: its answers come uncompressed whatever the browser accepts.
+TEST_F(WebServerTest, AnswersAreNotCompressed) {
+  auto cli = client();
+  cli.set_decompress(false);
+  for (const char* path : {"/app.js", "/ui.css", "/api/state"}) {
+    auto res = cli.Get(path, own({{"Accept-Encoding", "gzip, deflate, br"}}));
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_EQ(res->get_header_value("Content-Encoding"), "") << path;
+    EXPECT_GT(res->body.size(), 1000u) << path;
+  }
+}
+
 // One client keeps a bounded number of connections waiting for their request: past it, its
 // longest-waiting one is let go, and the phone still answers.
 TEST_F(WebServerTest, AClientKeepsABoundedNumberOfConnectionsWaiting) {
@@ -306,6 +433,85 @@ TEST_F(WebServerTest, AClientKeepsABoundedNumberOfConnectionsWaiting) {
   auto state = page.Get("/api/state");
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
+}
+
+// Two phones never share a port: a second server cannot bind one that a phone listens on, so
+// no request of one phone's page can reach the other.
+TEST_F(WebServerTest, ASecondServerCannotBindThePortAPhoneListensOn) {
+  EXPECT_TRUE(WebServer::portTaken(server.port()));
+  WebServer second(phone.host());
+  EXPECT_FALSE(second.start(server.port()));
+  ASSERT_TRUE(second.start(0));
+  EXPECT_NE(second.port(), server.port());
+}
+
+// A page's event stream, read on a thread of its own until the test ends it.
+class EventStream {
+ public:
+  explicit EventStream(int port) : client_("127.0.0.1", port) {
+    client_.set_read_timeout(60, 0);
+    reader_ = std::thread([this] {
+      client_.Get("/events", [this](const char* data, std::size_t length) {
+        std::lock_guard lock(mutex_);
+        text_.append(data, length);
+        return true;
+      });
+    });
+  }
+  ~EventStream() {
+    client_.stop();
+    reader_.join();
+  }
+  // How many events of `name` came so far.
+  int count(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (auto at = text_.find("event: " + name + "\n"); at != std::string::npos;
+         at = text_.find("event: " + name + "\n", at + 1))
+      ++n;
+    return n;
+  }
+  // Waits (within a generous bound) until `count(name)` reaches `n`.
+  bool waitFor(const std::string& name, int n) {
+    for (int i = 0; i < 6000 && count(name) < n; ++i) ::usleep(10'000);
+    return count(name) >= n;
+  }
+  std::string text() {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ private:
+  httplib::Client client_;
+  std::mutex mutex_;
+  std::string text_;
+  std::thread reader_;
+};
+
+// The host ticks every second; a page hears of its state only when something it shows changed,
+// never the same state again, whether the clock stands still or runs (the page keeps the time).
+TEST_F(WebServerTest, APageGetsTheStateOnlyWhenItChanged) {
+  EventStream stream(server.port());
+  ASSERT_TRUE(stream.waitFor("state", 1));
+  for (const bool running : {false, true}) {
+    if (running) Clock::useReal();
+    phone.host().tick();  // the clock's new setting is a change
+    ASSERT_TRUE(stream.waitFor("state", running ? 2 : 1));
+    const int before = stream.count("state");
+    for (int i = 0; i < 5; ++i) {
+      phone.host().tick();
+      ::usleep(200'000);
+    }
+    EXPECT_EQ(stream.count("state"), before) << (running ? "running clock" : "frozen clock");
+  }
+  // What another program changes on the device reaches the page with the next tick.
+  platform::app::Pasteboard::general().setString("copied elsewhere");
+  phone.host().tick();
+  ASSERT_TRUE(stream.waitFor("state", 3));
+  EXPECT_NE(stream.text().rfind("copied elsewhere"), std::string::npos);
+  phone.host().tick();
+  ::usleep(500'000);
+  EXPECT_EQ(stream.count("state"), 3);
 }
 
 // A damaged store of the device leaves its part of the page empty and says why; the rest of
@@ -686,6 +892,29 @@ TEST(CommandLineTest, PanelCommandsGoToThePhoneServedForTheDevice) {
   EXPECT_EQ(read.out,
             "Tag 04A1B2 holds https://murvi.example/profile/XYZ\nTag 04A1B2 is in the field.\n");
   EXPECT_TRUE(phone.waitForText("Tag: 04A1B2 https://murvi.example/profile/XYZ"));
+}
+
+// A second phone asked for the port of a phone of another device says the port is taken and
+// serves on a free one instead of beside the first.
+TEST(CommandLineTest, APhoneAskedForATakenPortSaysSoAndServesOnAFreeOne) {
+  ServedPhone first("device_test_counter_app_fixture");
+  ASSERT_NE(first.server.port(), 0);
+  const int taken = first.server.port();
+  platform::foundation::ScopedDeviceDirectory other;
+  // Ended by the time bound once it serves; it prints its address as soon as it listens.
+  auto second =
+      murviDevice(other.path(), "run --port " + std::to_string(taken), "timeout -s INT 10 ");
+  EXPECT_NE(second.err.find("Port " + std::to_string(taken) + " is taken; the phone uses port "),
+            std::string::npos)
+      << second.err;
+  const std::string at = "The phone is at http://127.0.0.1:";
+  auto address = second.out.find(at);
+  ASSERT_NE(address, std::string::npos) << second.out;
+  const int used = std::atoi(second.out.c_str() + address + at.size());
+  EXPECT_NE(used, taken);
+  EXPECT_GT(used, 0);
+  EXPECT_NE(second.err.find("uses port " + std::to_string(used) + " instead."), std::string::npos)
+      << second.err;
 }
 
 TEST(CommandLineTest, HelpGoesToStandardOutputAndExplainsEachCommand) {
