@@ -1,8 +1,10 @@
 // The monitor extension handling a schedule start, as the system runs it (a whole process),
-// beside a bare process start; each reports the child's peak resident memory and its peak
-// private dirty memory. The platform kills a monitor extension above 6 MB. The goals (wall time
-// at most twice a bare start, under 6 MB resident, under 1 MB private dirty) are printed under
-// the table.
+// beside its floor: the same SQLite statements (recorded from one run of the monitor) run by a
+// bare SQLite program. Each reports the child's peak resident memory and its peak private dirty
+// memory. The platform kills a monitor extension above 6 MB. The goals (wall time at most 1.25
+// times the floor, under 6 MB resident, under 1 MB private dirty) are printed under the table,
+// and beside them, as a figure only, the start against a bare process start (/bin/true), which
+// the floor itself does not come near.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@ namespace {
 
 using murvi::bench::inChildProcess;
 using murvi::bench::measureChild;
+using murvi::bench::recordedReplay;
 using murvi::bench::reportMemory;
 using murvi::bench::runChild;
 using platform::foundation::Date;
@@ -74,6 +77,17 @@ void BM_MonitorScheduleStart(benchmark::State& state) {
   reportMemory(state, measureChild(start));
 }
 
+void BM_MonitorScheduleStartRaw(benchmark::State& state) {
+  Device device;
+  if (!device.ready) return state.SkipWithError("the device could not be prepared");
+  const auto replay = recordedReplay(device.monitor("intervalDidStart"));
+  const auto end = device.monitor("intervalDidEnd");
+  runChild(end);
+  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  murvi::bench::timeStartsEndedUntimed(state, replay, end);
+  reportMemory(state, measureChild(replay));
+}
+
 void BM_BareProcess(benchmark::State& state) {
   Device device;
   for (auto _ : state) runChild({"/bin/true"});
@@ -81,6 +95,11 @@ void BM_BareProcess(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MonitorScheduleStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MonitorScheduleStartRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
@@ -97,13 +116,18 @@ int main(int argc, char** argv) {
   using namespace murvi::bench;
   return runWithGoals(argc, argv, [](const GoalReporter& r) {
     const char* monitor = "BM_MonitorScheduleStart";
+    const char* raw = "BM_MonitorScheduleStartRaw";
     const char* bare = "BM_BareProcess";
     printRatioGoal("MurviDeviceMonitor schedule start, wall time", r.milliseconds(monitor),
-                   "/bin/true", r.milliseconds(bare), "ms", 2);
+                   "the same statements in bare SQLite", r.milliseconds(raw), "ms", 1.25);
+    printRatioFigure("MurviDeviceMonitor schedule start, wall time", r.milliseconds(monitor),
+                     "/bin/true", r.milliseconds(bare), "ms");
+    printRatioFigure("the same statements in bare SQLite, wall time", r.milliseconds(raw),
+                     "/bin/true", r.milliseconds(bare), "ms");
     printLimitGoal("MurviDeviceMonitor peak resident memory", r.counter(monitor, "peak_rss_kB"),
-                   "/bin/true", r.counter(bare, "peak_rss_kB"), "kB", 6 * 1024);
+                   "bare SQLite", r.counter(raw, "peak_rss_kB"), "kB", 6 * 1024);
     printLimitGoal("MurviDeviceMonitor peak private dirty memory",
-                   r.counter(monitor, "private_dirty_kB"), "/bin/true",
-                   r.counter(bare, "private_dirty_kB"), "kB", 1024);
+                   r.counter(monitor, "private_dirty_kB"), "bare SQLite",
+                   r.counter(raw, "private_dirty_kB"), "kB", 1024);
   });
 }

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@ using foundation::DeviceDirectory;
 using murvi::SharedData;
 using murvi::bench::inChildProcess;
 using murvi::bench::measureChild;
+using murvi::bench::recordedReplay;
 using murvi::bench::reportMemory;
 using murvi::bench::runChild;
 using platform::screentime::ApplicationToken;
@@ -117,16 +117,6 @@ struct Device {
             R"({"data":"Y29tLmV4YW1wbGUuY2hhdHRlcmJveA=="})"};  // com.example.chatterbox
   }
 };
-
-// The statements one run of `call` makes, recorded, as the replay's command line.
-std::vector<std::string> recordedReplay(const std::vector<std::string>& call) {
-  const std::string record = DeviceDirectory::file("statements.txt").string();
-  std::remove(record.c_str());
-  setenv("MURVI_SQLITE_TRACE", record.c_str(), 1);
-  runChild(call);
-  unsetenv("MURVI_SQLITE_TRACE");
-  return {std::string(MURVI_BIN_DIR) + "/raw_sqlite_replay", record};
-}
 
 // The device of the benchmark's profile count, with the temporary-access session running when
 // `temporaryAccess`; none, and the benchmark skipped, when it could not be prepared.

@@ -86,6 +86,16 @@ inline void printRatioGoal(const std::string& what, std::optional<double> figure
               ratio <= maximumRatio ? "met" : "NOT MET");
 }
 
+// "FIGURE <what>: 3.10 ms, 1.52x /bin/true (2.04 ms)": a ratio worth knowing that no goal holds
+// (a baseline that does less than the figure's work).
+inline void printRatioFigure(const std::string& what, std::optional<double> figure,
+                             const std::string& baselineName, std::optional<double> baseline,
+                             const std::string& unit) {
+  if (!figure || !baseline || *baseline <= 0) return;
+  std::printf("FIGURE %s: %.3g %s, %.2fx %s (%.3g %s)\n", what.c_str(), *figure, unit.c_str(),
+              *figure / *baseline, baselineName.c_str(), *baseline, unit.c_str());
+}
+
 // "<what>: 5800 kB (/bin/true 1072 kB, 5.41x); goal < 6144 kB: met"
 inline void printLimitGoal(const std::string& what, std::optional<double> figure,
                            const std::string& baselineName, std::optional<double> baseline,

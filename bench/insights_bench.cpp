@@ -1,8 +1,11 @@
 // The insights of one profile with ten years of daily sessions (about 3,650): the week and
 // month summaries the charts compute on every draw, the all-time metrics the screen computes
-// once, and the CSV export of every session. Then the insights screen's frame, its thread CPU
-// time, on a device of 100 profiles each with ten years of weekly sessions beside the shown
-// profile's daily ones; its goal is one frame of a 60 Hz display.
+// once, and the CSV export of every session. Then the insights sheet as the user gets it, on a
+// device of 100 profiles each with ten years of weekly sessions beside the shown profile's
+// daily ones: the whole program's window (the home screen beneath the sheet included), its
+// thread CPU time from the input to the frames written for the host, for opening the sheet
+// from the home screen and for a frame of the open sheet (another week chosen). The goal of
+// each is one frame of a 60 Hz display.
 
 #include <benchmark/benchmark.h>
 
@@ -15,15 +18,22 @@
 #include "app/insights/profile_insights_util.h"
 #include "app/insights/session_csv_export.h"
 #include "app/insights/weekly_insights_util.h"
+#include "app/shell/murvi_app.h"
 #include "app/ui/theme_manager.h"
 #include "bench/goal_report.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
+#include "platform/app/application.h"
+#include "platform/app/authorization_center.h"
+#include "platform/app/frame_encoder.h"
+#include "platform/app/host_message.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/ui/input_message.h"
+#include "platform/ui/inspector.h"
 #include "platform/ui/runtime.h"
 
 namespace {
@@ -108,54 +118,130 @@ double threadCpuMilliseconds() {
 }
 
 // Ten years at 100 profiles: the shown profile's daily sessions and 99 others' weekly ones
-// (some 55,000 sessions in the store).
+// (some 55,000 sessions in the store). The shown profile comes first on the home screen.
 struct HundredProfiles : TenYearDevice {
   murvi::BlockedProfiles::Ptr shown;
 
   HundredProfiles() {
     for (int p = 0; p < 100; ++p) {
       auto profile = addProfile("Profile " + std::to_string(p), p == 0 ? 1 : 7, 60 * p, 0);
+      profile->setOrder(p);
       if (p == 0) shown = profile;
     }
     container->mainContext().save();
   }
 };
 
-void BM_InsightsFrameTenYearsHundredProfiles(benchmark::State& state) {
-  platform::foundation::RunLoop::main().reset();
-  HundredProfiles device;
-  platform::ui::Runtime runtime(platform::ui::embed(murvi::ProfileInsightsContent{
-      device.shown, std::nullopt, std::nullopt, &device.container->mainContext()}));
-  runtime.environmentObject(murvi::ThemeManager::shared());
-  runtime.update();
-  double milliseconds = 0;
-  for (auto _ : state) {
-    const double start = threadCpuMilliseconds();
-    runtime.invalidate();
-    runtime.update();
-    milliseconds += threadCpuMilliseconds() - start;
+// The program's window on that device, on its home screen, as the host runs it: every update
+// writes the frame the host gets (after the first, only what changed).
+struct InsightsProgram {
+  InsightsProgram() {
+    platform::foundation::RunLoop::main().reset();
+    platform::app::Application::shared().reset();
+    murvi::MurviApp::connectModelHooks();
+    platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
   }
-  const double frame = milliseconds / static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = frame;
-  state.counters["goal_ms"] = kFrameBudgetMs;
-  state.counters["goal_ratio"] = frame / kFrameBudgetMs;
-  platform::foundation::RunLoop::main().reset();
+  ~InsightsProgram() {
+    app.reset();
+    platform::app::Application::shared().reset();
+    platform::foundation::RunLoop::main().reset();
+  }
+
+  HundredProfiles device;
+  std::unique_ptr<murvi::MurviApp> app =
+      std::make_unique<murvi::MurviApp>(device.container->mainContext());
+  platform::app::FrameEncoder frames;
+  std::size_t framesWritten = 0;
+  std::size_t bytesWritten = 0;
+
+  bool showsHome() {
+    platform::ui::Inspector ui(app->runtime());
+    ui.settle();
+    app->runtime().onUpdate([this](const platform::ui::Node& tree) {
+      bytesWritten += platform::app::HostMessage::from(frames.encode(tree)).toLine().size();
+      ++framesWritten;
+    });
+    frames.encode(app->runtime().tree());
+    return ui.hasIdentifier("homeDashboard");
+  }
+
+  // An input as the host delivers it, and what the run loop does after it: the thread CPU
+  // milliseconds until the program is idle again.
+  double input(const std::string& node, const std::string& action = "tap") {
+    const double start = threadCpuMilliseconds();
+    app->runtime().dispatch(platform::ui::InputMessage{node, action, {}});
+    platform::foundation::RunLoop::main().runUntilIdle();
+    return threadCpuMilliseconds() - start;
+  }
+
+  std::string idOf(const std::string& identifier) {
+    platform::ui::Inspector ui(app->runtime());
+    auto ref = ui.findIdentifier(identifier);
+    return ref.exists() ? ref.id() : std::string();
+  }
+};
+
+void reportFrames(benchmark::State& state, double milliseconds, const InsightsProgram& program) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = milliseconds / iterations;
+  state.counters["frames"] = static_cast<double>(program.framesWritten) / iterations;
+  state.counters["frame_bytes"] = static_cast<double>(program.bytesWritten) / iterations;
 }
-BENCHMARK(BM_InsightsFrameTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
+
+// A tap on the shown profile's chart on the home screen, until the sheet's frame is written; the
+// sheet is closed again, untimed, so that every tap opens it anew.
+void BM_InsightsSheetOpenTenYearsHundredProfiles(benchmark::State& state) {
+  InsightsProgram program;
+  if (!program.showsHome()) return state.SkipWithError("the program does not show its home");
+  const std::string chart = program.idOf("profileChart." + program.device.shown->id().uuidString());
+  if (chart.empty()) return state.SkipWithError("the profile's chart is not on the home screen");
+  double milliseconds = 0;
+  std::size_t framesBefore = 0, bytesBefore = 0;
+  for (auto _ : state) {
+    program.framesWritten = framesBefore;
+    program.bytesWritten = bytesBefore;
+    milliseconds += program.input(chart);
+    framesBefore = program.framesWritten;
+    bytesBefore = program.bytesWritten;
+    state.PauseTiming();
+    const std::string close = program.idOf("insightsClose");
+    if (close.empty()) return state.SkipWithError("the insights sheet did not open");
+    program.input(close);
+    state.ResumeTiming();
+  }
+  reportFrames(state, milliseconds, program);
+}
+BENCHMARK(BM_InsightsSheetOpenTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
+
+// With the sheet open, another week chosen in its filter: last week, then this week again.
+void BM_InsightsSheetFrameTenYearsHundredProfiles(benchmark::State& state) {
+  InsightsProgram program;
+  if (!program.showsHome()) return state.SkipWithError("the program does not show its home");
+  const std::string chart = program.idOf("profileChart." + program.device.shown->id().uuidString());
+  if (chart.empty()) return state.SkipWithError("the profile's chart is not on the home screen");
+  program.input(chart);
+  const std::string weeks[] = {program.idOf("filter.Last Week"), program.idOf("filter.This Week")};
+  if (weeks[0].empty() || weeks[1].empty())
+    return state.SkipWithError("the insights sheet shows no week filter");
+  program.framesWritten = program.bytesWritten = 0;
+  double milliseconds = 0;
+  std::size_t round = 0;
+  for (auto _ : state) milliseconds += program.input(weeks[round++ % 2]);
+  reportFrames(state, milliseconds, program);
+}
+BENCHMARK(BM_InsightsSheetFrameTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  murvi::bench::GoalReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (auto frame = reporter.counter("BM_InsightsFrameTenYearsHundredProfiles", "frame_ms")) {
-    std::printf(
-        "GOAL insights frame, 10 years at 100 profiles: %.3g ms of thread CPU; goal <= %.3g ms: "
-        "%s\n",
-        *frame, kFrameBudgetMs, *frame <= kFrameBudgetMs ? "met" : "NOT MET");
-  }
-  benchmark::Shutdown();
-  return 0;
+  return murvi::bench::runWithGoals(argc, argv, [](const murvi::bench::GoalReporter& report) {
+    murvi::bench::printLimitGoal(
+        "insights sheet opened from the home screen, 10 years at 100 profiles (app CPU)",
+        report.counter("BM_InsightsSheetOpenTenYearsHundredProfiles", "frame_ms"), "", std::nullopt,
+        "ms", kFrameBudgetMs);
+    murvi::bench::printLimitGoal(
+        "insights sheet frame over the home screen, 10 years at 100 profiles (app CPU)",
+        report.counter("BM_InsightsSheetFrameTenYearsHundredProfiles", "frame_ms"), "",
+        std::nullopt, "ms", kFrameBudgetMs);
+  });
 }

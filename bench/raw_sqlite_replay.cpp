@@ -1,10 +1,14 @@
 // The floor of a one-shot program's wake: the statements it ran (as recorded with
 // MURVI_SQLITE_TRACE, one "database<TAB>statement" line each) run again through bare SQLite, in
-// their order, each database opened at its first statement with the settings every store of the
-// device uses (a busy timeout, the log kept between connections) and closed at the end.
+// their order, each database opened at its first statement as the one-shot programs open it and
+// closed at the end. SQLite is set up as they set it up (no lookaside or page-cache buffers, no
+// memory statistics, no lock per connection), and each connection gets their settings (created
+// when missing, a busy timeout, the log kept between connections and folded in by the commit
+// that grows it past 64 pages), so that the floor does the same work the same way and no more.
 // Usage: raw_sqlite_replay RECORD
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,17 +18,41 @@
 
 namespace {
 
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kCheckpointFrames = 64;
+
+int checkpointLongLog(void*, sqlite3* db, const char* schema, int frames) {
+  if (frames < kCheckpointFrames) return SQLITE_OK;
+  sqlite3_busy_timeout(db, 0);
+  // Ignored: as in the programs, the commit stands whether or not the log was folded in.
+  sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return SQLITE_OK;
+}
+
+// The folder of a store a wake creates (system/activities.sqlite on a fresh device).
+void makeParentFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    // Ignored: a folder that cannot be made fails the open below, which says so.
+    mkdir(path.substr(0, slash).c_str(), 0755);
+  }
+}
+
 sqlite3* open(const std::string& path) {
+  makeParentFolders(path);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "open %s: %s\n", path.c_str(), db ? sqlite3_errmsg(db) : "");
     return nullptr;
   }
-  sqlite3_busy_timeout(db, 10000);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   int persist = 1;
   sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_wal_hook(db, &checkpointLongLog, nullptr);
   return db;
 }
 
@@ -35,6 +63,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: raw_sqlite_replay RECORD\n");
     return 2;
   }
+  sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
+  sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
   std::FILE* in = std::fopen(argv[1], "r");
   if (!in) return 2;
   std::string record;

@@ -1,19 +1,21 @@
-// The read-modify-write of the profile snapshot map that every profile save and session start
-// does: replace one profile's entry of the stored map and write the whole map back (with its
-// two control reloads), on a device with 50 profiles. Beside it, the least any such write can cost:
-// one SQLite upsert of the same bytes into the same kind of store, plus one serialisation of
-// the same JSON value. The run ends with the ratio of the two.
+// The write of one profile's snapshot that every profile save and session start does: the
+// profile's key of the app group replaced (with its two control reloads), on a device with 50
+// profiles. Beside it, the least such a write can cost: the same snapshot serialised and
+// upserted as one entry into the same kind of store, and the two reloads recorded as two rows,
+// in bare SQLite. The run ends with the ratio of the two, and the write against the upsert
+// alone as a figure.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sqlite3.h>
 
-#include <cstdio>
-#include <map>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench/goal_report.h"
 #include "bench/wake_support.h"
+#include "core/model/murvi_control_kinds.h"
 #include "core/model/shared_data.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
@@ -24,8 +26,9 @@ namespace {
 namespace foundation = platform::foundation;
 using murvi::SharedData;
 
-constexpr const char* kReadModifyWrite = "BM_ProfileSnapshotsReadModifyWrite";
-constexpr const char* kBaseline = "BM_RawUpsertPlusDump";
+constexpr const char* kWrite = "BM_ProfileSnapshotWrite";
+constexpr const char* kBaseline = "BM_RawOneEntryUpsertAndReloads";
+constexpr const char* kUpsertAlone = "BM_RawOneEntryUpsert";
 constexpr double kGoalRatio = 2.0;
 
 // The weighted profile, with several breaks allowed.
@@ -45,7 +48,7 @@ SharedData::ProfileSnapshotMap profiles(std::int64_t count) {
   return map;
 }
 
-void BM_ProfileSnapshotsReadModifyWrite(benchmark::State& state) {
+void BM_ProfileSnapshotWrite(benchmark::State& state) {
   foundation::ScopedDeviceDirectory device;
   auto map = profiles(state.range(0));
   std::vector<std::string> ids;
@@ -58,14 +61,12 @@ void BM_ProfileSnapshotsReadModifyWrite(benchmark::State& state) {
     entry.updatedAt = entry.updatedAt.addingTimeInterval(1);
     SharedData::setProfileSnapshot(entry.id.uuidString(), entry);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(foundation::encodeToData(map).size()));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations()) *
+      static_cast<std::int64_t>(foundation::encodeToData(map.begin()->second).size()));
   if (SharedData::profileSnapshots() != map) state.SkipWithError("profiles lost or stale");
 }
-BENCHMARK(BM_ProfileSnapshotsReadModifyWrite)
-    ->Arg(50)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5);
+BENCHMARK(BM_ProfileSnapshotWrite)->Arg(50)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The same change when another program wrote the map since this one last did: the map is read
 // and decoded again, and every entry encoded (the other program's write is not timed).
@@ -87,80 +88,105 @@ BENCHMARK(BM_ProfileSnapshotsReadModifyWriteAfterAnotherWriter)
     ->Arg(50)
     ->Unit(benchmark::kMicrosecond);
 
-// The same bytes written the plainest way: a statement prepared once, into a table of the
-// defaults' shape, on a database opened with the platform's settings (WAL, normal sync).
-// Each round changes one profile's stamp in the JSON value, as each read-modify-write does.
-void BM_RawUpsertPlusDump(benchmark::State& state) {
+// The same change written the plainest way, each statement prepared once: the changed profile's
+// snapshot serialised and upserted under its key into a table of the defaults' shape, and the
+// two control reloads recorded as two rows of the reload log's shape in one transaction, each
+// database opened with the platform's settings (WAL, normal sync). Each round changes one
+// profile's stamp, as each write does: SQLite writes no page whose bytes are unchanged.
+struct RawStores {
+  foundation::SqliteDatabase defaults;
+  foundation::SqliteDatabase widgets;
+  foundation::SqliteStatement upsert;
+  foundation::SqliteStatement reload;
+
+  explicit RawStores(const std::filesystem::path& folder)
+      : defaults(folder / "raw-defaults.sqlite"),
+        widgets(folder / "raw-widgets.sqlite"),
+        upsert((defaults.exec("CREATE TABLE defaults ("
+                              " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
+                              " value TEXT NOT NULL)"),
+                defaults.prepare("INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
+                                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                                 "value = excluded.value"))),
+        reload((widgets.exec("CREATE TABLE reload_requests ("
+                             " id INTEGER PRIMARY KEY AUTOINCREMENT, target TEXT NOT NULL,"
+                             " kind TEXT, requested_at REAL NOT NULL)"),
+                widgets.prepare("INSERT INTO reload_requests(target, kind, requested_at) "
+                                "VALUES(?, ?, ?)"))) {}
+
+  void upsertEntry(const std::string& key, const std::string& text) {
+    upsert.reset();
+    upsert.bind(1, key).bind(2, "data").bindBlob(3, text.data(), text.size());
+    upsert.run();
+  }
+  void recordReloads(double now) {
+    widgets.exec("BEGIN");
+    for (std::string_view kind :
+         {murvi::kMurviProfileSessionControl, murvi::kMurviBreakSessionControl}) {
+      reload.reset();
+      reload.bind(1, "control").bind(2, kind).bind(3, now).run();
+    }
+    widgets.exec("COMMIT");
+  }
+};
+
+// The one-entry upsert alone.
+void BM_RawOneEntryUpsert(benchmark::State& state) {
   foundation::ScopedDeviceDirectory device;
-  foundation::SqliteDatabase db(device.path() / "raw.sqlite");
-  db.exec(
-      "CREATE TABLE defaults ("
-      " key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)");
+  RawStores raw(device.path());
   auto json = foundation::coding::encodeValue(profiles(state.range(0)));
   std::vector<std::string> ids;
   for (const auto& [id, entry] : json.items()) ids.push_back(id);
-  auto upsert = db.prepare(
-      "INSERT INTO defaults(key, type, value) VALUES(?, ?, ?) "
-      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
   std::size_t size = 0;
   std::size_t round = 0;
   for (auto _ : state) {
-    // The same change as the read-modify-write's: SQLite writes no page whose bytes are
-    // unchanged, so upserting one value again and again would measure no write at all.
-    auto& updatedAt = json[ids[round++ % ids.size()]]["updatedAt"];
-    updatedAt = updatedAt.get<double>() + 1;
-    std::string text = json.dump();
+    const std::string& id = ids[round++ % ids.size()];
+    auto& entry = json[id];
+    entry["updatedAt"] = entry["updatedAt"].get<double>() + 1;
+    std::string text = entry.dump();
     size = text.size();
-    upsert.reset();
-    upsert.bind(1, "profileSnapshots").bind(2, "data").bindBlob(3, text.data(), text.size());
-    upsert.run();
+    raw.upsertEntry(SharedData::kProfileSnapshotKeyPrefix + id, text);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(size));
 }
-BENCHMARK(BM_RawUpsertPlusDump)->Arg(50)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_RawOneEntryUpsert)->Arg(50)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Prints every run as usual and keeps the time per iteration of each benchmark: the median of
-// its repetitions where it has several (the machine is shared; one slow repetition is noise).
-class KeepingReporter : public benchmark::ConsoleReporter {
- public:
-  KeepingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)) {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
+// The one-entry upsert and the two reload rows: all the write does, the least it can cost.
+void BM_RawOneEntryUpsertAndReloads(benchmark::State& state) {
+  foundation::ScopedDeviceDirectory device;
+  RawStores raw(device.path());
+  auto json = foundation::coding::encodeValue(profiles(state.range(0)));
+  std::vector<std::string> ids;
+  for (const auto& [id, entry] : json.items()) ids.push_back(id);
+  std::size_t round = 0;
+  double now = 790000000;
+  for (auto _ : state) {
+    const std::string& id = ids[round++ % ids.size()];
+    auto& entry = json[id];
+    entry["updatedAt"] = entry["updatedAt"].get<double>() + 1;
+    raw.upsertEntry(SharedData::kProfileSnapshotKeyPrefix + id, entry.dump());
+    raw.recordReloads(now += 1);
   }
-  std::map<std::string, double> times;
-};
+}
+BENCHMARK(BM_RawOneEntryUpsertAndReloads)->Arg(50)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Both runs free a block of some 64 KB per round. By default glibc then gives the top of the
-  // heap back to the system and takes it again in the next round; on a shared virtual machine
-  // that costs more than the writes compared, and as much by chance as by work. Neither run
-  // keeps it.
+  // The runs that decode or encode the whole map free a block of some 64 KB per round. By
+  // default glibc then gives the top of the heap back to the system and takes it again in the
+  // next round; on a shared virtual machine that costs more than the writes compared, and as
+  // much by chance as by work. No run keeps it.
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  KeepingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  auto goal = reporter.times.find(kReadModifyWrite);
-  auto baseline = reporter.times.find(kBaseline);
-  if (goal != reporter.times.end() && baseline != reporter.times.end() && baseline->second > 0) {
-    double ratio = goal->second / baseline->second;
-    std::printf(
-        "profileSnapshots read-modify-write: %.1f us, %.2fx the raw upsert plus dump "
-        "(%.1f us); goal <= %.0fx: %s\n",
-        goal->second, ratio, baseline->second, kGoalRatio, ratio <= kGoalRatio ? "met" : "not met");
-  }
-  return 0;
+  using namespace murvi::bench;
+  return runWithGoals(argc, argv, [](const GoalReporter& r) {
+    const std::string write = std::string(kWrite) + "/50";
+    printRatioGoal("one profile's snapshot written, 50 profiles", r.milliseconds(write),
+                   "one upsert of its bytes and the two reload rows in bare SQLite",
+                   r.milliseconds(std::string(kBaseline) + "/50"), "ms", kGoalRatio);
+    printRatioFigure("one profile's snapshot written, 50 profiles", r.milliseconds(write),
+                     "the one upsert alone", r.milliseconds(std::string(kUpsertAlone) + "/50"),
+                     "ms");
+  });
 }

@@ -1,7 +1,10 @@
 // One blocking screen as the system asks for it: a whole MurviShieldConfig process answering
 // for an app during a temporary-access session (the screen that reads the most: allowance,
-// profile snapshot, grants, theme, catalogue), beside a bare process start; each reports the
-// child's peak resident memory.
+// profile snapshot, grants, theme, catalogue), beside its floor: the same SQLite statements
+// (recorded from one answer) run by a bare SQLite program. Each reports the child's peak
+// resident memory. The goal (wall time at most 1.25 times the floor, under 6 MB resident) is
+// printed under the table, and beside it, as a figure only, the answer against a bare process
+// start (/bin/true), which the floor itself does not come near.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "bench/wake_support.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/shared_data.h"
 #include "platform/foundation/clock.h"
@@ -72,13 +76,17 @@ struct Device {
   }
 };
 
+// MurviShieldConfig asked for com.example.chatterbox on the current device.
+std::vector<std::string> shieldConfigCall() {
+  return {std::string(MURVI_BIN_DIR) + "/MurviShieldConfig", "--device",
+          DeviceDirectory::current().string(), "application",
+          R"({"data":"Y29tLmV4YW1wbGUuY2hhdHRlcmJveA=="})"};
+}
+
 void BM_ShieldConfigTemporaryAccessScreen(benchmark::State& state) {
   Device device;
   if (!device.ready) return state.SkipWithError("the device could not be prepared");
-  const std::vector<std::string> call = {
-      std::string(MURVI_BIN_DIR) + "/MurviShieldConfig", "--device",
-      DeviceDirectory::current().string(), "application",
-      R"({"data":"Y29tLmV4YW1wbGUuY2hhdHRlcmJveA=="})"};  // com.example.chatterbox
+  const auto call = shieldConfigCall();
 
   // The screen measured is the one meant: the offer of an open with two of three left.
   const std::string answer = DeviceDirectory::file("answer.json").string();
@@ -93,6 +101,20 @@ void BM_ShieldConfigTemporaryAccessScreen(benchmark::State& state) {
   state.counters["peak_rss_kB"] = murvi::bench::measureChild(call).peakResidentKilobytes;
 }
 BENCHMARK(BM_ShieldConfigTemporaryAccessScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_ShieldConfigTemporaryAccessScreenRaw(benchmark::State& state) {
+  Device device;
+  if (!device.ready) return state.SkipWithError("the device could not be prepared");
+  const auto replay = murvi::bench::recordedReplay(shieldConfigCall());
+  if (murvi::bench::runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  for (auto _ : state) murvi::bench::runChild(replay);
+  state.counters["peak_rss_kB"] = murvi::bench::measureChild(replay).peakResidentKilobytes;
+}
+BENCHMARK(BM_ShieldConfigTemporaryAccessScreenRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
@@ -114,11 +136,16 @@ BENCHMARK(BM_BareProcess)
 int main(int argc, char** argv) {
   using namespace murvi::bench;
   return runWithGoals(argc, argv, [](const GoalReporter& r) {
-    printRatioGoal("MurviShieldConfig answering for an app, wall time",
-                   r.milliseconds("BM_ShieldConfigTemporaryAccessScreen"), "/bin/true",
-                   r.milliseconds("BM_BareProcess"), "ms", 2);
-    printLimitGoal("MurviShieldConfig peak resident memory",
-                   r.counter("BM_ShieldConfigTemporaryAccessScreen", "peak_rss_kB"), "/bin/true",
-                   r.counter("BM_BareProcess", "peak_rss_kB"), "kB", 6 * 1024);
+    const char* config = "BM_ShieldConfigTemporaryAccessScreen";
+    const char* raw = "BM_ShieldConfigTemporaryAccessScreenRaw";
+    const char* bare = "BM_BareProcess";
+    printRatioGoal("MurviShieldConfig answering for an app, wall time", r.milliseconds(config),
+                   "the same statements in bare SQLite", r.milliseconds(raw), "ms", 1.25);
+    printRatioFigure("MurviShieldConfig answering for an app, wall time", r.milliseconds(config),
+                     "/bin/true", r.milliseconds(bare), "ms");
+    printRatioFigure("the same statements in bare SQLite, wall time", r.milliseconds(raw),
+                     "/bin/true", r.milliseconds(bare), "ms");
+    printLimitGoal("MurviShieldConfig peak resident memory", r.counter(config, "peak_rss_kB"),
+                   "bare SQLite", r.counter(raw, "peak_rss_kB"), "kB", 6 * 1024);
   });
 }

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,17 @@ inline SharedData::ProfileSnapshot weightedProfile(int index) {
 inline std::vector<std::string> monitorCall(const char* callback, const std::string& activity) {
   return {std::string(MURVI_BIN_DIR) + "/MurviDeviceMonitor", "--device",
           platform::foundation::DeviceDirectory::current().string(), callback, activity};
+}
+
+// The statements one run of `call` makes, recorded, as the command line of their replay in bare
+// SQLite: the floor of that wake.
+inline std::vector<std::string> recordedReplay(const std::vector<std::string>& call) {
+  const std::string record = platform::foundation::DeviceDirectory::file("statements.txt").string();
+  std::remove(record.c_str());
+  setenv("MURVI_SQLITE_TRACE", record.c_str(), 1);
+  runChild(call);
+  unsetenv("MURVI_SQLITE_TRACE");
+  return {std::string(MURVI_BIN_DIR) + "/raw_sqlite_replay", record};
 }
 
 inline void reportMemory(benchmark::State& state, const ChildMemory& memory) {
