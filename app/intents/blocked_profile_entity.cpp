@@ -48,10 +48,20 @@ std::vector<BlockedProfileEntity> BlockedProfilesQuery::suggestedEntities() {
 
 std::vector<BlockedProfileEntity> BlockedProfilesQuery::allInNameOrder() {
   auto& context = modelContainer->mainContext();
-  std::vector<BlockedProfileEntity> entities;
-  for (const auto& profile : context.fetch<BlockedProfiles>()) {
-    entities.push_back(BlockedProfileEntity::from(*profile));
+  // In the store's order, which the sort below keeps among equal names. A clean context's
+  // profiles are the list the screens share, fetched once per version of the store; unsaved
+  // inserts, which have no place in the store yet, come with a fetch of their own.
+  const bool clean = !context.hasChanges();
+  auto profiles =
+      clean ? BlockedProfiles::fetchProfiles(context) : context.fetch<BlockedProfiles>();
+  if (clean) {
+    std::sort(profiles.begin(), profiles.end(), [](const auto& a, const auto& b) {
+      return a->persistentIdentifier() < b->persistentIdentifier();
+    });
   }
+  std::vector<BlockedProfileEntity> entities;
+  entities.reserve(profiles.size());
+  for (const auto& profile : profiles) entities.push_back(BlockedProfileEntity::from(*profile));
   // The store sorts text by bytes; the localized standard order is the user's, so the sort
   // happens here.
   const platform::intents::StringComparator comparator;

@@ -1,6 +1,8 @@
 // Profile store operations, queries and the profile's app-group snapshot.
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "core/model/blocked_profiles.h"
@@ -8,6 +10,7 @@
 #include "core/model/profile_fields.h"
 #include "core/model/strategy_catalogue.h"
 #include "core/model/strategy_timer_data.h"
+#include "platform/data/model_container.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/json_coding.h"
 
@@ -16,8 +19,57 @@ namespace murvi {
 using platform::data::ModelContext;
 using platform::data::Predicate;
 
+namespace {
+
+// The version of a context's store as this process sees it: SQLite's data version moves with
+// the commits of other connections (other programs), the count with the saves of this process.
+std::uint64_t storeVersion(ModelContext& context) {
+  static std::atomic<std::uint64_t> saves{0};
+  // Connected before the first fetch it must tell from a later one.
+  static const platform::data::Connection counting = ModelContext::observeDidSave(
+      [](const platform::data::DidSaveNotification&) { saves.fetch_add(1); });
+  auto stmt = context.container().database().cached("PRAGMA data_version");
+  stmt->step();
+  return (static_cast<std::uint64_t>(stmt->int64(0)) << 32) + saves.load();
+}
+
+// The last list of profiles fetched on this thread (a context belongs to one thread), as long
+// as its store has not moved: the screens, the shortcuts and the launch read it several times
+// for one frame, and each fetch costs as much as the store holds. Weak, so that it keeps no
+// profile alive that the program let go of.
+struct ProfilesFetched {
+  std::uint64_t context = 0;
+  std::uint64_t version = 0;
+  std::vector<std::weak_ptr<BlockedProfiles>> profiles;
+};
+thread_local ProfilesFetched lastProfiles;
+
+}  // namespace
+
 std::vector<BlockedProfiles::Ptr> BlockedProfiles::fetchProfiles(ModelContext& context) {
-  return context.fetch<BlockedProfiles>({std::nullopt, {{kOrder, true}, {kCreatedAt, false}}, {}});
+  // Unsaved changes are merged into a fetch and may reorder it: only a clean context's fetch
+  // stands for the store's version.
+  const bool clean = !context.hasChanges();
+  const std::uint64_t version = clean ? storeVersion(context) : 0;
+  if (clean && lastProfiles.context == context.serial() && lastProfiles.version == version) {
+    std::vector<Ptr> kept;
+    kept.reserve(lastProfiles.profiles.size());
+    for (const auto& weak : lastProfiles.profiles) {
+      auto profile = weak.lock();
+      if (!profile) break;
+      kept.push_back(std::move(profile));
+    }
+    if (kept.size() == lastProfiles.profiles.size()) return kept;
+  }
+  auto profiles =
+      context.fetch<BlockedProfiles>({std::nullopt, {{kOrder, true}, {kCreatedAt, false}}, {}});
+  lastProfiles = {};
+  if (clean) {
+    lastProfiles.context = context.serial();
+    lastProfiles.version = version;
+    lastProfiles.profiles.assign(profiles.begin(), profiles.end());
+  }
+  return profiles;
 }
 
 BlockedProfiles::Ptr BlockedProfiles::findProfile(const UUID& id, ModelContext& context) {

@@ -10,7 +10,8 @@ bool hasText(const std::optional<std::string>& s) { return s && !s->empty(); }
 }  // namespace
 
 void PhysicalUnblockMigrationHelper::migrate(platform::data::ModelContext& context) {
-  auto profiles = context.fetch<BlockedProfiles>();
+  // The list the launch's first frame reads too, fetched once for both.
+  auto profiles = BlockedProfiles::fetchProfiles(context);
   std::vector<BlockedProfiles::Ptr> changed;
   for (auto& profile : profiles) {
     auto nfc = profile->physicalUnblockNFCTagId();

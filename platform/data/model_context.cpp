@@ -1,6 +1,7 @@
 #include "platform/data/model_context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "platform/data/model_container.h"
@@ -69,10 +70,14 @@ std::int64_t tieOrder(const PersistentModel& m, std::uint64_t insertionSequence)
          static_cast<std::int64_t>(insertionSequence);
 }
 
+std::atomic<std::uint64_t> nextContextSerial{1};
+
 }  // namespace
 
 ModelContext::ModelContext(ModelContainer& container)
-    : container_(container), self_(std::make_shared<ModelContext*>(this)) {}
+    : container_(container),
+      serial_(nextContextSerial.fetch_add(1, std::memory_order_relaxed)),
+      self_(std::make_shared<ModelContext*>(this)) {}
 
 ModelContext::~ModelContext() {
   auto detach = [](const std::shared_ptr<PersistentModel>& m) {

@@ -59,6 +59,9 @@ class ModelContext {
   ModelContext& operator=(const ModelContext&) = delete;
 
   ModelContainer& container() const { return container_; }
+  // A number no other context of this process had or will have: what a cache of a context's
+  // fetches is keyed by, where an address may come back for another context.
+  std::uint64_t serial() const { return serial_; }
 
   // With autosave on, a change schedules a save on the main run loop (as the platform's main
   // context saves by itself); a failure of that save is dropped.
@@ -118,6 +121,7 @@ class ModelContext {
       std::optional<std::size_t> fetchLimit, std::size_t staleRows);
 
   ModelContainer& container_;
+  std::uint64_t serial_;
   bool autosaveEnabled_ = false;
   bool autosaveScheduled_ = false;
   std::uint64_t nextInsertionSequence_ = 1;

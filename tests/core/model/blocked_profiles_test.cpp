@@ -1,6 +1,9 @@
 #include "core/model/blocked_profiles.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
 
 #include "core/model/profile_edit_authorization.h"
 #include "core/model/strategy_pause_timer_data.h"
@@ -123,6 +126,73 @@ TEST_F(BlockedProfilesTest, ListsByOrderThenNewestFirst) {
   context().save();
   auto listed = names(BlockedProfiles::fetchProfiles(context()));
   EXPECT_EQ(listed, (std::vector<std::string>{"minus", "new-0", "old-0", "one", "two-old"}));
+}
+
+// Counts the statements the store runs that read the profiles' table.
+class ProfileReads {
+ public:
+  explicit ProfileReads(platform::data::ModelContainer& container)
+      : db_(container.database().handle()) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &ProfileReads::seen, this);
+  }
+  ~ProfileReads() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  int count = 0;
+
+ private:
+  static int seen(unsigned, void* self, void*, void* sql) {
+    const std::string text = static_cast<const char*>(sql);
+    if (text.rfind("SELECT", 0) == 0 && text.find("FROM \"BlockedProfiles\"") != std::string::npos)
+      ++static_cast<ProfileReads*>(self)->count;
+    return 0;
+  }
+  sqlite3* db_;
+};
+
+TEST_F(BlockedProfilesTest, TheListIsReadFromTheStoreOncePerVersionOfIt) {
+  for (const char* name : {"a", "b"}) addProfile(name)->setOrder(name[0] == 'a' ? 0 : 1);
+  context().save();
+  ProfileReads reads(*container);
+  auto first = BlockedProfiles::fetchProfiles(context());
+  EXPECT_EQ(reads.count, 1);
+  EXPECT_EQ(BlockedProfiles::fetchProfiles(context()), first);
+  EXPECT_EQ(reads.count, 1) << "the store did not move: the list is the one read";
+
+  // Each change is seen by the next fetch, whoever made it.
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> listed;
+  };
+  platform::foundation::SqliteDatabase otherProgram(container->database().path());
+  const std::vector<Change> changes = {
+      {"a save here", [&] { first[0]->setOrder(5), context().save(); }, {"b", "a"}},
+      {"an unsaved insert", [&] { addProfile("c")->setOrder(-1); }, {"c", "b", "a"}},
+      {"its save", [&] { context().save(); }, {"c", "b", "a"}},
+      {"another program's write",
+       [&] {
+         otherProgram.exec("UPDATE \"BlockedProfiles\" SET \"order\" = 9 WHERE \"name\" = 'c'");
+       },
+       {"b", "a", "c"}},
+  };
+  for (const auto& change : changes) {
+    const int before = reads.count;
+    change.make();
+    EXPECT_EQ(names(BlockedProfiles::fetchProfiles(context())), change.listed) << change.what;
+    EXPECT_EQ(reads.count, before + 1) << change.what;
+  }
+}
+
+TEST_F(BlockedProfilesTest, AContextMadeLaterListsWhatItsStoreHoldsThen) {
+  addProfile("kept");
+  context().save();
+  EXPECT_EQ(names(BlockedProfiles::fetchProfiles(context())), std::vector<std::string>{"kept"});
+  // The next context, perhaps at the same address, over the store another program emptied
+  // meanwhile.
+  const auto path = container->database().path();
+  container.reset();
+  platform::foundation::SqliteDatabase(path).exec("DELETE FROM \"BlockedProfiles\"");
+  container = openModelContainer();
+  EXPECT_TRUE(BlockedProfiles::fetchProfiles(context()).empty());
 }
 
 TEST_F(BlockedProfilesTest, NextOrderIsOnePastTheLargestOrZero) {
