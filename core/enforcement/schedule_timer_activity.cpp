@@ -1,18 +1,22 @@
 #include "core/enforcement/schedule_timer_activity.h"
 
+#include "core/enforcement/overdue_state_catch_up.h"
 #include "core/enforcement/session_lifecycle_hooks.h"
+#include "core/enforcement/soft_unblock_grant_timer_activity.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
 #include "platform/notifications/user_notification_center.h"
 
 namespace murvi {
 
 using platform::foundation::Calendar;
-using platform::foundation::CalendarComponent;
 using platform::foundation::Clock;
 using platform::foundation::Date;
+using platform::foundation::DateInterval;
 using platform::foundation::Logger;
+using platform::foundation::UserDefaults;
 using platform::foundation::UUID;
 using platform::screentime::DeviceActivityName;
 
@@ -30,13 +34,59 @@ BlockingSessionLifecycleContext contextFor(const SharedData::ProfileSnapshot* pr
   return context;
 }
 
-// The day on which the window that is ending began: today's start time, or yesterday's when
-// today's lies ahead (a window past midnight, or a late report).
-Date windowStartDay(const BlockedProfileSchedule& schedule, Date now, const Calendar& calendar) {
-  auto start = calendar.date(schedule.startHour, schedule.startMinute, 0, now);
-  if (start && *start <= now) return *start;
-  auto yesterday = calendar.date(CalendarComponent::day, -1, now);
-  return yesterday.value_or(now);
+// One of the schedule's daily windows: the day it belongs to and when the device runs it.
+struct ScheduleWindow {
+  Date day;
+  DateInterval interval;
+};
+
+// The windows of the day before yesterday through today, earliest day first. A window the
+// clock skips entirely is left out: the device never runs it.
+std::vector<ScheduleWindow> recentScheduleWindows(const BlockedProfileSchedule& schedule, Date now,
+                                                  const Calendar& calendar) {
+  const auto daily = schedule.deviceActivitySchedule();
+  std::vector<ScheduleWindow> windows;
+  for (int offset = -2; offset <= 0; ++offset) {
+    const Date day = calendar.startOfDay(now, offset);
+    auto interval = daily.window(day, calendar);
+    if (interval && interval->duration > 0) windows.push_back({day, *interval});
+  }
+  return windows;
+}
+
+// The window a start reported now belongs to: the latest to have begun. It may have begun on
+// the day after its own, when the clock skips past midnight over its start time, and long
+// before a late report.
+std::optional<ScheduleWindow> windowStartedBy(const BlockedProfileSchedule& schedule, Date now,
+                                              const Calendar& calendar) {
+  std::optional<ScheduleWindow> found;
+  for (const auto& w : recentScheduleWindows(schedule, now, calendar)) {
+    if (w.interval.start <= now && (!found || w.interval.start >= found->interval.start)) found = w;
+  }
+  return found;
+}
+
+// The window an end reported now closes: the latest to have ended.
+std::optional<ScheduleWindow> windowEndedBy(const BlockedProfileSchedule& schedule, Date now,
+                                            const Calendar& calendar) {
+  std::optional<ScheduleWindow> found;
+  for (const auto& w : recentScheduleWindows(schedule, now, calendar)) {
+    if (w.interval.end() <= now && (!found || w.interval.end() >= found->interval.end())) found = w;
+  }
+  return found;
+}
+
+// The start of the window whose session the schedule last started for a profile. The phone
+// reports a start again when the monitor did not complete it, perhaps after the user stopped
+// the session it had started; the window's session is not started a second time.
+std::string startedWindowKey(const std::string& profileId) {
+  return "scheduleStartedWindow." + profileId;
+}
+std::optional<Date> startedWindow(const std::string& profileId) {
+  return UserDefaults::group().date(startedWindowKey(profileId));
+}
+void setStartedWindow(const std::string& profileId, Date start) {
+  UserDefaults::group().set(startedWindowKey(profileId), start);
 }
 }  // namespace
 
@@ -58,7 +108,11 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
     log().info(format("Start schedule timer activity for %s, no schedule for profile found", pid));
     return;
   }
-  if (!profile.schedule->isActiveDay(now, Calendar::current())) {
+  // The day is the window's own, not the report's: the clock can move a late-evening start
+  // past midnight, and a report can come late.
+  const auto calendar = Calendar::current();
+  const auto window = windowStartedBy(*profile.schedule, now, calendar);
+  if (!window || !profile.schedule->isActiveDay(window->day, calendar)) {
     log().info(
         format("Start schedule timer activity for %s, schedule is not scheduled for today", pid));
     return;
@@ -69,24 +123,38 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   }
   log().info("Start schedule timer activity for " + pid + ", profile: " + pid);
 
-  if (auto running = SharedData::activeScheduleSession()) {
-    if (running->blockedProfileId == profile.id) {
-      log().info(format(
-          "Start schedule timer activity for %s, existing session profile matches device activity "
-          "profile, continuing active session",
-          pid));
-      // A start reported again after the monitor was ended between recording the session and
-      // writing its restrictions: write them now, unless a break or pause lifted them.
-      bool lifted = (running->breakStartTime && !running->breakEndTime) ||
-                    (running->pauseStartTime && !running->pauseEndTime);
-      if (!lifted) appBlocker.activateRestrictions(profile);
-      return;
-    }
+  const Date windowStart = window->interval.start;
+  auto running = SharedData::activeScheduleSession();
+  if (running && running->blockedProfileId == profile.id) {
+    log().info(format(
+        "Start schedule timer activity for %s, existing session profile matches device activity "
+        "profile, continuing active session",
+        pid));
+    if (startedWindow(pid) != windowStart) setStartedWindow(pid, windowStart);
+    // A start reported again after the monitor was ended between recording the session and
+    // writing its restrictions: write them now, with the temporary opens the user was granted
+    // (a break or pause that lifted them keeps them lifted).
+    SoftUnblockGrantTimerActivity().refreshRestrictions(profile);
+    return;
+  }
+  if (startedWindow(pid) == windowStart) {
+    log().info(
+        format("Start schedule timer activity for %s, the session of this window has already "
+               "run, not starting it again",
+               pid));
+    return;
+  }
+
+  // A report that comes late still starts the session when the window began, and the session
+  // it takes over from ends there; one begun after that ran until now.
+  Date startedAt = windowStart;
+  if (running) {
     log().info(format(
         "Start schedule timer activity for %s, existing session profile does not match device "
         "activity profile, ending active session",
         pid));
-    endOtherSession(*running);
+    if (running->startTime > startedAt) startedAt = now;
+    endOtherSession(*running, startedAt);
     tellSessionEnded(*running, profile);
   }
 
@@ -94,9 +162,12 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   session.id = UUID().uuidString();
   session.tag = pid;
   session.blockedProfileId = profile.id;
-  session.startTime = now;
+  session.startTime = startedAt;
   session.forceStarted = true;
-  SharedData::setActiveScheduleSession(session);
+  UserDefaults::group().transaction([&] {
+    SharedData::setActiveScheduleSession(session);
+    setStartedWindow(pid, windowStart);
+  });
 
   runSessionStartedHook(BlockingSessionLifecycleContext{
       .strategyId = profile.blockingStrategyId,
@@ -108,11 +179,16 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   appBlocker.activateRestrictions(profile);
 }
 
-void ScheduleTimerActivity::endOtherSession(const SharedData::SessionSnapshot& session) {
+void ScheduleTimerActivity::endOtherSession(const SharedData::SessionSnapshot& session, Date end) {
   const auto profile = SharedData::profileSnapshot(session.blockedProfileId.uuidString());
   runSessionEndedHook(contextFor(profile ? &*profile : nullptr, session));
   appBlocker.deactivateRestrictions();
-  SharedData::endActiveSession(session.id);
+  // A timer that ran out before the window began ended then.
+  if (profile) {
+    if (auto own = OverdueStateCatchUp::sessionEnd(*profile, session); own && *own < end)
+      end = *own;
+  }
+  SharedData::endActiveSession(session.id, end);
 }
 
 // The user did not end that session: a notification says what became of it, so the blocking
@@ -149,21 +225,21 @@ void ScheduleTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   }
   // The interval runs every day, but the schedule only on its days: on another day the window
   // started nothing, and a session the user started by hand is not the schedule's to end.
+  const auto now = Clock::now();
+  auto end = now;
   if (profile.schedule) {
-    auto calendar = Calendar::current();
-    if (!profile.schedule->isActiveDay(windowStartDay(*profile.schedule, Clock::now(), calendar),
-                                       calendar)) {
+    const auto calendar = Calendar::current();
+    const auto window = windowEndedBy(*profile.schedule, now, calendar);
+    if (window && !profile.schedule->isActiveDay(window->day, calendar)) {
       log().info(format(
           "Stop schedule timer activity for %s, schedule is not scheduled for the day this window "
           "began, continuing active session",
           pid));
       return;
     }
-  }
-  auto end = Clock::now();
-  if (profile.schedule) {
-    auto windowEnd = profile.schedule->intervalEndDate(running->startTime, Calendar::current());
-    if (windowEnd && *windowEnd < end) end = *windowEnd;
+    // The session ends with the window this report closes, however late the report comes, and
+    // so does one the user started by hand before the window began.
+    if (window && window->interval.end() < end) end = window->interval.end();
   }
   endSession(profile, *running, end);
 }

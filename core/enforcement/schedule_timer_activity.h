@@ -33,8 +33,9 @@ class ScheduleTimerActivity : public TimerActivity {
 
  private:
   // Ends another profile's running session as a session end does everywhere: its end hook,
-  // lifting the restrictions, then moving it to the completed list.
-  void endOtherSession(const SharedData::SessionSnapshot& session);
+  // lifting the restrictions, then moving it to the completed list, ended at `end` (or its
+  // timer's end, if earlier).
+  void endOtherSession(const SharedData::SessionSnapshot& session, platform::foundation::Date end);
   static void tellSessionEnded(const SharedData::SessionSnapshot& ended,
                                const SharedData::ProfileSnapshot& scheduled);
   static const platform::foundation::Logger& log();

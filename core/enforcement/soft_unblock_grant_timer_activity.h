@@ -30,8 +30,11 @@ class SoftUnblockGrantTimerActivity : public TimerActivity {
   static std::optional<SoftUnblockGrant> grant(
       const platform::screentime::DeviceActivityName& name);
 
- private:
+  // Writes the profile's shields again with the grants still in force, unless a break or
+  // pause of its running session has lifted them.
   void refreshRestrictions(const SharedData::ProfileSnapshot& profile);
+
+ private:
   static void removeGrant(const SoftUnblockGrant& grant);
   static const platform::foundation::Logger& log();
 };

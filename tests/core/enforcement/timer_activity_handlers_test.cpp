@@ -4,6 +4,7 @@
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/enforcement/timer_activity_util.h"
+#include "core/model/strategy_timer_data.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
@@ -231,6 +232,197 @@ TEST_F(Handlers, ScheduleEndBranches) {
       EXPECT_EQ(SharedData::completedScheduleSessions().size(), 1u) << c.name;
       EXPECT_FALSE(applied()) << c.name;
     }
+  }
+}
+
+// A session the user started by hand before the window ends with the window, however early it
+// began and however late the end is reported; never at or before its own start.
+TEST_F(Handlers, ScheduleEndRecordsAHandStartedSessionUntilTheWindowsEnd) {
+  struct Case {
+    const char* name;
+    int startHour, endHour;  // the window, on Tuesdays
+    Date startedByHand, reported, expectedEnd;
+  };
+  using test::utc;  // Berlin is UTC+1 in March
+  const std::vector<Case> cases = {
+      {"an hour before a window past midnight", 22, 6, utc(2024, 3, 5, 20), utc(2024, 3, 6, 5),
+       utc(2024, 3, 6, 5)},
+      {"the evening before a day window", 9, 17, utc(2024, 3, 4, 19), utc(2024, 3, 5, 16),
+       utc(2024, 3, 5, 16)},
+      {"inside the window, reported 40 minutes late", 9, 17, utc(2024, 3, 5, 10),
+       utc(2024, 3, 5, 16, 40), utc(2024, 3, 5, 16)},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SharedData::setCompletedScheduleSessions({});
+    p_.schedule->startHour = c.startHour;
+    p_.schedule->endHour = c.endHour;
+    saveProfile();
+    auto byHand = session(p_);
+    byHand.startTime = c.startedByHand;
+    SharedData::setActiveScheduleSession(byHand);
+    Clock::set(c.reported);
+    TimerActivityUtil::stopTimerActivity(DeviceActivityName(p_.id.uuidString()));
+    auto completed = SharedData::completedScheduleSessions();
+    ASSERT_EQ(completed.size(), 1u) << c.name;
+    EXPECT_EQ(completed[0].startTime, c.startedByHand) << c.name;
+    EXPECT_EQ(completed[0].endTime, c.expectedEnd) << c.name;
+  }
+}
+
+// The user opened an app from the blocking screen at 08:55 for 15 minutes; the schedule's start
+// at 09:00 finds the session running and must not shield that app again before 09:10.
+TEST_F(Handlers, ScheduleStartDuringTheProfilesOwnSessionKeepsAPaidTemporaryOpen) {
+  const ApplicationToken other = ApplicationToken::forIdentifier("com.example.other");
+  p_.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
+  p_.selectedActivity.applicationTokens = {kApp, other};
+  saveProfile();
+  auto running = session(p_, "5A2B3C4D-0000-4000-8000-000000000003");
+  SharedData::setActiveScheduleSession(running);
+  runSessionStartedHook(
+      {p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
+  Clock::set(test::utc(2024, 3, 5, 7, 55));
+  SoftUnblockGrant grant{UUID(),       running.id,
+                         p_.id,        SoftUnblockResource::application(kApp),
+                         Clock::now(), Clock::now().addingTimeInterval(15 * 60)};
+  ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
+  TimerActivityUtil::startTimerActivity(SoftUnblockGrantScheduler::activityName(grant));
+  ASSERT_FALSE(applied());
+
+  Clock::set(test::utc(2024, 3, 5, 8, 0));
+  TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+  EXPECT_EQ(SharedData::activeScheduleSession(), running);
+  EXPECT_FALSE(applied());
+  EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(other, std::nullopt));
+}
+
+// The phone reports a start again when the monitor did not complete it. What the user did after
+// the first report stands: a window's session that was stopped is not started again, while the
+// next window starts as usual.
+TEST_F(Handlers, AStartReportedAgainDoesNotUndoTheUsersStop) {
+  struct Case {
+    const char* name;
+    bool startedByHand;  // the session ran before the window; the schedule start continued it
+  };
+  for (const Case& c : {Case{"started by the schedule", false}, Case{"started by hand", true}}) {
+    SetUp();
+    Clock::set(test::utc(2024, 3, 5, 8, 0));
+    SharedData::setActiveScheduleSession(std::nullopt);
+    if (c.startedByHand) SharedData::setActiveScheduleSession(session(p_));
+    const auto schedule = DeviceActivityName(p_.id.uuidString());
+    TimerActivityUtil::startTimerActivity(schedule);
+    ASSERT_TRUE(SharedData::activeScheduleSession()) << c.name;
+    ASSERT_TRUE(applied()) << c.name;
+
+    // The user stops the session in the app; then the start comes again.
+    SharedData::setActiveScheduleSession(std::nullopt);
+    AppBlockerUtil().deactivateRestrictions();
+    Clock::advance(1);
+    logged();
+    TimerActivityUtil::startTimerActivity(schedule);
+    EXPECT_EQ(logged(), (std::vector{with("Start schedule timer activity for %s, profile: %s"),
+                                     with("Start schedule timer activity for %s, the session of "
+                                          "this window has already run, not starting it again")}))
+        << c.name;
+    EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt) << c.name;
+    EXPECT_FALSE(applied()) << c.name;
+
+    // The next Tuesday's window is a window of its own.
+    Clock::set(test::utc(2024, 3, 12, 8, 0));
+    TimerActivityUtil::startTimerActivity(schedule);
+    ASSERT_TRUE(SharedData::activeScheduleSession()) << c.name;
+    EXPECT_EQ(SharedData::activeScheduleSession()->startTime, test::utc(2024, 3, 12, 8, 0));
+    EXPECT_TRUE(applied()) << c.name;
+  }
+}
+
+// A start reported at 12:00 for the 09:00 window (the phone was off, or the clock jumped): the
+// schedule's session began at 09:00, and a session it takes over ended there, unless it began
+// later than that.
+TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
+  struct Case {
+    const char* name;
+    std::optional<Date> otherStarted;  // Q's 30-minute timer session, when one runs
+    Date expectedOtherEnd, expectedStart;
+  };
+  using test::utc;  // Berlin is UTC+1 in March
+  const std::vector<Case> cases = {
+      {"nothing runs", std::nullopt, Date(), utc(2024, 3, 5, 8)},
+      {"a timer session from 08:50", utc(2024, 3, 5, 7, 50), utc(2024, 3, 5, 8),
+       utc(2024, 3, 5, 8)},
+      {"a timer session that ran out at 08:55", utc(2024, 3, 5, 7, 25), utc(2024, 3, 5, 7, 55),
+       utc(2024, 3, 5, 8)},
+      {"a timer session from 11:45", utc(2024, 3, 5, 10, 45), utc(2024, 3, 5, 11),
+       utc(2024, 3, 5, 11)},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    q_.blockingStrategyId = "NFCTimerBlockingStrategy";
+    q_.strategyData = platform::foundation::encodeToData(StrategyTimerData{30, false});
+    saveProfile();
+    SharedData::setActiveScheduleSession(std::nullopt);
+    SharedData::setCompletedScheduleSessions({});
+    if (c.otherStarted) {
+      auto timer = session(q_, "Q-TIMER");
+      timer.tag = "NFCTimerBlockingStrategy";
+      timer.startTime = *c.otherStarted;
+      SharedData::setActiveScheduleSession(timer);
+    }
+    Clock::set(utc(2024, 3, 5, 11));
+    TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+
+    auto running = SharedData::activeScheduleSession();
+    ASSERT_TRUE(running) << c.name;
+    EXPECT_EQ(running->blockedProfileId, p_.id) << c.name;
+    EXPECT_EQ(running->startTime, c.expectedStart) << c.name;
+    auto completed = SharedData::completedScheduleSessions();
+    ASSERT_EQ(completed.size(), c.otherStarted ? 1u : 0u) << c.name;
+    if (c.otherStarted) {
+      EXPECT_EQ(completed[0].endTime, c.expectedOtherEnd) << c.name;
+    }
+  }
+}
+
+// The clock can push a window's start past midnight: in Nuuk, 23:00-24:00 of Saturday 30 March
+// 2024 does not exist, so Saturday's 23:30-01:00 window runs from Sunday 00:00. It is Saturday's
+// window all the same, as is one whose start is reported late after midnight.
+TEST_F(Handlers, AScheduleStartBelongsToTheDayItsWindowBegan) {
+  platform::foundation::ScopedTimeZone nuuk("America/Nuuk");
+  struct Case {
+    const char* name;
+    Weekday day;
+    Date reported;
+    std::optional<Date> expectedStart;
+  };
+  using test::utc;  // Nuuk is UTC-2 until 31 March 2024 01:00 UTC, then UTC-1
+  const std::vector<Case> cases = {
+      {"Saturday's window, begun at Sunday 00:00", Weekday::saturday, utc(2024, 3, 31, 1),
+       utc(2024, 3, 31, 1)},
+      {"Sunday's window is still ahead then", Weekday::sunday, utc(2024, 3, 31, 1), std::nullopt},
+      {"Saturday's window a week before, reported at 00:20", Weekday::saturday,
+       utc(2024, 3, 24, 2, 20), utc(2024, 3, 24, 1, 30)},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SharedData::setActiveScheduleSession(std::nullopt);
+    AppBlockerUtil().deactivateRestrictions();
+    p_.schedule = BlockedProfileSchedule{{c.day}, 23, 30, 1, 0, utc(2024, 3, 1)};
+    saveProfile();
+    Clock::set(c.reported);
+    logged();
+    TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+    auto running = SharedData::activeScheduleSession();
+    if (!c.expectedStart) {
+      EXPECT_EQ(logged(), std::vector{with("Start schedule timer activity for %s, schedule is not "
+                                           "scheduled for today")})
+          << c.name;
+      EXPECT_EQ(running, std::nullopt) << c.name;
+      EXPECT_FALSE(applied()) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(running) << c.name;
+    EXPECT_EQ(running->startTime, *c.expectedStart) << c.name;
+    EXPECT_TRUE(applied()) << c.name;
   }
 }
 

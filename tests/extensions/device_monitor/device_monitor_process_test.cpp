@@ -132,7 +132,8 @@ TEST_F(DeviceMonitorProcess, AScheduleStartsAndEndsASessionWithoutTheMainProgram
   ASSERT_TRUE(session);
   EXPECT_EQ(session->tag, p.id.uuidString());
   EXPECT_EQ(session->blockedProfileId, p.id);
-  EXPECT_EQ(session->startTime, local(2024, 3, 5, 9, 0, 30));
+  // Reported thirty seconds late, the window's session still began at its start.
+  EXPECT_EQ(session->startTime, local(2024, 3, 5, 9, 0));
   EXPECT_TRUE(session->forceStarted);
   EXPECT_TRUE(restrictionsInForce());
 
@@ -356,6 +357,50 @@ TEST_F(DeviceMonitorProcess,
     c.check(p);
     EXPECT_TRUE(runtime.deliverDue().empty());
   }
+}
+
+// The monitor is killed after it recorded the schedule's session and wrote the shields, before it
+// could exit; the user stops the session; then the system reports the start again.
+TEST_F(DeviceMonitorProcess, AStartReportedAgainAfterTheUserStoppedItsSessionStartsNothing) {
+  auto wrapper = device_.path() / "monitor.sh";
+  platform::foundation::writeFileAtomically(
+      wrapper, std::string("#!/bin/sh\n\"") + MURVI_BIN_DIR +
+                   "/MurviDeviceMonitor\" \"$@\"\n"
+                   "if [ \"$3\" = intervalDidStart ] && [ ! -e \"$2/killed\" ]; then\n"
+                   "  touch \"$2/killed\"; kill -9 $$\n"
+                   "fi\n");
+  ::chmod(wrapper.c_str(), 0755);
+  DeviceActivityRuntime runtime(wrapper);
+  auto p = profile("Work");
+  p.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 9, 0, 17, 0, local(2024, 3, 1, 12, 0)};
+  SharedData::setProfileSnapshots({{p.id.uuidString(), p}});
+  DeviceActivityCenterUtil::scheduleTimerActivity(p);
+
+  Clock::set(local(2024, 3, 5, 9, 0));
+  auto killed = runtime.deliverDue();
+  ASSERT_EQ(killed.size(), 1u);
+  EXPECT_NE(killed[0].exitStatus, 0);
+  ASSERT_TRUE(SharedData::activeScheduleSession());
+  ASSERT_TRUE(restrictionsInForce());
+
+  // The user stops the session in the app, as the main program does.
+  SharedData::setActiveScheduleSession(std::nullopt);
+  AppBlockerUtil().deactivateRestrictions();
+
+  Clock::advance(1);
+  expectDelivered(runtime.deliverDue(), "intervalDidStart");
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  EXPECT_EQ(ManagedSettingsRegistry::dump(), platform::foundation::Json::object());
+
+  // The window's end finds nothing to end; the next Tuesday's window starts again.
+  Clock::set(local(2024, 3, 5, 17, 0));
+  expectDelivered(runtime.deliverDue(), "intervalDidEnd");
+  EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+  Clock::set(local(2024, 3, 12, 9, 0));
+  expectDelivered(runtime.deliverDue(), "intervalDidStart");
+  ASSERT_TRUE(SharedData::activeScheduleSession());
+  EXPECT_EQ(SharedData::activeScheduleSession()->startTime, local(2024, 3, 12, 9, 0));
+  EXPECT_TRUE(restrictionsInForce());
 }
 
 }  // namespace
