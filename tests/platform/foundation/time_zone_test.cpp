@@ -45,8 +45,11 @@ bool expectTheCLibrarysAnswer(const TimeZone& zone, const char* id, int year, in
 }
 
 TEST(TimeZone, FollowsTheZonesClosingRuleAfterItsLastListedYear) {
+  // Greenland's rule changes at a negative hour, Jerusalem's at 26:00, Ireland's saving is
+  // negative.
   const char* zones[] = {"America/New_York", "Europe/Berlin", "Australia/Lord_Howe",
-                         "America/Santiago"};
+                         "America/Santiago", "America/Nuuk",  "America/Scoresbysund",
+                         "Asia/Jerusalem",   "Europe/Dublin"};
   int daylightSeen = 0;
   for (const char* id : zones) {
     auto zone = TimeZone::named(id);
@@ -81,6 +84,18 @@ TEST(TimeZone, CheckedOffsetsAfterTheListedYears) {
       {"Australia/Lord_Howe", utcSeconds(2050, 7, 1, 12), 10 * 3600 + 1800, false},
       {"America/Santiago", utcSeconds(2055, 1, 15, 12), -3 * 3600, true},
       {"America/Santiago", utcSeconds(2055, 7, 15, 12), -4 * 3600, false},
+      // From `zdump -v America/Nuuk` (the same for America/Scoresbysund): the rule changes at
+      // -1:00, the evening before the last Sunday of March.
+      {"America/Nuuk", 2'200'000'000, -1 * 3600, true},
+      {"America/Scoresbysund", 2'200'000'000, -1 * 3600, true},
+      {"America/Nuuk", utcSeconds(2050, 3, 27, 0, 59, 59), -2 * 3600, false},
+      {"America/Nuuk", utcSeconds(2050, 3, 27, 1), -1 * 3600, true},
+      {"America/Nuuk", utcSeconds(2050, 10, 30, 0, 59, 59), -1 * 3600, true},
+      {"America/Nuuk", utcSeconds(2050, 10, 30, 1), -2 * 3600, false},
+      {"Asia/Jerusalem", utcSeconds(2050, 3, 24, 23, 59, 59), 2 * 3600, false},
+      {"Asia/Jerusalem", utcSeconds(2050, 3, 25), 3 * 3600, true},
+      {"Europe/Dublin", utcSeconds(2050, 1, 15), 0, true},
+      {"Europe/Dublin", utcSeconds(2050, 7, 15), 3600, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zone);
