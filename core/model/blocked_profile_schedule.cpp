@@ -14,6 +14,10 @@ using foundation::CalendarComponent;
 using foundation::Date;
 using foundation::Json;
 
+namespace {
+constexpr int kLongestSearchInDays = 366;
+}  // namespace
+
 std::optional<Weekday> weekdayFromRawValue(int raw) {
   if (raw < 1 || raw > 7) return std::nullopt;
   return static_cast<Weekday>(raw);
@@ -55,12 +59,13 @@ std::optional<Date> BlockedProfileSchedule::nextStartDate(Date now, const Calend
                                                           int leadTimeInMinutes) const {
   if (days.empty()) return std::nullopt;
   const Date reference = now.addingTimeInterval(leadTimeInMinutes * 60.0);
-  // Eight days from the reference: the seventh is the reference's own weekday again, so a
-  // start that already passed today is still found a week later.
-  for (int offset = 0; offset <= 7; ++offset) {
+  // Day by day from the reference until a window starts: one that already passed today comes
+  // again a week later, and a window the clock skips entirely does not start at all, so the
+  // next real start can be weeks away. A year bounds the search for a schedule whose every
+  // window the zone skips.
+  for (int offset = 0; offset <= kLongestSearchInDays; ++offset) {
     auto day = calendar.date(CalendarComponent::day, offset, reference);
     if (!day || !isActiveDay(*day, calendar)) continue;
-    // A window the clock skips entirely does not start at all.
     auto window = deviceActivitySchedule().window(*day, calendar);
     if (window && window->duration > 0 && window->start >= reference) return window->start;
   }
@@ -83,10 +88,12 @@ std::optional<Date> BlockedProfileSchedule::intervalEndDate(Date start,
   const auto schedule = deviceActivitySchedule();
   const int at = calendar.component(CalendarComponent::hour, start) * 60 +
                  calendar.component(CalendarComponent::minute, start);
-  // Before the start time on a window that runs past midnight, the window began the day before.
+  // Before the start time on a window that runs past midnight, the window began the day before:
+  // the day that ends where this one begins, since a date the zone skipped whole (Apia's
+  // 2011-12-30) began no window.
   Date day = start;
   if (schedule.runsPastMidnight() && at < startHour * 60 + startMinute) {
-    day = calendar.startOfDay(start, -1);
+    day = calendar.startOfDay(start).addingTimeInterval(-1);
   }
   // The device's own rule for where the end falls, so both agree on every window.
   return schedule.endOn(day, calendar);

@@ -653,8 +653,9 @@ bool Calendar::isDateInTomorrow(Date date) const {
 }
 
 bool Calendar::isDateInYesterday(Date date) const {
-  auto yesterday = this->date(CalendarComponent::day, -1, startOfDay(Clock::now()));
-  return yesterday && isDate(date, *yesterday);
+  // The day that ends where today begins. A date the zone skipped has no moments (Apia had no
+  // 2011-12-30), so the day before is the last one that had them, and never today itself.
+  return isDate(date, startOfDay(Clock::now()).addingTimeInterval(-1));
 }
 
 }  // namespace platform::foundation

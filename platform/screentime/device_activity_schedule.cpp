@@ -59,9 +59,8 @@ int secondOfDay(const DateComponents& c) {
   return c.hour.value_or(0) * 3600 + c.minute.value_or(0) * 60 + c.second.value_or(0);
 }
 
-// Yesterday through the day after tomorrow: a window that began yesterday may still run past
-// midnight, and today's and tomorrow's may both be skipped by the clock.
-constexpr int kFirstDay = -1;
+// Today through the day after tomorrow after the day before: today's and tomorrow's windows
+// may both be skipped by the clock.
 constexpr int kLastDay = 2;
 
 }  // namespace
@@ -92,8 +91,12 @@ std::optional<DateInterval> DeviceActivitySchedule::occurrence(Date at,
     if (!end) return std::nullopt;
     return DateInterval{*start, end->timeIntervalSince(*start)};
   }
-  for (int offset = kFirstDay; offset <= kLastDay; ++offset) {
-    auto next = window(calendar.startOfDay(at, offset), calendar);
+  // A window that began the day before may still run past midnight. That day is the one that
+  // ends where today begins: a date the zone skipped whole (Apia's 2011-12-30) has no window.
+  const Date today = calendar.startOfDay(at);
+  for (int offset = -1; offset <= kLastDay; ++offset) {
+    const Date day = offset < 0 ? today.addingTimeInterval(-1) : calendar.startOfDay(at, offset);
+    auto next = window(day, calendar);
     if (!next) return std::nullopt;
     // A window the clock skips entirely has no moment to run in.
     if (next->duration > 0 && at < next->end()) return next;

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "core/model/blocked_profile_schedule.h"
 #include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/time_zone.h"
 #include "tests/support/utc_date.h"
 
@@ -76,6 +79,81 @@ TEST(ScheduleWindowAcrossZones, AWindowTheClockSkipsIsNoNextStart) {
   const BlockedProfileSchedule everyDay{{Weekday::sunday, Weekday::monday}, 2, 0, 3, 0, Date(0)};
   // Sunday 2024-03-31 has no 02:00-03:00; Monday's window is the next start.
   EXPECT_EQ(everyDay.nextStartDate(utc(2024, 3, 30, 22), berlin, 0), utc(2024, 4, 1, 0));
+}
+
+// A schedule of one day whose window the clock skips next week starts again two weeks on; the
+// search goes on until a window starts.
+TEST(ScheduleWindowAcrossZones, TheNextStartIsFoundHoweverFarTheSkippedWindowsPushIt) {
+  struct Case {
+    const char* what;
+    const char* zone;
+    int startHour, startMinute, endHour, endMinute;
+    Date now;
+    Date next;
+  };
+  const Case cases[] = {
+      {"Berlin Sundays 02:00-03:00, just after one: 31 March has no such hour", "Europe/Berlin", 2,
+       0, 3, 0, utc(2024, 3, 24, 2, 1), utc(2024, 4, 7, 0)},
+      {"New York Sundays 02:00-03:00 before 10 March", "America/New_York", 2, 0, 3, 0,
+       utc(2024, 3, 3, 7, 1), utc(2024, 3, 17, 6)},
+      {"Lord Howe Sundays 02:00-02:30 before the half-hour gap", "Australia/Lord_Howe", 2, 0, 2, 30,
+       utc(2024, 9, 28, 16, 1), utc(2024, 10, 12, 15)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " (" + c.zone + ")");
+    const Calendar calendar(*foundation::TimeZone::named(c.zone), foundation::Locale("en_US"));
+    const BlockedProfileSchedule sundays{{Weekday::sunday}, c.startHour, c.startMinute,
+                                         c.endHour,         c.endMinute, Date(0)};
+    EXPECT_EQ(sundays.nextStartDate(c.now, calendar, 15), c.next);
+  }
+}
+
+// Apia skipped Friday 2011-12-30: Thursday 23:59:59 at -10:00 was followed by Saturday 00:00
+// at +14:00, 2011-12-30 10:00 UTC (`zdump -v Pacific/Apia`). The day before Saturday is
+// Thursday; the window Thursday began still runs on Saturday, and ends when its end comes then.
+TEST(ScheduleWindowAcrossZones, ADayTheZoneSkippedBeginsNoWindowAndIsNoYesterday) {
+  const Calendar apia(*foundation::TimeZone::named("Pacific/Apia"), foundation::Locale("en_US"));
+  {
+    // Saturday 12:00.
+    foundation::ScopedFrozenClock clock(utc(2011, 12, 30, 22));
+    const std::pair<Date, bool> yesterday[] = {
+        {utc(2011, 12, 30, 22), false},         // today itself
+        {utc(2011, 12, 30, 10), false},         // today's first moment
+        {utc(2011, 12, 30, 9, 59, 59), true},   // Thursday's last second
+        {utc(2011, 12, 29, 10), true},          // Thursday's first moment
+        {utc(2011, 12, 29, 9, 59, 59), false},  // Wednesday
+    };
+    for (const auto& [date, expected] : yesterday) {
+      EXPECT_EQ(apia.isDateInYesterday(date), expected) << date.timeIntervalSince1970();
+    }
+  }
+  struct Case {
+    const char* what;
+    int startHour, startMinute, endHour, endMinute;
+    Date at;
+    Date start;  // of the occurrence the device runs at or after `at`
+    Date end;
+  };
+  const Case windows[] = {
+      {"Thursday 22:00 to Saturday 02:00, asked on Saturday 01:00", 22, 0, 2, 0,
+       utc(2011, 12, 30, 11), utc(2011, 12, 30, 8), utc(2011, 12, 30, 12)},
+      {"Thursday 23:30 to Saturday 00:30, asked on Thursday 23:00", 23, 30, 0, 30,
+       utc(2011, 12, 30, 9), utc(2011, 12, 30, 9, 30), utc(2011, 12, 30, 10, 30)},
+  };
+  for (const auto& c : windows) {
+    SCOPED_TRACE(c.what);
+    const BlockedProfileSchedule profile{{Weekday::thursday}, c.startHour, c.startMinute,
+                                         c.endHour,           c.endMinute, Date(0)};
+    const auto occurrence = profile.deviceActivitySchedule().occurrence(c.at, apia);
+    ASSERT_TRUE(occurrence.has_value());
+    EXPECT_EQ(occurrence->start, c.start);
+    EXPECT_EQ(occurrence->end(), c.end);
+    EXPECT_EQ(profile.intervalEndDate(c.start, apia), c.end);
+  }
+  // A session that began on Saturday 00:00, before the start time of a 22:00-06:00 window,
+  // belongs to Thursday's window, which ends on Saturday 06:00.
+  const BlockedProfileSchedule overnight{{Weekday::thursday}, 22, 0, 6, 0, Date(0)};
+  EXPECT_EQ(overnight.intervalEndDate(utc(2011, 12, 30, 10), apia), utc(2011, 12, 30, 16));
 }
 
 }  // namespace
