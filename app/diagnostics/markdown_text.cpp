@@ -9,18 +9,31 @@ bool isControl(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 0x20 || byte == 0x7F;
 }
+
+// Renderers with autolinks (the GitHub flavour) make a link of a bare address: a scheme's
+// "://" and a "www." start one. A backslash before the colon or the dot stops them, and plain
+// CommonMark shows the escaped character as it is.
+bool startsAutolink(std::string_view text, std::size_t at) {
+  if (text[at] == ':') return text.substr(at + 1, 2) == "//";
+  if (text[at] != '.' || at < 3) return false;
+  for (std::size_t i = at - 3; i < at; ++i) {
+    if (text[i] != 'w' && text[i] != 'W') return false;
+  }
+  return true;
+}
 }  // namespace
 
 std::string markdownText(std::string_view text) {
   static constexpr std::string_view kMarkup = "\\`*_[]<>#~&";
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (isControl(c)) {
       out += ' ';
       continue;
     }
-    if (kMarkup.find(c) != std::string_view::npos) out += '\\';
+    if (kMarkup.find(c) != std::string_view::npos || startsAutolink(text, i)) out += '\\';
     out += c;
   }
   return out;

@@ -298,7 +298,7 @@ TEST_F(DebugReportTest, UserTextIsShownNeverInterpreted) {
            "### Profile 1: Evil \\# Heading \\<img src=x onerror=alert(1)\\>\n",
            "- **Custom Reminder Message:** \\*\\*bold\\*\\* \\_and\\_ \\`code\\`\n",
            "  - QR Code: Desk  \\#\\# Item\n",
-           "- \\[click\\](http://x.example)\n",
+           "- \\[click\\](http\\://x.example)\n",
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
   }

@@ -12,10 +12,28 @@ TEST(MarkdownText, MarkupIsEscapedAndLineBreaksBecomeSpaces) {
       {"# Heading", "\\# Heading"},
       {"a\nb\r\nc\td", "a b  c d"},
       {"<img src=x>", "\\<img src=x\\>"},
-      {"[link](http://x)", "\\[link\\](http://x)"},
+      {"[link](http://x)", "\\[link\\](http\\://x)"},
       {"*a* _b_ `c` ~d~ |e| &amp; \\", "\\*a\\* \\_b\\_ \\`c\\` \\~d\\~ |e| \\&amp; \\\\"},
       {"Café ☕", "Café ☕"},
       {"", ""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(markdownText(text), shown) << text;
+}
+
+// GitHub-flavoured renderers link bare addresses: "http://a/%%30%30" and "www.example.com" as
+// written, and "(www.x.com)" or "a_www.x.com" within text. The escaped forms below render as
+// the same text in plain CommonMark and as no link in the GitHub flavour (checked with
+// cmark and cmark-gfm -e autolink).
+TEST(MarkdownText, BareAddressesStartNoAutolink) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://a/%%30%30", "http\\://a/%%30%30"},
+      {"Focus https://example.com/x now", "Focus https\\://example.com/x now"},
+      {"HTTP://E.COM ftp://e.com", "HTTP\\://E.COM ftp\\://e.com"},
+      {"www.example.com", "www\\.example.com"},
+      {"(WWW.example.com)", "(WWW\\.example.com)"},
+      {"a_www.x.com", "a\\_www\\.x.com"},
+      {"wwww.x.com", "wwww\\.x.com"},
+      {"Work: 9-5, ww.x, w.w.w.x, a:/b", "Work: 9-5, ww.x, w.w.w.x, a:/b"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(markdownText(text), shown) << text;
 }
