@@ -17,6 +17,7 @@
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/screentime/device_activity_center.h"
 
 namespace murvi {
 
@@ -40,6 +41,19 @@ bool isScheduleSession(const SharedData::ProfileSnapshot& profile,
 // started by hand or by a link has no timer to end it.
 bool isTimerSession(const SharedData::SessionSnapshot& session) {
   return StrategyCatalogue::isTimerStrategyId(session.tag);
+}
+
+// The end of the strategy timer registered for this session: a timer start tags its session
+// with whatever its road says (an intent's timer start carries the profile's own strategy), so
+// the timer itself tells. A timer that ended before the session began was another session's.
+std::optional<Date> registeredTimerEnd(const SharedData::ProfileSnapshot& profile,
+                                       const SharedData::SessionSnapshot& session) {
+  auto schedule = platform::screentime::DeviceActivityCenter().schedule(
+      DeviceActivityCenterUtil::strategyTimerActivityName(profile.id));
+  if (!schedule) return std::nullopt;
+  auto occurrence = schedule->occurrence(session.startTime, Calendar::current());
+  if (!occurrence || occurrence->end() <= session.startTime) return std::nullopt;
+  return occurrence->end();
 }
 
 bool breakOrPauseRuns(const SharedData::SessionSnapshot& s) {
@@ -81,7 +95,8 @@ std::optional<Date> OverdueStateCatchUp::sessionEnd(const SharedData::ProfileSna
   if (isScheduleSession(profile, session)) {
     return profile.schedule->intervalEndDate(session.startTime, Calendar::current());
   }
-  if (!isTimerSession(session) || !profile.strategyData) return std::nullopt;
+  if (!isTimerSession(session)) return registeredTimerEnd(profile, session);
+  if (!profile.strategyData) return std::nullopt;
   double seconds = kFallbackTimerSeconds;
   if (auto data = platform::foundation::decodeFromData<StrategyTimerData>(*profile.strategyData)) {
     seconds = static_cast<double>(data->durationInMinutes) * 60;

@@ -22,7 +22,8 @@ class OverdueStateCatchUp {
   static std::optional<platform::foundation::Date> pauseEnd(
       const SharedData::ProfileSnapshot& profile, const SharedData::SessionSnapshot& session);
   // The end the clock sets for the session itself: its schedule window's end for a session the
-  // schedule started, its timer's end for a timer session; none for a session without one.
+  // schedule started, its timer's end for a session a timer strategy started or that a strategy
+  // timer was registered for; none for a session without one.
   static std::optional<platform::foundation::Date> sessionEnd(
       const SharedData::ProfileSnapshot& profile, const SharedData::SessionSnapshot& session);
 

@@ -8,6 +8,7 @@
 #include "core/enforcement/session_lifecycle_hooks.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
+#include "core/enforcement/strategy_timer_activity.h"
 #include "core/enforcement/timer_activity_util.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json_coding.h"
@@ -114,6 +115,24 @@ TEST_F(CatchUp, OverdueStatesEndAtTheirEndAndTheShieldsFollow) {
          EXPECT_FALSE(blockDropShielded());
          EXPECT_TRUE(DeviceActivityCenter().activities().empty());
        }},
+      {"timer started from Shortcuts, tagged with the profile's own strategy",
+       tuesdayAt(8, 0).addingTimeInterval(2 * 86400),
+       [](CatchUp& t) {
+         t.p_.blockingStrategyId = "NFCBlockingStrategy";
+         t.p_.strategyData = platform::foundation::dataFromString(
+             R"({"durationInMinutes":15,"hideStopButton":false})");
+         auto s = t.session("NFCBlockingStrategy");
+         s.forceStarted = true;
+         SharedData::setActiveScheduleSession(s);
+         AppBlockerUtil().activateRestrictions(t.p_);
+         DeviceActivityCenterUtil::startStrategyTimerActivity(t.p_);
+       },
+       [](CatchUp&) {
+         EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+         EXPECT_EQ(endOfCompleted(), tuesdayAt(8, 15));
+         EXPECT_FALSE(blockDropShielded());
+         EXPECT_TRUE(DeviceActivityCenter().activities().empty());
+       }},
       {"schedule window", tuesdayAt(20, 0),
        [](CatchUp& t) {
          t.p_.schedule = BlockedProfileSchedule{{Weekday::tuesday}, 8, 0, 17, 0, tuesdayAt(7, 0)};
@@ -172,6 +191,44 @@ TEST_F(CatchUp, OverdueStatesEndAtTheirEndAndTheShieldsFollow) {
     EXPECT_EQ(SharedData::activeScheduleSession(), caughtUp);
     EXPECT_EQ(ManagedSettingsRegistry::dump(), restrictions);
   }
+}
+
+// Whether a session has a timer is the registered timer's to say, not the strategy name the
+// session carries: timer settings left in the profile by an earlier start end nothing.
+TEST_F(CatchUp, OnlyTheSessionsOwnTimerEndsIt) {
+  p_.blockingStrategyId = "NFCBlockingStrategy";
+  p_.strategyData =
+      platform::foundation::dataFromString(R"({"durationInMinutes":15,"hideStopButton":false})");
+  SharedData::setProfileSnapshots({{p_.id.uuidString(), p_}});
+
+  // No timer registered: an ordinary session runs on.
+  SharedData::setActiveScheduleSession(session("NFCBlockingStrategy"));
+  Clock::set(tuesdayAt(8, 0).addingTimeInterval(2 * 86400));
+  EXPECT_FALSE(OverdueStateCatchUp::run());
+  EXPECT_TRUE(SharedData::activeScheduleSession().has_value());
+
+  // A timer that ended before this session began was another session's.
+  Clock::set(tuesdayAt(7, 0));
+  DeviceActivityCenterUtil::startStrategyTimerActivity(p_);
+  SharedData::setActiveScheduleSession(session("NFCBlockingStrategy"));
+  Clock::set(tuesdayAt(12, 0));
+  EXPECT_FALSE(OverdueStateCatchUp::run());
+  EXPECT_TRUE(SharedData::activeScheduleSession().has_value());
+}
+
+// A monitor that reports the timer's end late (the clock jumped two days) records the session
+// as long as its timer, not until the moment it was noticed.
+TEST_F(CatchUp, ALateTimerEndIsRecordedAtTheTimersEnd) {
+  p_.blockingStrategyId = "QRCodeBlockingStrategy";
+  p_.strategyData =
+      platform::foundation::dataFromString(R"({"durationInMinutes":15,"hideStopButton":false})");
+  SharedData::setProfileSnapshots({{p_.id.uuidString(), p_}});
+  SharedData::setActiveScheduleSession(session("QRCodeBlockingStrategy"));
+  DeviceActivityCenterUtil::startStrategyTimerActivity(p_);
+  Clock::set(tuesdayAt(8, 15).addingTimeInterval(2 * 86400));
+  StrategyTimerActivity().stop(p_);
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  EXPECT_EQ(endOfCompleted(), tuesdayAt(8, 15));
 }
 
 }  // namespace
