@@ -240,7 +240,8 @@ void BlockedProfileSession::endBreak(Date date) {
 }
 
 void BlockedProfileSession::endSession() {
-  const Date now = Clock::now();
+  // A clock set back before the start must not record an end before it.
+  const Date end = std::max(Clock::now(), startTime());
   auto profile = blockedProfile();
   auto sessionSnapshot = snapshot();
   auto& ended = ModelHooks::shared().sessionEnded;
@@ -250,8 +251,8 @@ void BlockedProfileSession::endSession() {
            profileSnapshot.id, sessionSnapshot.startTime});
   }
   auto result = SharedData::updateActiveScheduleSession(
-      id(), [&](SharedData::SessionSnapshot& s) { s.endTime = now; });
-  setEndTime(now);
+      id(), [&](SharedData::SessionSnapshot& s) { s.endTime = end; });
+  setEndTime(end);
   // A running session that another program recorded since (a schedule start not yet imported)
   // is not this session's to clear.
   if (result != SharedData::UpdateResult::otherSession) {

@@ -173,6 +173,16 @@ TEST_F(BlockedProfileSessionTest, EndSessionEndsTheModelAndClearsTheSharedRunnin
   EXPECT_EQ(SharedData::activeScheduleSession(), other);
 }
 
+TEST_F(BlockedProfileSessionTest, AClockSetBackBeforeTheStartEndsTheSessionAtItsStart) {
+  auto s = start(at(10));
+  SharedData::setActiveScheduleSession(s->snapshot());
+  foundation::Clock::set(at(9, 30));
+  s->endSession();
+  EXPECT_EQ(s->endTime(), at(10));
+  EXPECT_DOUBLE_EQ(s->duration(), 0);
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+}
+
 TEST_F(BlockedProfileSessionTest, TheRunningSessionIsTheLatestStartedWithoutEnd) {
   EXPECT_EQ(BlockedProfileSession::mostRecentActiveSession(context()), nullptr);
   auto first = start(at(9));
