@@ -6,8 +6,8 @@
 #include "app/editor/profile_field_rows.h"
 #include "app/editor/profile_form_texts.h"
 #include "app/ui/theme_manager.h"
+#include "app/unlock/open_app_settings.h"
 #include "core/strategies/strategy_manager.h"
-#include "platform/app/application.h"
 
 namespace murvi {
 
@@ -97,7 +97,7 @@ View Fields::body(Context& ctx) const {
   if (!disabled) {
     rows.push_back(
         Button(Text("Manage notification settings").font(Font::caption()).foreground(theme),
-               [] { platform::app::Application::shared().openSettings(); })
+               [] { openAppSettings(); })
             .buttonStyle("plain")
             .identifier("manageNotificationSettings"));
   }

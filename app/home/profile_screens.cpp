@@ -3,7 +3,7 @@
 #include "app/home/welcome.h"
 #include "app/insights/hosted_session_charts.h"
 #include "app/insights/profile_insights_content.h"
-#include "app/insights/profile_insights_sheet.h"
+#include "app/insights/profile_insights_view.h"
 #include "app/profiles/blocked_profile_list_view.h"
 #include "app/profiles/blocked_profile_view.h"
 #include "app/profiles/guided_blocked_profile_creation_view.h"
@@ -41,7 +41,7 @@ View ProfileScreens::guidedCreation(platform::data::ModelContext* context) {
 View ProfileScreens::insights(const BlockedProfiles::Ptr& profile,
                               std::optional<InsightsViewMode> initialViewMode,
                               std::optional<Date> initialSelectedDate) {
-  return embed(ProfileInsightsSheet{profile, initialViewMode, initialSelectedDate});
+  return embed(ProfileInsightsView{profile, initialViewMode, initialSelectedDate});
 }
 
 View ProfileScreens::insightsContent(const BlockedProfiles::Ptr& profile) {

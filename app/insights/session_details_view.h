@@ -13,12 +13,6 @@ struct SessionDetailsView {
 
   // A date as every row writes it: short date and medium time, in the user's locale and zone.
   static std::string dateText(platform::foundation::Date date);
-
- private:
-  platform::ui::View sessionInfoSection() const;
-  platform::ui::View timingSection() const;
-  platform::ui::View breakSection() const;
-  platform::ui::View pauseSection() const;
 };
 
 }  // namespace murvi

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/ui/action_button.h"
+#include "app/unlock/open_app_settings.h"
 #include "platform/codes/code_scanner_view.h"
 
 namespace murvi {
@@ -182,7 +183,7 @@ View liveScanner(const std::shared_ptr<QRScannerCamera>& camera, const ScanState
 }
 
 // In the camera's place when the user refused it access.
-View cameraAccessRequired(OpenURLAction openURL) {
+View cameraAccessRequired() {
   return VStack({SystemImage("camera.fill").font(Font::system(30)),
                  Text("Camera Access Required").font(Font::headline()),
                  Text("To scan QR codes, you need to grant camera access to Murvi.")
@@ -193,7 +194,7 @@ View cameraAccessRequired(OpenURLAction openURL) {
                  ActionButton{.title = "Open Settings",
                               .backgroundColor = Color::red(),
                               .iconName = "gearshape.fill",
-                              .action = [openURL] { openURL("app-settings:"); }}
+                              .action = [] { openAppSettings(); }}
                      .view()
                      .padding(Edge::horizontal, 24)
                      .identifier("openSettings")},
@@ -229,7 +230,7 @@ View LabeledCodeScannerView::body(Context& ctx) const {
     column.push_back(
         Text("Scanner Paused or Not Available").foreground(Color::secondary()).padding());
   } else if (state.scanError.get()->kind == CodeScanError::Kind::permissionDenied) {
-    column.push_back(cameraAccessRequired(ctx.env(env::openURL)));
+    column.push_back(cameraAccessRequired());
   } else {
     column.push_back(Text("Error: " + state.errorMessage.get().value_or("Unknown error"))
                          .foreground(Color::red())

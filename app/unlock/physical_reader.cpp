@@ -4,9 +4,14 @@
 
 namespace murvi {
 
+void PhysicalReader::deliverTagValue(const NFCResult& result,
+                                     const std::function<void(const std::string&)>& completion) {
+  if (completion) completion(result.url ? *result.url : result.id);
+}
+
 void PhysicalReader::readNFCTag(std::function<void(const std::string&)> onSuccess) const {
   nfcScanner->onTagScanned = [onSuccess](const NFCResult& result) {
-    if (onSuccess) onSuccess(result.url ? *result.url : result.id);
+    deliverTagValue(result, onSuccess);
   };
   // Ignored: the reader sheet already shows why a read failed.
   nfcScanner->onError = [](const std::string&) {};

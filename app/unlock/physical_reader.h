@@ -17,6 +17,10 @@ class PhysicalReader {
 
   const std::unique_ptr<NFCScannerUtil> nfcScanner;
 
+  // A tag's code: its profile link when it carries one, else its hardware identifier.
+  static void deliverTagValue(const NFCResult& result,
+                              const std::function<void(const std::string&)>& completion);
+
   // A failed or cancelled read calls nothing.
   void readNFCTag(std::function<void(const std::string&)> onSuccess) const;
   // The camera scanner sheet to present.

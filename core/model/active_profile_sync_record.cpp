@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
 #include "core/model/strategy_catalogue.h"
 #include "core/model/trimmed_text.h"
 #include "platform/foundation/clock.h"
@@ -84,6 +86,13 @@ ActiveProfileSyncRecord ActiveProfileSyncRecord::make(
   record.domainMode = profile->enableAllowModeDomains ? DomainMode::allowOnly : DomainMode::block;
   record.state = syncState(*session, *profile);
   return record;
+}
+
+void ActiveProfileSyncRecord::publishForSession(
+    const std::shared_ptr<BlockedProfileSession>& session) {
+  if (!session) return publish(std::nullopt, std::nullopt);
+  const auto profile = session->blockedProfile();
+  publish(session->snapshot(), profile ? std::optional(profile->snapshot()) : std::nullopt);
 }
 
 void ActiveProfileSyncRecord::publish(const std::optional<SharedData::SessionSnapshot>& session,

@@ -4,6 +4,7 @@
 // here: only a running session of a profile with desktop sync on is published as running,
 // everything else as inactive, so the companion stops blocking.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "platform/foundation/uuid.h"
 
 namespace murvi {
+
+class BlockedProfileSession;
 
 struct ActiveProfileSyncRecord {
   enum class DomainMode { allowOnly, block };
@@ -39,6 +42,9 @@ struct ActiveProfileSyncRecord {
   // Builds the record, stores it and asks the store to synchronize. Failures are logged only.
   static void publish(const std::optional<SharedData::SessionSnapshot>& session,
                       const std::optional<SharedData::ProfileSnapshot>& profile);
+  // `publish` for a session and its profile as they stand; without a session, an inactive
+  // record.
+  static void publishForSession(const std::shared_ptr<BlockedProfileSession>& session);
   // A pause outranks a break; breaks are not reported for profiles without breaks or with a
   // temporary-access strategy. Never gives `inactive`.
   static State syncState(const SharedData::SessionSnapshot& session,

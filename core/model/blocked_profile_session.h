@@ -102,8 +102,8 @@ class BlockedProfileSession : public platform::data::PersistentModel {
   bool isHardModeLocked(Date date) const;
   bool shouldEndExpiredSession(Date date) const;
   double excludedBreakDuration(Date date) const;
-  static double recordedBreakDuration(std::optional<Date> breakStart, std::optional<Date> breakEnd,
-                                      double used);
+  static double completedBreakDuration(std::optional<Date> breakStart, std::optional<Date> breakEnd,
+                                       double used);
   double displayTime(Date date, std::optional<double> elapsed = std::nullopt) const;
 
   // --- Store operations ---

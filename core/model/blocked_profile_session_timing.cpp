@@ -122,8 +122,8 @@ bool BlockedProfileSession::shouldEndExpiredSession(Date date) const {
   return expected && *expected <= date;
 }
 
-double BlockedProfileSession::recordedBreakDuration(std::optional<Date> breakStart,
-                                                    std::optional<Date> breakEnd, double used) {
+double BlockedProfileSession::completedBreakDuration(std::optional<Date> breakStart,
+                                                     std::optional<Date> breakEnd, double used) {
   if (breakStart && breakEnd) {
     return std::max({used, breakEnd->timeIntervalSince(*breakStart), 0.0});
   }
@@ -136,7 +136,7 @@ double BlockedProfileSession::excludedBreakDuration(Date date) const {
     if (profile && profile->allowMultipleBreaks()) return usedBreakDuration(date);
     return isBreakActive() ? std::max(date.timeIntervalSince(*breakStartTime()), 0.0) : 0.0;
   }
-  return recordedBreakDuration(breakStartTime(), breakEndTime(), usedBreakDurationInSeconds());
+  return completedBreakDuration(breakStartTime(), breakEndTime(), usedBreakDurationInSeconds());
 }
 
 double BlockedProfileSession::displayTime(Date date, std::optional<double> elapsed) const {

@@ -13,12 +13,12 @@ double SessionTimer::seconds(Date date) const {
   return std::max(s, 0.0);
 }
 
-std::optional<SessionTimer::Range> SessionTimer::range() const {
+std::optional<SessionTimer::Range> SessionTimer::countdownRange() const {
   if (!endTime) return std::nullopt;
   return Range{startTime, std::max(*endTime, startTime)};
 }
 
-std::optional<Date> SessionTimer::nextMinuteBoundary(Date date) const {
+std::optional<Date> SessionTimer::nextWholeMinute(Date date) const {
   if (endTime && *endTime <= date) return std::nullopt;
   Date anchor = endTime.value_or(startTime);
   return anchor.addingTimeInterval((std::floor(date.timeIntervalSince(anchor) / 60) + 1) * 60);

@@ -18,18 +18,17 @@ struct SessionTimer {
   double seconds(platform::foundation::Date date) const;
 
   // For the widget's timelines.
-  bool hasEnd() const { return endTime.has_value(); }
+  bool isCountdown() const { return endTime.has_value(); }
   struct Range {
     platform::foundation::Date lower;
     platform::foundation::Date upper;
     bool operator==(const Range&) const = default;
   };
   // From start to the later of end and start; none without an end.
-  std::optional<Range> range() const;
+  std::optional<Range> countdownRange() const;
   // The next whole minute counted from the end (or the start when open-ended); none once the
   // end has been reached.
-  std::optional<platform::foundation::Date> nextMinuteBoundary(
-      platform::foundation::Date date) const;
+  std::optional<platform::foundation::Date> nextWholeMinute(platform::foundation::Date date) const;
 };
 
 }  // namespace murvi

@@ -303,8 +303,7 @@ void StrategyManager::loadActiveSession(ModelContext& context) {
   auto session = activeSession.get();
   auto profile = session ? session->blockedProfile() : nullptr;
   reconcileWithStore(appBlocker_, session, profile);
-  ActiveProfileSyncRecord::publish(session ? std::optional(session->snapshot()) : std::nullopt,
-                                   profile ? std::optional(profile->snapshot()) : std::nullopt);
+  ActiveProfileSyncRecord::publishForSession(session);
   if (session && session->isActive()) {
     startTimer();
     if (liveActivityManager_) liveActivityManager_->startActivity(session);

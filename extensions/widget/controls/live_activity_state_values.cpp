@@ -30,7 +30,7 @@ SessionTimer LiveActivityStateValues::sessionTimer(const ContentState& state) {
                               : state.isBreakActive ? state.breakStartTime
                                                     : std::nullopt;
   if (!start) {
-    double breaks = BlockedProfileSession::recordedBreakDuration(
+    double breaks = BlockedProfileSession::completedBreakDuration(
         state.breakStartTime, state.breakEndTime, state.usedBreakDurationInSeconds);
     start = state.startTime.addingTimeInterval(breaks);
   }

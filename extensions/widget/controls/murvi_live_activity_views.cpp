@@ -41,7 +41,7 @@ View MurviStandByActivityView::centreElement() const {
         .accessibilityHidden();
   };
   View element = ui::EmptyView();
-  if (auto range = timer.range()) {
+  if (auto range = timer.countdownRange()) {
     element = countdown(*range);
   } else if (state.isPauseActive) {
     element = symbol("pause.fill");
@@ -113,7 +113,7 @@ View MurviLiveActivityContentView::statusBlock(const std::string& sticker,
                       .fontWeight(ui::Weight::semibold)
                       .foreground(ui::Color::primary())},
                  ui::VerticalAlignment::center, 6)};
-  if (auto range = Values::sessionTimer(state).range()) {
+  if (auto range = Values::sessionTimer(state).countdownRange()) {
     block.push_back(countdown(*range)
                         .font(ui::Font::title())
                         .fontWeight(ui::Weight::semibold)

@@ -63,7 +63,7 @@ std::string CircularAccessoryView::accessibilityText(const ProfileWidgetEntry& e
 View CircularAccessoryView::timerValue(const SessionTimer& timer) const {
   double s = timer.seconds(entry.date);
   if (s < 3600) return SessionTimerText{timer}.view();
-  double v = timer.hasEnd() ? std::ceil(s / 60) * 60 : s;
+  double v = timer.isCountdown() ? std::ceil(s / 60) * 60 : s;
   std::string t = compactDurationText(v);
   auto caption = ui::Font::system(ui::TextStyle::caption);
   caption.design = ui::Design::rounded;

@@ -177,8 +177,8 @@ widgets::Timeline<ProfileWidgetEntry> ProfileControlProvider::makeTimeline(
   widgets::Timeline<ProfileWidgetEntry> timeline;
   timeline.entries.push_back(entry);
   if (timer) {
-    for (auto step = timer->nextMinuteBoundary(entry.date); step && *step < reload;
-         step = timer->nextMinuteBoundary(*step)) {
+    for (auto step = timer->nextWholeMinute(entry.date); step && *step < reload;
+         step = timer->nextWholeMinute(*step)) {
       auto copy = entry;
       copy.date = *step;
       timeline.entries.push_back(copy);

@@ -52,8 +52,8 @@ std::optional<SessionTimer> ProfileWidgetEntry::sessionTimer() const {
   }
   const auto& s = *activeSession;
   // Moving the start on by the finished breaks makes a count-up show focus time only.
-  double breaks = BlockedProfileSession::recordedBreakDuration(s.breakStartTime, s.breakEndTime,
-                                                               s.usedBreakDurationInSeconds);
+  double breaks = BlockedProfileSession::completedBreakDuration(s.breakStartTime, s.breakEndTime,
+                                                                s.usedBreakDurationInSeconds);
   return SessionTimer{s.startTime.addingTimeInterval(breaks), s.expectedEndTime};
 }
 

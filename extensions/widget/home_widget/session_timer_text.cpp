@@ -6,7 +6,7 @@ namespace ui = platform::ui;
 using platform::foundation::Date;
 
 ui::View SessionTimerText::timerText() const {
-  if (auto range = timer.range()) return ui::TimerText(range->lower, range->upper, true);
+  if (auto range = timer.countdownRange()) return ui::TimerText(range->lower, range->upper, true);
   return ui::TimerText(timer.startTime, Date::distantFuture(), false);
 }
 

@@ -3,6 +3,7 @@
 #include "app/unlock/labeled_code_scanner_view.h"
 
 #include "app/unlock/physical_reader.h"
+#include "platform/app/application.h"
 #include "platform/codes/qr_code_generator.h"
 #include "tests/app/unlock/unlock_fixture.h"
 
@@ -131,8 +132,13 @@ TEST_F(ScannerSheetTest, APermissionRefusalShowsTheAccessScreenAndTellsTheCaller
   EXPECT_TRUE(outcomes.empty());
   EXPECT_TRUE(ui->hasText("Camera Access Required"));
   EXPECT_TRUE(ui->hasText("To scan QR codes, you need to grant camera access to Murvi."));
+  const auto before = platform::app::Application::shared().requests().size();
   ui->findText("Open Settings").tap();
-  EXPECT_EQ(opened, std::vector<std::string>{"app-settings:"});
+  const auto& requests = platform::app::Application::shared().requests();
+  ASSERT_EQ(requests.size(), before + 1);
+  EXPECT_EQ(requests.back().service, "openExternalURL");
+  EXPECT_EQ(requests.back().arguments["url"], "app-settings:");
+  EXPECT_TRUE(opened.empty()) << "the link goes to the application, not to the view's opener";
 }
 
 TEST_F(ScannerSheetTest, OtherErrorsShowInRedAndReachTheCaller) {
@@ -168,6 +174,19 @@ TEST_F(ScannerSheetTest, APhysicalItemIsReadFromAnUploadedImage) {
   ui->settle();
   EXPECT_EQ(codes, std::vector<std::string>{" Desk key "});
   EXPECT_TRUE(errors.empty());
+}
+
+TEST(PhysicalReaderTest, ATagGivesItsProfileLinkElseItsIdentifier) {
+  const std::string link = "https://murvi.example/profile/4F2C9A3B-0000-4000-8000-000000000001";
+  const std::pair<NFCResult, std::string> cases[] = {
+      {NFCResult{"04A1B2C3", link, {}}, link},
+      {NFCResult{"04A1B2C3", std::nullopt, {}}, "04A1B2C3"},
+  };
+  for (const auto& [result, expected] : cases) {
+    std::vector<std::string> delivered;
+    PhysicalReader::deliverTagValue(result, [&](const std::string& c) { delivered.push_back(c); });
+    EXPECT_EQ(delivered, std::vector<std::string>{expected});
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/blocked_profile_session.h"
+#include "core/model/blocked_profiles.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
@@ -168,6 +170,32 @@ TEST_F(SyncRecordTest, InactiveRecordHasExactlyFourKeys) {
   EXPECT_EQ(Json::parse(foundation::stringFromData(*data)),
             Json::parse(
                 R"({"domains":[],"domainMode":"block","state":"inactive","updatedAt":790001000})"));
+}
+
+TEST_F(SyncRecordTest, PublishForSessionTakesTheSessionAndItsProfileOrNothing) {
+  auto stored = [] {
+    auto data = foundation::UbiquitousKeyValueStore::defaultStore().data("activeProfileSyncRecord");
+    return data ? Json::parse(foundation::stringFromData(*data)) : Json();
+  };
+  BlockedProfiles::Parameters in;
+  in.name = "Deep Work";
+  in.blockingStrategyId = "ManualBlockingStrategy";
+  in.enableMacSync = true;
+  in.domains = std::vector<std::string>{"News.Example.com"};
+  auto profile = BlockedProfiles::create(in);
+  auto session = BlockedProfileSession::create("ManualBlockingStrategy", profile, false);
+
+  Record::publishForSession(session);
+  Json running = stored();
+  EXPECT_EQ(running["state"], "active");
+  EXPECT_EQ(running["profileName"], "Deep Work");
+  EXPECT_EQ(running["profileId"], profile->id().uuidString());
+  EXPECT_EQ(running["sessionId"], session->id());
+  EXPECT_EQ(running["domains"], Json::array({"news.example.com"}));
+
+  Record::publishForSession(nullptr);
+  EXPECT_EQ(stored(), Json::parse(R"({"domains":[],"domainMode":"block","state":"inactive",
+                                      "updatedAt":790001000})"));
 }
 
 TEST(ActiveProfileSyncRecord, DecodingAcceptsMissingOptionalMembers) {

@@ -146,9 +146,9 @@ TEST_F(BlockedProfileSessionTest, BreakArithmetic) {
     EXPECT_DOUBLE_EQ(s->usedBreakDuration(at(10, 30)), c.usedAt1030);
     EXPECT_DOUBLE_EQ(s->excludedBreakDuration(at(10, 30)), c.excludedAt1030);
   }
-  EXPECT_DOUBLE_EQ(BlockedProfileSession::recordedBreakDuration(at(10), at(10, 1), 30), 60);
-  EXPECT_DOUBLE_EQ(BlockedProfileSession::recordedBreakDuration(at(10, 1), at(10), -3), 0);
-  EXPECT_DOUBLE_EQ(BlockedProfileSession::recordedBreakDuration(at(10), std::nullopt, 30), 30);
+  EXPECT_DOUBLE_EQ(BlockedProfileSession::completedBreakDuration(at(10), at(10, 1), 30), 60);
+  EXPECT_DOUBLE_EQ(BlockedProfileSession::completedBreakDuration(at(10, 1), at(10), -3), 0);
+  EXPECT_DOUBLE_EQ(BlockedProfileSession::completedBreakDuration(at(10), std::nullopt, 30), 30);
 }
 
 TEST_F(BlockedProfileSessionTest, EndSessionEndsTheModelAndClearsTheSharedRunningSession) {

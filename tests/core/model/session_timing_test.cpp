@@ -217,12 +217,12 @@ TEST(SessionTimer, CountsDownWithinThePeriodAndUpFromTheStart) {
   EXPECT_EQ(open, (SessionTimer{at(10), std::nullopt}));
   EXPECT_NE(open, bounded);
 
-  EXPECT_EQ(open.nextMinuteBoundary(at(10, 3, 20)), at(10, 4));
-  EXPECT_EQ(bounded.nextMinuteBoundary(at(10, 58, 30)), at(10, 59));
-  EXPECT_EQ(bounded.nextMinuteBoundary(at(11)), std::nullopt);
-  EXPECT_EQ(open.range(), std::nullopt);
-  EXPECT_EQ(bounded.range(), (SessionTimer::Range{at(10), at(11)}));
-  EXPECT_EQ((SessionTimer{at(10), at(9)}).range(), (SessionTimer::Range{at(10), at(10)}));
+  EXPECT_EQ(open.nextWholeMinute(at(10, 3, 20)), at(10, 4));
+  EXPECT_EQ(bounded.nextWholeMinute(at(10, 58, 30)), at(10, 59));
+  EXPECT_EQ(bounded.nextWholeMinute(at(11)), std::nullopt);
+  EXPECT_EQ(open.countdownRange(), std::nullopt);
+  EXPECT_EQ(bounded.countdownRange(), (SessionTimer::Range{at(10), at(11)}));
+  EXPECT_EQ((SessionTimer{at(10), at(9)}).countdownRange(), (SessionTimer::Range{at(10), at(10)}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/insights/profile_insights_sheet.h"
+#include "app/insights/profile_insights_view.h"
 
 #include "app/insights/profile_insights_content.h"
 
@@ -6,7 +6,7 @@ namespace murvi {
 
 using namespace platform::ui;
 
-View ProfileInsightsSheet::body(Context& ctx) const {
+View ProfileInsightsView::body(Context& ctx) const {
   auto dismiss = ctx.dismiss();
   // The profile's own context lists and deletes its sessions.
   return NavigationStack(

@@ -10,7 +10,7 @@
 
 namespace murvi {
 
-struct ProfileInsightsSheet {
+struct ProfileInsightsView {
   BlockedProfiles::Ptr profile;
   std::optional<InsightsViewMode> initialViewMode;
   std::optional<platform::foundation::Date> initialSelectedDate;
