@@ -77,7 +77,10 @@ std::shared_ptr<BlockingStrategy> StrategyManager::getStrategyFromId(const std::
   for (const auto& strategy : availableStrategies()) {
     if (strategy->getIdentifier() == id) return strategy;
   }
-  return std::make_shared<NFCBlockingStrategy>();
+  // An NFC strategy of its own, kept for the process as the catalogue's are: a start or stop
+  // returns before the tag is read, and the reader that reads it belongs to the strategy.
+  static const std::shared_ptr<BlockingStrategy> fallback = std::make_shared<NFCBlockingStrategy>();
+  return fallback;
 }
 
 void StrategyManager::wire(BlockingStrategy& strategy, ModelContext& context) {

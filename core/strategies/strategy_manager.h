@@ -78,7 +78,8 @@ class StrategyManager : public platform::foundation::Observable {
   // --- Strategies ---
   // The twelve strategies, created once, in catalogue order; shared by the whole process.
   static const std::vector<std::shared_ptr<BlockingStrategy>>& availableStrategies();
-  // The list's strategy with exactly this identifier, else a fresh NFC strategy.
+  // The list's strategy with exactly this identifier, else an NFC strategy apart from the list
+  // that lives as long as the list does.
   static std::shared_ptr<BlockingStrategy> getStrategyFromId(const std::string& id);
 
   // --- State questions (published session only; nothing reloads) ---

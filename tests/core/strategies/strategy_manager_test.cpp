@@ -104,6 +104,32 @@ TEST_F(StrategyManagerTest, ProfileWithoutStrategyIdentifierStartsAndStopsAsAnNF
   EXPECT_TRUE(runningSessions().empty());
 }
 
+// An identifier no strategy answers to (a strategy an older or newer build had) means NFC: the
+// tag read after the start returned still reaches a strategy and its reader.
+TEST_F(StrategyManagerTest, ProfileWhoseStrategyIsUnknownStartsAndStopsByTheTagReadAfterwards) {
+  auto profile = addProfile("RetiredBlockingStrategy");
+  profile->setName("Desk");
+  manager.startBlocking(context(), profile);
+  auto strategy = std::dynamic_pointer_cast<CodeStopBlockingStrategy>(
+      StrategyManager::getStrategyFromId("RetiredBlockingStrategy"));
+  ASSERT_NE(strategy, nullptr);
+  auto* reader = dynamic_cast<FakeNFCScanner*>(strategy->nfcScanner());
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(reader->profileNames, std::vector<std::string>{"Desk"})
+      << "the start asked this reader";
+  reader->hold("04C0FFEE");
+  drain();
+  auto session = manager.activeSession.get();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->tag(), "04C0FFEE");
+
+  manager.stopBlocking(context());
+  reader->hold("04C0FFEE");
+  drain();
+  EXPECT_EQ(manager.activeSession.get(), nullptr);
+  EXPECT_TRUE(runningSessions().empty());
+}
+
 TEST_F(StrategyManagerTest,
        StrategySheetIsPresentedWithTheStrategysDetentsAndStopSheetWithMediumAndLarge) {
   auto profile = addProfile("QRSoftUnblockBlockingStrategy", std::nullopt, true);
