@@ -170,7 +170,7 @@ struct KeptSettingsCase {
 class TimedStartTest : public IntentsInProcessTest,
                        public ::testing::WithParamInterface<KeptSettingsCase> {};
 
-TEST_P(TimedStartTest, ChangesOnlyTheTimerLengthInTheProfilesStoredSettings) {
+TEST_P(TimedStartTest, StoresTheLengthWithTheStopButtonShownAndKeepsTheOtherSettings) {
   const auto& c = GetParam();
   auto profile = addProfile("Deep Work", 0, c.strategy, c.stored);
   auto outcome = dispatcher.runtime().perform(
@@ -206,10 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        "ManualBlockingStrategy",
                                        std::nullopt,
                                        {{"durationInMinutes", 30}, {"hideStopButton", false}}},
-                      KeptSettingsCase{"TimerKeepsItsHiddenStopButton",
+                      KeptSettingsCase{"HiddenStopButtonIsShownAgain",
                                        "NFCTimerBlockingStrategy",
                                        R"({"durationInMinutes":60,"hideStopButton":true})",
-                                       {{"durationInMinutes", 30}, {"hideStopButton", true}}},
+                                       {{"durationInMinutes", 30}, {"hideStopButton", false}}},
                       KeptSettingsCase{"PauseKeepsItsLength",
                                        "NFCPauseTimerBlockingStrategy",
                                        R"({"pauseDurationInMinutes":10})",
