@@ -717,6 +717,27 @@ TEST_F(StrategyManagerTest, LastEmergencyUnblockEndsAHardModeSessionOnceAndSched
   EXPECT_EQ(runningSessions().size(), 1u) << "no unblocks left";
 }
 
+// The program can be ended right after any write: once the session's end is in the store, the
+// unblock must already be spent.
+TEST_F(StrategyManagerTest, AnEmergencyUnblockIsSpentBeforeTheSessionsEndIsSaved) {
+  auto session = startManual(manualProfile());
+  ASSERT_NE(session, nullptr);
+  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(2);
+  std::optional<std::int64_t> countWhenTheEndWasSaved;
+  auto saves = platform::data::ModelContext::observeDidSave([&](const auto&) {
+    if (session->endTime() && !countWhenTheEndWasSaved)
+      countWhenTheEndWasSaved = manager.emergencyUnblocks().emergencyUnblocksRemaining();
+  });
+
+  manager.useEmergencyUnblock(context());
+  drain();
+
+  ASSERT_TRUE(countWhenTheEndWasSaved) << "the stop saves the session's end";
+  EXPECT_EQ(*countWhenTheEndWasSaved, 1);
+  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 1);
+  EXPECT_TRUE(runningSessions().empty());
+}
+
 TEST_F(StrategyManagerTest, EmergencyUnblockNeedsAPositiveCounterAndARunningSession) {
   manager.useEmergencyUnblock(context());
   EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 3)
