@@ -43,6 +43,9 @@ class StrategyManager : public platform::foundation::Observable {
   using Detents = std::set<PresentationDetent>;
 
   static constexpr const char* kProfileControlWidgetKind = "ProfileControlWidget";
+  // What a load tells the user when the device's disk has no room for its writes.
+  static constexpr const char* kDiskFullMessage =
+      "Your iPhone storage is full. Free up some space so Murvi can save your changes.";
 
   // The process's controller, created on first use.
   static StrategyManager& shared();
@@ -99,6 +102,8 @@ class StrategyManager : public platform::foundation::Observable {
 
   // --- Load, timer, import ---
   void syncSnapshotsToSessions(ModelContext& context);
+  // Never throws: a step the device's stores refuse is skipped, and a full disk is published
+  // in errorMessage.
   void loadActiveSession(ModelContext& context);
   // Reloads the session when the app group's record of the running session tells of a change
   // another program made (a session a schedule started or ended, a pause or break begun or

@@ -9,6 +9,8 @@
 #include "core/strategies/nfc_blocking_strategy.h"
 #include "core/strategies/pause_active_session_error.h"
 #include "platform/foundation/date_formatter.h"
+#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/user_defaults.h"
 #include "strategy_manager_fixture.h"
 
 namespace murvi::testing {
@@ -544,6 +546,44 @@ TEST_F(StrategyManagerTest, ASharedRecordTheStoreCannotTakeReloadsOnceNotEverySe
 }
 
 // --- Load, import and timer ---
+
+// A full disk refuses every write of the app group's defaults and of the session store; what is
+// stored still reads.
+void fillDisk(platform::data::ModelContainer& container) {
+  const std::string refuse = " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+  foundation::SqliteDatabase group(foundation::UserDefaults::group().file());
+  for (const char* write : {"INSERT", "UPDATE", "DELETE"}) {
+    group.exec(std::string("CREATE TRIGGER full_") + write + " BEFORE " + write + " ON defaults" +
+               refuse);
+    container.database().exec(std::string("CREATE TEMP TRIGGER full_") + write + " BEFORE " +
+                              write + " ON BlockedProfileSession" + refuse);
+  }
+}
+
+TEST_F(StrategyManagerTest, ALoadDuringABreakOnAFullDiskKeepsTheSessionAndSaysTheDiskIsFull) {
+  auto profile = manualProfile();
+  profile->setEnableBreaks(true);
+  profile->setBreakTimeInMinutes(15);
+  auto session = startManual(profile);
+  manager.startBreak(context());
+  drain();
+  ASSERT_TRUE(manager.isBreakActive());
+  fillDisk(*container);
+
+  EXPECT_NO_THROW(manager.loadActiveSession(context()));
+
+  EXPECT_EQ(manager.errorMessage.get(), std::string(StrategyManager::kDiskFullMessage));
+  EXPECT_EQ(manager.activeSession.get(), session);
+  EXPECT_TRUE(manager.isBreakActive());
+  EXPECT_TRUE(manager.timer.get());
+
+  // The break ends while the disk is still full: the ticks that try to end it keep going.
+  foundation::Clock::advance(15 * 60 + 1);
+  EXPECT_NO_THROW(drain());
+  foundation::Clock::advance(1);
+  EXPECT_NO_THROW(drain());
+  EXPECT_TRUE(manager.timer.get());
+}
 
 TEST_F(StrategyManagerTest, LoadImportsSessionsTheMonitorEndedAndKeepsOnesItAppendsMeanwhile) {
   auto profile = manualProfile();
