@@ -246,5 +246,20 @@ TEST_F(IntentsInProcessTest, StartPhraseOffersTheProfileNamesReadAfterTheLastSav
                                       "Start Evening in Murvi", "Start blocking with Murvi"}));
 }
 
+TEST_F(IntentsInProcessTest, OnlySavesOfTheMainContextRefreshTheStartPhrases) {
+  auto profile = addProfile("Reading", 0);
+  platform::data::ModelContext other(*container);
+  auto copy = BlockedProfiles::findProfile(profile->id(), other);
+  ASSERT_TRUE(copy);
+  copy->setName("Evening");
+  other.save();
+  EXPECT_EQ(startPhrases()[1], "Start Reading in Murvi") << "a save of another context";
+
+  addProfile("Deep Work", 1);
+  EXPECT_EQ(startPhrases(),
+            (std::vector<std::string>{"Start a profile in Murvi", "Start Deep Work in Murvi",
+                                      "Start Evening in Murvi", "Start blocking with Murvi"}));
+}
+
 }  // namespace
 }  // namespace murvi
