@@ -54,7 +54,7 @@ struct QuickAction {
   static constexpr const char* type = "quickAction";
   std::string actionType;
   Json userInfo = Json::object();
-  std::string id;
+  std::string id{};
   bool operator==(const QuickAction&) const = default;
 };
 
