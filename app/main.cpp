@@ -138,6 +138,10 @@ int run(int argc, char** argv) {
       if (auto intent = message.as<protocol::Intent>()) {
         host.send(protocol::IntentResult{intent->id, std::nullopt, nullptr, *failure});
       }
+      // Nor can a quick action start its profile.
+      if (auto action = message.as<protocol::QuickAction>()) {
+        host.send(protocol::QuickActionResult{action->id, false});
+      }
       window.invalidate();
     });
   }

@@ -754,10 +754,25 @@ PanelReply DeviceHost::performQuickAction(std::size_t index) {
     if (index >= shortcutItems_.size()) return {false, "There is no such quick action."};
     item = shortcutItems_[index];
   }
-  if (!deliver(protocol::QuickAction{item.type, item.userInfo})) {
-    return {false, options_.appProgram + " could not be started."};
+  std::string id = platform::foundation::UUID().uuidString();
+  auto answer = ask(
+      HostMessage::from(protocol::QuickAction{item.type, item.userInfo, id}),
+      protocol::QuickActionResult::type,
+      [&id](const HostMessage& m) { return m.body.value("id", "") == id; }, 10);
+  if (!answer.started) {
+    return {false, answer.refusal.empty() ? options_.appProgram + " could not be started."
+                                          : answer.refusal};
   }
   notice("Quick action: " + item.localizedTitle);
+  auto result = answer.message ? answer.message->as<protocol::QuickActionResult>() : std::nullopt;
+  if (!result) {
+    return {false,
+            options_.appProgram + " did not answer the quick action " + item.localizedTitle + "."};
+  }
+  if (!result->handled) {
+    return {false,
+            options_.appProgram + " did not take the quick action " + item.localizedTitle + "."};
+  }
   return {true, item.localizedTitle};
 }
 

@@ -649,21 +649,31 @@ void WebServer::widgetRoutes() {
       [this](const Json& body, int&) -> Json { return widgets_.liveActivities(body); });
 }
 
-// A handler that throws answers with an error, and the terminal says why.
+// A handler that throws answers with an error, and the terminal says why. A store of the
+// device that cannot be read or written, or a full disk, is named to the page as the programs'
+// launch check names it: the user can do something about those.
 void WebServer::reportFailures() {
   auto& s = *server_;
   s.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
+        bool diskFull = false;
         try {
           std::rethrow_exception(ep);
         } catch (const std::exception& e) {
           what = e.what();
+          diskFull = platform::foundation::reportsFullDisk(e);
         } catch (...) {
         }
         std::cerr << "murvi-device: a page request failed: " << what << "\n";
+        std::string answer = "The phone could not do that.";
+        auto reason = platform::foundation::damagedStore();
+        if (!reason) reason = platform::foundation::unwritableStore();
+        if (!reason && diskFull)
+          reason = "The device's disk is full. Free some space, then try again.";
+        if (reason) answer += " " + *reason;
         res.status = 500;
-        res.set_content(dump({{"error", "The phone could not do that."}}), "application/json");
+        res.set_content(dump({{"error", answer}}), "application/json");
       });
 }
 

@@ -15,8 +15,8 @@ std::string describe(ProfileDraftError::Kind kind) {
   switch (kind) {
     case ProfileDraftError::Kind::reminderTimeOutOfRange:
       return "Choose a reminder time between 0 and 71,582,788 minutes.";
-    case ProfileDraftError::Kind::nameTooLong:
-      return "The profile name is too long.";
+    case ProfileDraftError::Kind::nameRefused:
+      return "Name your profile.";
   }
   return {};
 }

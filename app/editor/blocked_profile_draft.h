@@ -28,8 +28,8 @@ class ProfileEditAuthorization;
 
 // A draft that cannot be stored as it stands; `what()` is the text shown to the user.
 struct ProfileDraftError : std::runtime_error {
-  enum class Kind { reminderTimeOutOfRange, nameTooLong };
-  // `reason` replaces the kind's own text where the case needs more (the name's length).
+  enum class Kind { reminderTimeOutOfRange, nameRefused };
+  // `reason` replaces the kind's own text where the case needs more (what is wrong with the name).
   explicit ProfileDraftError(Kind kind, const std::string& reason = {});
   Kind kind;
 };

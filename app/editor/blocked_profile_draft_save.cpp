@@ -25,9 +25,9 @@ BlockedProfiles::Ptr BlockedProfileDraft::save(const BlockedProfiles::Ptr& exist
   }
   // A name stored before names were bounded may be kept as it is while other fields change.
   const std::string storedName = ProfileName::cleaned(name.get());
-  if (auto problem = ProfileName::problem(storedName)) {
+  if (auto problem = ProfileName::problem(name.get())) {
     if (!existing || existing->name() != name.get()) {
-      throw ProfileDraftError(ProfileDraftError::Kind::nameTooLong, *problem);
+      throw ProfileDraftError(ProfileDraftError::Kind::nameRefused, *problem);
     }
   }
 

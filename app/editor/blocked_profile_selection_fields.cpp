@@ -21,12 +21,12 @@ View BlockedProfileNameFields::body(Context& ctx) const {
   // In a row of its own, so the field keeps a text field's height in any container.
   View row = HStack({field});
   // The bound is said where the name is typed, before a save refuses it.
-  auto problem = ProfileName::problem(ProfileName::cleaned(draft->name.get()));
+  auto problem = ProfileName::problem(draft->name.get());
   if (!problem) return row;
   return VStack({row, Text(*problem)
                           .font(Font::caption())
                           .foreground(Color::red())
-                          .identifier("profileNameTooLong")},
+                          .identifier("profileNameProblem")},
                 HorizontalAlignment::leading, 6);
 }
 

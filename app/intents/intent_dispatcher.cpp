@@ -40,8 +40,11 @@ IntentDispatcher::IntentDispatcher(ModelContainer& container) {
   runtime_.setShortcutsProvider(std::make_unique<MurviShortcutsProvider>());
 
   runtime_.updateAppShortcutParameters();
+  // Only the main context's saves: the phrases read the profiles the program itself shows.
   saves_ = platform::data::ModelContext::observeDidSave(
-      [this](const auto&) { runtime_.updateAppShortcutParameters(); });
+      [this, main = &container.mainContext()](const platform::data::DidSaveNotification& note) {
+        if (note.context == main) runtime_.updateAppShortcutParameters();
+      });
 }
 
 IntentDispatcher::~IntentDispatcher() {

@@ -4,7 +4,7 @@
 // the host protocol's messages. Creating it does the intents' part of the program's start-up:
 // it registers the model container under "ModelContainer" for every intent and query, and it
 // has the system read the shortcut phrases' parameter values now and after every save of the
-// store, so that a renamed or new profile appears in the phrases.
+// container's main context, so that a renamed or new profile appears in the phrases.
 
 #include "platform/data/model_container.h"
 #include "platform/data/signal.h"

@@ -77,10 +77,16 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
   }
   // The user can dismiss an activity on the lock screen, and another program can end it: one
   // the system no longer shows would take every update in vain while the lock screen stays empty.
+  // Gone during its own session, it stays gone for that session: the next one gets a new one.
   if (auto held = currentActivity.get();
       held && held->activityState() != widgets::ActivityState::active) {
     setStoredActivityId("");
     currentActivity = std::nullopt;
+    if (activitySessionId_) dismissedSessionId_ = activitySessionId_;
+  }
+  if (session && dismissedSessionId_ == session->id()) {
+    std::cout << "Live Activity was dismissed for this session" << std::endl;
+    return;
   }
   if (!currentActivity.get()) restoreActivity();
   // An activity's attributes never change: one left from another profile's session (a schedule
@@ -90,6 +96,8 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
     endActivity();
   if (currentActivity.get()) {
     std::cout << "Live Activity is already running, will update instead" << std::endl;
+    // A running activity taken back after a launch belongs to the session it is updated for.
+    if (session) activitySessionId_ = session->id();
     updateActivity(session);
     return;
   }
@@ -106,6 +114,7 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
     auto activity = MurviActivity::request(attributes, contentOf(makeContentState(*session)));
     currentActivity = activity;
     setStoredActivityId(activity.id());
+    activitySessionId_ = session->id();
     std::cout << "Started Live Activity with ID: " << activity.id()
               << " for profile: " << profile->name() << std::endl;
   } catch (const std::exception& error) {
@@ -166,6 +175,7 @@ void LiveActivityManager::endActivity() {
   });
   setStoredActivityId("");
   currentActivity = std::nullopt;
+  activitySessionId_ = std::nullopt;
 }
 
 MurviWidgetAttributes::ContentState LiveActivityManager::makeContentState(

@@ -56,6 +56,11 @@ class LiveActivityManager : public platform::ui::Observable, public LiveActivity
   void sendUpdate(
       const BlockedProfileSession::Ptr& session, const char* missingLine,
       std::function<std::string(const BlockedProfileSession&, const std::string&)> done);
+
+  // The session the current activity shows, and the last session whose activity went away
+  // without the program ending it (dismissed by the user, or ended elsewhere).
+  std::optional<std::string> activitySessionId_;
+  std::optional<std::string> dismissedSessionId_;
 };
 
 }  // namespace murvi

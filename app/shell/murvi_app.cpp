@@ -141,7 +141,9 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
     item.type = action->actionType;
     auto info = message.body.find("userInfo");
     if (info != message.body.end() && info->is_object()) item.userInfo = *info;
-    performActionForShortcutItem(item);
+    // The completion handler's answer: the system learns whether the item was taken.
+    platform::app::Application::shared().reply(
+        protocol::QuickActionResult{action->id, performActionForShortcutItem(item)});
   } else if (auto intent = message.as<protocol::Intent>()) {
     platform::app::Application::shared().reply(intents_.perform(*intent));
   } else if (message.type == protocol::ShortcutsQuery::type) {

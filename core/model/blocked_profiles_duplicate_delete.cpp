@@ -24,8 +24,8 @@ BlockedProfiles::Ptr BlockedProfiles::duplicateProfile(
     const Ptr& source, ModelContext& context, const std::string& newName,
     const ProfileEditAuthorization* authorization) {
   ProfileEditAuthorization::requireAuthorization(*source, authorization);
+  if (auto problem = ProfileName::problem(newName)) throw std::invalid_argument(*problem);
   const std::string name = ProfileName::cleaned(newName);
-  if (auto problem = ProfileName::problem(name)) throw std::invalid_argument(*problem);
   Parameters in = source->parameters();
   in.name = name;
   in.order = nextOrder(context);

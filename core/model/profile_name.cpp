@@ -37,6 +37,15 @@ bool invisibleControl(std::uint32_t cp) {
          (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+// Characters that take no room on screen: joiners and non-joiners, zero-width spaces, the word
+// joiner and invisible operators, the byte-order mark, the soft hyphen, variation selectors and
+// tag characters.
+bool zeroWidth(std::uint32_t cp) {
+  return cp == 0x00AD || cp == 0x034F || cp == 0x180E || (cp >= 0x200B && cp <= 0x200D) ||
+         (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+         (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
 }  // namespace
 
 std::string ProfileName::cleaned(std::string_view typed) {
@@ -60,8 +69,15 @@ std::size_t ProfileName::length(std::string_view text) {
   return count;
 }
 
-std::optional<std::string> ProfileName::problem(std::string_view name) {
-  auto count = length(name);
+std::optional<std::string> ProfileName::problem(std::string_view typed) {
+  bool visible = typed.empty();
+  for (std::size_t at = 0; at < typed.size() && !visible;) {
+    auto [cp, size] = decode(typed, at);
+    visible = !breaksLine(cp) && !invisibleControl(cp) && !zeroWidth(cp);
+    at += size;
+  }
+  if (!visible) return std::string("Name your profile.");
+  auto count = length(cleaned(typed));
   if (count <= kMaximumLength) return std::nullopt;
   return "A profile name has at most " + std::to_string(kMaximumLength) +
          " characters; this one has " + std::to_string(count) + ".";

@@ -25,8 +25,11 @@ struct ProfileName {
   // Code points in `text`; a byte that starts no UTF-8 character counts as one.
   static std::size_t length(std::string_view text);
 
-  // Why `name` (as cleaned) cannot be saved, in the words the user reads; none when it can.
-  static std::optional<std::string> problem(std::string_view name);
+  // Why `typed` cannot be saved, in the words the user reads; none when it can. A name of only
+  // control and zero-width characters would be stored as a name nobody can see ("Name your
+  // profile."); an empty one is kept from saving by the screens themselves, and spaces are a
+  // name the user can see the width of. The length counts the name as cleaned.
+  static std::optional<std::string> problem(std::string_view typed);
 };
 
 }  // namespace murvi

@@ -23,6 +23,7 @@
 #include "core/strategies/shortcut_timer_blocking_strategy.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/console.h"
+#include "platform/foundation/damaged_store.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/notifications/user_notification_center.h"
@@ -77,7 +78,10 @@ std::shared_ptr<BlockingStrategy> StrategyManager::getStrategyFromId(const std::
   for (const auto& strategy : availableStrategies()) {
     if (strategy->getIdentifier() == id) return strategy;
   }
-  return std::make_shared<NFCBlockingStrategy>();
+  // An NFC strategy of its own, kept for the process as the catalogue's are: a start or stop
+  // returns before the tag is read, and the reader that reads it belongs to the strategy.
+  static const std::shared_ptr<BlockingStrategy> fallback = std::make_shared<NFCBlockingStrategy>();
+  return fallback;
 }
 
 void StrategyManager::wire(BlockingStrategy& strategy, ModelContext& context) {
@@ -296,23 +300,37 @@ void StrategyManager::syncSnapshotsToSessions(ModelContext& context) {
 }
 
 void StrategyManager::loadActiveSession(ModelContext& context) {
+  // Every step writes to one of the device's stores. One that refuses (a full disk) must not
+  // end the program or keep the later steps from running: what could be read is shown, and the
+  // user is told.
+  bool diskFull = false;
+  auto attempt = [&diskFull](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const std::exception& error) {
+      platform::foundation::printErrorLine(std::string("Could not load the active session: ") +
+                                           error.what());
+      diskFull = diskFull || platform::foundation::reportsFullDisk(error);
+    }
+  };
   // What the monitor was ended before completing is brought to the clock before it is shown.
-  OverdueStateCatchUp::run();
-  syncSnapshotsToSessions(context);
-  activeSession = BlockedProfileSession::mostRecentActiveSession(context);
+  attempt([] { OverdueStateCatchUp::run(); });
+  attempt([&] { syncSnapshotsToSessions(context); });
+  attempt([&] { activeSession = BlockedProfileSession::mostRecentActiveSession(context); });
   auto session = activeSession.get();
   auto profile = session ? session->blockedProfile() : nullptr;
-  reconcileWithStore(appBlocker_, session, profile);
-  ActiveProfileSyncRecord::publishForSession(session);
+  attempt([&] { reconcileWithStore(appBlocker_, session, profile); });
+  attempt([&] { ActiveProfileSyncRecord::publishForSession(session); });
   if (session && session->isActive()) {
     startTimer();
-    if (liveActivityManager_) liveActivityManager_->startActivity(session);
+    if (liveActivityManager_) attempt([&] { liveActivityManager_->startActivity(session); });
   } else {
     invalidateTimer();
     clearTiming();
-    if (liveActivityManager_) liveActivityManager_->endActivity();
+    if (liveActivityManager_) attempt([&] { liveActivityManager_->endActivity(); });
   }
-  reloadProfileControlWidget();
+  attempt([&] { reloadProfileControlWidget(); });
+  if (diskFull) errorMessage = std::string(kDiskFullMessage);
 }
 
 void StrategyManager::startTimer() {
@@ -327,7 +345,13 @@ void StrategyManager::startTimer() {
 void StrategyManager::tick() {
   // A break, pause, timer or grant that ends while the program runs ends here too, whether or
   // not the monitor gets to report it.
-  OverdueStateCatchUp::run();
+  try {
+    OverdueStateCatchUp::run();
+  } catch (const std::exception& error) {
+    // Ignored: the next tick tries again (a full disk may have room by then); the user hears
+    // of it from the next load, not once a second.
+    platform::foundation::printErrorLine(std::string("Could not catch up: ") + error.what());
+  }
   followSharedSessionRecord();
   updateElapsedTime(Clock::now());
 }

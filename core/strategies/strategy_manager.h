@@ -43,6 +43,9 @@ class StrategyManager : public platform::foundation::Observable {
   using Detents = std::set<PresentationDetent>;
 
   static constexpr const char* kProfileControlWidgetKind = "ProfileControlWidget";
+  // What a load tells the user when the device's disk has no room for its writes.
+  static constexpr const char* kDiskFullMessage =
+      "Your iPhone storage is full. Free up some space so Murvi can save your changes.";
 
   // The process's controller, created on first use.
   static StrategyManager& shared();
@@ -78,7 +81,8 @@ class StrategyManager : public platform::foundation::Observable {
   // --- Strategies ---
   // The twelve strategies, created once, in catalogue order; shared by the whole process.
   static const std::vector<std::shared_ptr<BlockingStrategy>>& availableStrategies();
-  // The list's strategy with exactly this identifier, else a fresh NFC strategy.
+  // The list's strategy with exactly this identifier, else an NFC strategy apart from the list
+  // that lives as long as the list does.
   static std::shared_ptr<BlockingStrategy> getStrategyFromId(const std::string& id);
 
   // --- State questions (published session only; nothing reloads) ---
@@ -98,6 +102,8 @@ class StrategyManager : public platform::foundation::Observable {
 
   // --- Load, timer, import ---
   void syncSnapshotsToSessions(ModelContext& context);
+  // Never throws: a step the device's stores refuse is skipped, and a full disk is published
+  // in errorMessage.
   void loadActiveSession(ModelContext& context);
   // Reloads the session when the app group's record of the running session tells of a change
   // another program made (a session a schedule started or ended, a pause or break begun or

@@ -25,10 +25,10 @@ bool belongsTo(const BlockedProfileSession& session, const platform::foundation:
   return profile && profile->id() == id;
 }
 
-// The profile's start settings with only the timer's length changed. A start with a duration
-// (from a shortcut) must not cost the profile what else its settings hold: a pause length, a
-// temporary-access allowance, a hidden stop button. Settings that are not a JSON object hold
-// nothing to keep and become plain timer settings.
+// The profile's start settings as timer settings of the given length with the stop button
+// shown: a session started from a shortcut must not hide its own stop button. The rest (a
+// pause length, a temporary-access allowance) stays for the profile's own strategy. Settings
+// that are not a JSON object hold nothing to keep and become plain timer settings.
 platform::foundation::Data withTimerDuration(
     const std::optional<platform::foundation::Data>& stored, std::int64_t minutes) {
   using platform::foundation::Json;
@@ -38,9 +38,7 @@ platform::foundation::Data withTimerDuration(
     if (parsed.is_object()) settings = std::move(parsed);
   }
   settings["durationInMinutes"] = minutes;
-  // The timer settings need the flag; without a readable one the stop button stays shown.
-  auto hide = settings.find("hideStopButton");
-  if (hide == settings.end() || !hide->is_boolean()) settings["hideStopButton"] = false;
+  settings["hideStopButton"] = false;
   try {
     return platform::foundation::dataFromString(settings.dump());
   } catch (const Json::exception& e) {

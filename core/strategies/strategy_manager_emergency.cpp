@@ -20,13 +20,15 @@ void StrategyManager::useEmergencyUnblock(ModelContext& context) {
   if (emergencyUnblocks_.emergencyUnblocksRemaining() <= 0) return;
   auto running = importAndFindRunning(context);
   if (!running) return;
+  // Spent before the stop is written: the program can be ended between the two, and a session
+  // ended with the count kept would be an unblock for free.
+  emergencyUnblocks_.setEmergencyUnblocksRemaining(emergencyUnblocks_.emergencyUnblocksRemaining() -
+                                                   1);
   auto strategy = getStrategyFromId("ManualBlockingStrategy");
   wire(*strategy, context);
   strategy->stopBlocking(context, running);
   if (liveActivityManager_) liveActivityManager_->endActivity();
   invalidateTimer();
-  emergencyUnblocks_.setEmergencyUnblocksRemaining(emergencyUnblocks_.emergencyUnblocksRemaining() -
-                                                   1);
   reloadProfileControlWidget();
 }
 

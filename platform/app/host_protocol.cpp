@@ -45,10 +45,12 @@ void from_json(const Json& j, UserActivity& m) {
 
 void to_json(Json& j, const QuickAction& m) {
   j = {{"actionType", m.actionType}, {"userInfo", m.userInfo}};
+  if (!m.id.empty()) j["id"] = m.id;
 }
 void from_json(const Json& j, QuickAction& m) {
   m.actionType = coding::required<std::string>(j, "actionType");
   m.userInfo = objectMember(j, "userInfo");
+  m.id = coding::optional<std::string>(j, "id").value_or("");
 }
 
 void to_json(Json& j, const UIInput& m) { j = {{"input", m.input}}; }
@@ -152,6 +154,12 @@ void from_json(const Json& j, IntentResult& m) {
   m.error = coding::optional<std::string>(j, "error");
   auto r = j.find("result");
   m.result = r == j.end() ? Json() : *r;
+}
+
+void to_json(Json& j, const QuickActionResult& m) { j = {{"id", m.id}, {"handled", m.handled}}; }
+void from_json(const Json& j, QuickActionResult& m) {
+  m.id = coding::optional<std::string>(j, "id").value_or("");
+  m.handled = coding::required<bool>(j, "handled");
 }
 
 void to_json(Json& j, const Shortcuts& m) {

@@ -48,11 +48,13 @@ struct UserActivity {
 };
 
 // A home-screen quick action the user chose: the shortcut item's type identifier and the
-// user info the app registered it with.
+// user info the app registered it with. The app answers with a QuickActionResult carrying the
+// same id (empty when the host sent none).
 struct QuickAction {
   static constexpr const char* type = "quickAction";
   std::string actionType;
   Json userInfo = Json::object();
+  std::string id{};
   bool operator==(const QuickAction&) const = default;
 };
 
@@ -168,6 +170,15 @@ struct IntentResult {
   bool operator==(const IntentResult&) const = default;
 };
 
+// What the app's scene delegate handed the system's completion handler for a quick action:
+// whether the app took the item.
+struct QuickActionResult {
+  static constexpr const char* type = "quickActionResult";
+  std::string id;
+  bool handled = false;
+  bool operator==(const QuickActionResult&) const = default;
+};
+
 struct Shortcuts {
   static constexpr const char* type = "shortcuts";
   Json shortcuts = Json::array();  // [{"intent": NAME, "phrases": [...], "title": ...}]
@@ -231,6 +242,8 @@ void to_json(Json& j, const Frame& m);
 void from_json(const Json& j, Frame& m);
 void to_json(Json& j, const IntentResult& m);
 void from_json(const Json& j, IntentResult& m);
+void to_json(Json& j, const QuickActionResult& m);
+void from_json(const Json& j, QuickActionResult& m);
 void to_json(Json& j, const Shortcuts& m);
 void from_json(const Json& j, Shortcuts& m);
 void to_json(Json& j, const ServiceRequest& m);

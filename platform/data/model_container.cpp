@@ -1,6 +1,11 @@
 #include "platform/data/model_container.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "platform/foundation/device_directory.h"
@@ -68,6 +73,42 @@ std::set<std::string> existingColumns(foundation::SqliteDatabase& db, const std:
   return names;
 }
 
+// The store's path as the user finds it in the device, or whole when it lies elsewhere.
+std::string shownPath(const std::filesystem::path& path) {
+  auto shown = path.lexically_relative(foundation::DeviceDirectory::location());
+  if (shown.empty() || *shown.begin() == "..") shown = path;
+  return shown.string();
+}
+
+ModelError unusableStore(const std::filesystem::path& path, const std::string& reason) {
+  return ModelError("The device's store " + shownPath(path) + " cannot be used (" + reason +
+                    "). Nothing was changed in it.");
+}
+
+// A file at the store's place is only taken as the store when it holds at least one of the
+// schema's tables: an empty file or database (a copy cut short, a file made by hand) or another
+// program's database would otherwise be filled with empty tables and shown as a store without
+// profiles or history, while what the user had is somewhere else.
+void requireOwnStore(foundation::SqliteDatabase& db, const Schema& schema,
+                     const std::filesystem::path& path) {
+  std::vector<std::string> tables;
+  {
+    auto statement = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (statement.step()) tables.push_back(statement.text(0));
+  }
+  for (const auto& entity : schema.entities()) {
+    if (std::find(tables.begin(), tables.end(), entity.description.name) != tables.end()) return;
+  }
+  throw unusableStore(
+      path, tables.empty() ? "it is an empty database" : "it is another program's database");
+}
+
+void removeStoreFiles(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(path.string() + suffix, ec);
+}
+
 }  // namespace
 
 std::filesystem::path ModelConfiguration::resolvedURL() const {
@@ -79,12 +120,20 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
     : schema_(std::move(schema)), configuration_(std::move(configuration)) {
   auto path = configuration_.resolvedURL();
   try {
-    if (configuration_.isReadOnly && !std::filesystem::exists(path)) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (configuration_.isReadOnly && !exists) {
       throw ModelError("The store does not exist: " + path.string());
     }
+    if (exists && std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::file_size(path, ec) == 0 && !ec) {
+      throw unusableStore(path, "the file is empty");
+    }
+    if (!exists) create(path);
     database_ = std::make_unique<foundation::SqliteDatabase>(
         path, configuration_.isReadOnly ? foundation::SqliteDatabase::Mode::readOnly
                                         : foundation::SqliteDatabase::Mode::readWrite);
+    requireOwnStore(*database_, schema_, path);
     {
       // Finished before the migration's write transaction: a statement still open holds a
       // read snapshot, and a write begun on a snapshot another program has since moved past
@@ -102,6 +151,28 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
 }
 
 ModelContainer::~ModelContainer() { mainContext_.reset(); }
+
+// A new store is made beside its place and linked there whole, with its tables: a program ended
+// while making it leaves no half-made store, which the next launch would take for a foreign one.
+// A store another program put there meanwhile is kept, not replaced.
+void ModelContainer::create(const std::filesystem::path& path) {
+  auto building = path;
+  building += ".new-" + std::to_string(::getpid());
+  removeStoreFiles(building);
+  database_ = std::make_unique<foundation::SqliteDatabase>(building);
+  storedVersion_ = 0;
+  migrate();
+  // The tables are in the log until a checkpoint; only the main file is linked.
+  database_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  database_.reset();
+  int linked = ::link(building.c_str(), path.c_str());
+  int error = errno;
+  removeStoreFiles(building);
+  if (linked != 0 && error != EEXIST) {
+    throw ModelError("The store could not be created at " + shownPath(path) + ": " +
+                     std::strerror(error));
+  }
+}
 
 // Lightweight migration: whatever an older build stored stays; what this schema adds is
 // created with its declared default. Columns an older schema had and this one dropped are left

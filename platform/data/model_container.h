@@ -30,8 +30,10 @@ struct ModelConfiguration {
 
 class ModelContainer {
  public:
-  // Throws ModelError when the store cannot be opened or brought up to the schema. The store
-  // file is never deleted or replaced.
+  // Throws ModelError when the store cannot be opened or brought up to the schema, and when the
+  // file at its place is not a store of this schema (an empty file or database, another
+  // program's database), naming the file and the reason. The store file is never deleted or
+  // replaced.
   explicit ModelContainer(Schema schema, ModelConfiguration configuration = {});
   ~ModelContainer();
   ModelContainer(const ModelContainer&) = delete;
@@ -51,6 +53,7 @@ class ModelContainer {
   const std::vector<std::size_t>& storedColumns(const std::string& entityName) const;
 
  private:
+  void create(const std::filesystem::path& path);
   void migrate();
   void readStoredColumns();
 

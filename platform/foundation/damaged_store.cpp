@@ -89,4 +89,11 @@ std::optional<std::string> unwritableStore(const std::vector<std::filesystem::pa
   return std::nullopt;
 }
 
+bool reportsFullDisk(const std::exception& error) {
+  // The stores pass on SQLite's own text for SQLITE_FULL; file writes the system's for ENOSPC.
+  std::string_view what = error.what();
+  return what.find(sqlite3_errstr(SQLITE_FULL)) != std::string_view::npos ||
+         what.find(std::strerror(ENOSPC)) != std::string_view::npos;
+}
+
 }  // namespace platform::foundation

@@ -5,6 +5,7 @@
 // reason, so that the program can say so instead of stopping at its first use. Nothing is
 // opened for writing, created or replaced.
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,5 +22,8 @@ std::optional<std::string> damagedStore();
 // program may not write): its path in the device and the reason. A store not made yet counts
 // when its folder cannot be written. None when every write can go through.
 std::optional<std::string> unwritableStore(const std::vector<std::filesystem::path>& others = {});
+
+// Whether `error` is a write refused because the device's disk is full (a store's or a file's).
+bool reportsFullDisk(const std::exception& error);
 
 }  // namespace platform::foundation

@@ -144,9 +144,12 @@ struct FixtureScreen {
   }
 };
 
-app::ShortcutItem quickAction(const std::string& title, const std::string& profile) {
+constexpr const char* kStartType = "com.example.fixture.start";
+
+app::ShortcutItem quickAction(const std::string& title, const std::string& profile,
+                              const std::string& type = kStartType) {
   app::ShortcutItem item;
-  item.type = "com.example.fixture.start";
+  item.type = type;
   item.localizedTitle = title;
   item.iconType = "play";
   item.userInfo = Json{{"profileId", profile}};
@@ -182,7 +185,8 @@ int main(int argc, char** argv) {
       [&](app::HostMessage m) {
         if (m.type == protocol::Launch::type) {
           app::Application::shared().setShortcutItems(
-              {quickAction("Start Reading", "A1"), quickAction("Start Deep Work", "B2")});
+              {quickAction("Start Reading", "A1"), quickAction("Start Deep Work", "B2"),
+               quickAction("Old Action", "C3", "com.example.fixture.retired")});
           record("Launched");
         } else if (m.type == protocol::Tick::type) {
           runtime.invalidate();
@@ -201,6 +205,8 @@ int main(int argc, char** argv) {
           record("Notification opened: " + response->identifier);
         } else if (auto action = m.as<protocol::QuickAction>()) {
           record("Quick action: " + action->actionType + " " + action->userInfo.dump());
+          // Taken only when it is an item of a kind this build still handles.
+          host.send(protocol::QuickActionResult{action->id, action->actionType == kStartType});
         } else if (murvi::device::fixtures::dispatchInput(runtime, m, "system fixture")) {
           // Delivered to the window.
         }

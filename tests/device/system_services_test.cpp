@@ -294,15 +294,20 @@ TEST_F(SystemServicesTest, TheAppSwitcherMakesTheAppInactiveThenActiveOrSendsItT
   EXPECT_TRUE(heard({"active", "inactive", "active", "inactive", "background", "active"}));
 }
 
-TEST_F(SystemServicesTest, AQuickActionLaunchesTheAppWithTheItemsUserInfo) {
-  ASSERT_TRUE(test::eventually([&] { return phone.host().shortcutItems().size() == 2; }));
+TEST_F(SystemServicesTest, AQuickActionLaunchesTheAppWithTheItemsUserInfoAndSaysWhetherItWasTaken) {
+  ASSERT_TRUE(test::eventually([&] { return phone.host().shortcutItems().size() == 3; }));
   EXPECT_EQ(phone.host().shortcutItems()[1].localizedTitle, "Start Deep Work");
   phone.host().quitApp();
 
   auto chosen = phone.host().performQuickAction(1);
-  EXPECT_TRUE(chosen.ok);
+  EXPECT_TRUE(chosen.ok) << chosen.message;
+  EXPECT_EQ(chosen.message, "Start Deep Work");
   EXPECT_TRUE(waitForLine(R"(Quick action: com.example.fixture.start {"profileId":"B2"})"));
-  auto missing = phone.host().performQuickAction(2);
+  auto refused = phone.host().performQuickAction(2);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message,
+            "device_test_system_app_fixture did not take the quick action Old Action.");
+  auto missing = phone.host().performQuickAction(3);
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.message, "There is no such quick action.");
 

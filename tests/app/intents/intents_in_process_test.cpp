@@ -170,7 +170,7 @@ struct KeptSettingsCase {
 class TimedStartTest : public IntentsInProcessTest,
                        public ::testing::WithParamInterface<KeptSettingsCase> {};
 
-TEST_P(TimedStartTest, ChangesOnlyTheTimerLengthInTheProfilesStoredSettings) {
+TEST_P(TimedStartTest, StoresTheLengthWithTheStopButtonShownAndKeepsTheOtherSettings) {
   const auto& c = GetParam();
   auto profile = addProfile("Deep Work", 0, c.strategy, c.stored);
   auto outcome = dispatcher.runtime().perform(
@@ -206,10 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        "ManualBlockingStrategy",
                                        std::nullopt,
                                        {{"durationInMinutes", 30}, {"hideStopButton", false}}},
-                      KeptSettingsCase{"TimerKeepsItsHiddenStopButton",
+                      KeptSettingsCase{"HiddenStopButtonIsShownAgain",
                                        "NFCTimerBlockingStrategy",
                                        R"({"durationInMinutes":60,"hideStopButton":true})",
-                                       {{"durationInMinutes", 30}, {"hideStopButton", true}}},
+                                       {{"durationInMinutes", 30}, {"hideStopButton", false}}},
                       KeptSettingsCase{"PauseKeepsItsLength",
                                        "NFCPauseTimerBlockingStrategy",
                                        R"({"pauseDurationInMinutes":10})",
@@ -241,6 +241,21 @@ TEST_F(IntentsInProcessTest, StartPhraseOffersTheProfileNamesReadAfterTheLastSav
   profile->setName("Evening");
   EXPECT_EQ(startPhrases()[2], "Start Reading in Murvi") << "not saved yet";
   context().save();
+  EXPECT_EQ(startPhrases(),
+            (std::vector<std::string>{"Start a profile in Murvi", "Start Deep Work in Murvi",
+                                      "Start Evening in Murvi", "Start blocking with Murvi"}));
+}
+
+TEST_F(IntentsInProcessTest, OnlySavesOfTheMainContextRefreshTheStartPhrases) {
+  auto profile = addProfile("Reading", 0);
+  platform::data::ModelContext other(*container);
+  auto copy = BlockedProfiles::findProfile(profile->id(), other);
+  ASSERT_TRUE(copy);
+  copy->setName("Evening");
+  other.save();
+  EXPECT_EQ(startPhrases()[1], "Start Reading in Murvi") << "a save of another context";
+
+  addProfile("Deep Work", 1);
   EXPECT_EQ(startPhrases(),
             (std::vector<std::string>{"Start a profile in Murvi", "Start Deep Work in Murvi",
                                       "Start Evening in Murvi", "Start blocking with Murvi"}));

@@ -84,11 +84,11 @@ TEST_F(BlockedProfileViewTest, ANameIsBoundedAndItsInvisibleControlCharactersAre
   auto& ui = showEditor(nullptr);
   ui.findIdentifier("profileName").type(std::string(100, 'a'));
   ui.settle();
-  EXPECT_FALSE(ui.hasIdentifier("profileNameTooLong")) << "100 characters are a name";
+  EXPECT_FALSE(ui.hasIdentifier("profileNameProblem")) << "100 characters are a name";
   ui.findIdentifier("profileName").type(std::string(101, 'a'));
   ui.settle();
   const std::string reason = "A profile name has at most 100 characters; this one has 101.";
-  EXPECT_EQ(ui.findIdentifier("profileNameTooLong").text(), reason);
+  EXPECT_EQ(ui.findIdentifier("profileNameProblem").text(), reason);
   saveButton().tap();
   ui.settle();
   auto alert = ui.presentation("Alert").findKind("AlertContent").props();
@@ -102,6 +102,19 @@ TEST_F(BlockedProfileViewTest, ANameIsBoundedAndItsInvisibleControlCharactersAre
   again.settle();
   EXPECT_FALSE(isOpen());
   EXPECT_EQ(storedNames(), std::vector<std::string>{"Deep[31mkroW Now"});
+}
+
+// A name of zero-width and control characters would be stored as a name nobody sees.
+TEST_F(BlockedProfileViewTest, ANameWithNothingVisibleIsRefused) {
+  auto& ui = showEditor(nullptr);
+  ui.findIdentifier("profileName").type("\xE2\x80\x8B\xE2\x80\x8D\x07");
+  ui.settle();
+  EXPECT_EQ(ui.findIdentifier("profileNameProblem").text(), "Name your profile.");
+  saveButton().tap();
+  ui.settle();
+  auto alert = ui.presentation("Alert").findKind("AlertContent").props();
+  EXPECT_EQ(alert["message"], "Name your profile.");
+  EXPECT_TRUE(storedNames().empty());
 }
 
 // A name stored before names were bounded still opens, shows, and stays while other fields are

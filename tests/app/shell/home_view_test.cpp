@@ -169,6 +169,41 @@ TEST_F(HomeViewTest, AQuickActionStartsItsProfileOnceAndClearsThePendingIdentifi
   EXPECT_EQ(QuickActionManager::shared().pendingProfileId.get(), std::nullopt);
 }
 
+// The scene delegate hands the system what the quick-action manager answered: taken only for a
+// start-profile item with a profile UUID.
+TEST_F(HomeViewTest, TheSystemHearsWhetherAQuickActionWasTaken) {
+  auto profile = addProfile("Work", 0);
+  show();
+  namespace protocol = platform::app::protocol;
+  struct Case {
+    std::string id;
+    std::string type;
+    foundation::Json userInfo;
+    bool handled;
+  };
+  const std::string start = "com.murvi.quickaction.startProfile";
+  for (const auto& c : std::vector<Case>{
+           {"another type",
+            "com.murvi.quickaction.other",
+            {{"profileId", profile->id().uuidString()}},
+            false},
+           {"no identifier", start, foundation::Json::object(), false},
+           {"not a UUID", start, {{"profileId", "Work"}}, false},
+           {"its profile", start, {{"profileId", profile->id().uuidString()}}, true},
+       }) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(app->handle(
+        platform::app::HostMessage::from(protocol::QuickAction{c.type, c.userInfo, c.id})));
+    const auto& replies = platform::app::Application::shared().replies();
+    ASSERT_FALSE(replies.empty());
+    auto answer = replies.back().as<protocol::QuickActionResult>();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, (protocol::QuickActionResult{c.id, c.handled}));
+  }
+  ui->settle();
+  EXPECT_TRUE(StrategyManager::shared().isBlocking());
+}
+
 TEST_F(HomeViewTest, AColdLaunchQuickActionWaitsForTheProfilesBeforeStarting) {
   // Chosen before the window exists and before any profile is stored.
   auto id = foundation::UUID();

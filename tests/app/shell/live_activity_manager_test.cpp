@@ -239,6 +239,30 @@ TEST_F(LiveActivityManagerTest, AnActivityEndedOutsideTheProgramGivesWayToANewOn
   }
 }
 
+// Each return to the app loads the running session again and asks for its activity: one the
+// user swiped away must not come back during that session.
+TEST_F(LiveActivityManagerTest, AnActivityDismissedDuringItsSessionStaysAwayUntilTheNextSession) {
+  LiveActivityManager manager;
+  auto current = session(true);
+  manager.startActivity(current);
+  widgets::LiveActivityCenter::end(manager.storedActivityId(), std::nullopt,
+                                   widgets::ActivityDismissalPolicy::immediate);
+  for (int load = 0; load < 2; ++load) {
+    manager.startActivity(current);
+    drain();
+    EXPECT_TRUE(running().empty());
+    EXPECT_FALSE(manager.currentActivity.get());
+    EXPECT_EQ(manager.storedActivityId(), "");
+  }
+
+  manager.endActivity();
+  manager.startActivity(session(true));
+  drain();
+  ASSERT_EQ(running().size(), 1u);
+  EXPECT_EQ(running()[0].state, widgets::ActivityState::active);
+  EXPECT_EQ(manager.storedActivityId(), running()[0].id);
+}
+
 TEST_F(LiveActivityManagerTest, EndDismissesAtOnceAndForgetsTheActivityAndASecondEndDoesNothing) {
   LiveActivityManager manager;
   manager.startActivity(session(true));

@@ -42,9 +42,37 @@ TEST(ProfileName, ANameHasAtMostOneHundredCharactersCountedAsCodePoints) {
             "A profile name has at most 100 characters; this one has 1000000.");
 }
 
+TEST(ProfileName, ANameOfOnlyControlAndZeroWidthCharactersIsRefused) {
+  struct Case {
+    const char* typed;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"\xE2\x80\x8B", true},                          // zero-width space
+      {"\xE2\x80\x8C\xE2\x80\x8D\xEF\xBB\xBF", true},  // non-joiner, joiner, BOM
+      {"\xE2\x81\xA0\xC2\xAD", true},                  // word joiner, soft hyphen
+      {"\x01\x1B\x7F", true},
+      {"\n\t\r", true},
+      {"\xE2\x80\xAE\xE2\x80\x8F", true},  // right-to-left override and mark
+      {"\xF3\xA0\x80\x81", true},          // a tag character
+      {"", false},                         // the screens keep an empty name from a save
+      {" ", false},                        // spaces are a name
+      {"\xE2\x80\x8B"
+       "A",
+       false},
+      {"\xF0\x9F\x93\xB5", false},
+      {"\xFF", false},  // a byte that is no character is drawn as one
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProfileName::problem(c.typed),
+              c.refused ? std::optional<std::string>("Name your profile.") : std::nullopt)
+        << c.typed;
+  }
+}
+
 class ProfileNameStoreTest : public ModelStoreTest {};
 
-TEST_F(ProfileNameStoreTest, ADuplicateIsRefusedANameTooLongAndStoresItCleaned) {
+TEST_F(ProfileNameStoreTest, ADuplicateIsRefusedANameTooLongOrInvisibleAndStoresItCleaned) {
   BlockedProfiles::Parameters in;
   in.name = std::string(100, 'n');
   in.blockingStrategyId = "ManualBlockingStrategy";
@@ -56,6 +84,13 @@ TEST_F(ProfileNameStoreTest, ADuplicateIsRefusedANameTooLongAndStoresItCleaned) 
     ADD_FAILURE() << "duplicated";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "A profile name has at most 100 characters; this one has 105.");
+  }
+  EXPECT_EQ(BlockedProfiles::fetchProfiles(context()).size(), 1u);
+  try {
+    BlockedProfiles::duplicateProfile(source, context(), "\xE2\x80\x8B\x1B", nullptr);
+    ADD_FAILURE() << "duplicated with a name nobody can see";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Name your profile.");
   }
   EXPECT_EQ(BlockedProfiles::fetchProfiles(context()).size(), 1u);
   auto copy = BlockedProfiles::duplicateProfile(source, context(), "Copy\x1B\xE2\x80\xAE", nullptr);

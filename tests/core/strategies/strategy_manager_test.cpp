@@ -9,6 +9,8 @@
 #include "core/strategies/nfc_blocking_strategy.h"
 #include "core/strategies/pause_active_session_error.h"
 #include "platform/foundation/date_formatter.h"
+#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/user_defaults.h"
 #include "strategy_manager_fixture.h"
 
 namespace murvi::testing {
@@ -99,6 +101,32 @@ TEST_F(StrategyManagerTest, ProfileWithoutStrategyIdentifierStartsAndStopsAsAnNF
 
   manager.stopBlocking(context());
   reader.hold("04AABB");
+  drain();
+  EXPECT_EQ(manager.activeSession.get(), nullptr);
+  EXPECT_TRUE(runningSessions().empty());
+}
+
+// An identifier no strategy answers to (a strategy an older or newer build had) means NFC: the
+// tag read after the start returned still reaches a strategy and its reader.
+TEST_F(StrategyManagerTest, ProfileWhoseStrategyIsUnknownStartsAndStopsByTheTagReadAfterwards) {
+  auto profile = addProfile("RetiredBlockingStrategy");
+  profile->setName("Desk");
+  manager.startBlocking(context(), profile);
+  auto strategy = std::dynamic_pointer_cast<CodeStopBlockingStrategy>(
+      StrategyManager::getStrategyFromId("RetiredBlockingStrategy"));
+  ASSERT_NE(strategy, nullptr);
+  auto* reader = dynamic_cast<FakeNFCScanner*>(strategy->nfcScanner());
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(reader->profileNames, std::vector<std::string>{"Desk"})
+      << "the start asked this reader";
+  reader->hold("04C0FFEE");
+  drain();
+  auto session = manager.activeSession.get();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->tag(), "04C0FFEE");
+
+  manager.stopBlocking(context());
+  reader->hold("04C0FFEE");
   drain();
   EXPECT_EQ(manager.activeSession.get(), nullptr);
   EXPECT_TRUE(runningSessions().empty());
@@ -519,6 +547,44 @@ TEST_F(StrategyManagerTest, ASharedRecordTheStoreCannotTakeReloadsOnceNotEverySe
 
 // --- Load, import and timer ---
 
+// A full disk refuses every write of the app group's defaults and of the session store; what is
+// stored still reads.
+void fillDisk(platform::data::ModelContainer& container) {
+  const std::string refuse = " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+  foundation::SqliteDatabase group(foundation::UserDefaults::group().file());
+  for (const char* write : {"INSERT", "UPDATE", "DELETE"}) {
+    group.exec(std::string("CREATE TRIGGER full_") + write + " BEFORE " + write + " ON defaults" +
+               refuse);
+    container.database().exec(std::string("CREATE TEMP TRIGGER full_") + write + " BEFORE " +
+                              write + " ON BlockedProfileSession" + refuse);
+  }
+}
+
+TEST_F(StrategyManagerTest, ALoadDuringABreakOnAFullDiskKeepsTheSessionAndSaysTheDiskIsFull) {
+  auto profile = manualProfile();
+  profile->setEnableBreaks(true);
+  profile->setBreakTimeInMinutes(15);
+  auto session = startManual(profile);
+  manager.startBreak(context());
+  drain();
+  ASSERT_TRUE(manager.isBreakActive());
+  fillDisk(*container);
+
+  EXPECT_NO_THROW(manager.loadActiveSession(context()));
+
+  EXPECT_EQ(manager.errorMessage.get(), std::string(StrategyManager::kDiskFullMessage));
+  EXPECT_EQ(manager.activeSession.get(), session);
+  EXPECT_TRUE(manager.isBreakActive());
+  EXPECT_TRUE(manager.timer.get());
+
+  // The break ends while the disk is still full: the ticks that try to end it keep going.
+  foundation::Clock::advance(15 * 60 + 1);
+  EXPECT_NO_THROW(drain());
+  foundation::Clock::advance(1);
+  EXPECT_NO_THROW(drain());
+  EXPECT_TRUE(manager.timer.get());
+}
+
 TEST_F(StrategyManagerTest, LoadImportsSessionsTheMonitorEndedAndKeepsOnesItAppendsMeanwhile) {
   auto profile = manualProfile();
   auto running = BlockedProfileSession::create("tag", profile, false);
@@ -689,6 +755,27 @@ TEST_F(StrategyManagerTest, LastEmergencyUnblockEndsAHardModeSessionOnceAndSched
   drain();
   manager.useEmergencyUnblock(context());
   EXPECT_EQ(runningSessions().size(), 1u) << "no unblocks left";
+}
+
+// The program can be ended right after any write: once the session's end is in the store, the
+// unblock must already be spent.
+TEST_F(StrategyManagerTest, AnEmergencyUnblockIsSpentBeforeTheSessionsEndIsSaved) {
+  auto session = startManual(manualProfile());
+  ASSERT_NE(session, nullptr);
+  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(2);
+  std::optional<std::int64_t> countWhenTheEndWasSaved;
+  auto saves = platform::data::ModelContext::observeDidSave([&](const auto&) {
+    if (session->endTime() && !countWhenTheEndWasSaved)
+      countWhenTheEndWasSaved = manager.emergencyUnblocks().emergencyUnblocksRemaining();
+  });
+
+  manager.useEmergencyUnblock(context());
+  drain();
+
+  ASSERT_TRUE(countWhenTheEndWasSaved) << "the stop saves the session's end";
+  EXPECT_EQ(*countWhenTheEndWasSaved, 1);
+  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 1);
+  EXPECT_TRUE(runningSessions().empty());
 }
 
 TEST_F(StrategyManagerTest, EmergencyUnblockNeedsAPositiveCounterAndARunningSession) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/foundation/device_directory.h"
@@ -160,4 +161,66 @@ TEST(ModelContainer, OpensWhileAnotherProgramKeepsWritingTheStore) {
   done = true;
   writer.join();
   EXPECT_EQ(failures, 0) << lastError;
+}
+
+// A file at the store's place that holds none of the schema's tables is not taken for a new,
+// empty store: what the user had would look lost. It is named with the reason and left as it
+// was, also by a read-only open.
+TEST(ModelContainer, AnEmptyOrForeignFileAtTheStoresPlaceIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty file",
+       [](const auto& path) { platform::foundation::writeFileAtomically(path, std::string()); },
+       "the file is empty"},
+      {"empty database",
+       [](const auto& path) {
+         SqliteDatabase db(path);
+         db.exec("CREATE TABLE scratch (a); DROP TABLE scratch");
+       },
+       "it is an empty database"},
+      {"another program's database",
+       [](const auto& path) {
+         SqliteDatabase db(path);
+         db.exec("CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ada')");
+       },
+       "it is another program's database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDeviceDirectory device;
+    auto path = ModelConfiguration{}.resolvedURL();
+    c.make(path);
+    auto before = platform::foundation::readFile(path);
+    for (bool readOnly : {false, true}) {
+      try {
+        ModelContainer container(testSchema(), {{}, readOnly});
+        ADD_FAILURE() << "opened as a store, read-only: " << readOnly;
+      } catch (const ModelError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string("The device's store ") +
+                                             "containers/group/default.store cannot be used (" +
+                                             c.reason + "). Nothing was changed in it.");
+      }
+    }
+    EXPECT_EQ(platform::foundation::readFile(path), before);
+  }
+}
+
+// A new store appears at its place whole, with its tables, or not at all.
+TEST(ModelContainer, ANewStoreIsMadeBesideItsPlaceAndOpensAgainWithItsData) {
+  ScopedDeviceDirectory device;
+  auto path = ModelConfiguration{}.resolvedURL();
+  {
+    ModelContainer container(testSchema());
+    container.mainContext().insert(Folder::make("F", 1));
+    container.mainContext().save();
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+  }
+  ModelContainer again(testSchema());
+  ASSERT_EQ(again.mainContext().fetch<Folder>().size(), 1u);
 }
