@@ -1,41 +1,72 @@
 #include "app/editor/blocked_profile_notifications_fields.h"
 
-#include <cctype>
-#include <limits>
+#include <unicode/fmtable.h>
+#include <unicode/numfmt.h>
+#include <unicode/parsepos.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
 
 #include "app/editor/profile_field_rows.h"
 #include "app/editor/profile_form_texts.h"
 #include "app/ui/theme_manager.h"
 #include "app/unlock/open_app_settings.h"
 #include "core/strategies/strategy_manager.h"
+#include "platform/foundation/locale.h"
 
 namespace murvi {
 
 using namespace platform::ui;
 using Fields = BlockedProfileNotificationsFields;
 
-std::string Fields::minutesText(std::int64_t minutes) { return std::to_string(minutes); }
+namespace {
+
+// The whole-number format of the user's current locale ("1,200" in English, "1.200" in
+// German), made again when the locale changes.
+icu::NumberFormat* wholeNumberFormat() {
+  thread_local std::unique_ptr<icu::NumberFormat> format;
+  thread_local std::optional<std::uint64_t> madeFor;
+  const auto generation = platform::foundation::Locale::currentChangeCount();
+  if (!format || madeFor != generation) {
+    UErrorCode status = U_ZERO_ERROR;
+    format.reset(icu::NumberFormat::createInstance(
+        icu::Locale(platform::foundation::Locale::current().identifier().c_str()), status));
+    if (U_FAILURE(status)) format.reset();
+    if (format) format->setMaximumFractionDigits(0);
+    madeFor = generation;
+  }
+  return format.get();
+}
+
+}  // namespace
+
+std::string Fields::minutesText(std::int64_t minutes) {
+  auto* format = wholeNumberFormat();
+  if (!format) return std::to_string(minutes);
+  icu::UnicodeString text;
+  format->format(static_cast<int64_t>(minutes), text);
+  std::string out;
+  return text.toUTF8String(out);
+}
 
 std::optional<std::int64_t> Fields::parseMinutes(const std::string& text) {
-  std::string digits;
-  bool negative = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits.push_back(c);
-    } else if (c == '-' && digits.empty() && !negative) {
-      negative = true;
-    } else if ((c == ',' || c == ' ') && !digits.empty()) {
-      continue;  // grouping separators as the locale writes them
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits.empty()) return std::nullopt;
-  // Longer than any count of minutes the field could mean; refusing it keeps the number whole.
-  if (digits.size() > 15) return std::nullopt;
-  auto value = static_cast<std::int64_t>(std::stoll(digits));
-  return negative ? -value : value;
+  auto* format = wholeNumberFormat();
+  if (!format) return std::nullopt;
+  const auto input = icu::UnicodeString::fromUTF8(text).trim();
+  if (input.isEmpty()) return std::nullopt;
+  icu::Formattable number;
+  icu::ParsePosition position(0);
+  format->parse(input, number, position);
+  // Text after the number makes the whole text no number.
+  if (position.getIndex() != input.length()) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  const double value = number.getDouble(status);
+  // A count too large for the field is no count of minutes either.
+  if (U_FAILURE(status) || !std::isfinite(value) || std::fabs(value) >= 1e15) return std::nullopt;
+  // The whole-number format reads "1.5" in English as 1, as it drops any fraction.
+  return static_cast<std::int64_t>(std::trunc(value));
 }
 
 View Fields::body(Context& ctx) const {

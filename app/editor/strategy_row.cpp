@@ -7,9 +7,10 @@ namespace murvi {
 using namespace platform::ui;
 
 View BlockingStrategyIconImage(const BlockingStrategy* strategy) {
-  auto sticker =
-      strategy ? strategy->stickerImageName() : BlockingStrategy::stickerImageName(std::nullopt);
-  return AssetImage(sticker).resizable().scaledToFit();
+  // Without a strategy the product's own sticker stands in, not any one strategy's.
+  return AssetImage(strategy ? strategy->stickerImageName() : std::string("MurviStickerLogo"))
+      .resizable()
+      .scaledToFit();
 }
 
 namespace {

@@ -7,7 +7,8 @@
 #include "app/home/four_week_heatmap_view.h"
 #include "app/home/habit_chart_type.h"
 #include "app/home/profile_activity_view.h"
-#include "app/home/profile_screens.h"
+#include "app/insights/monthly_session_chart.h"
+#include "app/insights/weekly_session_chart.h"
 #include "app/ui/section_title.h"
 #include "platform/foundation/user_defaults.h"
 
@@ -24,6 +25,22 @@ struct DaySelection {
   std::optional<Date> date;
   std::vector<DashboardProfileActivity> profiles;
 };
+
+// The weekly and monthly charts' models live with the card, so that switching the chart type and
+// back finds each where it was left. They are made from the card's profiles when first shown,
+// and anew when the list of profiles changes.
+struct ChartModels {
+  std::string profilesKey;
+  std::shared_ptr<WeeklyInsightsUtil> weekly;
+  std::shared_ptr<MonthlyInsightsUtil> monthly;
+};
+
+std::string profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
+  std::string key;
+  for (const auto& p : profiles)
+    if (p) key += p->id().uuidString();
+  return key;
+}
 
 // A binding to a stored setting of the standard defaults; `writes` makes a write redraw.
 Binding<bool> storedBool(const char* key, bool fallback, Binding<int> writes) {
@@ -64,7 +81,16 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
   const bool shown = showHabitTracker.get();
   const auto chosen = selection.get();
 
+  auto selectedWeekDay =
+      ctx.state<std::optional<WeeklyDayAggregate>>("selectedWeekDay", std::nullopt);
+  auto selectedMonthDay =
+      ctx.state<std::optional<MonthlyDayAggregate>>("selectedMonthDay", std::nullopt);
+  auto models =
+      ctx.state<std::shared_ptr<ChartModels>>("chartModels", std::make_shared<ChartModels>()).get();
   auto profiles = this->profiles;
+  const std::string key = profilesKey(profiles);
+  if (models->profilesKey != key) *models = ChartModels{key, nullptr, nullptr};
+
   auto choose = [selection, profiles](std::optional<Date> day) {
     auto next = std::make_shared<DaySelection>();
     if (day) {
@@ -73,11 +99,13 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
     }
     selection.set(next);
   };
-  auto heatmapDayChosen = [selection, choose](Date day) {
+  auto heatmapDayChosen = [selection, choose, selectedWeekDay, selectedMonthDay](Date day) {
     auto current = selection.get();
-    // A second tap on the chosen day clears every selection.
+    // A second tap on the chosen day clears every selection, the charts' picks included.
     if (current->date && *current->date == day) {
       choose(std::nullopt);
+      selectedWeekDay.set(std::nullopt);
+      selectedMonthDay.set(std::nullopt);
       return;
     }
     choose(day);
@@ -86,10 +114,20 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
   View chart;
   switch (type) {
     case HabitChartType::weekly:
-      chart = ProfileScreens::weeklyChart(profiles, choose).fixedSize(false, true).padding(16);
+      if (!models->weekly) models->weekly = std::make_shared<WeeklyInsightsUtil>(profiles);
+      chart = embed(WeeklySessionChart{models->weekly, selectedWeekDay, choose})
+                  .id(Json(key))
+                  .identifier("weeklyChart")
+                  .fixedSize(false, true)
+                  .padding(16);
       break;
     case HabitChartType::monthly:
-      chart = ProfileScreens::monthlyChart(profiles, choose).fixedSize(false, true).padding(16);
+      if (!models->monthly) models->monthly = std::make_shared<MonthlyInsightsUtil>(profiles);
+      chart = embed(MonthlySessionChart{models->monthly, selectedMonthDay, choose})
+                  .id(Json(key))
+                  .identifier("monthlyChart")
+                  .fixedSize(false, true)
+                  .padding(16);
       break;
     case HabitChartType::fourWeek:
       chart = FourWeekHeatmapView{sessions, chosen->date, heatmapDayChosen,
@@ -123,6 +161,14 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
                    .presentationDetents({Detent::medium(), Detent::large()});
              });
 
+  // Models made anew start on today's date: a pick in the old ones no longer stands.
+  card = card.onChangeJson(
+      Json(key),
+      [selectedWeekDay, selectedMonthDay](const Json&, const Json&) {
+        selectedWeekDay.set(std::nullopt);
+        selectedMonthDay.set(std::nullopt);
+      },
+      false);
   return VStack({HStack({SectionTitle{"Activity", std::string("Manage"),
                                       [showingConfiguration] { showingConfiguration.set(true); },
                                       std::string("chart.line.uptrend.xyaxis")}

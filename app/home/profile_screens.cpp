@@ -1,7 +1,6 @@
 #include "app/home/profile_screens.h"
 
 #include "app/home/welcome.h"
-#include "app/insights/hosted_session_charts.h"
 #include "app/insights/profile_insights_content.h"
 #include "app/insights/profile_insights_view.h"
 #include "app/profiles/blocked_profile_list_view.h"
@@ -55,32 +54,5 @@ View ProfileScreens::settings(platform::data::ModelContext* context) {
 }
 
 View ProfileScreens::support() { return embed(SupportView{}); }
-
-namespace {
-
-// The charts own their computation over the profiles they were made with; a changed list of
-// profiles makes a new chart.
-Json profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
-  std::string key;
-  for (const auto& p : profiles)
-    if (p) key += p->id().uuidString();
-  return Json(key);
-}
-
-}  // namespace
-
-View ProfileScreens::weeklyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
-                                 OnChartDate onDateSelected) {
-  return embed(HostedWeeklySessionChart{profiles, std::move(onDateSelected)})
-      .id(profilesKey(profiles))
-      .identifier("weeklyChart");
-}
-
-View ProfileScreens::monthlyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
-                                  OnChartDate onDateSelected) {
-  return embed(HostedMonthlySessionChart{profiles, std::move(onDateSelected)})
-      .id(profilesKey(profiles))
-      .identifier("monthlyChart");
-}
 
 }  // namespace murvi

@@ -39,14 +39,6 @@ struct ProfileScreens {
   // `context` is the shared container's main context, which the repair of stuck blocking needs.
   static platform::ui::View settings(platform::data::ModelContext* context);
   static platform::ui::View support();
-
-  // The activity card's two other charts; `onDateSelected` gets a chosen day, or none when the
-  // chart's selection is cleared.
-  using OnChartDate = std::function<void(std::optional<Date>)>;
-  static platform::ui::View weeklyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
-                                        OnChartDate onDateSelected);
-  static platform::ui::View monthlyChart(const std::vector<BlockedProfiles::Ptr>& profiles,
-                                         OnChartDate onDateSelected);
 };
 
 }  // namespace murvi

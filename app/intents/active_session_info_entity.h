@@ -33,6 +33,10 @@ struct ActiveSessionInfoEntity {
   static platform::intents::TypeDisplayRepresentation typeDisplayRepresentation() {
     return {"Active Session Info"};
   }
+  // Keyed as the entity's JSON form writes them.
+  static std::vector<platform::intents::EntityPropertyDescription> properties() {
+    return {{"profileName", "Profile Name"}, {"startedAt", "Started At"}, {"endsAt", "Ends At"}};
+  }
   static std::unique_ptr<platform::intents::EntityQuery<ActiveSessionInfoEntity>> defaultQuery();
 
   bool operator==(const ActiveSessionInfoEntity&) const = default;

@@ -29,6 +29,10 @@ struct BlockedProfileEntity {
   static platform::intents::TypeDisplayRepresentation typeDisplayRepresentation() {
     return {"Profile"};
   }
+  // Keyed as the entity's JSON form writes them.
+  static std::vector<platform::intents::EntityPropertyDescription> properties() {
+    return {{"name", "Name"}};
+  }
   static std::unique_ptr<platform::intents::EntityQuery<BlockedProfileEntity>> defaultQuery();
 
   bool operator==(const BlockedProfileEntity&) const = default;

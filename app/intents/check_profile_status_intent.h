@@ -15,7 +15,8 @@ class CheckProfileStatusIntent : public platform::intents::AppIntent {
     return {.typeName = "CheckProfileStatusIntent",
             .title = "Murvi Profile Status",
             .openAppWhenRun = false,
-            .isDiscoverable = true};
+            .isDiscoverable = true,
+            .parameterSummary = "Check whether ${profile} is active"};
   }
 
   ModelContainerDependency modelContainer;

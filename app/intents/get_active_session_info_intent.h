@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/intents/active_session_info_entity.h"
 #include "app/intents/model_container_dependency.h"
 #include "platform/intents/app_intent.h"
 
@@ -14,7 +15,8 @@ class GetActiveSessionInfoIntent : public platform::intents::AppIntent {
     return {.typeName = "GetActiveSessionInfoIntent",
             .title = "Get Active Session Info",
             .openAppWhenRun = false,
-            .isDiscoverable = true};
+            .isDiscoverable = true,
+            .returnedEntity = platform::intents::entityTypeDescription<ActiveSessionInfoEntity>()};
   }
 
   ModelContainerDependency modelContainer;

@@ -301,7 +301,7 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                            ? std::vector<View>{resetBlock(*this)}
                            : sessionButtons(*this, session, now, showEmergencyView);
 
-  const bool accessibilitySize = ctx.env(isAccessibilityTextSize);
+  const bool accessibilitySize = isAccessibilitySize(ctx.dynamicTypeSize());
   View screen =
       VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center),
               // Stacked from the top with room between the petals and the details, so the

@@ -18,10 +18,6 @@ namespace murvi {
 
 class BlockedProfileSession;
 
-// True where the user chose one of the accessibility text sizes.
-inline const platform::ui::EnvironmentKey<bool> isAccessibilityTextSize{
-    "murvi.isAccessibilityTextSize", false};
-
 struct ActiveProfileSessionView {
   BlockedProfiles::Ptr profile;
   double elapsedTime = 0;

@@ -18,9 +18,13 @@ View ContentSizedSheetPresentation::body(Context& ctx) const {
   auto reports = ctx.state<std::map<std::string, double>>("reports", {});
 
   SheetContentHeightKey::Reporter reporter = [contentHeight, selectedDetent, reports](
-                                                 const std::string& from, double height) {
+                                                 const std::string& from,
+                                                 std::optional<double> height) {
     auto all = reports.get();
-    all[from] = height;
+    if (height)
+      all[from] = *height;
+    else if (!all.erase(from))
+      return;
     reports.set(all);
     double combined = SheetContentHeightKey::defaultValue;
     bool first = true;

@@ -36,7 +36,10 @@ View ContentSizedSheetScrollView::body(Context& ctx) const {
           [report, reporter](const Json&, const Json& height) {
             if (report && height.is_number()) report(reporter, height.get<double>());
           },
-          true);
+          true)
+      .onDisappear([report, reporter] {
+        if (report) report(reporter, std::nullopt);
+      });
 }
 
 }  // namespace murvi

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ui/environment.h"
@@ -15,8 +16,9 @@ struct SheetContentHeightKey {
   static constexpr double defaultValue = 0;
   static double reduce(double value, double next) { return std::max(value, next); }
 
-  // (identity of the reporting view, height in points)
-  using Reporter = std::function<void(const std::string& reporter, double height)>;
+  // (identity of the reporting view, height in points); none when the view has left the sheet,
+  // so that its last height no longer counts.
+  using Reporter = std::function<void(const std::string& reporter, std::optional<double> height)>;
   static inline const platform::ui::EnvironmentKey<Reporter> reporter{"murvi.sheetContentHeight",
                                                                       nullptr};
 };

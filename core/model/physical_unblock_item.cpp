@@ -1,14 +1,18 @@
 #include "core/model/physical_unblock_item.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "core/model/trimmed_text.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/foundation/unicode_text.h"
 #include "platform/foundation/url.h"
 
 namespace murvi {
 namespace foundation = platform::foundation;
 namespace coding = foundation::coding;
+namespace unicode = foundation::unicode;
 using foundation::Json;
 using foundation::UUID;
 using Type = PhysicalUnblockItem::PhysicalUnblockType;
@@ -20,16 +24,39 @@ std::string asciiLowercased(std::string text) {
   return text;
 }
 
-// Lower-cases a percent-encoded host while leaving its escapes as written, so the result is
-// what setting the decoded host in lower case would encode again.
+bool isHostCharacter(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return c != 0 && std::strchr("-._~!$&'()*+,;=", c) != nullptr;
+}
+
+// The host as setting its decoded text in lower case stores it: an escaped letter comes out as
+// the plain lower-case letter, and what a host cannot hold plainly is escaped again. An IP
+// literal, or a host whose escapes are no UTF-8 text, only has its plain letters lower-cased.
 std::string lowercasedEncodedHost(const std::string& host) {
-  std::string out = host;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '%') {
-      i += 2;
-      continue;
+  auto decoded = host.starts_with('[') ? std::nullopt : foundation::removingPercentEncoding(host);
+  const bool text = decoded && std::ranges::all_of(unicode::codePoints(*decoded),
+                                                   [](const auto& p) { return p.valid; });
+  if (!text) {
+    std::string out = host;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i] == '%') {
+        i += 2;
+        continue;
+      }
+      out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
     }
-    out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
+    return out;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : unicode::lowercased(*decoded)) {
+    if (isHostCharacter(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
   }
   return out;
 }

@@ -63,7 +63,8 @@ std::pair<std::string_view, std::size_t> trimmed(std::string_view hex) {
   std::string_view stripped =
       first < last ? hex.substr(points[first].begin, points[last - 1].end - points[first].begin)
                    : std::string_view();
-  return {stripped, last - first};
+  // Characters as a user counts them: a letter with its accents is one.
+  return {stripped, unicode::graphemeClusterCount(stripped)};
 }
 
 }  // namespace

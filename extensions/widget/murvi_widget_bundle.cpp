@@ -10,6 +10,7 @@
 #include "extensions/widget/controls/murvi_live_activity_views.h"
 #include "extensions/widget/controls/session_controls.h"
 #include "extensions/widget/home_widget/profile_control_widget.h"
+#include "extensions/widget/home_widget/profile_selection_intent.h"
 #include "extensions/widget/home_widget/profile_widget_entry_view.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
@@ -200,6 +201,16 @@ Json controls(const Request& r) {
     ProfileSessionControlConfiguration configuration;
     if (auto p = r.params.find("profile"); p != r.params.end() && !p->second.empty()) {
       configuration.profile = WidgetProfileEntity{p->second, ""};
+      // The system hands the gallery the entity the user chose, name and all; here the
+      // parameter names it by identifier, so its name comes from the store. A profile that is
+      // gone, or a store that cannot be read, leaves the name empty.
+      if (r.preview) {
+        try {
+          auto found = WidgetProfileQuery().entitiesFor({p->second});
+          if (!found.empty()) configuration.profile = found.front();
+        } catch (const std::exception&) {
+        }
+      }
     }
     if (auto i = r.params.find("icon"); i != r.params.end()) {
       auto icon = murviControlIconFromRawValue(i->second);

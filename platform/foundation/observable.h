@@ -1,9 +1,10 @@
 #pragma once
 // Observable managers: a manager derives from Observable and keeps its published state in
-// Published<T> members. Setting a member notifies every subscriber; the runtime subscribes
-// for each screen that reads the manager (from the environment or through Context::observe),
-// so those screens are evaluated again. It lives below the interface layer so that the core
-// managers publish their state without linking it.
+// Published<T> members. Setting a member notifies every subscriber, before the value changes
+// as the platform's publisher does (a subscriber that reads the member still sees the old one); the
+// runtime subscribes for each screen that reads the manager (from the environment or through
+// Context::observe), so those screens are evaluated again. It lives below the interface layer so
+// that the core managers publish their state without linking it.
 
 #include <functional>
 #include <map>
@@ -67,20 +68,20 @@ class Published {
   operator const T&() const { return value_; }  // NOLINT: reads like the member it stands for
 
   // Every assignment announces a change, as the platform's publisher does, even when the
-  // value is equal.
+  // value is equal; the announcement comes first.
   void set(T value) {
-    value_ = std::move(value);
     owner_->objectWillChange();
+    value_ = std::move(value);
   }
   Published& operator=(T value) {
     set(std::move(value));
     return *this;
   }
-  // Edits the value in place, then announces the change.
+  // Announces the change, then edits the value in place.
   template <class F>
   void modify(F&& edit) {
-    edit(value_);
     owner_->objectWillChange();
+    edit(value_);
   }
 
   // A binding through this member; the manager must outlive the views that hold it.

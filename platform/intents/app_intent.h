@@ -27,6 +27,9 @@ struct IntentDescription {
   // The sentence Shortcuts shows for the action, with "${key}" where a parameter's value goes;
   // none shows the title and every parameter below it.
   std::optional<std::string> parameterSummary = std::nullopt;
+  // The entity type of the value `perform` returns, when it returns an entity
+  // (entityTypeDescription<E>()); later steps of a shortcut pick its properties.
+  std::optional<EntityTypeDescription> returnedEntity = std::nullopt;
 };
 
 struct IntentResult;

@@ -41,6 +41,13 @@ std::string replacing(std::string text, const std::string& token, const std::str
   return text;
 }
 
+// {"name": "Profile", "properties": [{"key": "name", "title": "Name"}]}
+Json entityJson(const EntityTypeDescription& type) {
+  Json properties = Json::array();
+  for (const auto& p : type.properties) properties.push_back({{"key", p.key}, {"title", p.title}});
+  return {{"name", type.name}, {"properties", properties}};
+}
+
 }  // namespace
 
 void to_json(Json& j, const ShortcutListing& s) {
@@ -60,6 +67,12 @@ void to_json(Json& j, const ShortcutListing& s) {
                    {"summary", s.action->summary},
                    {"additionalParameters", parameters},
                    {"isLiveActivityIntent", s.action->isLiveActivityIntent}};
+    if (!s.action->parameterEntities.empty()) {
+      Json entities = Json::object();
+      for (const auto& [key, type] : s.action->parameterEntities) entities[key] = entityJson(type);
+      j["action"]["parameterEntities"] = entities;
+    }
+    if (s.action->returnedEntity) j["action"]["returns"] = entityJson(*s.action->returnedEntity);
   }
 }
 
@@ -123,9 +136,11 @@ std::optional<IntentPresentation> AppIntentsRuntime::presentation(
   p.title = d.title;
   p.summary = d.parameterSummary.value_or(d.title);
   p.isLiveActivityIntent = d.isLiveActivityIntent;
+  p.returnedEntity = d.returnedEntity;
   auto named = d.parameterSummary ? parameterKeys(*d.parameterSummary) : std::vector<std::string>{};
   auto intent = type->second.make();
   for (const auto& binding : intent->parameters()) {
+    if (binding.entityType) p.parameterEntities[binding.key] = *binding.entityType;
     if (std::find(named.begin(), named.end(), binding.key) != named.end()) {
       p.summary =
           replacing(p.summary, "${" + binding.key + "}", "\u2039" + binding.title + "\u203a");

@@ -35,6 +35,10 @@ struct IntentPresentation {
   std::string title;
   std::string summary;                          // the title when the intent declares none
   std::vector<Parameter> additionalParameters;  // those the summary does not name
+  // The entity types of the parameters, by parameter key, and of the returned value, each with
+  // the properties Shortcuts offers of it.
+  std::map<std::string, EntityTypeDescription> parameterEntities;
+  std::optional<EntityTypeDescription> returnedEntity;
   bool isLiveActivityIntent = false;
   bool operator==(const IntentPresentation&) const = default;
 };

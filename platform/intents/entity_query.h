@@ -8,6 +8,8 @@
 //   static TypeDisplayRepresentation typeDisplayRepresentation();
 //   static std::unique_ptr<EntityQuery<E>> defaultQuery();
 //   to_json(Json&, const E&)        // how the entity travels as an intent's value
+// and, when it offers properties to later steps of a shortcut,
+//   static std::vector<EntityPropertyDescription> properties();
 // The system asks the query for entities by identifier, by text (string queries) and for
 // suggestions; when an intent's parameter arrives as text, `resolveEntity` turns it into one
 // entity the way the system resolves a parameter.
@@ -33,6 +35,28 @@ struct TypeDisplayRepresentation {
   std::string name;
   bool operator==(const TypeDisplayRepresentation&) const = default;
 };
+
+// One property of an entity as Shortcuts offers it: its title, and the key of its value in the
+// entity's JSON form.
+struct EntityPropertyDescription {
+  std::string key;
+  std::string title;
+  bool operator==(const EntityPropertyDescription&) const = default;
+};
+
+// An entity type as Shortcuts shows it: its name and its properties, in declaration order.
+struct EntityTypeDescription {
+  std::string name;
+  std::vector<EntityPropertyDescription> properties;
+  bool operator==(const EntityTypeDescription&) const = default;
+};
+
+template <class Entity>
+EntityTypeDescription entityTypeDescription() {
+  EntityTypeDescription description{Entity::typeDisplayRepresentation().name, {}};
+  if constexpr (requires { Entity::properties(); }) description.properties = Entity::properties();
+  return description;
+}
 
 template <class Entity>
 class EntityQuery {

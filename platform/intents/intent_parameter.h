@@ -95,6 +95,8 @@ struct ParameterBinding {
   std::function<std::vector<std::string>()> suggestedValues;
   // How Shortcuts asks for the value when it is not the default field ("stepper").
   std::optional<std::string> controlStyle;
+  // Entity parameters only: the entity type and the properties it offers.
+  std::optional<EntityTypeDescription> entityType;
 };
 
 template <class T>
@@ -107,7 +109,10 @@ ParameterBinding bind(std::string key, IntentParameter<T>& parameter) {
   binding.assign = [&parameter](const std::string& text) {
     parameter.set(parseParameterValue<T>(text, parameter.title()));
   };
-  if constexpr (AppEntityType<T>) binding.suggestedValues = [] { return suggestedTitles<T>(); };
+  if constexpr (AppEntityType<T>) {
+    binding.suggestedValues = [] { return suggestedTitles<T>(); };
+    binding.entityType = entityTypeDescription<T>();
+  }
   return binding;
 }
 

@@ -130,6 +130,21 @@ TEST_F(PickerTest, AStrategyRowShowsTheTagsOfItsFlags) {
   }
 }
 
+TEST_F(PickerTest, AStrategyIconShowsItsStickerAndTheProductsOwnWithoutAStrategy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {nullptr, "MurviStickerLogo"},
+      {"NFCBlockingStrategy", "NFCStickerLogo"},
+      {"QRPauseTimerBlockingStrategy", "QRPauseSticker"},
+  };
+  for (const auto& [id, sticker] : cases) {
+    auto shown = id ? strategy(id) : nullptr;
+    show(BlockingStrategyIconImage(shown.get()));
+    auto image = ui->findKind("Image");
+    EXPECT_EQ(image.props()["asset"], sticker) << (id ? id : "no strategy");
+    EXPECT_TRUE(image.hasModifier("resizable"));
+  }
+}
+
 // --- App picker and the activity picker ---
 
 FamilyActivitySelection items(std::size_t apps, std::size_t domains) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor/profile_form_texts.h"
+#include "platform/foundation/locale.h"
 #include "tests/app/editor/editor_fixture.h"
 #include "tests/app/editor/profile_form_host.h"
 
@@ -229,6 +230,32 @@ TEST_F(ProfileFormTest, TheReminderRowsFollowTheSwitchAndTheMessageKeeps178Chara
   set("Reminder", false);
   EXPECT_FALSE(ui->hasIdentifier("reminderMessage"));
   EXPECT_EQ(draft->reminderTimeInMinutes.get(), 45);
+}
+
+TEST_F(ProfileFormTest, TheReminderMinutesAreWrittenAndReadInTheLocalesWholeNumbers) {
+  struct Case {
+    const char* locale;
+    const char* shown;  // 1200 minutes
+    const char* typed;
+    std::int64_t read;
+  };
+  const Case cases[] = {
+      {"en_US", "1,200", "2,500", 2500},
+      {"en_US", "1,200", "90", 90},
+      {"de_DE", "1.200", "1.500", 1500},
+      {"de_DE", "1.200", "2500", 2500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+    platform::foundation::ScopedLocale locale(c.locale);
+    draft->enableReminder = true;
+    draft->reminderTimeInMinutes = 1200;
+    show();
+    EXPECT_EQ(ui->findIdentifier("reminderMinutes").props()["text"], c.shown);
+    ui->findIdentifier("reminderMinutes").type(c.typed);
+    ui->settle();
+    EXPECT_EQ(draft->reminderTimeInMinutes.get(), c.read);
+  }
 }
 
 TEST_F(ProfileFormTest, ANewProfilesReminderPlaceholderNamesNoProfile) {

@@ -374,13 +374,61 @@ TEST_F(HomeComponents, TheWeeklyChartIsMadeAgainWhenTheProfilesChange) {
                                                      std::string("Weekly View"));
   auto work = profile("Work"), gym = profile("Gym");
   show(BlockedSessionsHabitTracker{{}, {work}, nullptr}.view());
-  const auto before = ui->findKind("HostedWeeklySessionChart").id();
+  const auto before = ui->findKind("WeeklySessionChart").id();
   show(BlockedSessionsHabitTracker{{}, {work}, nullptr}.view());
-  EXPECT_EQ(ui->findKind("HostedWeeklySessionChart").id(), before)
-      << "the same profiles keep the chart";
+  EXPECT_EQ(ui->findKind("WeeklySessionChart").id(), before) << "the same profiles keep the chart";
   show(BlockedSessionsHabitTracker{{}, {work, gym}, nullptr}.view());
-  EXPECT_NE(ui->findKind("HostedWeeklySessionChart").id(), before)
+  EXPECT_NE(ui->findKind("WeeklySessionChart").id(), before)
       << "an added profile makes a new chart";
+}
+
+TEST_F(HomeComponents, EachChartKeepsItsPickedDayWhileAnotherChartIsShown) {
+  platform::foundation::UserDefaults::standard().set(HabitChartTypes::kChartTypeKey,
+                                                     std::string("Weekly View"));
+  auto work = profile("Work");
+  const Date tuesday9 = foundation::Clock::now().addingTimeInterval(-49 * 3600);  // Tue 3, 09:00
+  auto s = BlockedProfileSession::create("t", work, false);
+  s->setStartTime(tuesday9);
+  s->setEndTime(tuesday9.addingTimeInterval(3600));
+  show(BlockedSessionsHabitTracker{{s}, {work}, nullptr}.view());
+  auto chooseType = [&](const std::string& type) {
+    ui->findIdentifier("activityManage").findLabel("Manage").tap();
+    ui->settle();
+    ui->findIdentifier("chartType." + type).tap();
+    ui->findIdentifier("chartConfigurationDone").tap();
+    ui->settle();
+  };
+  auto pickedDay = [&]() -> std::string {
+    return ui->hasIdentifier("chartHeaderDay") ? ui->findIdentifier("chartHeaderDay").text() : "";
+  };
+
+  ui->findIdentifier("weeklySessionChart").select("Tue 3");
+  ui->settle();
+  ASSERT_EQ(pickedDay(), "Tuesday, Mar 3");
+  EXPECT_TRUE(ui->hasIdentifier("profileActivityList"));
+  chooseType("Monthly View");
+  EXPECT_EQ(pickedDay(), "") << "the monthly grid has a pick of its own";
+  ui->findIdentifier("monthDay3").tap();
+  ui->settle();
+  ASSERT_EQ(pickedDay(), "Tuesday, Mar 3");
+  ui->findIdentifier("monthDay2").tap();
+  ui->settle();
+  ASSERT_EQ(pickedDay(), "Monday, Mar 2");
+
+  chooseType("Weekly View");
+  EXPECT_EQ(pickedDay(), "Tuesday, Mar 3");
+  chooseType("Monthly View");
+  EXPECT_EQ(pickedDay(), "Monday, Mar 2");
+
+  // A second tap on the heatmap's chosen day clears every pick.
+  chooseType("4 Week Activity");
+  ui->findIdentifier("heatmapDay.2026-03-03").tap();
+  ui->findIdentifier("heatmapDay.2026-03-03").tap();
+  ui->settle();
+  chooseType("Weekly View");
+  EXPECT_EQ(pickedDay(), "");
+  chooseType("Monthly View");
+  EXPECT_EQ(pickedDay(), "");
 }
 
 }  // namespace

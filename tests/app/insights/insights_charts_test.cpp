@@ -1,7 +1,6 @@
 // The weekly bar chart and the monthly grid: picking, clearing, the header and the cells.
 #include <gtest/gtest.h>
 
-#include "app/insights/hosted_session_charts.h"
 #include "app/insights/monthly_session_chart.h"
 #include "app/insights/weekly_session_chart.h"
 #include "tests/app/insights/insights_screen_fixture.h"
@@ -157,28 +156,6 @@ TEST_F(MonthlySessionChartTest, TappingADayPicksItAndAnotherMonthKeepsThePick) {
   ui->findIdentifier("chartResetSelection").tap();
   EXPECT_FALSE(picked);
   EXPECT_EQ(runtime->haptics().size(), 1u);
-}
-
-using HostedChartTest = testing::InsightsScreenFixture;
-
-TEST_F(HostedChartTest, AHostedChartKeepsItsPickAcrossRedrawsAndReportsIt) {
-  auto profile = addProfile("Work");
-  addSession(profile, at2026(3, 12, 8), at2026(3, 12, 10));
-  std::vector<std::optional<Date>> reported;
-  show(VStack({embed(HostedMonthlySessionChart{
-                   {profile}, [&](std::optional<Date> d) { reported.push_back(d); }}),
-               embed(HostedWeeklySessionChart{{profile}, nullptr})}));
-  ui->findIdentifier("monthDay12").tap();
-  ui->findIdentifier("weeklySessionChart").select("Mon 2");
-  ui->settle();
-  EXPECT_EQ(reported, std::vector<std::optional<Date>>{at2026(3, 12)});
-  EXPECT_EQ(ui->findIdentifier("monthlySessionChart")
-                .parent()
-                ->parent()
-                ->findIdentifier("chartHeaderDay")
-                .text(),
-            "Thursday, Mar 12");
-  EXPECT_TRUE(ui->hasText("Monday, Mar 2"));
 }
 
 }  // namespace

@@ -132,9 +132,22 @@ TEST_F(IntentsInProcessTest, SessionEntityEndsAtTheRealEndOrTheExpectedOneOrNeve
       EXPECT_EQ(entity.endsAt, Date(kNow + 45 * 60));
     }
   }
+  // Each property Shortcuts offers by its title is a value of the entity's JSON form.
   Json j;
-  to_json(j, entities.front());
-  EXPECT_TRUE(j.contains("profileName") && j.contains("startedAt"));
+  to_json(j, *std::find_if(entities.begin(), entities.end(),
+                           [&](const auto& e) { return e.id == ended->id(); }));
+  std::vector<std::string> titles;
+  for (const auto& property : ActiveSessionInfoEntity::properties()) {
+    titles.push_back(property.title);
+    EXPECT_TRUE(j.contains(property.key)) << property.key;
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Profile Name", "Started At", "Ends At"}));
+  EXPECT_EQ(j["profileName"], "Deep Work");
+
+  to_json(j, BlockedProfileEntity::from(*manual));
+  ASSERT_EQ(BlockedProfileEntity::properties().size(), 1u);
+  EXPECT_EQ(BlockedProfileEntity::properties()[0].title, "Name");
+  EXPECT_EQ(j[BlockedProfileEntity::properties()[0].key], "Deep Work");
 }
 
 TEST_F(IntentsInProcessTest, StartAndStopOfAProfileDeletedAfterItsEntityWasResolvedFail) {

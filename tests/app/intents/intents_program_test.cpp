@@ -415,14 +415,21 @@ TEST(IntentsProgramShortcutsTest, ListsTheSevenShortcutsWithEveryProfileInTheSta
   EXPECT_EQ(shortcuts->shortcuts[0]["action"], Json::parse(R"js({
     "title":"Start Murvi Profile","summary":"Start \u2039Profile\u203a","isLiveActivityIntent":true,
     "additionalParameters":[{"key":"durationInMinutes","title":"Duration minutes (Optional)",
-                             "isRequired":false,"controlStyle":"stepper"}]})js"));
+                             "isRequired":false,"controlStyle":"stepper"}],
+    "parameterEntities":{"profile":{"name":"Profile",
+                                    "properties":[{"key":"name","title":"Name"}]}}})js"));
+  // The session info hands later steps the session's three properties.
+  EXPECT_EQ(shortcuts->shortcuts[6]["action"]["returns"], Json::parse(R"js({
+    "name":"Active Session Info",
+    "properties":[{"key":"profileName","title":"Profile Name"},
+                  {"key":"startedAt","title":"Started At"},{"key":"endsAt","title":"Ends At"}]})js"));
   EXPECT_EQ(shortcuts->shortcuts[1]["action"]["summary"], "Stop Active Murvi Session");
   // The actions without a phrase are listed beside them with their summaries.
   std::map<std::string, std::string> actions;
   for (const auto& a : shortcuts->actions)
     actions[a.at("intent").get<std::string>()] = a.at("action").at("summary").get<std::string>();
   EXPECT_EQ(actions.at("StopProfileIntent"), "Stop \u2039Profile\u203a");
-  EXPECT_TRUE(actions.count("CheckProfileStatusIntent"));
+  EXPECT_EQ(actions.at("CheckProfileStatusIntent"), "Check whether \u2039Profile\u203a is active");
   EXPECT_FALSE(actions.count("StartProfileIntent")) << "listed once, as its App Shortcut";
   for (auto& s : shortcuts->shortcuts) s.erase("action");
   EXPECT_EQ(shortcuts->shortcuts, Json::parse(R"([

@@ -254,6 +254,33 @@ TEST_F(SessionScreens, AnEmergencyUnblockWhoseSessionCannotBeSavedSpendsNothingA
             std::optional<std::string>(EmergencyView::kUnsavedUnblockMessage));
 }
 
+TEST_F(SessionScreens, TheEmergencySheetIsFullHeightOnlyForAnAccessibilityTextSize) {
+  auto work = addProfile("Work", "ManualBlockingStrategy",
+                         [](auto& in) { in.enableEmergencyUnblock = true; });
+  start(work);
+  struct Case {
+    DynamicTypeSize size;
+    Json detents;
+  };
+  const Case cases[] = {
+      {DynamicTypeSize::large, Json::array({Detent::height(280), Detent::large()})},
+      {DynamicTypeSize::xxxLarge, Json::array({Detent::height(280), Detent::large()})},
+      {DynamicTypeSize::accessibility1, Json::array({Detent::large()})},
+      {DynamicTypeSize::accessibility5, Json::array({Detent::large()})},
+  };
+  for (const auto& c : cases) {
+    show(ActiveProfileSessionView{work, 10, 10, false, false, false, false, [] {}, [] {}, [] {},
+                                  &context()}
+             .view()
+             .environment(env::dynamicTypeSize, c.size));
+    ui->findIdentifier("sessionEmergency").tap();
+    ui->settle();
+    auto sheet = ui->presentation("Sheet");
+    EXPECT_EQ(sheet.props()["detents"], c.detents) << static_cast<int>(c.size);
+    EXPECT_EQ(sheet.props()["dragIndicator"], "visible");
+  }
+}
+
 TEST_F(SessionScreens, TheActionAreaFollowsBreaksPausesHardModeAndExpiry) {
   auto hard = addProfile("Hard", "ManualBlockingStrategy", [](auto& in) {
     in.enableHardMode = true;

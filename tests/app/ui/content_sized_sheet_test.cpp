@@ -13,22 +13,24 @@ Json height(double h) { return Detent::height(h); }
 Json large() { return Detent::large(); }
 Json medium() { return Detent::medium(); }
 
-// A screen that opens a sheet of one or two measured blocks, or of unmeasured content.
+// A screen that opens a sheet of one or two measured blocks, or of unmeasured content; the
+// sheet's "Drop last" button takes its last block away.
 struct SheetHost {
   std::vector<Detent> fallback;
   int measuredBlocks = 1;
   View body(Context& ctx) const {
     auto shown = ctx.state<bool>("shown", true);
+    auto blocks = ctx.state<int>("blocks", measuredBlocks);
     auto fallback = this->fallback;
-    int blocks = measuredBlocks;
     return Text("Home").sheet(shown, [fallback, blocks] {
       std::vector<View> children;
-      for (int i = 0; i < blocks; ++i)
+      for (int i = 0; i < blocks.get(); ++i)
         children.push_back(ContentSizedSheetScrollView{[i] {
                              return VStack({Text("Block " + std::to_string(i))})
                                  .identifier("content" + std::to_string(i));
                            }}.view());
-      if (blocks == 0) children.push_back(Text("Unmeasured"));
+      if (blocks.get() == 0) children.push_back(Text("Unmeasured"));
+      children.push_back(Button("Drop last", [blocks] { blocks.set(blocks.get() - 1); }));
       return contentSizedSheet(VStack(children), fallback);
     });
   }
@@ -95,6 +97,23 @@ TEST_F(ContentSizedSheetTest, TheTallerOfTwoMeasuredChildrenWins) {
   EXPECT_EQ(selected(), height(220));
   measure(0, 180);
   EXPECT_EQ(selected(), height(220));
+}
+
+TEST_F(ContentSizedSheetTest, AChildThatLeftTheSheetNoLongerHoldsItsHeight) {
+  open({Detent::medium(), Detent::large()}, 2);
+  measure(0, 150);
+  measure(1, 220);
+  EXPECT_EQ(selected(), height(220));
+  ui->findText("Drop last").tap();
+  ui->settle();
+  ASSERT_FALSE(ui->hasIdentifier("content1"));
+  EXPECT_EQ(detents(), Json::array({height(150), large()}));
+  EXPECT_EQ(selected(), height(150));
+
+  ui->findText("Drop last").tap();  // no measured child is left
+  ui->settle();
+  EXPECT_EQ(detents(), Json::array({medium(), large()}));
+  EXPECT_EQ(selected(), large());
 }
 
 TEST_F(ContentSizedSheetTest, AReportedZeroSelectsLargeAndRestoresTheFallback) {

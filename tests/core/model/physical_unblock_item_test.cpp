@@ -27,6 +27,11 @@ TEST(PhysicalUnblockItem, NormalizedCodeValue) {
       {"HTTPS://Murvi.EXAMPLE/#Top", Type::qrCode, "https://murvi.example/#Top"},
       {"https://murvi.example/Path/To", Type::qrCode, "https://murvi.example/Path/To"},
       {"HTTP://EXAMPLE.COM:8080/", Type::qrCode, "http://example.com:8080"},
+      // Escaped letters in the host are letters too.
+      {"HTTPS://%4DURVI.EXAMPLE/", Type::qrCode, "https://murvi.example"},
+      {"https://%4d%55rvi.example/Tag", Type::qrCode, "https://murvi.example/Tag"},
+      {"https://CAF%C3%89.example/x", Type::qrCode, "https://caf%C3%A9.example/x"},
+      {"https://a%2FB.example", Type::qrCode, "https://a%2Fb.example"},
       {"not a url at all", Type::qrCode, "not a url at all"},
       {"   ", Type::qrCode, ""},
   };

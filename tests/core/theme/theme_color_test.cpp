@@ -28,6 +28,9 @@ TEST(ThemeColorTest, HexTextsOfEveryAcceptedLengthAndTheFallback) {
       {"#12G456", bytes(0, 0, 0x12)},               // digits read up to the first non-hex one
       {"0x1234", bytes(0, 0x12, 0x34)},             // the scanner's prefix; six characters counted
       {"#ÄBC", bytes(0, 0, 0)},                     // a letter is kept: three characters, no digits
+      // A letter and its combining accent are one character (two code points).
+      {"#FF\u0301F", bytes(0, 255, 255)},  // three characters; digits read: FF
+      {"#A\u0308BCDEF", bytes(0, 0, 10)},  // six characters; digits read: A
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

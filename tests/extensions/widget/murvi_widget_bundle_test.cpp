@@ -114,6 +114,28 @@ TEST_F(WidgetBundleStoreTest, EachTimelineEntryDrawsAsItsOwnEvaluation) {
 }
 
 // The system runs the extension as its own process; it reads the store and writes nothing.
+TEST_F(WidgetBundleStoreTest, TheProfileControlsGalleryPreviewIsTitledWithTheProfilesName) {
+  auto a = addProfile("Deep work");
+  context().save();
+  const std::string id = a->id().uuidString();
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{"control", "MurviProfileSessionControl", "--preview", "--param", "profile=" + id},
+       "Deep work"},
+      {{"control", "MurviProfileSessionControl", "--preview"}, "Murvi Profile"},
+      {{"control", "MurviProfileSessionControl", "--param", "profile=" + id}, "Deep work"},
+  };
+  for (const auto& c : cases) {
+    auto answer = MurviWidgetBundle::handle(c.arguments);
+    ASSERT_EQ(answer["controls"].size(), 1u) << answer.dump();
+    EXPECT_EQ(answer["controls"][0]["title"], c.title) << answer.dump();
+    EXPECT_EQ(answer["controls"][0]["isOn"], false);
+  }
+}
+
 TEST_F(WidgetBundleStoreTest, TheProgramAnswersWithoutChangingTheStore) {
   addProfile("Deep work");
   context().save();
