@@ -93,7 +93,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--bx:0%;--bxy:0%;--ga:auto;--gp:static}
 .murvi-ui .grid>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:auto;--gp:static}
 .murvi-ui .z>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:1/1;--gp:relative}
-.murvi-ui .h.lp>*{--gx:1000}.murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0;--bx:auto;--bxy:auto}
+.murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0;--bx:auto;--bxy:auto}
+.murvi-ui .h.lp>*{--gx:1000}
 .murvi-ui .fx{min-width:0}.murvi-ui .fy{min-height:0}
 .murvi-ui .fx:not(.fy){flex-grow:var(--gx,0);flex-basis:var(--bx,auto);align-self:var(--sx,auto);justify-self:var(--jx,auto)}
 .murvi-ui .fy:not(.fx){flex-grow:var(--gy,0);align-self:var(--sy,auto)}
