@@ -5,6 +5,7 @@
 #include "app/home/home_alerts_view.h"
 #include "app/home/profile_screens.h"
 #include "app/home/start_profile_picker_view.h"
+#include "app/ui/content_sized_sheet.h"
 #include "app/unlock/strategy_sheet_presenter.h"
 #include "app/unlock/strategy_start_settings_view.h"
 #include "core/strategies/strategy_manager.h"
@@ -62,12 +63,13 @@ View withAlertAndSessionScreens(View content, const HomePresentations& p, Alerts
       alerts.selectedAlert.binding(),
       [disabledReason, primaryAction, failure](const HomeAlert& alert) {
         return authorizationFailureAlert(
-            HomeAlertDetailView{alert, disabledReason ? disabledReason(alert) : std::nullopt,
-                                [primaryAction, alert] {
-                                  if (primaryAction) primaryAction(alert);
-                                }}
-                .view()
-                .presentationDetents({Detent::large()}),
+            contentSizedSheet(
+                HomeAlertDetailView{alert, disabledReason ? disabledReason(alert) : std::nullopt,
+                                    [primaryAction, alert] {
+                                      if (primaryAction) primaryAction(alert);
+                                    }}
+                    .view(),
+                {Detent::large()}),
             failure);
       });
   // 3. The introduction, which only granted access closes.

@@ -235,7 +235,8 @@ ui::View BlockedProfileView::body(ui::Context& ctx) const {
         }}.view());
   }
   if (sessionActive) sections.push_back(sessionBanner());
-  sections.push_back(ui::VStack(formSections(a, sessionActive), ui::HorizontalAlignment::leading, 0)
+  // A group, not a stack: each of the ten stays a section of the form, with its own title.
+  sections.push_back(ui::Group(formSections(a, sessionActive))
                          .disabled(isLocked)
                          .identifier("profileFormSections"));
 

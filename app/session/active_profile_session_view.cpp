@@ -1,5 +1,6 @@
 #include "app/session/active_profile_session_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -302,18 +303,21 @@ View ActiveProfileSessionView::body(Context& ctx) const {
                            : sessionButtons(*this, session, now, showEmergencyView);
 
   const bool accessibilitySize = isAccessibilitySize(ctx.dynamicTypeSize());
+  View details = VStack({VStack(info, HorizontalAlignment::leading, 8)
+                             .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading}),
+                         VStack(actions, HorizontalAlignment::center, 12)},
+                        HorizontalAlignment::leading, 18);
+  // At least as tall as the space below the header, so the two flexible spaces share what the
+  // content leaves and the petals float in the middle; taller content scrolls.
+  View content = GeometryReader([petalArea, details](const GeometryProxy& proxy) {
+    return ScrollView(
+        VStack({Spacer(24), petalArea, Spacer(24), details}, HorizontalAlignment::leading, 0)
+            .frame(Frame{.minHeight = std::max(0.0, proxy.size.height - 16)})
+            .padding(Edge::bottom, 16),
+        Axis::vertical, true);
+  });
   View screen =
-      VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center),
-              // Stacked from the top with room between the petals and the details, so the
-              // actions stay in sight on a phone-sized screen; taller content scrolls.
-              ScrollView(VStack({Spacer(24), petalArea, Spacer(24),
-                                 VStack({VStack(info, HorizontalAlignment::leading, 8)
-                                             .frame(Frame{.maxWidth = infinity,
-                                                          .alignment = Alignment::leading}),
-                                         VStack(actions, HorizontalAlignment::center, 12)},
-                                        HorizontalAlignment::leading, 18)},
-                                HorizontalAlignment::leading, 0)
-                             .padding(Edge::bottom, 16))},
+      VStack({HStack({closeButton(ctx, dismiss), Spacer()}, VerticalAlignment::center), content},
              HorizontalAlignment::leading, 0)
           .padding(Edge::horizontal, 20)
           .padding(Edge::top, 8)

@@ -99,8 +99,9 @@ View crackCanvas(Size size, const std::vector<Point>& origins, bool isDark) {
     for (std::size_t i = 0; i < origins.size(); ++i) {
       for (const auto& ray : crack::rays(static_cast<int>(i), origins[i], size)) {
         Path p = crack::path(ray);
-        g.stroke(p, isDark ? Color::white().opacity(0.9) : Color::black().opacity(0.6), 0.8);
-        g.stroke(p, Color::black().opacity(isDark ? 0.35 : 0.18), 0.4);
+        g.stroke(p, isDark ? Color::white().opacity(0.9) : Color::black().opacity(0.6),
+                 StrokeStyle{.lineWidth = 0.8, .lineCap = "round", .lineJoin = "round"});
+        g.stroke(p, Color::black().opacity(isDark ? 0.35 : 0.18), StrokeStyle{.lineWidth = 0.4});
       }
     }
   });

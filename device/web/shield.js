@@ -47,7 +47,8 @@ function showShield(outcome, reopen) {
     const icon = make("div", "shield-icon", style.icon.emoji);
     const side = Number(style.icon.side) > 0 ? Number(style.icon.side) : 60;
     icon.style.width = icon.style.height = side + "px";
-    icon.style.fontSize = Math.round(side * 0.8) + "px";
+    // The emoji is drawn at 0.78 of the image's side, centred in it.
+    icon.style.fontSize = side * 0.78 + "px";
     content.append(icon);
   }
   const title = make("h2", "shield-title", c.title || outcome.subject);

@@ -116,8 +116,17 @@ void GraphicsContext::fill(const Path& path, const ShapeStyle& style) {
   commands_.push_back(Json{{"op", "fill"}, {"d", path.svgData()}, {"style", style}});
 }
 void GraphicsContext::stroke(const Path& path, const ShapeStyle& style, double lineWidth) {
-  commands_.push_back(
-      Json{{"op", "stroke"}, {"d", path.svgData()}, {"style", style}, {"lineWidth", lineWidth}});
+  stroke(path, style, StrokeStyle{.lineWidth = lineWidth});
+}
+void GraphicsContext::stroke(const Path& path, const ShapeStyle& style,
+                             const StrokeStyle& strokeStyle) {
+  commands_.push_back(Json{{"op", "stroke"},
+                           {"d", path.svgData()},
+                           {"style", style},
+                           {"lineWidth", strokeStyle.lineWidth},
+                           {"lineCap", strokeStyle.lineCap},
+                           {"lineJoin", strokeStyle.lineJoin},
+                           {"miterLimit", strokeStyle.miterLimit}});
 }
 void GraphicsContext::addFilter(const std::string& filter, double amount) {
   commands_.push_back(Json{{"op", "filter"}, {"filter", filter}, {"amount", amount}});

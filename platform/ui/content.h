@@ -72,11 +72,21 @@ View Ellipse();
 View PathShape(const Path& path);
 
 // Drawing commands recorded by a canvas.
+// How a stroke ends and turns. The defaults are the platform's: butt caps, mitre joins and a
+// mitre limit of 10.
+struct StrokeStyle {
+  double lineWidth = 1;
+  std::string lineCap = "butt";    // "butt", "round", "square"
+  std::string lineJoin = "miter";  // "miter", "round", "bevel"
+  double miterLimit = 10;
+};
+
 class GraphicsContext {
  public:
   explicit GraphicsContext(Size size) : size_(size) {}
   void fill(const Path& path, const ShapeStyle& style);
   void stroke(const Path& path, const ShapeStyle& style, double lineWidth = 1);
+  void stroke(const Path& path, const ShapeStyle& style, const StrokeStyle& strokeStyle);
   void addFilter(const std::string& filter, double amount);  // "blur", "brightness", ...
   void setOpacity(double opacity);
   void setBlendMode(BlendMode mode);

@@ -26,6 +26,30 @@ std::string lazyGap(const Node& n) {
   return "<div class=\"lazy-gap\" style=\"height:" + px(n.props.value("height", 0.0)) + "\"></div>";
 }
 
+// A group of sections in a list or form: each of them is a section of the list, not a row.
+bool holdsSections(const Node& n) {
+  if ((n.kind != "Group" && n.kind != "ForEach") || n.children.empty() ||
+      n.props.contains("lazyFirst"))
+    return false;
+  return std::all_of(n.children.begin(), n.children.end(),
+                     [](const Node& c) { return c.kind == "Section" || holdsSections(c); });
+}
+
+// A row's box: its insets, and whether it brings its own background instead of the section's
+// card (the card is made of the rows' backgrounds, so a clear one leaves none).
+std::string rowOpening(const Node& row) {
+  std::string cls = "row", style;
+  for (const auto& m : row.modifiers) {
+    if (m.name == "listRowBackground") cls = "row own-background";
+    if (m.name == "listRowInsets") {
+      const auto& i = m.args.as<EdgeInsets>();
+      style = " style=\"padding:" + px(i.top) + " " + px(i.trailing) + " " + px(i.bottom) + " " +
+              px(i.leading) + "\"";
+    }
+  }
+  return "<div class=\"" + cls + "\"" + style + ">";
+}
+
 }  // namespace
 
 std::string Writer::inputAttrs(const Node& n, const std::string& action) {
@@ -71,7 +95,7 @@ void Writer::rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool e
     out.append("</div>");
   };
   for (const auto& c : n.children) {
-    if (c.kind == "Section") {
+    if (c.kind == "Section" || holdsSections(c)) {
       node(out, c, in);
     } else if (c.kind == "ForEach" || c.kind == "Group") {
       // A lazy ForEach's rows lie between two marks; the page measures them to say what it shows.
@@ -85,7 +109,7 @@ void Writer::rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool e
           out.append(lazyGap(row));
           continue;
         }
-        out.append("<div class=\"row\">");
+        out.append(rowOpening(row));
         if (editing && c.hasAction("delete"))
           out.append("<button class=\"row-delete\" data-node=\"" + escapeHtml(c.id) +
                      "\" data-action=\"delete\" data-value=\"[" + std::to_string(i) +
@@ -110,7 +134,7 @@ void Writer::rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool e
       }
       if (lazy) out.append("<div class=\"lazy-end\"></div>");
     } else {
-      out.append("<div class=\"row\">");
+      out.append(rowOpening(c));
       content(c);
       out.append("</div>");
     }
@@ -366,11 +390,21 @@ void verticalStack(KindSite& s) {
   s.out.append("</div>");
 }
 
+// Whether a child of the stack comes before the others: it gets its ideal width first, then
+// the others theirs, and only then does it grow into what is left.
+bool hasPriorityChild(const Node& n) {
+  return std::any_of(n.children.begin(), n.children.end(), [](const Node& c) {
+    const Modifier* m = c.modifier("layoutPriority");
+    return m && m->args.as<args::Number>().value > 0;
+  });
+}
+
 void horizontalStack(KindSite& s) {
   const Props& p = s.props;
   // A stack's children stand its spacing apart, a label's icon and title 6 points.
   s.writer.children(s.out, s.node, s.in, &s.fill);
-  s.out.insert(s.start, "<div class=\"h" + fillClasses(s.fill) +
+  s.out.insert(s.start, "<div class=\"h" + std::string(hasPriorityChild(s.node) ? " lp" : "") +
+                            fillClasses(s.fill) +
                             "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
                             ";gap:" + px(s.kind.stack ? stackSpacing(p) : 6) + "\">");
   s.out.append("</div>");
@@ -400,6 +434,11 @@ void button(KindSite& s) {
   const Props& p = s.props;
   s.writer.children(s.out, s.node, s.in, &s.fill);
   std::string cls = "btn style-" + s.in.buttonStyle + " role-" + p.value("role", "none");
+  // The border shape outlines the styles that draw one: a circle is as wide as it is tall and
+  // as large as the label inside it.
+  const std::string& shape = s.in.buttonBorderShape;
+  if (shape == "circle" || shape == "capsule" || shape == "roundedRectangle")
+    cls += " shape-" + shape;
   if (p.value("customStyle", false)) cls = "btn style-custom";
   std::string glass = s.in.buttonStyle == "glass" || s.in.buttonStyle == "glassProminent"
                           ? " data-material=\"glass\""

@@ -25,6 +25,7 @@ void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   for (const auto& m : n.modifiers) {
     const std::string_view name = m.name;
     if (name == "buttonStyle") in.buttonStyle = m.args.as<args::ButtonStyle>().style;
+    if (name == "buttonBorderShape") in.buttonBorderShape = m.args.as<args::Name>().value;
     if (name == "pickerStyle") in.pickerStyle = m.args.as<args::Name>().value;
     if (name == "progressViewStyle") in.progressStyle = m.args.as<args::Name>().value;
     if (name == "toggleStyle") in.toggleStyle = m.args.as<args::Name>().value;
@@ -280,12 +281,14 @@ void multilineTextAlignment(ModifierSite& s) {
 }
 
 void layoutPriority(ModifierSite& s) {
-  // A view of lower priority gives way first; one of higher priority keeps its size until
-  // the others have given all they can.
+  // A view of lower priority gives way first. One of higher priority starts from its ideal
+  // size, flexible or not, and keeps it until the others have given all they can; then it
+  // gives way too, down to nothing (a text to its ellipsis), so that it never pushes its
+  // stack past the space offered.
   const double priority = s.args.as<args::Number>().value;
   s.wrap(s.classes("m"),
          priority < 0   ? "flex-shrink:4;"
-         : priority > 0 ? "flex-shrink:0.01;"
+         : priority > 0 ? "--gx:1;flex-basis:auto;flex-shrink:0.01;min-width:0;"
                         : "",
          " data-layout-priority=\"" + num(priority) + "\"");
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/ui/chart.h"
@@ -80,8 +81,8 @@ std::string Writer::shape(const Node& n) {
     return "<svg class=\"shape" + cls + "\" data-shape=\"" + kind + "\"" + view +
            " overflow=\"visible\">" + (defs.empty() ? "" : "<defs>" + defs + "</defs>") +
            "<path d=\"" + escapeHtml(d) + "\" fill=\"" + fillCss + "\" stroke=\"" + strokeCss +
-           "\" stroke-width=\"" + num(lw) + "\" stroke-linecap=\"" + cap + "\"" + extra +
-           " vector-effect=\"non-scaling-stroke\"/></svg>";
+           "\" stroke-width=\"" + num(lw) + "\" stroke-linecap=\"" + cap +
+           "\" stroke-miterlimit=\"10\"" + extra + " vector-effect=\"non-scaling-stroke\"/></svg>";
   }
   std::string style = radiusCss(n.props);
   if (kind == "circle") style += "aspect-ratio:1;";
@@ -103,6 +104,22 @@ std::string Writer::shape(const Node& n) {
   return "<div class=\"shape" + cls + "\" data-shape=\"" + kind + "\" style=\"" + style +
          "\"></div>";
 }
+
+namespace {
+
+// A stroke's caps, joins and mitre limit; a stroke that names none has the platform's (butt
+// caps, mitre joins, limit 10), where SVG's own limit would be 4.
+std::string strokeStyleAttrs(const Json& stroke) {
+  auto name = [&](const char* key, const char* fallback, const std::set<std::string>& allowed) {
+    const std::string value = stroke.value(key, fallback);
+    return allowed.count(value) ? value : std::string(fallback);
+  };
+  return " stroke-linecap=\"" + name("lineCap", "butt", {"butt", "round", "square"}) +
+         "\" stroke-linejoin=\"" + name("lineJoin", "miter", {"miter", "round", "bevel"}) +
+         "\" stroke-miterlimit=\"" + num(stroke.value("miterLimit", 10.0)) + "\"";
+}
+
+}  // namespace
 
 std::string Writer::canvas(const Node& n, const Json& commands, std::string& defs) {
   std::string out;
@@ -139,7 +156,7 @@ std::string Writer::canvas(const Node& n, const Json& commands, std::string& def
     else if (op == "stroke")
       out += filtered("<path d=\"" + escapeHtml(c["d"]) + "\" fill=\"none\"" +
                       svgFill("stroke", c["style"], n, defs) + " stroke-width=\"" +
-                      num(c["lineWidth"]) + "\"" + style + "/>");
+                      num(c["lineWidth"]) + "\"" + strokeStyleAttrs(c) + style + "/>");
     else if (op == "opacity")
       style = " opacity=\"" + num(c["value"]) + "\"";
     else if (op == "layer")

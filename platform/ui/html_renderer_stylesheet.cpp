@@ -73,7 +73,9 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
          "') format('woff2');}" + light + dark +
          // Layout. A node that takes all the space offered along an axis carries fx
          // (horizontally) or fy (vertically); its parent box says through --gx/--gy (grow
-         // along the main axis) and --sx/--sy (stretch across it) what that means there, so
+         // along the main axis), --bx (start from nothing along a row, so that the flexible
+         // siblings of a row share its free width equally, whatever their content, as the
+         // platform's stacks share it) and --sx/--sy (stretch across it) what that means there, so
          // the classes work whether the parent lays out a row, a column or layers. Layers of a
          // ZStack share one grid cell (--ga) and are positioned (--gp) so that they paint in
          // order with the filtered and translucent layers among them, also through the boxes
@@ -87,15 +89,16 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .layer,.murvi-ui .m,.murvi-ui .btn,.murvi-ui .tappable{display:flex;flex-direction:column;align-items:center;justify-content:center}
 .murvi-ui .geo{display:flex;flex-direction:column;align-items:flex-start;justify-content:flex-start}
 .murvi-ui .s,.murvi-ui .c{display:contents}
-.murvi-ui :is(.v,.m,.layer,.btn,.tappable,.geo,.window,.sheet,.cover,.scroll.v,.nav,.navcontent,.pos-at)>*{--gx:0;--sx:stretch;--gy:1;--sy:auto;--gxy:1;--ga:auto;--gp:static}
-.murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--ga:auto;--gp:static}
+.murvi-ui :is(.v,.m,.layer,.btn,.tappable,.geo,.window,.sheet,.cover,.scroll.v,.nav,.navcontent,.pos-at)>*{--gx:0;--sx:stretch;--gy:1;--sy:auto;--gxy:1;--bx:auto;--bxy:auto;--ga:auto;--gp:static}
+.murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--bx:0%;--bxy:0%;--ga:auto;--gp:static}
 .murvi-ui .grid>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:auto;--gp:static}
 .murvi-ui .z>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:1/1;--gp:relative}
-.murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0}
+.murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0;--bx:auto;--bxy:auto}
+.murvi-ui .h.lp>*{--gx:1000}
 .murvi-ui .fx{min-width:0}.murvi-ui .fy{min-height:0}
-.murvi-ui .fx:not(.fy){flex-grow:var(--gx,0);align-self:var(--sx,auto);justify-self:var(--jx,auto)}
+.murvi-ui .fx:not(.fy){flex-grow:var(--gx,0);flex-basis:var(--bx,auto);align-self:var(--sx,auto);justify-self:var(--jx,auto)}
 .murvi-ui .fy:not(.fx){flex-grow:var(--gy,0);align-self:var(--sy,auto)}
-.murvi-ui .fx.fy{flex-grow:var(--gxy,1);align-self:stretch;justify-self:stretch}
+.murvi-ui .fx.fy{flex-grow:var(--gxy,1);flex-basis:var(--bxy,auto);align-self:stretch;justify-self:stretch}
 .murvi-ui .pos{position:relative}.murvi-ui .pos-at{position:absolute;display:flex;flex-direction:column;align-items:center;justify-content:center;transform:translate(-50%,-50%)}
 .murvi-ui .t{overflow-wrap:anywhere}
 .murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
@@ -121,6 +124,10 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .btn.style-borderedProminent{background:var(--tint);color:#fff;padding:7px 12px;border-radius:8px}
 .murvi-ui .btn.style-glass{color:inherit;background:var(--glass);padding:7px 14px;border-radius:9999px;border:0.5px solid var(--glass-edge);box-shadow:var(--glass-shadow),inset 0 1px 0 rgba(255,255,255,.35);backdrop-filter:blur(12px) saturate(1.6)}
 .murvi-ui .btn.style-glassProminent{color:#fff;background:linear-gradient(rgba(255,255,255,.22),rgba(255,255,255,0) 55%),var(--tint);padding:5px 14px;border-radius:9999px;box-shadow:0 2px 10px color-mix(in srgb,var(--tint) 35%,transparent),inset 0 1px 0 rgba(255,255,255,.45),inset 0 -1px 0 rgba(0,0,0,.08)}
+.murvi-ui .btn:is(.style-bordered,.style-borderedProminent,.style-glass,.style-glassProminent).shape-circle{border-radius:50%;padding:0;aspect-ratio:1}
+.murvi-ui .btn.style-glass.shape-circle{border:none;box-shadow:var(--glass-shadow),inset 0 0 0 0.5px var(--glass-edge),inset 0 1px 0 rgba(255,255,255,.35)}
+.murvi-ui .btn:is(.style-bordered,.style-borderedProminent,.style-glass,.style-glassProminent).shape-capsule{border-radius:9999px}
+.murvi-ui .btn:is(.style-bordered,.style-borderedProminent,.style-glass,.style-glassProminent).shape-roundedRectangle{border-radius:8px}
 .murvi-ui .btn.role-destructive{color:var(--c-red)}
 .murvi-ui .btn:disabled,.murvi-ui .disabled .btn,.murvi-ui [disabled]{opacity:0.4;cursor:default}
 .murvi-ui .toggle{display:flex;align-items:center;gap:8px;justify-content:space-between}
@@ -155,7 +162,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .navbar:not(:has(.back)):has(>.toolbar.leading:empty):has(>.navtitle:empty):has(>.toolbar.trailing:empty){display:none}
 .murvi-ui .toolbar{display:flex;gap:12px}.murvi-ui .navcontent{flex:1;align-self:stretch;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
 .murvi-ui .list{display:flex;flex-direction:column;gap:20px;padding:16px;background:var(--c-systemGroupedBackground)}
-.murvi-ui .list>.row,.murvi-ui .section-body{background:var(--c-secondarySystemGroupedBackground);border-radius:10px}
+.murvi-ui :is(.list,.section-body)>.row{background:var(--c-secondarySystemGroupedBackground)}.murvi-ui :is(.list,.section-body)>.row.own-background{background:none}
+.murvi-ui .list>.row{border-radius:10px}.murvi-ui .section-body>.row:not(.row~.row){border-top-left-radius:10px;border-top-right-radius:10px}.murvi-ui .section-body>.row:not(:has(~.row)){border-bottom-left-radius:10px;border-bottom-right-radius:10px}
 .murvi-ui .section{display:flex;flex-direction:column;gap:6px}.murvi-ui .section-header,.murvi-ui .section-footer{font-size:13px;color:var(--c-secondary);padding:0 16px}
 .murvi-ui .section-header{text-transform:uppercase}
 .murvi-ui .row{display:flex;align-items:center;gap:8px;padding:11px 16px;min-height:44px;position:relative}

@@ -106,6 +106,7 @@ enum class AccentGroup : char { none, monochrome, accent, fullColor };
 
 struct Inherited {
   std::string buttonStyle = "automatic";
+  std::string buttonBorderShape = "automatic";
   std::string pickerStyle = "menu";
   std::string progressStyle = "automatic";
   std::string toggleStyle = "switch";

@@ -104,7 +104,8 @@ constexpr ModifierDeclaration kTable[] = {
     {"interpolation", "value: string", L::none, D::recorded, args::name},
     // control styles
     {"buttonStyle", "style: string, custom: bool", L::none, D::inherited, args::buttonStyle},
-    {"buttonBorderShape", "shape: string", L::none, D::recorded, args::name},
+    {"buttonBorderShape", "shape: automatic | capsule | circle | roundedRectangle", L::none,
+     D::inherited, args::name},
     {"toggleStyle", "style: string", L::none, D::inherited, args::name},
     {"pickerStyle", "style: menu | wheel | segmented | inline", L::none, D::inherited, args::name},
     {"datePickerStyle", "style: compact | graphical | wheel", L::none, D::inherited, args::name},

@@ -63,7 +63,16 @@ test("the blocking screen draws the configuration's colours, icon and labels", a
     assert.equal(await css(primary, "backgroundColor"), rgba(style.primaryButtonBackgroundColor));
   }
   if (style.primaryButtonLabel) assert.equal(await css(primary, "color"), rgba(style.primaryButtonLabel.color));
-  if (style.icon) assert.equal(await shield.locator(".shield-icon").innerText(), style.icon.emoji);
+  if (style.icon) {
+    assert.equal(await shield.locator(".shield-icon").innerText(), style.icon.emoji);
+    // The emoji is drawn into an image of the icon's side at 0.78 of that side.
+    const icon = await shield.locator(".shield-icon").evaluate((el) => ({
+      side: el.getBoundingClientRect().width,
+      font: parseFloat(getComputedStyle(el).fontSize),
+    }));
+    assert.equal(icon.side, 96);
+    assert.ok(Math.abs(icon.font - 96 * 0.78) < 0.05, `emoji drawn at ${icon.font}px`);
+  }
   if (style.backgroundBlurStyle !== undefined) {
     assert.match(await css(shield, "backdropFilter"), /blur/);
   }

@@ -4,6 +4,7 @@
 // then with the session. Light and dark.
 
 import { test, after } from "node:test";
+import assert from "node:assert/strict";
 import { openHome, shot, byId, openMenuItem, advanceClock, startFromLauncher, tapUntil, wait } from "./home_phone.mjs";
 
 const phones = [];
@@ -142,6 +143,17 @@ for (const scheme of ["light", "dark"]) {
           await pane.click({ position: { x: 40 + 60 * i, y: 20 }, timeout: 5000 }).catch(() => {});
           for (let poll = 0; poll < 25 && (await cracks()) === before; poll++) await page.waitForTimeout(200);
         }
+      }
+      // Each crack is stroked twice: a line with rounded caps and joins, then a finer one with
+      // butt caps and mitre joins; both keep the platform's mitre limit of 10.
+      const strokes = await glass.evaluate((el) => [...el.querySelectorAll("svg.canvas path")].map((p) => {
+        const style = getComputedStyle(p);
+        return [p.getAttribute("stroke-width"), style.strokeLinecap, style.strokeLinejoin, style.strokeMiterlimit];
+      }));
+      assert.ok(strokes.length > 0, "the cracks are drawn");
+      for (const [width, cap, join, limit] of strokes) {
+        assert.deepEqual([cap, join, limit], width === "0.8" ? ["round", "round", "10"] : ["butt", "miter", "10"],
+          `a crack stroke ${width} wide`);
       }
       // The pane falls apart over a moment of the phone's (frozen) clock, which is moved on
       // until it has.

@@ -108,6 +108,32 @@ test("the widget shows each family idle, running, on a break and paused", async 
 // of a widget or control and come up on the next, which is no click: taps go to the element.
 const tap = (element) => element.dispatchEvent("click", null, { timeout: 5000 });
 
+test("the widget's month grid keeps each day in its weekday's column to the last row", async () => {
+  await page.selectOption("#widget-period", "month");
+  const medium = page.locator(".widget-cell.systemMedium");
+  await medium.getByText("focused this month").waitFor(bound);
+  for (const scheme of ["light", "dark"]) {
+    await setDark(scheme === "dark");
+    // The days in the grid's order, each the box its label marks (the blanks carry none).
+    const days = await eventually(() => medium.evaluate((cell) => [...cell.querySelectorAll("[aria-label]")]
+      .filter((e) => /^[A-Z][a-z]+ \d+, /.test(e.getAttribute("aria-label")))
+      .map((e) => {
+        let box = e;
+        while (box.getBoundingClientRect().width === 0 && box.firstElementChild) box = box.firstElementChild;
+        const r = box.getBoundingClientRect();
+        return { x: r.x, width: r.width };
+      })), (d) => d.length >= 28);
+    assert.ok(days.length >= 28, `${days.length} days drawn`);
+    for (let i = 7; i < days.length; ++i) {
+      assert.ok(Math.abs(days[i].x - days[i - 7].x) <= 1,
+        `${scheme}: day ${i + 1} at ${days[i].x}, day ${i - 6} at ${days[i - 7].x}`);
+      assert.ok(Math.abs(days[i].width - days[0].width) <= 1, `${scheme}: day ${i + 1}'s width ${days[i].width}`);
+    }
+  }
+  await setDark(false);
+  await page.selectOption("#widget-period", "week");
+});
+
 test("a tap on the widget opens the app on the profile's link", async () => {
   const opened = page.waitForRequest((r) => r.url().endsWith("/api/open-url"), bound);
   await tap(page.locator(".widget-cell.systemSmall .widget-face").first());

@@ -1,10 +1,11 @@
 // Puts the profiles and the focus history of the home screen's page tests into a device's
 // store before the phone starts: the page has no other way yet to create profiles.
 //
-//   home_page_seed DEVICE_DIR [six | MORE]
+//   home_page_seed DEVICE_DIR [six | MORE | named NAME...]
 //
 // "six" adds a sixth profile, with a longer name, for the list at the phone's width; MORE adds
-// that many plain profiles after them ("Extra 1", "Extra 2", ...), for a long list.
+// that many plain profiles after them ("Extra 1", "Extra 2", ...), for a long list; "named"
+// adds one plain profile of each name given, in order.
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +46,9 @@ void addSession(platform::data::ModelContext& context, const BlockedProfiles::Pt
 
 int main(int argc, char** argv) {
   const bool six = argc == 3 && std::string(argv[2]) == "six";
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR [six | MORE]\n");
+  const bool named = argc >= 3 && std::string(argv[2]) == "named";
+  if (argc != 2 && argc != 3 && !named) {
+    std::fprintf(stderr, "usage: home_page_seed DEVICE_DIR [six | MORE | named NAME...]\n");
     return 2;
   }
   try {
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
     }
     addSession(context, deepWork, 0, 6, 60);  // earlier today
 
-    const int more = argc == 3 ? std::atoi(argv[2]) : 0;
+    const int more = argc == 3 && !named ? std::atoi(argv[2]) : 0;
     for (int i = 1; i <= more; ++i) {
       BlockedProfiles::Parameters extra;
       extra.name = "Extra " + std::to_string(i);
@@ -128,6 +130,14 @@ int main(int argc, char** argv) {
       extra.askForStartSettings = false;
       extra.order = 4 + i;
       add(context, extra);
+    }
+    for (int i = 3; named && i < argc; ++i) {
+      BlockedProfiles::Parameters plain;
+      plain.name = argv[i];
+      plain.blockingStrategyId = "ManualBlockingStrategy";
+      plain.askForStartSettings = false;
+      plain.order = 4 + i;
+      add(context, plain);
     }
     context.save();
     // The record the monitor reads when the schedule's interval begins, which the app writes
