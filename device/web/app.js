@@ -759,8 +759,12 @@ function showQuickActions(items) {
     items.forEach((item, index) => {
       const b = make("button", "", "Murvi · " + item.localizedTitle);
       b.title = "Quick action " + item.type;
+      // A quick action opens the app: it comes to the front over any other app or blocking
+      // screen, as on the phone.
       b.addEventListener("click", () => post("/api/quick-action", { index }).then(reply => {
-        if (reply.error) showOverlay(make("p", "", reply.error));
+        if (reply.error) { showOverlay(make("p", "", reply.error)); return; }
+        hideAppScreen();
+        hideShield();
       }));
       box.append(b);
     });
