@@ -674,8 +674,9 @@ void progressView(KindSite& s) {
 // A canvas is drawn at the size it was offered, in that size's coordinates.
 void canvasDrawing(KindSite& s) { s.out.append(s.writer.canvasSvg(s.node, " class=\"canvas\"")); }
 
+// A chart takes the space it is offered both ways, as its frame gives it.
 void chart(KindSite& s) {
-  s.fill = kFillWidth;
+  s.fill = kFillBoth;
   s.out.append(s.writer.chart(s.node));
 }
 

@@ -174,8 +174,12 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .ring-fill{fill:none;stroke:var(--tint);stroke-width:4;stroke-linecap:round}
 .murvi-ui progress{width:100%;accent-color:var(--tint)}
 .murvi-ui .canvas{overflow:visible;flex:none}
-.murvi-ui .chart{width:100%;height:auto}.murvi-ui .chart .grid{stroke:var(--c-tertiary);stroke-width:0.5}
-.murvi-ui .chart .tick{font-size:9px;fill:var(--c-secondary)}.murvi-ui .chart .hit{fill:transparent;cursor:pointer}
+.murvi-ui .chart{display:grid;min-height:60px;align-self:stretch}.murvi-ui .chart-plot{width:100%;height:100%;overflow:visible;display:block}
+.murvi-ui .chart .grid{stroke:var(--c-tertiary);stroke-width:0.5}.murvi-ui .chart .hit{fill:transparent;cursor:pointer}
+.murvi-ui .chart-label{position:relative;align-self:start;justify-self:start;white-space:nowrap;color:var(--c-secondary);line-height:1.2}
+.murvi-ui .chart-label.y{transform:translateY(-50%)}.murvi-ui .chart-label.y.trailing{padding-left:4px}.murvi-ui .chart-label.y.leading{justify-self:end;padding-right:4px}
+.murvi-ui .chart-label.x{transform:translateX(-50%);padding-top:4px}.murvi-ui .chart-label.x.top{padding:0 0 4px}
+.murvi-ui .chart-tick{position:relative;align-self:start;justify-self:start;border:0 solid var(--c-tertiary)}.murvi-ui .chart-tick.y{width:4px;border-top-width:0.5px}.murvi-ui .chart-tick.x{height:4px;border-left-width:0.5px}
 .murvi-ui .glass{border:0.5px solid var(--glass-edge);box-shadow:var(--glass-shadow),inset 0 1px 0 rgba(255,255,255,.35);backdrop-filter:blur(12px) saturate(1.6);-webkit-backdrop-filter:blur(12px) saturate(1.6)}
 .murvi-ui .tappable{cursor:pointer}.murvi-ui .drag{cursor:pointer;touch-action:none}
 .murvi-ui .scrim{position:absolute;inset:0;background:rgba(0,0,0,.25)}

@@ -736,7 +736,7 @@ TEST_F(HtmlRendererTest, ASheetWithOneDetentIsDismissedFromItsGrabberUnlessThatI
   }
 }
 
-TEST_F(HtmlRendererTest, ChartsAreSvgWithTicksAndSelectableBands) {
+TEST_F(HtmlRendererTest, ChartsDrawTheirMarksOverAPlotAreaWithTicksAndSelectableBands) {
   ChartOptions options;
   options.xSelection = Binding<Json>::variable(Json());
   Runtime runtime(
@@ -744,10 +744,31 @@ TEST_F(HtmlRendererTest, ChartsAreSvgWithTicksAndSelectableBands) {
                  .foregroundStyle(Color::orange())},
             options));
   std::string html = HtmlRenderer().render(runtime.tree());
-  EXPECT_TRUE(has(html, "<svg class=\"chart"));
-  EXPECT_TRUE(has(html, ">40</text>"));
+  EXPECT_TRUE(has(html, "<div class=\"chart"));
+  EXPECT_TRUE(has(html, "<svg class=\"chart-plot\""));
+  EXPECT_TRUE(has(html, ">40</span>"));
   EXPECT_TRUE(has(html, "fill=\"var(--c-orange)\""));
   EXPECT_TRUE(has(html, "data-action=\"select\" data-value=\"&quot;Mon&quot;\""));
+  // By default the y axis sits on the trailing side with a grid line and a tick at each mark.
+  EXPECT_TRUE(has(html, "data-y-axis=\"trailing\""));
+  EXPECT_TRUE(has(html, "class=\"grid\""));
+  EXPECT_TRUE(has(html, "class=\"chart-tick y\""));
+}
+
+TEST_F(HtmlRendererTest, ChartAxesDrawOnlyTheMarksAskedForOnTheirSideAroundAPaddedPlot) {
+  ChartOptions options;
+  options.yAxisMarks = AxisMarks::valueLabelsOnly(AxisMarkPosition::leading);
+  options.xAxisMarks = AxisMarks::valueLabelsOnly();
+  options.plotAreaPadding = EdgeInsets{0, 0, 0, 10};
+  Runtime runtime(Chart(
+      {BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Minutes", 40))}, options));
+  std::string html = HtmlRenderer().render(runtime.tree());
+  EXPECT_TRUE(has(html, "data-y-axis=\"leading\""));
+  EXPECT_TRUE(has(html, "class=\"chart-label y leading\""));
+  EXPECT_TRUE(has(html, ">Mon</span>"));
+  EXPECT_FALSE(has(html, "class=\"grid\""));
+  EXPECT_FALSE(has(html, "chart-tick"));
+  EXPECT_TRUE(has(html, "grid-template-columns:auto auto 0px minmax(0,1fr) 10px auto auto;"));
 }
 
 TEST_F(HtmlRendererTest, ChartValueLabelsCanBeWrittenByTheCaller) {
@@ -758,9 +779,9 @@ TEST_F(HtmlRendererTest, ChartValueLabelsCanBeWrittenByTheCaller) {
   Runtime runtime(Chart(
       {BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Seconds", 3000))}, options));
   std::string html = HtmlRenderer().render(runtime.tree());
-  EXPECT_TRUE(has(html, ">50m</text>"));
-  EXPECT_FALSE(has(html, ">3000</text>"));
-  EXPECT_TRUE(has(html, "text-anchor=\"end\"></text>"));  // no label for 0
+  EXPECT_TRUE(has(html, ">50m</span>"));
+  EXPECT_FALSE(has(html, ">3000</span>"));
+  EXPECT_FALSE(has(html, ">0</span>"));  // no label for 0
 }
 
 TEST_F(HtmlRendererTest, ProgressRingsAndTrimmedShapesAreSvgStrokes) {
