@@ -31,6 +31,10 @@ std::string lazyGap(const Node& n) {
 std::string Writer::inputAttrs(const Node& n, const std::string& action) {
   std::string a = " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"" + action + "\"";
   if (n.disabled) a += " disabled";
+  // A field whose focus the app follows: the page gives it the keyboard when the app says so,
+  // and tells the app when the user moves the keyboard.
+  if (n.hasAction("focus"))
+    a += n.props.value("focused", false) ? " data-focused=\"true\"" : " data-focused=\"false\"";
   return a;
 }
 

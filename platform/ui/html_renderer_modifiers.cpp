@@ -405,7 +405,8 @@ void overlay(ModifierSite& s) {
   s.html =
       Writer::box(s.classes("z"), "",
                   Writer::box("layer", "", s.html) +
-                      Writer::box("layer", boxAlign(toString(s.args.as<args::Aligned>().alignment)),
+                      Writer::box("layer over",
+                                  boxAlign(toString(s.args.as<args::Aligned>().alignment)),
                                   s.attachment()));
 }
 

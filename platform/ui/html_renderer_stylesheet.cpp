@@ -91,6 +91,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--ga:auto;--gp:static}
 .murvi-ui .grid>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:auto;--gp:static}
 .murvi-ui .z>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:1/1;--gp:relative}
+.murvi-ui .layer.over{pointer-events:none}.murvi-ui .layer.over>*{pointer-events:auto}
 .murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0}
 .murvi-ui .fx{min-width:0}.murvi-ui .fy{min-height:0}
 .murvi-ui .fx:not(.fy){flex-grow:var(--gx,0);align-self:var(--sx,auto);justify-self:var(--jx,auto)}

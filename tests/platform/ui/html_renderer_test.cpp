@@ -784,6 +784,31 @@ TEST_F(HtmlRendererTest, ChartValueLabelsCanBeWrittenByTheCaller) {
   EXPECT_FALSE(has(html, ">0</span>"));  // no label for 0
 }
 
+TEST_F(HtmlRendererTest, AFieldWhoseFocusTheAppFollowsSaysWhetherItHoldsIt) {
+  auto focused = Binding<bool>::variable(true);
+  auto other = Binding<bool>::variable(false);
+  auto text = Binding<std::string>::variable("");
+  std::string html =
+      render(VStack({TextField("Minutes", text).focused(focused),
+                     TextField("Message", text).focused(other), TextField("Name", text)}));
+  EXPECT_TRUE(has(html, "data-focused=\"true\""));
+  EXPECT_TRUE(has(html, "data-focused=\"false\""));
+  // A field the app does not follow says nothing.
+  std::size_t marks = 0;
+  for (auto at = html.find("data-focused"); at != std::string::npos;
+       at = html.find("data-focused", at + 1))
+    ++marks;
+  EXPECT_EQ(marks, 2u);
+}
+
+TEST_F(HtmlRendererTest, AnOverlayLetsTapsThroughWhereItDrawsNothing) {
+  auto text = Binding<std::string>::variable("");
+  std::string html =
+      render(TextField("Minutes", text).overlay(RoundedRectangle(8).strokeBorder(Color::red(), 1)));
+  EXPECT_TRUE(has(html, "class=\"layer over\""));
+  EXPECT_TRUE(has(html, "pointer-events:none;"));  // the outline alone
+}
+
 TEST_F(HtmlRendererTest, ProgressRingsAndTrimmedShapesAreSvgStrokes) {
   Runtime runtime(VStack({ProgressView(0.25).progressViewStyle("circular"),
                           Circle().trim(0, 0.5).stroke(Color::blue(), 6, "round")}));
