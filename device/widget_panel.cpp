@@ -292,7 +292,32 @@ Json WidgetPanel::controls(const Json& request) {
     }
     slot = {version.controls, result};
   }
-  return slot.second;
+  if (icons_.is_null()) icons_ = controlIcons();
+  Json answer = slot.second;
+  if (answer.contains("controls") && !icons_.is_null()) answer["icons"] = icons_;
+  return answer;
+}
+
+Json WidgetPanel::controlIcons() const {
+  // Each choice shows its title with its symbol image, as the extension declares them.
+  Json icons = Json::array();
+  Json bundle = run({"widgets"});
+  if (bundle.contains("error")) return Json();  // asked again with the next answer
+  for (const auto& widget : bundle.value("widgets", Json::array())) {
+    if (!widget.contains("configuration") || !widget["configuration"].contains("icons")) continue;
+    for (auto icon : widget["configuration"]["icons"]) {
+      widgets::WidgetRenderRequest symbol;
+      symbol.size = {18, 18};
+      symbol.date = Clock::now();
+      auto tree = widgets::renderWidgetTree(platform::ui::SystemImage(icon.value("systemImage", ""))
+                                                .foreground(platform::ui::Color::primary())
+                                                .font(platform::ui::Font::body()),
+                                            symbol);
+      icon["symbolHtml"] = html(tree, false, 18, 18);
+      icons.push_back(std::move(icon));
+    }
+  }
+  return icons;
 }
 
 Json WidgetPanel::liveActivities(const Json& request) {

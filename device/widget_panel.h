@@ -49,7 +49,8 @@ class WidgetPanel {
   //    "nextChange"} or {"error"}. `ticking`: a timer shown moves with the clock;
   // `nextChange`: when the clock alone next changes what is shown (a later entry, a reload).
   platform::foundation::Json widgets(const platform::foundation::Json& request);
-  // {"profile":ID,"icon":raw} → {"controls":[...]} as the extension answered, or {"error"}.
+  // {"profile":ID,"icon":raw} → {"controls":[...], "icons":[{raw, title, systemImage,
+  // symbolHtml}]} as the extension answered, or {"error"}.
   platform::foundation::Json controls(const platform::foundation::Json& request);
   // {"scheme"} → {"activities":[{id, families:{family: html}, presentations:{name: html}}],
   //  "ticking", "nextChange"} as for the widgets.
@@ -62,6 +63,7 @@ class WidgetPanel {
   };
   platform::foundation::Json run(const std::vector<std::string>& arguments) const;
   void readReloadsLocked();
+  platform::foundation::Json controlIcons() const;
   static std::string html(platform::foundation::Json tree, bool dark, double width, double height,
                           const std::optional<platform::ui::Color>& accent = std::nullopt);
 
@@ -76,6 +78,8 @@ class WidgetPanel {
   std::map<std::string, std::pair<std::uint64_t, Cached>> timelines_;  // by request key
   std::map<std::string, std::pair<std::uint64_t, platform::foundation::Json>> controls_;
   std::map<std::string, platform::foundation::Json> activities_;  // by fingerprint
+  // The profile control's icon choices as the extension lists them, each with its symbol drawn.
+  platform::foundation::Json icons_;
 };
 
 }  // namespace murvi::device

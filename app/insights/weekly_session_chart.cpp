@@ -48,6 +48,10 @@ View WeeklySessionChart::body(Context& ctx) const {
   ChartOptions options;
   options.xCategories = labels;
   options.yAxisLabel = [](double seconds) { return formatShortDuration(seconds); };
+  options.yAxisMarks = AxisMarks::valueLabelsOnly(AxisMarkPosition::trailing, Font::caption2());
+  options.xAxisMarks = AxisMarks::valueLabelsOnly(AxisMarkPosition::automatic,
+                                                  Font::caption().weighted(Weight::medium));
+  options.plotAreaPadding = EdgeInsets{0, 0, 0, 10};
   // A tap reports the category under the finger; outside every category it reports nothing.
   options.xSelection =
       Binding<Json>([selected] { return selected ? Json(selected->displayLabel) : Json(); },
@@ -63,7 +67,6 @@ View WeeklySessionChart::body(Context& ctx) const {
                                            selected ? Json(selected->id.uuidString()) : Json()}),
                  Chart(std::move(bars), options)
                      .identifier("weeklySessionChart")
-                     .padding(Edge::trailing, 10)
                      .onChange<double>(
                          viewModel->selectedDate->timeIntervalSinceReferenceDate,
                          [chart](const double&, const double&) { chart.clearSelection(); })

@@ -70,6 +70,7 @@ function showFrame(frame) {
   const before = screenKey();
   const positions = scrollPositions();
   morphChildren(screen, incoming.content);
+  followFocus(screen);
   fitTexts(screen);
   screen.dataset.frame = String(frame.sequence);
   reportSafeAreaInsets();
@@ -82,6 +83,32 @@ function showFrame(frame) {
     restoreScrollPositions(scrollsByScreen.get(after) || []);
   }
 }
+
+// Keyboard focus goes both ways. A field the app newly says is focused takes the keyboard, and
+// one it newly says is not gives it up; a field the user moves the keyboard into or out of
+// tells the app. The app's word counts only when it changes, so a frame drawn before the app
+// heard of the user's move does not take the keyboard back.
+const focusSaid = new WeakMap();
+function followFocus(root) {
+  let take = null;
+  for (const el of root.querySelectorAll("[data-focused]")) {
+    const said = el.dataset.focused;
+    if (focusSaid.get(el) === said) continue;
+    const before = focusSaid.get(el);
+    focusSaid.set(el, said);
+    if (said === "true" && document.activeElement !== el) take = el;
+    else if (said === "false" && before === "true" && document.activeElement === el) el.blur();
+  }
+  if (take && !take.disabled) take.focus();
+}
+function reportFocus(event, focused) {
+  const el = event.target;
+  if (!(el instanceof Element) || !el.dataset.node || !("focused" in el.dataset)) return;
+  if ((el.dataset.focused === "true") === focused) return;
+  postInput({ node: el.dataset.node, action: "focus", value: focused });
+}
+$("screen").addEventListener("focusin", (event) => reportFocus(event, true));
+$("screen").addEventListener("focusout", (event) => reportFocus(event, false));
 
 // The boxes an element is drawn as: those under it when its own only carries styles.
 function boxesOf(el) {
@@ -759,8 +786,12 @@ function showQuickActions(items) {
     items.forEach((item, index) => {
       const b = make("button", "", "Murvi · " + item.localizedTitle);
       b.title = "Quick action " + item.type;
+      // A quick action opens the app: it comes to the front over any other app or blocking
+      // screen, as on the phone.
       b.addEventListener("click", () => post("/api/quick-action", { index }).then(reply => {
-        if (reply.error) showOverlay(make("p", "", reply.error));
+        if (reply.error) { showOverlay(make("p", "", reply.error)); return; }
+        hideAppScreen();
+        hideShield();
       }));
       box.append(b);
     });

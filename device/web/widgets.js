@@ -71,15 +71,14 @@
     const ccForm = make("div", "widget-settings row");
     ccForm.innerHTML =
       '<label>Profile control <select id="control-profile"><option value="">Choose…</option></select></label>' +
-      '<label>Icon <select id="control-icon">' +
-      ["hourglass", "shield", "block", "nfc", "qrCode", "timer", "pause"]
-        .map((i) => '<option value="' + i + '">' + i + "</option>").join("") +
-      "</select></label>";
+      '<div class="icon-choice">Icon <details class="icon-menu" id="control-icon">' +
+      '<summary aria-haspopup="menu"></summary><div class="icon-menu-items" role="menu"></div>' +
+      "</details></div>";
     ccBody.append(ccForm, make("div", "control-grid"), make("p", "muted control-result"));
     ccBody.querySelector(".control-grid").id = "control-grid";
     ccBody.querySelector(".control-result").id = "control-result";
     $("control-profile").addEventListener("change", (e) => { settings.profile = e.target.value; refresh(); });
-    $("control-icon").addEventListener("change", (e) => { settings.icon = e.target.value; refresh(); });
+    $("control-icon").querySelector("summary").textContent = settings.icon;
 
     const views = make("div", "live-activity-views");
     views.id = "live-activity-views";
@@ -150,10 +149,49 @@
     fitTexts(grid);
   }
 
+  // The profile control's icon choices, as the extension lists them: each its title with its
+  // symbol image. The menu is built again only when the list or the choice changes, so an open
+  // menu stays open under the pointer.
+  function iconLabel(icon) {
+    const label = make("span", "icon-label");
+    const symbol = make("span", "icon-symbol");
+    symbol.dataset.symbol = icon.systemImage;
+    symbol.setAttribute("aria-hidden", "true");
+    if (icon.symbolHtml) symbol.append(drawn(icon.symbolHtml));
+    label.append(symbol, make("span", "icon-title", icon.title));
+    return label;
+  }
+  function showIconMenu(icons) {
+    const menu = $("control-icon");
+    if (!icons || !icons.length) return;
+    const wanted = JSON.stringify([settings.icon, icons.map((i) => [i.raw, i.title, i.systemImage])]);
+    if (menu.dataset.list === wanted) return;
+    menu.dataset.list = wanted;
+    const chosen = icons.find((i) => i.raw === settings.icon) || icons[0];
+    menu.querySelector("summary").replaceChildren(iconLabel(chosen));
+    const items = menu.querySelector(".icon-menu-items");
+    items.replaceChildren();
+    for (const icon of icons) {
+      const item = make("button", "icon-item");
+      item.type = "button";
+      item.dataset.icon = icon.raw;
+      item.setAttribute("role", "menuitemradio");
+      item.setAttribute("aria-checked", String(icon.raw === chosen.raw));
+      item.append(iconLabel(icon));
+      item.addEventListener("click", () => {
+        menu.open = false;
+        settings.icon = icon.raw;
+        refresh();
+      });
+      items.append(item);
+    }
+  }
+
   async function showControls() {
     const reply = await post("/api/controls", { profile: settings.profile, icon: settings.icon });
     const grid = $("control-grid");
     if (reply.error) { grid.replaceChildren(make("p", "muted", reply.error)); return; }
+    showIconMenu(reply.icons);
     grid.replaceChildren();
     for (const c of reply.controls || []) {
       const tile = make("button", "control-tile" + (c.isOn ? " on" : ""));

@@ -1,6 +1,8 @@
 #include "platform/ui/animation.h"
 
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace platform::ui {
 
@@ -12,6 +14,25 @@ std::string edgeName(Edge e) {
 std::optional<Animation>& lastAnimation() {
   static std::optional<Animation> last;
   return last;
+}
+// The transaction withAnimation is running on this thread, and the state changed in one.
+struct Transaction {
+  bool open = false;
+  Json animation;
+};
+Transaction& currentTransaction() {
+  thread_local Transaction transaction;
+  return transaction;
+}
+std::map<std::string, Json>& animatedChanges() {
+  thread_local std::map<std::string, Json> changes;
+  return changes;
+}
+// A delay given before the repeat waits before every repetition; one given after it, once.
+Json repeated(Json json, Json repeat) {
+  if (json.contains("delay")) repeat["delaysEachRepetition"] = true;
+  json["repeat"] = std::move(repeat);
+  return json;
 }
 }  // namespace
 
@@ -52,14 +73,10 @@ Animation Animation::speed(double factor) const {
   return a;
 }
 Animation Animation::repeatForever(bool autoreverses) const {
-  Animation a = *this;
-  a.json_["repeat"] = Json{{"forever", true}, {"autoreverses", autoreverses}};
-  return a;
+  return Animation(repeated(json_, Json{{"forever", true}, {"autoreverses", autoreverses}}));
 }
 Animation Animation::repeatCount(int count, bool autoreverses) const {
-  Animation a = *this;
-  a.json_["repeat"] = Json{{"count", count}, {"autoreverses", autoreverses}};
-  return a;
+  return Animation(repeated(json_, Json{{"count", count}, {"autoreverses", autoreverses}}));
 }
 
 Transition Transition::move(Edge edge) {
@@ -92,8 +109,24 @@ Transition Transition::animation(const Animation& a) const {
 
 void withAnimation(const std::optional<Animation>& animation, const std::function<void()>& body) {
   lastAnimation() = animation;
-  if (body) body();
+  Transaction& transaction = currentTransaction();
+  const Transaction outer = transaction;
+  transaction = {true, animation ? animation->json() : Json()};
+  try {
+    if (body) body();
+  } catch (...) {
+    transaction = outer;
+    throw;
+  }
+  transaction = outer;
 }
+
+void noteStateChange(const std::string& owner) {
+  const Transaction& transaction = currentTransaction();
+  if (transaction.open) animatedChanges()[owner] = transaction.animation;
+}
+
+std::map<std::string, Json> takeAnimatedChanges() { return std::exchange(animatedChanges(), {}); }
 
 std::optional<Animation> lastRequestedAnimation() { return lastAnimation(); }
 

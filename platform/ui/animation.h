@@ -1,8 +1,10 @@
 #pragma once
 // Animations and transitions recorded with their parameters. Nothing runs them headless:
-// tests read what was asked for, the renderer maps them to CSS transitions where it can.
+// tests read what was asked for; the runtime marks the changes they animate on the tree
+// (motion.h) and the page plays them.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,8 +68,15 @@ inline void to_json(Json& j, const Animation& a) { j = a.json(); }
 inline void to_json(Json& j, const Transition& t) { j = t.json(); }
 
 // Runs `body` as the platform's withAnimation does headless: the changes apply at once; the
-// animation is remembered as the last one asked for, so tests can check it.
+// animation is remembered as the last one asked for, so tests can check it, and the state that
+// `body` changes is noted with it, so that the next frame animates what those changes move.
 void withAnimation(const std::optional<Animation>& animation, const std::function<void()>& body);
 std::optional<Animation> lastRequestedAnimation();
+
+// A component's state changed (`owner` is the component's identity): inside withAnimation the
+// change animates with its animation. The runtime takes the notes at its next evaluation, as
+// owner → the animation's recorded form (null where withAnimation was given none).
+void noteStateChange(const std::string& owner);
+std::map<std::string, Json> takeAnimatedChanges();
 
 }  // namespace platform::ui

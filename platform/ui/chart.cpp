@@ -43,11 +43,41 @@ View RectangleMark(PlotValue xStart, PlotValue xEnd, PlotValue yStart, PlotValue
                                 {"yEnd", plot(yEnd)}});
 }
 
+std::string toString(AxisMarkPosition p) {
+  switch (p) {
+    case AxisMarkPosition::leading:
+      return "leading";
+    case AxisMarkPosition::trailing:
+      return "trailing";
+    case AxisMarkPosition::top:
+      return "top";
+    case AxisMarkPosition::bottom:
+      return "bottom";
+    case AxisMarkPosition::automatic:
+      break;
+  }
+  return "automatic";
+}
+
+namespace {
+Json axisMarksJson(const AxisMarks& m) {
+  Json j{{"position", toString(m.position)},
+         {"gridLine", m.gridLine},
+         {"tick", m.tick},
+         {"valueLabel", m.valueLabel}};
+  if (m.font) j["font"] = *m.font;
+  return j;
+}
+}  // namespace
+
 View Chart(std::vector<View> marks, ChartOptions o) {
   Json props{{"xAxis", toString(o.xAxis)},
              {"yAxis", toString(o.yAxis)},
              {"legend", toString(o.legend)},
-             {"desiredTickCount", o.desiredTickCount}};
+             {"desiredTickCount", o.desiredTickCount},
+             {"xAxisMarks", axisMarksJson(o.xAxisMarks)},
+             {"yAxisMarks", axisMarksJson(o.yAxisMarks)},
+             {"plotAreaPadding", o.plotAreaPadding}};
   if (o.xDomain) props["xDomain"] = {o.xDomain->first, o.xDomain->second};
   if (o.yDomain) props["yDomain"] = {o.yDomain->first, o.yDomain->second};
   if (o.xCategories) props["xCategories"] = *o.xCategories;

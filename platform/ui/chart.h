@@ -9,6 +9,8 @@
 
 #include "platform/foundation/json_coding.h"
 #include "platform/ui/binding.h"
+#include "platform/ui/font.h"
+#include "platform/ui/geometry.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {
@@ -33,6 +35,25 @@ View PointMark(PlotValue x, PlotValue y);
 View RuleMark(std::optional<PlotValue> x, std::optional<PlotValue> y);
 View RectangleMark(PlotValue xStart, PlotValue xEnd, PlotValue yStart, PlotValue yEnd);
 
+// Where an axis's marks sit: automatic is the platform's place (the trailing edge for the y
+// axis, the bottom for the x axis).
+enum class AxisMarkPosition { automatic, leading, trailing, top, bottom };
+std::string toString(AxisMarkPosition p);
+
+// What each mark of an axis draws: a grid line across the plot area, a tick at its edge, the
+// value's label (in `font`, else the caption2 style). All three unless told otherwise.
+struct AxisMarks {
+  AxisMarkPosition position = AxisMarkPosition::automatic;
+  bool gridLine = true;
+  bool tick = true;
+  bool valueLabel = true;
+  std::optional<Font> font{};
+  static AxisMarks valueLabelsOnly(AxisMarkPosition position = AxisMarkPosition::automatic,
+                                   std::optional<Font> font = std::nullopt) {
+    return {position, false, false, true, std::move(font)};
+  }
+};
+
 struct ChartOptions {
   Visibility xAxis = Visibility::automatic;
   Visibility yAxis = Visibility::automatic;
@@ -46,6 +67,10 @@ struct ChartOptions {
   // The text of each y-axis value label (the value itself when absent). An empty text leaves
   // the mark without a label.
   std::function<std::string(double)> yAxisLabel{};
+  AxisMarks xAxisMarks{};
+  AxisMarks yAxisMarks{};
+  // Space between the plot area and the axes around it.
+  EdgeInsets plotAreaPadding{};
 };
 View Chart(std::vector<View> marks, ChartOptions options = {});
 

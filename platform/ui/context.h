@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/foundation/date.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/environment.h"
 #include "platform/ui/geometry.h"
@@ -57,11 +58,12 @@ class Context {
     auto slot = services_.store->slot<T>(identity_, key, initial);
     auto invalidate = services_.invalidate;
     return Binding<T>([slot] { return slot->value; },
-                      [slot, invalidate](const T& v) {
+                      [slot, invalidate, owner = identity_](const T& v) {
                         if constexpr (std::equality_comparable<T>) {
                           if (slot->value == v) return;
                         }
                         slot->value = v;
+                        noteStateChange(owner);
                         if (invalidate) invalidate();
                       });
   }

@@ -55,6 +55,10 @@ std::string rowOpening(const Node& row) {
 std::string Writer::inputAttrs(const Node& n, const std::string& action) {
   std::string a = " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"" + action + "\"";
   if (n.disabled) a += " disabled";
+  // A field whose focus the app follows: the page gives it the keyboard when the app says so,
+  // and tells the app when the user moves the keyboard.
+  if (n.hasAction("focus"))
+    a += n.props.value("focused", false) ? " data-focused=\"true\"" : " data-focused=\"false\"";
   return a;
 }
 
@@ -713,8 +717,9 @@ void progressView(KindSite& s) {
 // A canvas is drawn at the size it was offered, in that size's coordinates.
 void canvasDrawing(KindSite& s) { s.out.append(s.writer.canvasSvg(s.node, " class=\"canvas\"")); }
 
+// A chart takes the space it is offered both ways, as its frame gives it.
 void chart(KindSite& s) {
-  s.fill = kFillWidth;
+  s.fill = kFillBoth;
   s.out.append(s.writer.chart(s.node));
 }
 

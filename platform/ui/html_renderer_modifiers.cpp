@@ -195,6 +195,119 @@ std::string ModifierSite::attachment() const { return writer_.attachment(node, i
 
 std::string ModifierSite::maskCss() const { return writer_.maskCss(node, index); }
 
+namespace {
+
+// A recorded change this modifier plays (motion.h), or nullptr.
+const Json* motionOf(const ModifierSite& s) {
+  const PropValue* all = s.node.props.find("motion");
+  if (!all || !all->isNested()) return nullptr;
+  const Json& motion = all->nested();
+  auto it = motion.find(std::to_string(s.index));
+  return it == motion.end() ? nullptr : &*it;
+}
+
+// A spring's progress after `t` seconds, from 0 towards 1: damped below a damping fraction of 1,
+// critically damped from it on.
+double springAt(double t, double response, double damping) {
+  const double w0 = 2 * M_PI / std::max(response, 0.01);
+  if (damping < 1) {
+    const double wd = w0 * std::sqrt(1 - damping * damping);
+    return 1 -
+           std::exp(-damping * w0 * t) * (std::cos(wd * t) + damping * w0 / wd * std::sin(wd * t));
+  }
+  return 1 - std::exp(-w0 * t) * (1 + w0 * t);
+}
+
+// A cubic Bézier timing curve's progress at the fraction `x` of its time.
+double bezierAt(double x, double x1, double y1, double x2, double y2) {
+  auto at = [](double t, double a, double b) {
+    return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t;
+  };
+  double lo = 0, hi = 1, t = x;
+  for (int i = 0; i < 40; ++i) {
+    t = (lo + hi) / 2;
+    (at(t, x1, x2) < x ? lo : hi) = t;
+  }
+  return at(t, y1, y2);
+}
+
+// How a recorded animation plays in CSS: its length, its curve (a spring, or a delay before
+// every repetition, as sampled points of a linear() curve), its delay and its repetitions.
+std::string animationTiming(const Json& a) {
+  const std::string curve = a.value("curve", "easeInOut");
+  const double speed = a.value("speed", 1.0) > 0 ? a.value("speed", 1.0) : 1.0;
+  double duration = a.value("duration", 0.35);
+  double delay = a.value("delay", 0.0);
+  std::function<double(double)> progress;  // over the fraction of the duration
+  std::string easing;
+  auto spring = [&](double response, double damping) {
+    // Played until it has settled within a thousandth of its distance.
+    const double w0 = 2 * M_PI / std::max(response, 0.01);
+    duration = std::min(std::log(1000.0) / (std::min(std::max(damping, 0.05), 1.0) * w0), 10.0);
+    progress = [response, damping, d = duration](double x) {
+      return x >= 1 ? 1.0 : springAt(x * d, response, damping);
+    };
+  };
+  if (curve == "spring")
+    spring(a.value("response", 0.5), a.value("dampingFraction", 0.825));
+  else if (curve == "smooth")
+    spring(duration, 1.0);
+  else if (curve == "bouncy")
+    spring(duration, 1 - (0.3 + a.value("extraBounce", 0.0)));
+  else if (curve == "linear")
+    easing = "linear", progress = [](double x) { return x; };
+  else {
+    const double x1 = curve == "easeOut" ? 0 : 0.42, x2 = curve == "easeIn" ? 1 : 0.58;
+    easing = "cubic-bezier(" + num(x1) + ",0," + num(x2) + ",1)";
+    progress = [x1, x2](double x) { return bezierAt(x, x1, 0, x2, 1); };
+  }
+  const Json repeat = a.value("repeat", Json());
+  const bool delayedEach = repeat.is_object() && repeat.value("delaysEachRepetition", false);
+  double hold = 0;  // the part of each run spent waiting
+  if (delayedEach && delay > 0) {
+    hold = delay / (delay + duration);
+    duration += delay;
+    delay = 0;
+  }
+  if (easing.empty() || hold > 0) {
+    easing = "linear(0";
+    if (hold > 0) easing += ", 0 " + pct(hold);
+    constexpr int kSamples = 32;
+    for (int i = 1; i <= kSamples; ++i) {
+      const double x = double(i) / kSamples;
+      easing +=
+          ", " + num(std::round(progress(x) * 1000) / 1000) + " " + pct(hold + x * (1 - hold));
+    }
+    easing += ")";
+  }
+  std::string iterations = "1";
+  bool alternate = false;
+  if (repeat.is_object()) {
+    iterations =
+        repeat.value("forever", false) ? "infinite" : std::to_string(repeat.value("count", 1));
+    alternate = repeat.value("autoreverses", true);
+  }
+  return num(duration / speed) + "s " + easing + " " + num(delay / speed) + "s " + iterations +
+         (alternate ? " alternate" : " normal") + " both";
+}
+
+// The CSS that plays a recorded change: each of `keyframes` (named in the stylesheet, a pair
+// for each so that a new run starts it again) from the values `from` sets.
+std::string motionCss(const Json& motion, std::initializer_list<const char*> keyframes,
+                      const std::string& from) {
+  const std::string timing = animationTiming(motion.value("animation", Json::object()));
+  const std::string run = std::to_string(motion.value("run", 1) % 2);
+  std::string css = from + "animation:";
+  bool first = true;
+  for (const char* k : keyframes) {
+    css += std::string(first ? "" : ",") + "murvi-" + k + run + " " + timing;
+    first = false;
+  }
+  return css + ";";
+}
+
+}  // namespace
+
 // Each drawing below wraps what is drawn inside its modifier; one that finds nothing to draw
 // (a flag that is off, an effect at its identity where noted) leaves it as it is.
 namespace drawings {
@@ -244,6 +357,19 @@ void frame(ModifierSite& s) {
   axis(f.width, f.minWidth, f.idealWidth, f.maxWidth, "width", true, s.fill.x);
   axis(f.height, f.minHeight, f.idealHeight, f.maxHeight, "height", false, s.fill.y);
   if (f.width || f.height) css += "flex-shrink:0;";
+  if (const Json* motion = motionOf(s)) {
+    const Json& from = (*motion)["from"];
+    if (from.contains("width") && from.contains("height"))
+      css += motionCss(*motion, {"w", "h"},
+                       "--from-width:" + px(from["width"].get<double>()) +
+                           ";--from-height:" + px(from["height"].get<double>()) + ";");
+    else if (from.contains("width"))
+      css += motionCss(*motion, {"w"}, "--from-width:" + px(from["width"].get<double>()) + ";");
+    else if (from.contains("height"))
+      css += motionCss(*motion, {"h"}, "--from-height:" + px(from["height"].get<double>()) + ";");
+    s.wrap(s.classes("m frame mo"), css);
+    return;
+  }
   s.wrap(s.classes("m frame"), css);
 }
 
@@ -301,17 +427,32 @@ void zIndex(ModifierSite& s) {
 
 void offset(ModifierSite& s) {
   const auto& o = s.args.as<args::Point>();
-  s.wrap(s.classes("m"),
-         o.x == 0 && o.y == 0 ? "" : "transform:translate(" + px(o.x) + "," + px(o.y) + ");");
+  const std::string moved = "transform:translate(" + px(o.x) + "," + px(o.y) + ");";
+  if (const Json* motion = motionOf(s)) {
+    const Json& from = (*motion)["from"]["offset"];
+    s.wrap(s.classes("m mo"),
+           moved + motionCss(*motion, {"t"},
+                             "--from-transform:translate(" + px(from[0].get<double>()) + "," +
+                                 px(from[1].get<double>()) + ");"));
+    return;
+  }
+  s.wrap(s.classes("m"), o.x == 0 && o.y == 0 ? "" : moved);
 }
 
 void position(ModifierSite& s) {
   // The view's centre goes to the point; the view itself takes all the space offered.
   s.fill = kFillBoth;
   const auto& at = s.args.as<args::Point>();
-  s.html =
-      Writer::box(s.classes("m pos"), "",
-                  Writer::box("pos-at", "left:" + px(at.x) + ";top:" + px(at.y) + ";", s.html));
+  std::string css = "left:" + px(at.x) + ";top:" + px(at.y) + ";";
+  std::string cls = "pos-at";
+  if (const Json* motion = motionOf(s)) {
+    const Json& from = (*motion)["from"]["position"];
+    css += motionCss(*motion, {"p"},
+                     "--from-left:" + px(from[0].get<double>()) +
+                         ";--from-top:" + px(from[1].get<double>()) + ";");
+    cls += " mo";
+  }
+  s.html = Writer::box(s.classes("m pos"), "", Writer::box(cls, css, s.html));
 }
 
 void aspectRatio(ModifierSite& s) {
@@ -405,11 +546,11 @@ void background(ModifierSite& s) {
 }
 
 void overlay(ModifierSite& s) {
-  s.html =
-      Writer::box(s.classes("z"), "",
-                  Writer::box("layer", "", s.html) +
-                      Writer::box("layer", boxAlign(toString(s.args.as<args::Aligned>().alignment)),
-                                  s.attachment()));
+  s.html = Writer::box(
+      s.classes("z"), "",
+      Writer::box("layer", "", s.html) +
+          Writer::box("layer over", boxAlign(toString(s.args.as<args::Aligned>().alignment)),
+                      s.attachment()));
 }
 
 void clipShape(ModifierSite& s) {
@@ -436,24 +577,47 @@ void shadow(ModifierSite& s) {
 
 // Effects at their identity draw nothing: in CSS they would still make the box a stacking
 // context, which would keep the materials inside from blurring what lies behind it.
+// A change played by the page (motion) draws its box also at the identity.
 void opacity(ModifierSite& s) {
   const double opacity = s.args.as<args::Number>().value;
+  if (const Json* motion = motionOf(s)) {
+    s.wrap(s.classes("m mo"),
+           "opacity:" + num(opacity) + ";" +
+               motionCss(*motion, {"o"},
+                         "--from-opacity:" + num((*motion)["from"].value("opacity", 1.0)) + ";"));
+    return;
+  }
   s.wrap(s.classes("m"), opacity == 1 ? "" : "opacity:" + num(opacity) + ";");
 }
 
 void scaleEffect(ModifierSite& s) {
   const auto& scale = s.args.as<args::Scale>();
-  s.wrap(s.classes("m"), scale.x == 1 && scale.y == 1
-                             ? ""
-                             : "transform:scale(" + num(scale.x) + "," + num(scale.y) + ");" +
-                                   Writer::transformOrigin(scale.anchor));
+  const std::string scaled = "transform:scale(" + num(scale.x) + "," + num(scale.y) + ");" +
+                             Writer::transformOrigin(scale.anchor);
+  if (const Json* motion = motionOf(s)) {
+    // Written as a matrix: a box is found by the scale it is drawn at, not the one it left.
+    const Json& from = (*motion)["from"]["scale"];
+    s.wrap(s.classes("m mo"),
+           scaled + motionCss(*motion, {"t"},
+                              "--from-transform:matrix(" + num(from[0].get<double>()) + ",0,0," +
+                                  num(from[1].get<double>()) + ",0,0);"));
+    return;
+  }
+  s.wrap(s.classes("m"), scale.x == 1 && scale.y == 1 ? "" : scaled);
 }
 
 void rotationEffect(ModifierSite& s) {
   const auto& r = s.args.as<args::Rotation>();
-  s.wrap(s.classes("m"), r.degrees == 0 ? ""
-                                        : "transform:rotate(" + num(r.degrees) + "deg);" +
-                                              Writer::transformOrigin(r.anchor));
+  const std::string rotated =
+      "transform:rotate(" + num(r.degrees) + "deg);" + Writer::transformOrigin(r.anchor);
+  if (const Json* motion = motionOf(s)) {
+    s.wrap(s.classes("m mo"),
+           rotated + motionCss(*motion, {"t"},
+                               "--from-transform:rotate(" +
+                                   num((*motion)["from"].value("rotation", 0.0)) + "deg);"));
+    return;
+  }
+  s.wrap(s.classes("m"), r.degrees == 0 ? "" : rotated);
 }
 
 void blur(ModifierSite& s) {
@@ -568,13 +732,34 @@ void contextMenu(ModifierSite& s) { withActions(s, "context-menu"); }
 
 void swipeActions(ModifierSite& s) { withActions(s, "swipe-actions"); }
 
+// The animation itself is played where the changes it animates are drawn (motion); this
+// names its curve for the page's tests.
 void animation(ModifierSite& s) {
   const Json& animation = s.args.as<args::Animated>().animation;
   if (!animation.is_object()) return;
   s.wrap("s", "", " data-animation=\"" + escapeHtml(animation.value("curve", "")) + "\"");
 }
 
-void transition(ModifierSite& s) { transitionMark(s, " data-transition"); }
+// A view coming in by its transition (motion) starts from where the transition puts it.
+void transition(ModifierSite& s) {
+  if (const Json* motion = motionOf(s)) {
+    const Json& from = (*motion)["from"];
+    if (from.contains("opacity") && from.contains("transform"))
+      s.wrap(s.classes("m mo"),
+             motionCss(*motion, {"o", "t"},
+                       "--from-opacity:" + num(from["opacity"].get<double>()) +
+                           ";--from-transform:" + from["transform"].get<std::string>() + ";"));
+    else if (from.contains("opacity"))
+      s.wrap(
+          s.classes("m mo"),
+          motionCss(*motion, {"o"}, "--from-opacity:" + num(from["opacity"].get<double>()) + ";"));
+    else if (from.contains("transform"))
+      s.wrap(s.classes("m mo"),
+             motionCss(*motion, {"t"},
+                       "--from-transform:" + from["transform"].get<std::string>() + ";"));
+  }
+  transitionMark(s, " data-transition");
+}
 
 void contentTransition(ModifierSite& s) { transitionMark(s, " data-content-transition"); }
 

@@ -92,6 +92,9 @@ std::string Writer::shape(const Node& n) {
                  : "background:" + cssPaint(fill->args.as<args::Style>().style()) + ";";
   else if (!stroke && !border)
     style += "background:currentColor;";
+  else
+    // Only an outline is drawn: a tap inside it goes to what lies beneath (a field's border).
+    style += "pointer-events:none;";
   if (border) {
     const auto& b = border->args.as<args::Stroke>();
     style += "border:" + px(b.lineWidth) + " solid " + cssPaint(b.style) + ";";

@@ -93,6 +93,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--bx:0%;--bxy:0%;--ga:auto;--gp:static}
 .murvi-ui .grid>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:auto;--gp:static}
 .murvi-ui .z>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:1/1;--gp:relative}
+.murvi-ui .layer.over{pointer-events:none}.murvi-ui .layer.over>*{pointer-events:auto}
 .murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0;--bx:auto;--bxy:auto}
 .murvi-ui .h.lp>*{--gx:1000}
 .murvi-ui .fx{min-width:0}.murvi-ui .fy{min-height:0}
@@ -178,12 +179,22 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .timeline-animation>*{animation:murvi-timeline 12s ease-in-out infinite alternate}
 @keyframes murvi-timeline{from{filter:hue-rotate(-14deg);transform:scale(1) rotate(0deg)}to{filter:hue-rotate(14deg);transform:scale(1.12) rotate(4deg)}}
 @media (prefers-reduced-motion:reduce){.murvi-ui .timeline-animation>*{animation:none}}
+@keyframes murvi-o0{from{opacity:var(--from-opacity)}}@keyframes murvi-o1{from{opacity:var(--from-opacity)}}
+@keyframes murvi-t0{from{transform:var(--from-transform)}}@keyframes murvi-t1{from{transform:var(--from-transform)}}
+@keyframes murvi-w0{from{width:var(--from-width)}}@keyframes murvi-w1{from{width:var(--from-width)}}
+@keyframes murvi-h0{from{height:var(--from-height)}}@keyframes murvi-h1{from{height:var(--from-height)}}
+@keyframes murvi-p0{from{left:var(--from-left);top:var(--from-top)}}@keyframes murvi-p1{from{left:var(--from-left);top:var(--from-top)}}
+@media (prefers-reduced-motion:reduce){.murvi-ui .mo{animation:none!important}}
 .murvi-ui .ring{width:100%;height:100%;transform:rotate(-90deg)}.murvi-ui .ring-track{fill:none;stroke:var(--c-tertiary);stroke-width:4}
 .murvi-ui .ring-fill{fill:none;stroke:var(--tint);stroke-width:4;stroke-linecap:round}
 .murvi-ui progress{width:100%;accent-color:var(--tint)}
 .murvi-ui .canvas{overflow:visible;flex:none}
-.murvi-ui .chart{width:100%;height:auto}.murvi-ui .chart .grid{stroke:var(--c-tertiary);stroke-width:0.5}
-.murvi-ui .chart .tick{font-size:9px;fill:var(--c-secondary)}.murvi-ui .chart .hit{fill:transparent;cursor:pointer}
+.murvi-ui .chart{display:grid;min-height:60px;align-self:stretch}.murvi-ui .chart-plot{width:100%;height:100%;overflow:visible;display:block}
+.murvi-ui .chart .grid{stroke:var(--c-tertiary);stroke-width:0.5}.murvi-ui .chart .hit{fill:transparent;cursor:pointer}
+.murvi-ui .chart-label{position:relative;align-self:start;justify-self:start;white-space:nowrap;color:var(--c-secondary);line-height:1.2}
+.murvi-ui .chart-label.y{transform:translateY(-50%)}.murvi-ui .chart-label.y.trailing{padding-left:4px}.murvi-ui .chart-label.y.leading{justify-self:end;padding-right:4px}
+.murvi-ui .chart-label.x{transform:translateX(-50%);padding-top:4px}.murvi-ui .chart-label.x.top{padding:0 0 4px}
+.murvi-ui .chart-tick{position:relative;align-self:start;justify-self:start;border:0 solid var(--c-tertiary)}.murvi-ui .chart-tick.y{width:4px;border-top-width:0.5px}.murvi-ui .chart-tick.x{height:4px;border-left-width:0.5px}
 .murvi-ui .glass{border:0.5px solid var(--glass-edge);box-shadow:var(--glass-shadow),inset 0 1px 0 rgba(255,255,255,.35);backdrop-filter:blur(12px) saturate(1.6);-webkit-backdrop-filter:blur(12px) saturate(1.6)}
 .murvi-ui .tappable{cursor:pointer}.murvi-ui .drag{cursor:pointer;touch-action:none}
 .murvi-ui .scrim{position:absolute;inset:0;background:rgba(0,0,0,.25)}

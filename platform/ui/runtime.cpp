@@ -12,6 +12,7 @@
 #include "platform/ui/input_message.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_estimate.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/view_kind.h"
 
 namespace platform::ui {
@@ -300,6 +301,9 @@ void Runtime::evaluate() {
     resolving_ = false;
   }
   store_.endPass();
+  // What moves from the tree before to this one is played by the page.
+  auto animatedChanges = takeAnimatedChanges();
+  if (evaluated_) moved_ = markMotion(tree, tree_, animatedChanges, moved_);
   // Made again at the first lookup: a frame nobody inspects never pays for it.
   index_.clear();
   parents_.clear();

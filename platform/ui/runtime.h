@@ -126,6 +126,7 @@ class Runtime {
   EdgeInsets safeArea_;
   Node tree_;
   bool evaluated_ = false;
+  bool moved_ = false;  // the tree carries motion for the page to play
   bool dirty_ = true;
   bool posted_ = false;
   bool updating_ = false;

@@ -81,6 +81,59 @@ for (const scheme of ["light", "dark"]) {
   });
 }
 
+// The weekly chart as drawn: 210 points high axes included, its value labels alone on the
+// trailing side 10 points past the plot area, no grid line and no tick, drawn at its own size
+// (labels at their text sizes, not a scaled picture).
+for (const scheme of ["light", "dark"]) {
+  test(`the weekly chart is drawn at its frame's size with trailing value labels (${scheme})`, async () => {
+    const { page } = await openApp("insights", scheme, phones);
+    const screen = page.locator("#screen");
+    await tapUntil(screen, '[data-identifier^="profileChart."]', screen.getByText("Deep Work Insights").first());
+    await screen.locator('[data-identifier="insightsFilterMenu"] summary').click();
+    await tapUntil(screen, '[data-identifier="filter.This Week"]', screen.locator('[data-identifier="weeklySessionChart"] .chart-plot'));
+    await shot(page, `insights-week-${scheme}.png`);
+    const drawn = await screen.locator('[data-identifier="weeklySessionChart"] .chart').first().evaluate((chart) => {
+      const box = (el) => el.getBoundingClientRect();
+      const plot = box(chart.querySelector(".chart-plot"));
+      const yLabels = [...chart.querySelectorAll(".chart-label.y")];
+      const xLabels = [...chart.querySelectorAll(".chart-label.x")];
+      const bars = [...chart.querySelectorAll("rect.bar")].map((b) => box(b));
+      return {
+        chart: box(chart).toJSON(), plot: plot.toJSON(),
+        yLeft: yLabels.map((l) => box(l).left), yTexts: yLabels.map((l) => l.textContent),
+        yColor: yLabels.length ? getComputedStyle(yLabels[0]).color : "",
+        ySize: yLabels.length ? getComputedStyle(yLabels[0]).fontSize : "",
+        xSize: xLabels.length ? getComputedStyle(xLabels[0]).fontSize : "",
+        xWeight: xLabels.length ? getComputedStyle(xLabels[0]).fontWeight : "",
+        xTexts: xLabels.map((l) => l.textContent),
+        xCentres: xLabels.map((l) => (box(l).left + box(l).right) / 2),
+        barCentres: bars.map((b) => (b.left + b.right) / 2),
+        barBottoms: bars.map((b) => b.bottom),
+        grid: chart.querySelectorAll("line.grid").length, ticks: chart.querySelectorAll(".chart-tick").length,
+      };
+    });
+    assert.ok(Math.abs(drawn.chart.height - 210) <= 1, `the chart is ${drawn.chart.height} high`);
+    assert.equal(drawn.grid, 0, "no grid line");
+    assert.equal(drawn.ticks, 0, "no tick");
+    assert.ok(drawn.yTexts.length >= 2, `value labels ${drawn.yTexts}`);
+    for (const left of drawn.yLeft) {
+      assert.ok(left >= drawn.plot.right + 10 - 1, `a value label at ${left} sits past the plot's padding (${drawn.plot.right} + 10)`);
+    }
+    assert.ok(drawn.chart.right - drawn.plot.right < 80, "the labels take only their own width");
+    assert.equal(drawn.ySize, "11px");
+    assert.equal(drawn.xSize, "12px");
+    assert.equal(drawn.xWeight, "500");
+    assert.equal(drawn.yColor, scheme === "dark" ? "rgba(235, 235, 245, 0.6)" : "rgba(60, 60, 67, 0.6)");
+    assert.equal(drawn.xTexts.length, 7);
+    assert.equal(drawn.barCentres.length, 7);
+    drawn.barCentres.forEach((c, i) => assert.ok(Math.abs(c - drawn.xCentres[i]) <= 1, `bar ${i} under its label`));
+    for (const bottom of drawn.barBottoms) assert.ok(Math.abs(bottom - drawn.plot.bottom) <= 1, "bars stand on the plot's floor");
+    // Seven days share the plot's width equally.
+    const step = (drawn.xCentres[6] - drawn.xCentres[0]) / 6;
+    assert.ok(Math.abs(step - drawn.plot.width / 7) <= 1, `a day is ${step} wide in a plot of ${drawn.plot.width}`);
+  });
+}
+
 test("the sessions of a profile are exported as CSV", async () => {
   const { page, device } = await openApp("insights", "light", phones);
   const screen = page.locator("#screen");

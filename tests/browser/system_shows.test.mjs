@@ -112,6 +112,21 @@ test("the bar along the bottom edge goes back from another app to Murvi", async 
   assert.equal(await topmostAt(page.locator("#screen"), "screen"), "screen");
 });
 
+test("a quick action taken while another app is in front brings Murvi forward", async () => {
+  const backgroundBefore = await screen.getByText("Phase: background", { exact: true }).count();
+  await page.locator("#panel-home").getByRole("button", { name: "Calculator", exact: true }).click(bound);
+  const other = page.locator("#app-screen");
+  await other.getByRole("heading", { name: "Calculator" }).waitFor(bound);
+  await screen.getByText("Phase: background", { exact: true }).nth(backgroundBefore).waitFor(bound);
+  const activeBefore = await screen.getByText("Phase: active", { exact: true }).count();
+  await page.locator("#quick-actions").getByRole("button", { name: "Murvi · Start Deep Work" }).click(bound);
+  await screen.getByText('Quick action: com.example.fixture.start {"profileId":"B2"}').waitFor(bound);
+  await other.waitFor({ state: "hidden", ...bound });
+  assert.equal(await topmostAt(screen, "screen"), "screen", "Murvi is in front of Calculator");
+  await screen.getByText("Phase: active", { exact: true }).nth(activeBefore).waitFor(bound);
+  await shots("system-quick-action-over-app", "#app-screen");
+});
+
 // What the phone noted last, as its Notices list shows it.
 const noticed = (text) => page.locator("#notices li", { hasText: text }).first();
 

@@ -181,6 +181,34 @@ test("Control Center starts a session and a break; the session shows on the lock
   await shoot("#panel-control-center", "control-center-break");
 });
 
+// The profile control's icon choices: the title of each case with its symbol image, never its
+// raw value; the one chosen is the symbol the control draws.
+test("Control Center's icon menu shows each icon's title with its symbol", async () => {
+  const menu = page.locator("#control-icon");
+  const expected = [["hourglass", "Hourglass", "hourglass"], ["shield", "Shield", "shield.lefthalf.filled"],
+    ["block", "Block", "hand.raised.fill"], ["nfc", "NFC", "wave.3.right"], ["qrCode", "QR Code", "qrcode"],
+    ["timer", "Timer", "timer"], ["pause", "Pause", "pause.circle.fill"]];
+  await menu.locator(".icon-item").first().waitFor({ state: "attached", ...bound });
+  await menu.locator("summary").click(bound);
+  const items = await menu.locator(".icon-item").evaluateAll((els) => els.map((el) => {
+    const glyph = el.querySelector(".icon-symbol .sym");
+    const box = glyph ? glyph.getBoundingClientRect() : { width: 0, height: 0 };
+    return { raw: el.dataset.icon, text: el.querySelector(".icon-title")?.textContent, symbol: glyph ? glyph.dataset.symbol : null,
+      width: box.width, height: box.height, font: glyph ? getComputedStyle(glyph).fontFamily : "" };
+  }));
+  assert.deepEqual(items.map((i) => [i.raw, i.text, i.symbol]), expected);
+  for (const item of items) {
+    assert.ok(item.width > 6 && item.height > 6, `${item.text}'s symbol is drawn (${item.width}x${item.height})`);
+    assert.match(item.font, /ForkAwesome/);
+  }
+  await shoot("#panel-control-center", "control-center-icon-menu");
+  await menu.locator('.icon-item[data-icon="qrCode"]').click(bound);
+  await menu.locator("summary").getByText("QR Code").waitFor(bound);
+  await page.locator('.control-tile[data-kind="MurviProfileSessionControl"] .control-icon[data-symbol="qrcode"]')
+    .waitFor(bound);
+  assert.equal(await menu.evaluate((d) => d.open), false, "a choice closes the menu");
+});
+
 // A name longer than the small widget's header line ends in an ellipsis where it is cut, never
 // cut off mid-word without one.
 test("the small widget ends a long profile name with an ellipsis", async () => {

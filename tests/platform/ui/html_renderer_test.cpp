@@ -736,7 +736,7 @@ TEST_F(HtmlRendererTest, ASheetWithOneDetentIsDismissedFromItsGrabberUnlessThatI
   }
 }
 
-TEST_F(HtmlRendererTest, ChartsAreSvgWithTicksAndSelectableBands) {
+TEST_F(HtmlRendererTest, ChartsDrawTheirMarksOverAPlotAreaWithTicksAndSelectableBands) {
   ChartOptions options;
   options.xSelection = Binding<Json>::variable(Json());
   Runtime runtime(
@@ -744,10 +744,31 @@ TEST_F(HtmlRendererTest, ChartsAreSvgWithTicksAndSelectableBands) {
                  .foregroundStyle(Color::orange())},
             options));
   std::string html = HtmlRenderer().render(runtime.tree());
-  EXPECT_TRUE(has(html, "<svg class=\"chart"));
-  EXPECT_TRUE(has(html, ">40</text>"));
+  EXPECT_TRUE(has(html, "<div class=\"chart"));
+  EXPECT_TRUE(has(html, "<svg class=\"chart-plot\""));
+  EXPECT_TRUE(has(html, ">40</span>"));
   EXPECT_TRUE(has(html, "fill=\"var(--c-orange)\""));
   EXPECT_TRUE(has(html, "data-action=\"select\" data-value=\"&quot;Mon&quot;\""));
+  // By default the y axis sits on the trailing side with a grid line and a tick at each mark.
+  EXPECT_TRUE(has(html, "data-y-axis=\"trailing\""));
+  EXPECT_TRUE(has(html, "class=\"grid\""));
+  EXPECT_TRUE(has(html, "class=\"chart-tick y\""));
+}
+
+TEST_F(HtmlRendererTest, ChartAxesDrawOnlyTheMarksAskedForOnTheirSideAroundAPaddedPlot) {
+  ChartOptions options;
+  options.yAxisMarks = AxisMarks::valueLabelsOnly(AxisMarkPosition::leading);
+  options.xAxisMarks = AxisMarks::valueLabelsOnly();
+  options.plotAreaPadding = EdgeInsets{0, 0, 0, 10};
+  Runtime runtime(Chart(
+      {BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Minutes", 40))}, options));
+  std::string html = HtmlRenderer().render(runtime.tree());
+  EXPECT_TRUE(has(html, "data-y-axis=\"leading\""));
+  EXPECT_TRUE(has(html, "class=\"chart-label y leading\""));
+  EXPECT_TRUE(has(html, ">Mon</span>"));
+  EXPECT_FALSE(has(html, "class=\"grid\""));
+  EXPECT_FALSE(has(html, "chart-tick"));
+  EXPECT_TRUE(has(html, "grid-template-columns:auto auto 0px minmax(0,1fr) 10px auto auto;"));
 }
 
 TEST_F(HtmlRendererTest, ChartValueLabelsCanBeWrittenByTheCaller) {
@@ -758,9 +779,34 @@ TEST_F(HtmlRendererTest, ChartValueLabelsCanBeWrittenByTheCaller) {
   Runtime runtime(Chart(
       {BarMark(PlotValue::category("Day", "Mon"), PlotValue::number("Seconds", 3000))}, options));
   std::string html = HtmlRenderer().render(runtime.tree());
-  EXPECT_TRUE(has(html, ">50m</text>"));
-  EXPECT_FALSE(has(html, ">3000</text>"));
-  EXPECT_TRUE(has(html, "text-anchor=\"end\"></text>"));  // no label for 0
+  EXPECT_TRUE(has(html, ">50m</span>"));
+  EXPECT_FALSE(has(html, ">3000</span>"));
+  EXPECT_FALSE(has(html, ">0</span>"));  // no label for 0
+}
+
+TEST_F(HtmlRendererTest, AFieldWhoseFocusTheAppFollowsSaysWhetherItHoldsIt) {
+  auto focused = Binding<bool>::variable(true);
+  auto other = Binding<bool>::variable(false);
+  auto text = Binding<std::string>::variable("");
+  std::string html =
+      render(VStack({TextField("Minutes", text).focused(focused),
+                     TextField("Message", text).focused(other), TextField("Name", text)}));
+  EXPECT_TRUE(has(html, "data-focused=\"true\""));
+  EXPECT_TRUE(has(html, "data-focused=\"false\""));
+  // A field the app does not follow says nothing.
+  std::size_t marks = 0;
+  for (auto at = html.find("data-focused"); at != std::string::npos;
+       at = html.find("data-focused", at + 1))
+    ++marks;
+  EXPECT_EQ(marks, 2u);
+}
+
+TEST_F(HtmlRendererTest, AnOverlayLetsTapsThroughWhereItDrawsNothing) {
+  auto text = Binding<std::string>::variable("");
+  std::string html =
+      render(TextField("Minutes", text).overlay(RoundedRectangle(8).strokeBorder(Color::red(), 1)));
+  EXPECT_TRUE(has(html, "class=\"layer over\""));
+  EXPECT_TRUE(has(html, "pointer-events:none;"));  // the outline alone
 }
 
 TEST_F(HtmlRendererTest, ProgressRingsAndTrimmedShapesAreSvgStrokes) {
