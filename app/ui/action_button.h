@@ -15,7 +15,7 @@ struct ActionButton {
   std::string title;
   std::optional<platform::ui::Color> backgroundColor;  // absent: indigo
   std::optional<std::string> iconName;
-  std::optional<platform::ui::Color> iconColor;  // absent: white
+  std::optional<platform::ui::Color> iconColor{};  // absent: white
   bool isLoading = false;
   bool isDisabled = false;
   std::function<void()> action;

@@ -71,9 +71,9 @@ struct EdgeLength {
   bool operator==(const EdgeLength&) const = default;
 };
 struct Frame {
-  std::optional<double> width, height;
-  std::optional<double> minWidth, idealWidth, maxWidth;
-  std::optional<double> minHeight, idealHeight, maxHeight;
+  std::optional<double> width{}, height{};
+  std::optional<double> minWidth{}, idealWidth{}, maxWidth{};
+  std::optional<double> minHeight{}, idealHeight{}, maxHeight{};
   Alignment alignment = Alignment::center;
   bool operator==(const Frame&) const = default;
 };
