@@ -2,6 +2,7 @@
 
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
+#include "platform/screentime/catalogue_reader.h"
 
 namespace platform::screentime {
 
@@ -49,7 +50,9 @@ InstalledApps InstalledApps::defaultCatalogue() {
 InstalledApps InstalledApps::load() {
   auto path = foundation::DeviceDirectory::file("apps.json");
   if (auto text = foundation::readFile(path)) {
-    if (auto apps = foundation::decodeFromString<InstalledApps>(*text)) return *apps;
+    // The plain form the device writes is read directly; any other text goes to the decoder.
+    if (auto apps = CatalogueReader::read(*text)) return std::move(*apps);
+    if (auto apps = foundation::decodeFromString<InstalledApps>(*text)) return std::move(*apps);
     return defaultCatalogue();
   }
   auto apps = defaultCatalogue();
