@@ -7,6 +7,7 @@
 #include "core/model/model_schema.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/run_loop.h"
+#include "tests/support/identifier_style.h"
 
 namespace murvi {
 
@@ -17,6 +18,7 @@ void ScreenFixture::SetUp() {
 }
 
 void ScreenFixture::TearDown() {
+  if (runtime_) expectIdentifiersInStyle(*runtime_);
   resetSharedManagers();
   inspector_.reset();
   runtime_.reset();
@@ -34,6 +36,11 @@ void ScreenFixture::resetSharedManagers() {
   alerts.selectedAlert = std::nullopt;
   alerts.alerts = std::vector<HomeAlert>{};
   QuickActionManager::shared().pendingProfileId = std::nullopt;
+}
+
+void ScreenFixture::expectIdentifiersInStyle(platform::ui::Runtime& runtime) {
+  EXPECT_EQ(test::identifiersOutOfStyle(runtime.tree()), std::vector<std::string>{})
+      << "accessibility identifiers are lowerCamelCase";
 }
 
 platform::ui::Inspector& ScreenFixture::show(

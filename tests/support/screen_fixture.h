@@ -28,6 +28,9 @@ class ScreenFixture : public DeviceFixture {
   void TearDown() override;
   // Ends a running session and empties the managers' published values.
   void resetSharedManagers();
+  // Fails the test for an identifier on `runtime`'s screen that is not in the app's one style
+  // (TearDown checks the screen `show` built).
+  static void expectIdentifiersInStyle(platform::ui::Runtime& runtime);
 
   platform::data::ModelContext& context() { return container->mainContext(); }
   // Shows `root` in a fresh runtime whose environment holds the theme, strategy, strategy-sheet,

@@ -17,6 +17,7 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/identifier_style.h"
 #include "tests/support/profile_builder.h"
 
 namespace murvi {
@@ -26,6 +27,9 @@ struct HomeFixture : DeviceFixture {
   std::unique_ptr<platform::ui::Inspector> ui;
 
   void TearDown() override {
+    if (runtime) {
+      EXPECT_EQ(test::identifiersOutOfStyle(runtime->tree()), std::vector<std::string>{});
+    }
     ui.reset();
     runtime.reset();
     StrategyManager::shared().activeSession = nullptr;

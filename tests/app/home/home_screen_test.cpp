@@ -44,6 +44,7 @@ class HomeScreen : public ScreenFixture {
     AuthorizationCenter::setStatus(AuthorizationStatus::approved);
   }
   void TearDown() override {
+    if (app) expectIdentifiersInStyle(app->runtime());
     resetSharedManagers();
     ui.reset();
     app.reset();

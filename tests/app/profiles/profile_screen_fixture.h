@@ -19,6 +19,7 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/runtime.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/identifier_style.h"
 #include "tests/support/profile_builder.h"
 
 namespace murvi::testing {
@@ -49,6 +50,7 @@ class ProfileScreenTest : public DeviceFixture {
     // Whatever the test left on screen still draws on the page.
     if (runtime) {
       EXPECT_NO_THROW(ui::HtmlRenderer().render(runtime->tree()));
+      EXPECT_EQ(test::identifiersOutOfStyle(runtime->tree()), std::vector<std::string>{});
     }
     if (strategy.isBlocking()) strategy.stopBlocking(context());
     foundation::RunLoop::main().runUntilIdle();

@@ -16,6 +16,7 @@
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/identifier_style.h"
 #include "tests/support/profile_builder.h"
 #include "tests/support/refusing_store.h"
 
@@ -32,6 +33,9 @@ struct SessionFixture : DeviceFixture {
   }
   void TearDown() override {
     auto& strategy = StrategyManager::shared();
+    if (runtime) {
+      EXPECT_EQ(test::identifiersOutOfStyle(runtime->tree()), std::vector<std::string>{});
+    }
     ui.reset();
     runtime.reset();
     if (strategy.isBlocking()) strategy.stopBlocking(context());

@@ -56,6 +56,7 @@ class HomeViewTest : public ScreenFixture {
     AuthorizationCenter::setStatus(AuthorizationStatus::approved);
   }
   void TearDown() override {
+    if (app) expectIdentifiersInStyle(app->runtime());
     resetSharedManagers();
     ui.reset();
     app.reset();
