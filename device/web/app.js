@@ -74,6 +74,7 @@ function showFrame(frame) {
   fitTexts(screen);
   screen.dataset.frame = String(frame.sequence);
   reportSafeAreaInsets();
+  reportReaderSizes();
   reportLazyWindows();
   document.querySelector(".phone").classList.toggle("dark-screen",
     !!screen.querySelector(".murvi-ui.dark"));
@@ -86,16 +87,20 @@ function showFrame(frame) {
 
 // Keyboard focus goes both ways. A field the app newly says is focused takes the keyboard, and
 // one it newly says is not gives it up; a field the user moves the keyboard into or out of
-// tells the app. The app's word counts only when it changes, so a frame drawn before the app
-// heard of the user's move does not take the keyboard back.
+// tells the app. The app's word counts only when it changes, and not while the user's own moves
+// or typing are still on their way to it: a frame drawn before the app heard of them (the answer
+// to an earlier move, say) must not take the keyboard back from where the user now is.
 const focusSaid = new WeakMap();
+let focusReportsInFlight = 0;
 function followFocus(root) {
+  const userAhead = focusReportsInFlight > 0 || typing.size > 0;
   let take = null;
   for (const el of root.querySelectorAll("[data-focused]")) {
     const said = el.dataset.focused;
     if (focusSaid.get(el) === said) continue;
     const before = focusSaid.get(el);
     focusSaid.set(el, said);
+    if (userAhead) continue;
     if (said === "true" && document.activeElement !== el) take = el;
     else if (said === "false" && before === "true" && document.activeElement === el) el.blur();
   }
@@ -104,8 +109,13 @@ function followFocus(root) {
 function reportFocus(event, focused) {
   const el = event.target;
   if (!(el instanceof Element) || !el.dataset.node || !("focused" in el.dataset)) return;
+  // What the user did is what the app will say: its answer is no news.
+  focusSaid.set(el, String(focused));
   if ((el.dataset.focused === "true") === focused) return;
-  postInput({ node: el.dataset.node, action: "focus", value: focused });
+  focusReportsInFlight++;
+  postInput({ node: el.dataset.node, action: "focus", value: focused })
+    .catch(() => {})
+    .finally(() => focusReportsInFlight--);
 }
 $("screen").addEventListener("focusin", (event) => reportFocus(event, true));
 $("screen").addEventListener("focusout", (event) => reportFocus(event, false));
@@ -147,6 +157,22 @@ function reportSafeAreaInsets() {
     if (reportedInsets.get(node) === text) continue;
     reportedInsets.set(node, text);
     postInput({ node, action: "safeAreaInsets", value: insets });
+  }
+}
+
+// A geometry reader's content is laid out for the reader's own size: the page says what that is
+// (in points) once the reader is drawn and whenever it changes by a point or more.
+const reportedSizes = new Map();
+function reportReaderSizes() {
+  for (const el of $("screen").querySelectorAll("[data-size-node]")) {
+    const width = el.offsetWidth;
+    const height = el.offsetHeight;
+    if (!width && !height) continue; // not drawn
+    const node = el.dataset.sizeNode;
+    const last = reportedSizes.get(node);
+    if (last && Math.abs(last.width - width) < 1 && Math.abs(last.height - height) < 1) continue;
+    reportedSizes.set(node, { width, height });
+    postInput({ node, action: "size", value: { width, height } });
   }
 }
 

@@ -520,11 +520,12 @@ void color(KindSite& s) {
                "\" style=\"background:" + cssColor(s.props.json("color")) + "\"></div>");
 }
 
-// A geometry reader takes all the space and puts its content at the top leading corner.
+// A geometry reader takes all the space and puts its content at the top leading corner. The
+// page says how large it was drawn, so that the content is laid out for the reader's own size.
 void geometryReader(KindSite& s) {
   s.fill = kFillBoth;
-  s.out.append("<div class=\"geo" + fillClasses(s.fill) + "\">" + s.writer.children(s.node, s.in) +
-               "</div>");
+  s.out.append("<div class=\"geo" + fillClasses(s.fill) + "\" data-size-node=\"" +
+               escapeHtml(s.node.id) + "\">" + s.writer.children(s.node, s.in) + "</div>");
 }
 
 void grid(KindSite& s) {

@@ -463,6 +463,12 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   inner.safeArea = contentSafeArea(d.modifiers, scope.safeArea, insetSizes);
 
   if (d.component || d.builder) {
+    // A reader the page has drawn offers its content the size it was drawn at: the estimate
+    // knows nothing of the siblings that share the space with it.
+    if (d.kind == "GeometryReader"sv) {
+      if (auto drawn = measured_.find(n.id); drawn != measured_.end())
+        inner.proposal = drawn->second;
+    }
     Context ctx = makeContext(n.id, inner, pass);
     View body = d.component ? d.component->body(ctx) : d.builder(ctx);
     n.children.push_back(resolve(body, n.id, 0, inner, pass));

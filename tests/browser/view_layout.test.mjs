@@ -137,6 +137,22 @@ for (const scheme of ["light", "dark"]) {
       assert.ok(["50%", "20px"].includes(button.radius), `a circle: radius ${button.radius}`);
       // The reader holds the scroll view; the stack in it is at least the reader's height less
       // 16, and the two flexible spaces around the petals share what its content leaves.
+      // The reader is as large as the space below the header and its content fits it: nothing
+      // of the actions lies below the screen or needs scrolling to reach.
+      const phone = await screenRect();
+      const fit = await eventually(() => byId(screen, "activeSession").evaluate((el) => {
+        const reader = el.querySelector(".geo");
+        const scroll = reader && reader.querySelector(".scroll");
+        const stop = el.querySelector('[data-identifier="sessionStop"]');
+        return reader && scroll && stop && {
+          readerBottom: reader.getBoundingClientRect().bottom,
+          overflow: scroll.scrollHeight - scroll.clientHeight,
+          stopBottom: stop.getBoundingClientRect().bottom,
+        };
+      }), (f) => f && f.overflow <= 1);
+      assert.ok(fit.overflow <= 1, `the content fits its reader (overflow ${fit.overflow})`);
+      assert.ok(fit.readerBottom <= phone.bottom + 1, "the reader ends on the screen");
+      assert.ok(fit.stopBottom <= phone.bottom, "the stop button is on the screen");
       const geometry = await byId(screen, "activeSession").evaluate((el) => {
         const reader = el.querySelector(".geo");
         const scroll = reader && reader.querySelector(".scroll");

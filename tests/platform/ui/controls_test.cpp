@@ -184,6 +184,23 @@ TEST_F(ControlsTest, GeometryReaderGetsTheOfferedSize) {
   EXPECT_TRUE(ui.hasText("361x852")) << ui.dump();
 }
 
+// The estimate cannot know what the page draws around a reader (a header's real height, a
+// safe area): once the page says how large it drew the reader, its content is laid out for that.
+TEST_F(ControlsTest, AReaderThePageDrewIsOfferedTheSizeItWasDrawnAt) {
+  Runtime runtime(VStack({Text("Header"), GeometryReader([](const GeometryProxy& g) {
+                            return Text(std::to_string(int(g.size.width)) + "x" +
+                                        std::to_string(int(g.size.height)))
+                                .identifier("offered");
+                          })}),
+                  Size{393, 852});
+  Inspector ui(runtime);
+  EXPECT_FALSE(ui.hasText("393x700"));
+  ui.findKind("GeometryReader").send("size", Json{{"width", 393}, {"height", 700}});
+  EXPECT_TRUE(ui.hasText("393x700")) << ui.dump();
+  ui.findKind("GeometryReader").send("size", Json{{"width", 393}, {"height", 652}});
+  EXPECT_TRUE(ui.hasText("393x652")) << ui.dump();
+}
+
 TEST_F(ControlsTest, ChartAxesGetRoundTicksAndSelectionWritesTheBinding) {
   EXPECT_EQ(niceTicks(0, 47), (std::vector<double>{0, 10, 20, 30, 40, 50}));
   EXPECT_EQ(niceTicks(0.2, 0.9, 4), (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}));

@@ -97,7 +97,9 @@ TEST_F(MotionTest, APlayingChangeStaysMarkedUntilItsValueChangesAgain) {
   const Json second = ui.findIdentifier("ring").props()["motion"];
   for (const auto& [index, m] : second.items()) {
     EXPECT_EQ(m["run"], 2);
-    if (m["from"].contains("opacity")) EXPECT_EQ(m["from"]["opacity"], 0.0);
+    if (m["from"].contains("opacity")) {
+      EXPECT_EQ(m["from"]["opacity"], 0.0);
+    }
   }
   EXPECT_TRUE(has(HtmlRenderer().render(runtime.tree()), "animation:murvi-o0 "));
 }
@@ -110,8 +112,12 @@ TEST_F(MotionTest, StateSetInsideWithAnimationOnAppearMovesFromTheFirstDrawing) 
   for (const auto& [index, m] : motion.items()) {
     EXPECT_EQ(m["animation"]["curve"], "spring");
     EXPECT_EQ(m["animation"]["delay"], 0.2);
-    if (m["from"].contains("opacity")) EXPECT_EQ(m["from"]["opacity"], 0.0);
-    if (m["from"].contains("offset")) EXPECT_EQ(m["from"]["offset"], Json({0.0, 30.0}));
+    if (m["from"].contains("opacity")) {
+      EXPECT_EQ(m["from"]["opacity"], 0.0);
+    }
+    if (m["from"].contains("offset")) {
+      EXPECT_EQ(m["from"]["offset"], Json({0.0, 30.0}));
+    }
   }
   const std::string html = HtmlRenderer().render(runtime.tree());
   // A spring is played as its sampled curve, overshooting its end with this damping.
