@@ -252,66 +252,39 @@ TEST_F(WebServerTest, SlowSendersAreDroppedAndCannotHoldThePage) {
   EXPECT_TRUE(allDropped());
 }
 
-// Senders that are still sending their request's header hold no worker: with more of them than
-// the server has workers, and a deadline far away, the page is answered while they all wait.
-TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirHeaderComes) {
-  WebServer guarded(phone.host(), std::chrono::seconds(120));
-  ASSERT_TRUE(guarded.start(0));
-  std::vector<std::unique_ptr<SlowSender>> senders;
-  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
-    senders.push_back(std::make_unique<SlowSender>(guarded.port()));
-    ASSERT_TRUE(senders.back()->connected());
-  }
-  std::atomic<bool> answered{false};
-  std::thread dribbler([&] {
-    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!answered && std::chrono::steady_clock::now() < bound) {
-      for (auto& s : senders) s->dribble();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// Senders that are still sending their request, its header or its body, hold no worker: with
+// more of them than the server has workers, and a deadline far away, the page is answered while
+// they all wait.
+TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirHeaderOrBodyComes) {
+  for (auto part : {SlowSender::Part::header, SlowSender::Part::body}) {
+    SCOPED_TRACE(part == SlowSender::Part::header ? "header" : "body");
+    WebServer guarded(phone.host(), std::chrono::seconds(120));
+    ASSERT_TRUE(guarded.start(0));
+    std::vector<std::unique_ptr<SlowSender>> senders;
+    for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
+      senders.push_back(std::make_unique<SlowSender>(guarded.port(), part));
+      ASSERT_TRUE(senders.back()->connected());
     }
-  });
-  httplib::Client page("127.0.0.1", guarded.port());
-  page.set_read_timeout(60, 0);
-  auto state = page.Get("/api/state");
-  answered = true;
-  dribbler.join();
-  ASSERT_TRUE(state) << "the page's request was not answered while slow senders were connected";
-  EXPECT_EQ(state->status, 200);
-  for (auto& s : senders) s->dribble();
-  EXPECT_TRUE(std::none_of(senders.begin(), senders.end(), [](const auto& s) {
-    return s->dropped();
-  })) << "the page was answered only once the senders were gone";
-}
-
-// Nor do senders whose header is whole and whose body comes slowly: the page is answered while
-// more of them than the server has workers are still sending.
-TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirBodyComes) {
-  WebServer guarded(phone.host(), std::chrono::seconds(120));
-  ASSERT_TRUE(guarded.start(0));
-  std::vector<std::unique_ptr<SlowSender>> senders;
-  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
-    senders.push_back(std::make_unique<SlowSender>(guarded.port(), SlowSender::Part::body));
-    ASSERT_TRUE(senders.back()->connected());
+    std::atomic<bool> answered{false};
+    std::thread dribbler([&] {
+      auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!answered && std::chrono::steady_clock::now() < bound) {
+        for (auto& s : senders) s->dribble();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+    httplib::Client page("127.0.0.1", guarded.port());
+    page.set_read_timeout(60, 0);
+    auto state = page.Get("/api/state");
+    answered = true;
+    dribbler.join();
+    ASSERT_TRUE(state) << "the page's request was not answered while slow senders were connected";
+    EXPECT_EQ(state->status, 200);
+    for (auto& s : senders) s->dribble();
+    EXPECT_TRUE(std::none_of(senders.begin(), senders.end(), [](const auto& s) {
+      return s->dropped();
+    })) << "the page was answered only once the senders were gone";
   }
-  std::atomic<bool> answered{false};
-  std::thread dribbler([&] {
-    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!answered && std::chrono::steady_clock::now() < bound) {
-      for (auto& s : senders) s->dribble();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  });
-  httplib::Client page("127.0.0.1", guarded.port());
-  page.set_read_timeout(60, 0);
-  auto state = page.Get("/api/state");
-  answered = true;
-  dribbler.join();
-  ASSERT_TRUE(state) << "the page's request was not answered while slow senders were connected";
-  EXPECT_EQ(state->status, 200);
-  for (auto& s : senders) s->dribble();
-  EXPECT_TRUE(std::none_of(senders.begin(), senders.end(), [](const auto& s) {
-    return s->dropped();
-  })) << "the page was answered only once the senders were gone";
 }
 
 // What the phone answers a raw request on a connection of its own, read until it closes or
