@@ -25,6 +25,7 @@
 
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
 #include "platform/app/authorization_center.h"
@@ -49,21 +50,27 @@ constexpr double kLongestSettleSeconds = 90;
 constexpr double kMeasureSeconds = 10;
 constexpr const char* kChromium = "/usr/bin/chromium";
 
-// Ten profiles, past the introduction, Screen Time allowed. Prepared in a child process: this
-// one keeps no store of the device open.
-bool prepare() {
-  return murvi::bench::inChildProcess([] {
+// Ten profiles, past the introduction, Screen Time allowed, and with `session` the first one's
+// session running (its card and Live Activity animate on the page). Prepared in a child
+// process: this one keeps no store of the device open.
+bool prepare(bool session) {
+  return murvi::bench::inChildProcess([session] {
     platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
     platform::foundation::UserDefaults::standard().set("showIntroScreen", false);
     auto container = murvi::openModelContainer();
     auto& context = container->mainContext();
+    murvi::BlockedProfiles::Ptr first;
     for (int i = 0; i < 10; ++i) {
       murvi::BlockedProfiles::Parameters p;
       p.name = "Profile " + std::to_string(i + 1);
       p.blockingStrategyId = "ManualBlockingStrategy";
+      p.askForStartSettings = false;
       p.order = i;
-      context.insert(murvi::BlockedProfiles::create(p));
+      auto profile = murvi::BlockedProfiles::create(p);
+      context.insert(profile);
+      if (!first) first = profile;
     }
+    if (session) context.insert(murvi::BlockedProfileSession::create("bench", first, false));
     context.save();
     return true;
   });
@@ -180,16 +187,16 @@ struct RunFigures {
 };
 std::map<std::string, std::vector<RunFigures>> runs;  // by benchmark name
 
-std::string benchmarkName(bool page, bool frozen) {
+std::string benchmarkName(bool page, bool frozen, bool session = false) {
   return std::string("BM_IdleHost") + (page ? "WithPage" : "WithoutPage") +
-         (frozen ? "FrozenClock" : "RunningClock");
+         (frozen ? "FrozenClock" : "RunningClock") + (session ? "RunningSession" : "");
 }
 
-void measure(benchmark::State& state, bool page, bool frozen) {
+void measure(benchmark::State& state, bool page, bool frozen, bool session) {
   platform::foundation::ScopedDeviceDirectory directory;
   platform::foundation::ScopedFrozenClock clock{Date(757850400)};  // Monday 2025-01-06 10:00 UTC
   if (!frozen) Clock::useReal();
-  if (!prepare()) return state.SkipWithError("the device could not be prepared");
+  if (!prepare(session)) return state.SkipWithError("the device could not be prepared");
   RunFigures figures;
   for (auto _ : state) {
     Child host;
@@ -229,22 +236,28 @@ void measure(benchmark::State& state, bool page, bool frozen) {
     figures.app = (cpuSeconds(app, false) - appBefore) / elapsed * 100;
     figures.load = loadAverage();
   }
-  runs[benchmarkName(page, frozen)].push_back(figures);
+  runs[benchmarkName(page, frozen, session)].push_back(figures);
   state.counters["host_cpu_percent"] = figures.host;
   state.counters["app_cpu_percent"] = figures.app;
   state.counters["load1"] = figures.load;
 }
 
 const bool registered = [] {
+  // A running session is measured on the frozen clock only: there nothing changes but what the
+  // page animates, which must cost the program nothing.
   for (const bool frozen : {true, false})
-    for (const bool page : {false, true})
-      benchmark::RegisterBenchmark(
-          benchmarkName(page, frozen).c_str(),
-          [page, frozen](benchmark::State& state) { measure(state, page, frozen); })
-          ->Iterations(1)
-          ->Repetitions(3)
-          ->Unit(benchmark::kSecond)
-          ->UseRealTime();
+    for (const bool session : {false, true})
+      for (const bool page : {false, true}) {
+        if (session && !frozen) continue;
+        benchmark::RegisterBenchmark(benchmarkName(page, frozen, session).c_str(),
+                                     [page, frozen, session](benchmark::State& state) {
+                                       measure(state, page, frozen, session);
+                                     })
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+      }
   return true;
 }();
 
@@ -284,6 +297,22 @@ void printGoals(const murvi::bench::GoalReporter& report) {
         "+%.2f); goal <= 1 %%: %s\n",
         *host, *floor, *host - *floor, *host <= 1 ? "met" : "NOT MET");
   }
+  // The same goal as the program's own benchmark with no page: the page's animations of the
+  // running card and the Live Activity are played by the page and ask nothing of the program.
+  const std::string withPage = benchmarkName(true, true, true);
+  const std::string without = benchmarkName(false, true, true);
+  auto app = report.counter(withPage, "app_cpu_percent");
+  auto appAlone = report.counter(without, "app_cpu_percent");
+  if (!app || !appAlone) return;
+  std::printf("runs, running session, frozen clock, host: open page %s; no page %s\n",
+              eachRun(runs[withPage]).c_str(), eachRun(runs[without]).c_str());
+  std::printf(
+      "GOAL murvi with a running session while its open page animates, frozen clock: %.2f %% of "
+      "a core (no page %.2f %%); goal <= 2 %%: %s\n",
+      *app, *appAlone, *app <= 2 ? "met" : "NOT MET");
+  std::printf("host beside it: %.2f %% of a core with the page, %.2f %% without\n",
+              report.counter(withPage, "host_cpu_percent").value_or(-1),
+              report.counter(without, "host_cpu_percent").value_or(-1));
 }
 
 }  // namespace
