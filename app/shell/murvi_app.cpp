@@ -6,7 +6,6 @@
 #include "app/shell/murvi_window.h"
 #include "app/shell/quick_action_manager.h"
 #include "app/ui/theme_manager.h"
-#include "app/unlock/strategy_sheet_presenter.h"
 #include "app/unlock/unlock_host_bridge.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/enforcement/session_lifecycle_hooks.h"
@@ -57,11 +56,11 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   runtime_ = std::make_unique<ui::Runtime>(ui::embed(MurviWindow{&context_}));
   auto& strategy = StrategyManager::shared();
   strategy.setLiveActivityManager(&LiveActivityManager::shared());
-  StrategySheetPresenter::shared().connect(strategy);
+  sheets_.connect(strategy);
   runtime_->environmentObject(authorizer_);
   runtime_->environmentObject(AlertsManager::shared());
   runtime_->environmentObject(strategy);
-  runtime_->environmentObject(StrategySheetPresenter::shared());
+  runtime_->environmentObject(sheets_);
   runtime_->environmentObject(navigation_);
   runtime_->environmentObject(nfcWriter_);
   runtime_->environmentObject(rating_);

@@ -14,6 +14,7 @@
 #include "app/shell/rating_manager.h"
 #include "app/shell/request_authorizer.h"
 #include "app/unlock/nfc_writer.h"
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "platform/data/model_context.h"
 #include "platform/data/signal.h"
 #include "platform/ui/runtime.h"
@@ -45,6 +46,7 @@ class MurviApp {
   NFCWriter& nfcWriter() { return nfcWriter_; }
   RequestAuthorizer& requestAuthorizer() { return authorizer_; }
   TipManager& donationManager() { return donationManager_; }
+  StrategySheetPresenter& strategySheetPresenter() { return sheets_; }
 
   // Applies one message of the host and brings the window up to date. Messages the shell does
   // not handle (inputs are the caller's) return false.
@@ -66,6 +68,7 @@ class MurviApp {
   NFCWriter nfcWriter_;
   RatingManager rating_;
   TipManager donationManager_;
+  StrategySheetPresenter sheets_;
   std::unique_ptr<platform::ui::Runtime> runtime_;
   platform::data::Connection saves_;
   // The evaluation count when the scene phase last changed: while it stands, no screen has

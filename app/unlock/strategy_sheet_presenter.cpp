@@ -4,16 +4,15 @@
 
 namespace murvi {
 
-StrategySheetPresenter& StrategySheetPresenter::shared() {
-  static StrategySheetPresenter presenter;
-  return presenter;
-}
-
 void StrategySheetPresenter::connect(StrategyManager& manager) {
-  manager.onPresentCustomStrategyView = [this](StrategySheet view, Detents detents) {
-    presentCustomStrategyView(std::move(view), std::move(detents));
+  std::weak_ptr<StrategySheetPresenter*> self = self_;
+  manager.onPresentCustomStrategyView = [self](StrategySheet view, Detents detents) {
+    if (auto presenter = self.lock())
+      (*presenter)->presentCustomStrategyView(std::move(view), std::move(detents));
   };
-  manager.onDismissCustomStrategyView = [this] { dismissCustomStrategyView(); };
+  manager.onDismissCustomStrategyView = [self] {
+    if (auto presenter = self.lock()) (*presenter)->dismissCustomStrategyView();
+  };
 }
 
 void StrategySheetPresenter::presentCustomStrategyView(StrategySheet view, Detents detents) {

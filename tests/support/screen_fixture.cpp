@@ -3,7 +3,6 @@
 #include "app/home/alerts_manager.h"
 #include "app/shell/quick_action_manager.h"
 #include "app/ui/theme_manager.h"
-#include "app/unlock/strategy_sheet_presenter.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/run_loop.h"
@@ -31,7 +30,7 @@ void ScreenFixture::resetSharedManagers() {
   if (container && strategy.isBlocking()) strategy.stopBlocking(context());
   platform::foundation::RunLoop::main().runUntilIdle();
   strategy.errorMessage = std::nullopt;
-  StrategySheetPresenter::shared().dismissCustomStrategyView();
+  sheets.dismissCustomStrategyView();
   auto& alerts = AlertsManager::shared();
   alerts.selectedAlert = std::nullopt;
   alerts.alerts = std::vector<HomeAlert>{};
@@ -48,9 +47,9 @@ platform::ui::Inspector& ScreenFixture::show(
   inspector_.reset();
   runtime_ = std::make_unique<platform::ui::Runtime>(std::move(root));
   runtime_->environmentObject(ThemeManager::shared());
-  StrategySheetPresenter::shared().connect(StrategyManager::shared());
+  sheets.connect(StrategyManager::shared());
   runtime_->environmentObject(StrategyManager::shared());
-  runtime_->environmentObject(StrategySheetPresenter::shared());
+  runtime_->environmentObject(sheets);
   runtime_->environmentObject(AlertsManager::shared());
   runtime_->environmentObject(QuickActionManager::shared());
   if (setup) setup(*runtime_);

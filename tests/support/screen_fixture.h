@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/unlock/strategy_sheet_presenter.h"
 #include "platform/data/model_container.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/runtime.h"
@@ -42,6 +43,8 @@ class ScreenFixture : public DeviceFixture {
   platform::ui::Inspector& ui() { return *inspector_; }
 
   std::unique_ptr<platform::data::ModelContainer> container;
+  // The test's own presenter, connected to the session controller by every `show`.
+  StrategySheetPresenter sheets;
 
  private:
   std::unique_ptr<platform::ui::Runtime> runtime_;

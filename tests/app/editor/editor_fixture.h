@@ -19,12 +19,13 @@ namespace murvi {
 struct EditorFixture : UnlockFixture {
   platform::foundation::ScopedTimeZone zone{"UTC"};
   platform::foundation::ScopedLocale locale{"en_US"};
+  StrategySheetPresenter sheets;
 
   std::unique_ptr<platform::ui::Runtime> run(platform::ui::View root) {
     auto runtime = UnlockFixture::run(std::move(root));
-    StrategySheetPresenter::shared().connect(StrategyManager::shared());
+    sheets.connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
-    runtime->environmentObject(StrategySheetPresenter::shared());
+    runtime->environmentObject(sheets);
     return runtime;
   }
 

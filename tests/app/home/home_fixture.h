@@ -23,6 +23,7 @@
 namespace murvi {
 
 struct HomeFixture : DeviceFixture {
+  StrategySheetPresenter sheets;
   std::unique_ptr<platform::ui::Runtime> runtime;
   std::unique_ptr<platform::ui::Inspector> ui;
 
@@ -45,9 +46,9 @@ struct HomeFixture : DeviceFixture {
     ui.reset();
     runtime = std::make_unique<platform::ui::Runtime>(std::move(root));
     runtime->environmentObject(ThemeManager::shared());
-    StrategySheetPresenter::shared().connect(StrategyManager::shared());
+    sheets.connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
-    runtime->environmentObject(StrategySheetPresenter::shared());
+    runtime->environmentObject(sheets);
     runtime->environmentObject(AlertsManager::shared());
     addEnvironment(*runtime);
     ui = std::make_unique<platform::ui::Inspector>(*runtime);

@@ -124,7 +124,6 @@ TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
 }
 
 TEST_F(HomePresentationsTest, TheStrategySheetWaitsForTheRunningSessionScreenToClose) {
-  auto& sheets = StrategySheetPresenter::shared();
   sheets.customStrategyView =
       StrategySheet{CodeScannerSheet{"Scan", "to start", std::nullopt, nullptr}};
   sheets.showCustomStrategyView = true;

@@ -148,8 +148,8 @@ TEST_F(HomeScreen, StartsThatNeedASheetPresentItFromTheHomeScreen) {
   EXPECT_TRUE(ui->presentation("Sheet").findKind("LabeledCodeScannerView").exists());
   ui->presentation("Sheet").dismiss();
   ui->settle();
-  EXPECT_FALSE(StrategySheetPresenter::shared().showCustomStrategyView.get());
-  EXPECT_TRUE(StrategySheetPresenter::shared().customStrategyView.get())
+  EXPECT_FALSE(app->strategySheetPresenter().showCustomStrategyView.get());
+  EXPECT_TRUE(app->strategySheetPresenter().customStrategyView.get())
       << "dismissal leaves the view as it was";
 
   ui->findIdentifier("profileStart." + id(timer)).tap();

@@ -40,6 +40,7 @@ class ProfileScreenTest : public DeviceFixture {
   std::unique_ptr<ui::Inspector> inspector;
   StrategyManager& strategy = StrategyManager::shared();
   NFCWriter nfcWriter;
+  StrategySheetPresenter sheets;
 
   void SetUp() override {
     DeviceFixture::SetUp();
@@ -87,9 +88,9 @@ class ProfileScreenTest : public DeviceFixture {
   ui::Inspector& show(ui::View screen) {
     runtime = std::make_unique<ui::Runtime>(std::move(screen));
     runtime->environmentObject(ThemeManager::shared());
-    StrategySheetPresenter::shared().connect(strategy);
+    sheets.connect(strategy);
     runtime->environmentObject(strategy);
-    runtime->environmentObject(StrategySheetPresenter::shared());
+    runtime->environmentObject(sheets);
     runtime->environmentObject(nfcWriter);
     inspector = std::make_unique<ui::Inspector>(*runtime);
     inspector->settle();

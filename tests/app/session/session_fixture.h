@@ -24,6 +24,7 @@ namespace murvi {
 
 struct SessionFixture : DeviceFixture {
   std::unique_ptr<platform::data::ModelContainer> container;
+  StrategySheetPresenter sheets;
   std::unique_ptr<platform::ui::Runtime> runtime;
   std::unique_ptr<platform::ui::Inspector> ui;
 
@@ -69,9 +70,9 @@ struct SessionFixture : DeviceFixture {
     ui.reset();
     runtime = std::make_unique<platform::ui::Runtime>(std::move(root));
     runtime->environmentObject(ThemeManager::shared());
-    StrategySheetPresenter::shared().connect(StrategyManager::shared());
+    sheets.connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
-    runtime->environmentObject(StrategySheetPresenter::shared());
+    runtime->environmentObject(sheets);
     ui = std::make_unique<platform::ui::Inspector>(*runtime);
     ui->settle();
   }

@@ -28,6 +28,7 @@ using platform::app::AuthorizationStatus;
 class SettingsViewTest : public UiFixture {
  protected:
   std::unique_ptr<platform::data::ModelContainer> container;
+  StrategySheetPresenter sheets;
   std::unique_ptr<Runtime> runtime;
   std::unique_ptr<Inspector> ui;
   std::vector<HapticFeedback> haptics;
@@ -53,9 +54,9 @@ class SettingsViewTest : public UiFixture {
   void show() {
     runtime = std::make_unique<Runtime>(embed(SettingsView{&container->mainContext()}));
     runtime->environmentObject(ThemeManager::shared());
-    StrategySheetPresenter::shared().connect(StrategyManager::shared());
+    sheets.connect(StrategyManager::shared());
     runtime->environmentObject(StrategyManager::shared());
-    runtime->environmentObject(StrategySheetPresenter::shared());
+    runtime->environmentObject(sheets);
     ui = std::make_unique<Inspector>(*runtime);
     ui->settle();
   }
