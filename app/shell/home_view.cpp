@@ -41,6 +41,7 @@ struct HomeActions {
   RatingManager* rating;
   RequestAuthorizer* authorizer;
   AlertsManager* alerts;
+  QuickActionManager* quickActions;
   ui::Binding<HomePresentationState> state;
 
   void update(const std::function<void(HomePresentationState&)>& change) const {
@@ -132,13 +133,12 @@ struct HomeActions {
   }
 
   void handlePendingQuickAction() const {
-    auto& quickActions = QuickActionManager::shared();
-    auto pending = quickActions.pendingProfileId.get();
+    auto pending = quickActions->pendingProfileId.get();
     if (!pending) return;
     auto profiles = BlockedProfiles::fetchProfiles(*context);
     // The profiles may not be loaded yet; the reaction to the profile list runs this again.
     if (profiles.empty()) return;
-    quickActions.pendingProfileId = std::nullopt;
+    quickActions->pendingProfileId = std::nullopt;
     for (const auto& profile : profiles) {
       if (profile->id() == *pending) {
         strategy->loadActiveSession(*context);
@@ -372,7 +372,7 @@ ui::View followingProfilesAndQuickActions(ui::View content, const HomeProfiles& 
       .onChange<std::size_t>(
           profiles.snapshotDigest,
           [actions](const auto&, const auto&) {
-            QuickActionManager::shared().updateShortcutItems(
+            actions.quickActions->updateShortcutItems(
                 HomeView::quickActionProfiles(BlockedProfiles::fetchProfiles(*actions.context)));
             actions.handlePendingQuickAction();
           },
@@ -443,8 +443,7 @@ ui::View HomeView::body(ui::Context& ctx) const {
   auto& rating = ctx.environment<RatingManager>();
   auto& authorizer = ctx.environment<RequestAuthorizer>();
   auto& alerts = ctx.environment<AlertsManager>();
-  auto& quickActions = QuickActionManager::shared();
-  ctx.observe(quickActions);
+  auto& quickActions = ctx.environment<QuickActionManager>();
 
   auto presentation = ctx.state<std::shared_ptr<const HomePresentationState>>(
       "presentation", std::make_shared<const HomePresentationState>());
@@ -453,7 +452,8 @@ ui::View HomeView::body(ui::Context& ctx) const {
       [presentation](const HomePresentationState& next) {
         presentation.set(std::make_shared<const HomePresentationState>(next));
       });
-  HomeActions actions{context, &strategy, &navigation, &rating, &authorizer, &alerts, state};
+  HomeActions actions{context,     &strategy, &navigation,   &rating,
+                      &authorizer, &alerts,   &quickActions, state};
   // The stored introduction flag; the counter makes a write redraw the screen.
   auto introWrites = ctx.state<int>("introWrites", 0);
   ui::Binding<bool> showIntroScreen(

@@ -66,6 +66,7 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   runtime_->environmentObject(rating_);
   runtime_->environmentObject(LiveActivityManager::shared());
   runtime_->environmentObject(ThemeManager::shared());
+  runtime_->environmentObject(QuickActionManager::shared());
   runtime_->environmentObject(donationManager_);
   // The home screen reads the store on every evaluation; a save anywhere brings it up to date.
   saves_ =

@@ -215,6 +215,31 @@ TEST_F(HomeViewTest, AColdLaunchQuickActionWaitsForTheProfilesBeforeStarting) {
   EXPECT_FALSE(StrategyManager::shared().isBlocking());
 }
 
+// Managers of the test's own, for a home screen shown without the app; they outlive the screen.
+struct HomeViewWithItsOwnManagers : HomeViewTest {
+  QuickActionManager quickActions;
+  NavigationManager navigation;
+  RatingManager rating;
+  RequestAuthorizer authorizer;
+};
+
+// The window hands the home screen its quick-action manager; a screen built with another one
+// answers that one alone.
+TEST_F(HomeViewWithItsOwnManagers,
+       TheHomeScreenStartsThePendingProfileOfTheQuickActionManagerItIsHanded) {
+  auto profile = addProfile("Work", 0);
+  quickActions.pendingProfileId = profile->id();
+  ScreenFixture::show(platform::ui::embed(HomeView{&context()}), [&](platform::ui::Runtime& r) {
+    r.environmentObject(navigation);
+    r.environmentObject(rating);
+    r.environmentObject(authorizer);
+    r.environmentObject(quickActions);
+  });
+  ASSERT_TRUE(StrategyManager::shared().isBlocking());
+  EXPECT_EQ(StrategyManager::shared().activeSession.get()->blockedProfile()->id(), profile->id());
+  EXPECT_EQ(quickActions.pendingProfileId.get(), std::nullopt);
+}
+
 TEST_F(HomeViewTest, QuickActionsThatCannotStartShowWhoops) {
   auto work = addProfile("Work", 0);
   auto study = addProfile("Study", 1);
