@@ -1,34 +1,59 @@
 #pragma once
-// An index of a constant table by its entries' names, sorted when the program is compiled: a
-// program looks names up by binary search, with nothing built when it starts and nothing hashed.
-// For the modifier and view kind tables; their entries have a `name`.
+// An index of a constant table by its entries' names, built when the program is compiled: an
+// open-addressing hash table of table positions, at most half full, so a lookup hashes the name
+// once and mostly compares it with one entry (a length first), where a binary search compared
+// it with six or seven. Nothing is built when a program starts. A name given twice in a table
+// does not compile. For the modifier and view kind tables; their entries have a `name`.
 
-#include <algorithm>
-#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace platform::ui {
 
+template <std::size_t Slots>
+struct NameIndex {
+  static constexpr std::uint16_t kEmpty = 0xffff;
+  std::uint16_t slots[Slots];
+};
+
+// FNV-1a over the name's bytes.
+constexpr std::uint32_t nameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
 template <class Entry, std::size_t N>
-constexpr std::array<std::uint16_t, N> nameIndex(const Entry (&table)[N]) {
-  static_assert(N <= 0xffff, "an index entry holds a table position in 16 bits");
-  std::array<std::uint16_t, N> order{};
-  for (std::size_t i = 0; i < N; ++i) order[i] = static_cast<std::uint16_t>(i);
-  std::sort(order.begin(), order.end(),
-            [&](std::uint16_t a, std::uint16_t b) { return table[a].name < table[b].name; });
-  return order;
+constexpr NameIndex<std::bit_ceil(2 * N)> nameIndex(const Entry (&table)[N]) {
+  static_assert(N < 0xffff, "an index slot holds a table position in 16 bits");
+  constexpr std::size_t kSlots = std::bit_ceil(2 * N);
+  NameIndex<kSlots> index{};
+  for (auto& slot : index.slots) slot = NameIndex<kSlots>::kEmpty;
+  for (std::size_t i = 0; i < N; ++i) {
+    std::size_t slot = nameHash(table[i].name) & (kSlots - 1);
+    while (index.slots[slot] != NameIndex<kSlots>::kEmpty) {
+      if (table[index.slots[slot]].name == table[i].name) throw "a name is given twice";
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    index.slots[slot] = static_cast<std::uint16_t>(i);
+  }
+  return index;
 }
 
 // The entry named `name`, or nullptr.
-template <class Entry, std::size_t N>
-const Entry* findByName(const Entry (&table)[N], const std::array<std::uint16_t, N>& index,
+template <class Entry, std::size_t N, std::size_t Slots>
+const Entry* findByName(const Entry (&table)[N], const NameIndex<Slots>& index,
                         std::string_view name) {
-  auto it =
-      std::lower_bound(index.begin(), index.end(), name,
-                       [&](std::uint16_t i, std::string_view n) { return table[i].name < n; });
-  return it != index.end() && table[*it].name == name ? &table[*it] : nullptr;
+  for (std::size_t slot = nameHash(name) & (Slots - 1);; slot = (slot + 1) & (Slots - 1)) {
+    const std::uint16_t i = index.slots[slot];
+    if (i == NameIndex<Slots>::kEmpty) return nullptr;
+    if (table[i].name == name) return &table[i];
+  }
 }
 
 }  // namespace platform::ui

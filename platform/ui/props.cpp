@@ -88,7 +88,13 @@ Props::Props(std::initializer_list<Prop> props) {
   list_ = std::make_shared<std::vector<Prop>>(props);
   auto& l = *list_;
   auto byKey = [](const Prop& a, const Prop& b) { return a.key < b.key; };
-  if (!std::is_sorted(l.begin(), l.end(), byKey)) std::stable_sort(l.begin(), l.end(), byKey);
+  if (!std::is_sorted(l.begin(), l.end(), byKey)) {
+    // An insertion sort: as stable as a stable sort, without the buffer that one allocates for
+    // a list this short.
+    for (std::size_t i = 1; i < l.size(); ++i) {
+      for (std::size_t j = i; j > 0 && byKey(l[j], l[j - 1]); --j) std::swap(l[j], l[j - 1]);
+    }
+  }
   // A key given twice keeps its last value, as setting it twice would.
   auto sameKey = [](const Prop& a, const Prop& b) { return a.key == b.key; };
   if (std::adjacent_find(l.begin(), l.end(), sameKey) != l.end()) {

@@ -4,6 +4,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/html_renderer.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/ui/ui_fixture.h"
