@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "platform/foundation/device_directory.h"
 #include "platform/ui/component.h"
 
 namespace platform::ui {
@@ -98,12 +100,64 @@ View Menu(const std::string& title, std::vector<View> items) {
   return Menu(Text(title), std::move(items)).prop("label", title);
 }
 
+namespace {
+
+// What a share link hands to the share sheet: the file its item names, or the item as text.
+struct SharedItem {
+  std::string contents;
+  std::string contentType;
+  std::string filename;  // without its extension, which the content type gives
+};
+
+SharedItem sharedItem(const std::string& item) {
+  const std::filesystem::path path(item);
+  std::error_code error;
+  if (path.is_absolute() && std::filesystem::is_regular_file(path, error)) {
+    if (auto contents = foundation::readFile(path)) {
+      const auto extension = path.extension().string();
+      const std::string contentType = extension == ".png"    ? "public.png"
+                                      : extension == ".csv"  ? "public.comma-separated-values-text"
+                                      : extension == ".json" ? "public.json"
+                                      : extension == ".txt"  ? "public.plain-text"
+                                                             : "public.data";
+      const bool known = contentType != "public.data";
+      return {*contents, contentType, known ? path.stem().string() : path.filename().string()};
+    }
+  }
+  return {item, "public.plain-text", "Text"};
+}
+
+struct ShareLinkView {
+  std::string item;
+  View label;
+  Json props;
+  std::optional<std::string> subject;
+
+  View body(Context& ctx) const {
+    auto isSharing = ctx.state<bool>("isSharing", false);
+    auto shared = ctx.state<std::shared_ptr<const SharedItem>>("sharedItem", nullptr);
+    // The runtime hands a share link's tap to the environment's share action: here it opens
+    // the share sheet on what the item holds at the moment of the tap.
+    env::ShareAction open = [isSharing, shared, item = item](const Json&) {
+      shared.set(std::make_shared<const SharedItem>(sharedItem(item)));
+      isSharing.set(true);
+    };
+    View link = View("ShareLink", props, {label}).environment(env::share, std::move(open));
+    const auto current = shared.get();
+    if (!current) return link;
+    return link.shareSheet(isSharing, current->contents, current->contentType, current->filename,
+                           subject);
+  }
+};
+
+}  // namespace
+
 View ShareLink(const std::string& item, View label, std::optional<std::string> subject,
                std::optional<std::string> message) {
   Json props{{"item", item}};
   if (subject) props["subject"] = *subject;
   if (message) props["message"] = *message;
-  return View("ShareLink", props, {std::move(label)});
+  return embed(ShareLinkView{item, std::move(label), std::move(props), std::move(subject)});
 }
 
 View Link(const std::string& title, const std::string& url) {

@@ -70,7 +70,8 @@ View Picker(const std::string& title, Binding<T> selection, std::vector<PickerOp
 View Menu(View label, std::vector<View> items);
 View Menu(const std::string& title, std::vector<View> items);
 
-// Shares `item` (text or address) through the environment's share action.
+// Opens the share sheet on `item`: the file at that path, else the text itself. `subject`
+// titles the sheet's preview.
 View ShareLink(const std::string& item, View label,
                std::optional<std::string> subject = std::nullopt,
                std::optional<std::string> message = std::nullopt);

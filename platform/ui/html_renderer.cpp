@@ -169,27 +169,32 @@ std::string Writer::presentation(const Node& p) {
     return out + "</div>";
   }
   if (kind == "FileExporter" && content) {
-    // The phone's share sheet for the file: its name and size, a link that downloads it, and
-    // saving it to Files. Either way the export is done; only Cancel leaves it undone.
+    // The phone's share sheet for the file: its preview (the image itself, for an image), its
+    // title and size, a link that downloads it, and saving it to Files. Either way the export
+    // is done; only Cancel leaves it undone.
     const std::string name = content->props.value("defaultFilename", "");
     const std::string filename = content->props.value("filename", name);
-    const std::string contents = content->props.value("contents", "");
+    const std::string title = content->props.value("title", filename);
+    const std::string mediaType =
+        content->props.value("mediaType", std::string("application/octet-stream"));
+    const std::string href =
+        "data:" + escapeHtml(mediaType) + ";base64," + content->props.value("data", "");
     const std::string value = escapeHtml(Json(name).dump());
     const std::string target =
         "data-node=\"" + escapeHtml(content->id) + "\" data-action=\"export\"";
-    const double kilobytes = static_cast<double>(contents.size()) / 1000.0;
-    const std::string size = contents.size() < 1000
-                                 ? std::to_string(contents.size()) + " bytes"
-                                 : std::to_string(static_cast<long>(kilobytes + 0.5)) + " KB";
+    const auto bytes = static_cast<long>(content->props.value("byteCount", 0.0));
+    const std::string size = bytes < 1000 ? std::to_string(bytes) + " bytes"
+                                          : std::to_string((bytes + 500) / 1000) + " KB";
+    const std::string preview = mediaType.rfind("image/", 0) == 0
+                                    ? "<img class=\"share-preview\" alt=\"" + escapeHtml(filename) +
+                                          "\" src=\"" + href + "\">"
+                                    : "<span class=\"share-file\" aria-hidden=\"true\"></span>";
     return "<div class=\"scrim\"></div><div class=\"dialog exporter share-sheet\"" + attrs +
-           " role=\"dialog\" aria-label=\"Share\"><div class=\"share-header\">"
-           "<span class=\"share-file\" aria-hidden=\"true\"></span><div>"
-           "<div class=\"dialog-title\">" +
-           escapeHtml(filename) + "</div><div class=\"dialog-message\">" + escapeHtml(size) +
+           " role=\"dialog\" aria-label=\"Share\"><div class=\"share-header\">" + preview +
+           "<div><div class=\"dialog-title\">" + escapeHtml(title) +
+           "</div><div class=\"dialog-message\">" + escapeHtml(size) +
            "</div></div></div><a class=\"share-action\" " + target + " data-value=\"" + value +
-           "\" download=\"" + escapeHtml(filename) + "\" href=\"data:" +
-           escapeHtml(content->props.value("mediaType", "application/octet-stream")) + ";base64," +
-           foundation::base64Encode(foundation::dataFromString(contents)) +
+           "\" download=\"" + escapeHtml(filename) + "\" href=\"" + href +
            "\">Download</a><button class=\"share-action\" " + target + " data-value=\"" + value +
            "\">Save to Files</button><button class=\"dialog-cancel\" " + target +
            ">Cancel</button></div>";

@@ -209,6 +209,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .share-sheet{top:auto;bottom:8px;transform:translateX(-50%);width:calc(100% - 16px);text-align:left;gap:10px}
 .murvi-ui .share-header{display:flex;align-items:center;gap:12px;padding-bottom:10px;border-bottom:0.5px solid var(--c-tertiary)}
 .murvi-ui .share-file{flex:none;width:36px;height:44px;border-radius:4px;background:var(--c-systemBackground);border:1px solid var(--c-tertiary)}
+.murvi-ui .share-preview{flex:none;width:64px;height:64px;object-fit:contain;image-rendering:pixelated;border-radius:6px;background:#fff;border:1px solid var(--c-tertiary)}
 .murvi-ui .share-header .dialog-title{font-size:15px;overflow-wrap:anywhere}.murvi-ui .share-header .dialog-message{color:var(--c-secondary)}
 .murvi-ui .share-action{display:block;font:inherit;border:none;border-radius:10px;padding:12px;background:var(--c-systemBackground);color:var(--c-primary);text-align:left;text-decoration:none;cursor:pointer}
 .murvi-ui .dialog-cancel{font:inherit;font-weight:600;border:none;border-radius:10px;padding:12px;background:var(--c-systemBackground);color:var(--tint)}

@@ -494,6 +494,11 @@ class View {
   View fileExporter(Binding<bool> isPresented, const std::string& contents,
                     const std::string& contentType, const std::string& defaultFilename,
                     std::function<void(const std::string& result)> onCompletion) const;
+  // The phone's share sheet for a file (what a ShareLink opens), the same sheet the exporter
+  // shows: `title` heads it where given, else the file's name; an image is previewed.
+  View shareSheet(Binding<bool> isPresented, const std::string& contents,
+                  const std::string& contentType, const std::string& filename,
+                  std::optional<std::string> title = std::nullopt) const;
   // On a presentation's content.
   View presentationDetents(std::vector<Detent> detents,
                            std::optional<Binding<Detent>> selection = std::nullopt) const;

@@ -2,6 +2,7 @@
 // while shown, its content; the runtime turns it into a presentation node.
 #include <filesystem>
 
+#include "platform/foundation/data.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/ui/view.h"
 
@@ -15,6 +16,7 @@ std::string extensionFor(const std::string& contentType) {
     return ".csv";
   if (contentType == "public.json" || contentType == "application/json") return ".json";
   if (contentType == "public.plain-text" || contentType == "text/plain") return ".txt";
+  if (contentType == "public.png" || contentType == "image/png") return ".png";
   return "";
 }
 
@@ -50,7 +52,32 @@ std::string mediaTypeFor(const std::string& contentType) {
   if (extension == ".csv") return "text/csv";
   if (extension == ".json") return "application/json";
   if (extension == ".txt") return "text/plain";
+  if (extension == ".png") return "image/png";
   return "application/octet-stream";
+}
+
+// The share sheet of `contents`: the bytes travel to the page as base64, as a file's need not
+// be text. Saving and cancelling close it and report to `onCompletion`.
+View shareSheetContent(Binding<bool> isPresented, const std::string& contents,
+                       const std::string& contentType, const std::string& defaultFilename,
+                       const std::optional<std::string>& title,
+                       const std::function<void(const std::string& result)>& onCompletion) {
+  // The name the file gets and how a browser takes it, for the share sheet's download link.
+  Json props{{"data", foundation::base64Encode(foundation::dataFromString(contents))},
+             {"byteCount", contents.size()},
+             {"contentType", contentType},
+             {"defaultFilename", defaultFilename},
+             {"filename", defaultFilename + extensionFor(contentType)},
+             {"mediaType", mediaTypeFor(contentType)}};
+  if (title) props["title"] = *title;
+  return View("FileExporterContent", props)
+      .action("export", [isPresented, onCompletion, contents, contentType](const Json& v) {
+        isPresented.set(false);
+        const std::string result =
+            v.is_string() ? saveExportedFile(v.get<std::string>(), contentType, contents)
+                          : "error:cancelled";
+        if (onCompletion) onCompletion(result);
+      });
 }
 
 }  // namespace
@@ -153,20 +180,17 @@ View View::fileExporter(Binding<bool> isPresented, const std::string& contents,
                         const std::string& contentType, const std::string& defaultFilename,
                         std::function<void(const std::string& result)> onCompletion) const {
   auto content = [=] {
-    // The name the file gets and how a browser takes it, for the share sheet's download link.
-    return View("FileExporterContent",
-                Json{{"contents", contents},
-                     {"contentType", contentType},
-                     {"defaultFilename", defaultFilename},
-                     {"filename", defaultFilename + extensionFor(contentType)},
-                     {"mediaType", mediaTypeFor(contentType)}})
-        .action("export", [isPresented, onCompletion, contents, contentType](const Json& v) {
-          isPresented.set(false);
-          const std::string result =
-              v.is_string() ? saveExportedFile(v.get<std::string>(), contentType, contents)
-                            : "error:cancelled";
-          if (onCompletion) onCompletion(result);
-        });
+    return shareSheetContent(isPresented, contents, contentType, defaultFilename, std::nullopt,
+                             onCompletion);
+  };
+  return presentation("FileExporter", isPresented, content, nullptr);
+}
+
+View View::shareSheet(Binding<bool> isPresented, const std::string& contents,
+                      const std::string& contentType, const std::string& filename,
+                      std::optional<std::string> title) const {
+  auto content = [=] {
+    return shareSheetContent(isPresented, contents, contentType, filename, title, nullptr);
   };
   return presentation("FileExporter", isPresented, content, nullptr);
 }

@@ -29,7 +29,7 @@ TEST_F(QRCodeViewTest, ShowsTheCodeAndOffersItForSharingOnceDrawn) {
   EXPECT_EQ(side % 10, 0);  // ten pixels per module
   auto share = ui.findIdentifier("shareQRCode");
   EXPECT_TRUE(ui.hasText("Share QR code"));
-  std::string path = share.props()["item"];
+  std::string path = share.findKind("ShareLink").props()["item"];
   auto png = platform::foundation::readFile(path);
   ASSERT_TRUE(png);
 
@@ -48,6 +48,33 @@ TEST_F(QRCodeViewTest, ShowsTheCodeAndOffersItForSharingOnceDrawn) {
       platform::foundation::Data(png->begin(), png->end())));
   drain();
   EXPECT_EQ(scanned, kProfileLink);
+}
+
+TEST_F(QRCodeViewTest, SharingOpensTheShareSheetOnTheCodeImageTitledWithTheProfileName) {
+  Runtime runtime(QRCodeView{kProfileLink, "Deep Work"}.view());
+  runtime.environmentObject(ThemeManager::shared());
+  Inspector ui(runtime);
+  ui.settle();
+  EXPECT_TRUE(ui.presentations().empty());
+  const std::string path = ui.findIdentifier("shareQRCode").findKind("ShareLink").props()["item"];
+  const auto png = platform::foundation::readFile(path);
+  ASSERT_TRUE(png);
+
+  ui.findIdentifier("shareQRCode").tap();
+  auto sheet = ui.presentation("FileExporter").findKind("FileExporterContent");
+  EXPECT_EQ(sheet.props().value("title", ""), "Deep Work");
+  EXPECT_EQ(sheet.props().value("mediaType", ""), "image/png");
+  EXPECT_EQ(sheet.props().value("filename", ""), "QRCode.png");
+  const auto bytes = platform::foundation::base64Decode(sheet.props().value("data", ""));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), *png);
+
+  // Saved to Files, the image is the code's.
+  sheet.send("export", "QRCode");
+  EXPECT_TRUE(ui.presentations().empty());
+  EXPECT_EQ(platform::foundation::readFile(platform::foundation::DeviceDirectory::file("Files") /
+                                           "QRCode.png"),
+            *png);
 }
 
 TEST_F(QRCodeViewTest, ACodeThatCannotBeDrawnKeepsTheSpinnerAndOffersNothing) {
