@@ -85,9 +85,11 @@ constexpr CommandHelp kCommandHelp[] = {
     {"open-url",
      "open-url URL\n  Opens a link in Murvi (on the phone that serves the device, if one does) "
      "and\n"
-     "  says what the link did. Murvi's links are its profiles' (a profile's menu copies its\n"
-     "  link, with the profile's ID): https://murvi.example/profile/ID starts or stops the\n"
-     "  profile, https://murvi.example/navigate/ID opens it.\n"
+     "  says what the link did. Murvi's links are its profiles', with the profile's ID:\n"
+     "  https://murvi.example/profile/ID starts or stops the profile (a profile's editor\n"
+     "  shows it with \"Generate QR code\" in its \"Profile Actions\" menu, or writes it on a\n"
+     "  tag with \"Write to NFC Tag\"); https://murvi.example/navigate/ID opens the profile\n"
+     "  (the widget's link).\n"
      "  example: murvi-device open-url https://murvi.example/navigate/ID\n"},
     {"nfc",
      "nfc TAG [--url URL]\n  Holds a virtual tag to the phone; with --url, writes the URL on it "

@@ -921,6 +921,10 @@ TEST(CommandLineTest, HelpGoesToStandardOutputAndExplainsEachCommand) {
       {"help intent", 0, "example: murvi-device intent StartProfileIntent \"profile=Deep Work\"\n",
        ""},
       {"tick --help", 0, "example: murvi-device clock advance 900 && murvi-device tick\n", ""},
+      // A profile's link is found where the app really offers it.
+      {"help open-url", 0,
+       "shows it with \"Generate QR code\" in its \"Profile Actions\" menu, or writes it on a\n",
+       ""},
       {"help frobnicate", 2, "", "No command frobnicate. Commands: run clock tick"},
       {"frobnicate", 2, "", "usage: murvi-device"},
   };
