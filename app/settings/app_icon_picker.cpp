@@ -56,11 +56,13 @@ View tile(AppIconOption option, bool selected, bool changing, const Color& theme
           .clipShape(RoundedRectangle(10, true))
           .overlay(RoundedRectangle(10, true).stroke(selected ? theme : Color::clear(), 2));
   if (selected) {
+    // A white check on a disc of the theme colour. The symbol's check is cut out of its disc,
+    // so the white is what shows through the cut, in either appearance.
     image = image.overlay(SystemImage("checkmark.circle.fill")
                               .symbolRenderingMode("palette")
-                              .foreground(Color::white())
-                              .background(Circle().fill(Color::systemBackground()))
                               .foreground(theme)
+                              .background(Circle().fill(Color::white()).padding(2))
+                              .background(Circle().fill(Color::systemBackground()))
                               .offset(6, -6),
                           Alignment::topTrailing);
   }
