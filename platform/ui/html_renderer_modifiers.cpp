@@ -380,12 +380,25 @@ void fixedSize(ModifierSite& s) {
   s.wrap(s.classes("m"), "flex-shrink:0;" + std::string(horizontal ? "white-space:nowrap;" : ""));
 }
 
+static std::string textAlignCss(const std::string& alignment) {
+  return "text-align:" +
+         std::string(alignment == "leading"    ? "left"
+                     : alignment == "trailing" ? "right"
+                                               : "center") +
+         ";";
+}
+
 void lineLimit(ModifierSite& s) {
   if (!s.args.as<args::LineLimit>().lines) return;
   // One line never wraps: what does not fit ends in an ellipsis, cut anywhere in a word.
   const int lines = *s.args.as<args::LineLimit>().lines;
+  // The clamp's box lays out the lines, so the text's alignment is its own: set inside it, on
+  // a box that only carries styles, it would align nothing.
+  std::string align;
+  if (const Modifier* m = s.node.modifier("multilineTextAlignment"))
+    align = textAlignCss(m->args.as<args::Name>().value);
   s.wrap(s.classes(lines == 1 ? "m clamp one-line" : "m clamp"),
-         "-webkit-line-clamp:" + std::to_string(lines) + ";");
+         "-webkit-line-clamp:" + std::to_string(lines) + ";" + align);
 }
 
 void lineSpacing(ModifierSite& s) {
@@ -398,12 +411,7 @@ void minimumScaleFactor(ModifierSite& s) {
 }
 
 void multilineTextAlignment(ModifierSite& s) {
-  const std::string& alignment = s.args.as<args::Name>().value;
-  s.wrap("s", "text-align:" +
-                  std::string(alignment == "leading"    ? "left"
-                              : alignment == "trailing" ? "right"
-                                                        : "center") +
-                  ";");
+  s.wrap("s", textAlignCss(s.args.as<args::Name>().value));
 }
 
 void layoutPriority(ModifierSite& s) {

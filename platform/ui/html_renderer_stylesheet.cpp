@@ -136,6 +136,10 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .toggle input::after{content:'';position:absolute;top:2px;left:2px;width:27px;height:27px;border-radius:50%;background:#fff;transition:left .2s}
 .murvi-ui .toggle input:checked{background:var(--tint,var(--c-green))}.murvi-ui .toggle input:checked::after{left:22px}
 .murvi-ui .field{font:inherit;color:inherit;background:var(--c-secondarySystemBackground);border:none;border-radius:8px;padding:8px}
+.murvi-ui .stepper{align-items:center;gap:8px}
+.murvi-ui .stepper>button{flex:none;width:47px;height:32px;margin:0;padding:0;border:none;font:inherit;font-size:22px;font-weight:400;line-height:32px;color:var(--c-primary);background:var(--c-tertiarySystemFill);cursor:pointer}
+.murvi-ui .stepper>button:nth-last-child(2){border-radius:8px 0 0 8px}
+.murvi-ui .stepper>button:last-child{border-radius:0 8px 8px 0;background-image:linear-gradient(var(--c-separator),var(--c-separator));background-size:1px 18px;background-position:left center;background-repeat:no-repeat}
 .murvi-ui .datepicker{gap:8px;align-items:center}.murvi-ui .datepicker.v{align-items:stretch}
 .murvi-ui .dp-header{align-items:center;gap:8px}.murvi-ui .dp-month{font-weight:600}
 .murvi-ui .dp-page{font-size:22px;padding:0 8px}
@@ -158,7 +162,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .link{color:var(--tint);cursor:pointer;display:flex;align-items:center;gap:6px}.murvi-ui .link .chevron{margin-left:auto;color:var(--c-tertiary)}
 .murvi-ui .inline-link{color:var(--tint);text-decoration:none}
 .murvi-ui .nav{display:flex;flex-direction:column}.murvi-ui .navbar{display:flex;align-items:center;gap:8px;padding:8px 16px;min-height:44px;align-self:stretch}
-.murvi-ui .navtitle{font-weight:600;flex:0 1 auto;min-width:0;text-align:center}.murvi-ui .navbar>.toolbar{flex:1 1 0;min-width:0}.murvi-ui .navbar>.toolbar.trailing{justify-content:flex-end}.murvi-ui .back{font:inherit;color:var(--tint);background:none;border:none}
+.murvi-ui .navtitle{font-weight:600;flex:0 1 auto;min-width:0;text-align:center;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}.murvi-ui .navbar>.toolbar{flex:1 1 0;min-width:max-content}.murvi-ui .navbar>.toolbar.trailing{justify-content:flex-end}.murvi-ui .back{font:inherit;color:var(--tint);background:none;border:none}
 .murvi-ui .navbar .menu{position:relative}.murvi-ui .navbar .menu-items{position:absolute;z-index:30;top:calc(100% + 6px);min-width:200px;max-width:280px;box-shadow:0 8px 28px rgba(0,0,0,.25)}.murvi-ui .navbar .toolbar.trailing .menu-items{right:0}.murvi-ui .navbar .toolbar:not(.trailing) .menu-items{left:0}
 .murvi-ui .navbar:not(:has(.back)):has(>.toolbar.leading:empty):has(>.navtitle:empty):has(>.toolbar.trailing:empty){display:none}
 .murvi-ui .toolbar{display:flex;gap:12px}.murvi-ui .navcontent{flex:1;align-self:stretch;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
