@@ -127,13 +127,16 @@ function boxesOf(el) {
 
 // A text allowed to shrink does so, down to its minimum scale, before it is cut: while it is
 // wider than its box or has more lines than its limit. The page's fonts are wider than the
-// phone's, so a title that fits there may need this here. The marker sits on a box that only
-// carries styles, so the boxes under it are the ones scaled.
+// phone's, so a title that fits there may need this here, and a little more than its minimum:
+// what the phone fits at its minimum scale takes about a tenth more room in the page's font.
+// The marker sits on a box that only carries styles, so the boxes under it are the ones scaled.
+const pageFontWidth = 1.1;
 function fitTexts(root) {
   const overflows = (el) => el.scrollWidth > el.clientWidth + 0.5 ||
     (el.classList.contains("clamp") && el.scrollHeight > el.clientHeight + 0.5);
   for (const marked of root.querySelectorAll("[data-minimum-scale]")) {
-    const min = Number(marked.dataset.minimumScale) || 1;
+    const stated = Number(marked.dataset.minimumScale) || 1;
+    const min = stated < 1 ? stated / pageFontWidth : 1;
     for (const box of boxesOf(marked)) {
       box.style.zoom = "";
       const cut = () => [box, ...box.querySelectorAll("*")].some(overflows);
@@ -305,6 +308,7 @@ function morphChildren(parent, source) {
     }
     if (!match) {
       parent.insertBefore(incoming, cursor);
+      if (incoming.nodeType === Node.ELEMENT_NODE) restoreSecureTexts(incoming);
       continue;
     }
     if (match === cursor) cursor = cursor.nextSibling;
@@ -315,6 +319,21 @@ function morphChildren(parent, source) {
     const next = cursor.nextSibling;
     cursor.remove();
     cursor = next;
+  }
+}
+
+// What was typed in each secure field, by its node: the program says only how long the text
+// is, so a field drawn afresh (its section redrawn around it) gets back what was typed in it
+// while the program still holds as many characters, rather than showing empty beside a count.
+const secureTexts = new Map();
+function restoreSecureTexts(root) {
+  const fields = root.matches('input[type="password"]') ? [root]
+    : root.querySelectorAll('input[type="password"]');
+  for (const el of fields) {
+    const kept = secureTexts.get(el.dataset.node);
+    if (kept !== undefined && el.value === "" && [...kept].length === Number(el.dataset.length)) {
+      el.value = kept;
+    }
   }
 }
 
@@ -344,7 +363,10 @@ function morphNode(el, source) {
     else if (el.type === "password") {
       // A secure field's text stays in the program: the frame says only how long it is, so the
       // page keeps what was typed here and lets it go when the program emptied the field.
-      if (!holdsUserText(el) && source.dataset.length === "0") el.value = "";
+      if (!holdsUserText(el) && source.dataset.length === "0") {
+        el.value = "";
+        secureTexts.delete(el.dataset.node);
+      }
     } else if (!holdsUserText(el)) {
       const value = source.getAttribute("value") || "";
       if (el.value !== value) el.value = value;
@@ -574,6 +596,7 @@ $("screen").addEventListener("click", (event) => {
 
 $("screen").addEventListener("input", (event) => {
   const el = event.target;
+  if (el.dataset.node && el.type === "password") secureTexts.set(el.dataset.node, el.value);
   if (el.dataset.node && isTextField(el)) sendTyped(el);
 });
 
@@ -670,7 +693,8 @@ function deviceNow() {
 function showClockTime() {
   const now = deviceNow();
   const d = new Date(now * 1000);
-  text($("status-time"), d.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" }));
+  // The phone's status bar writes the hour without a leading zero ("9:41").
+  text($("status-time"), d.toLocaleTimeString(undefined, { hour: "numeric", minute: "2-digit" }));
   text($("clock-now"), formatClock(now));
 }
 setInterval(() => { if (!pageClock.frozen) showClockTime(); }, 1000);

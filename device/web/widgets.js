@@ -54,7 +54,6 @@
       '<label>Activity view <select id="widget-period"><option value="week">Weekly chart</option>' +
       '<option value="month">Monthly grid</option></select></label>' +
       '<label><input type="checkbox" id="widget-quick-launch"> Quick Launch</label>' +
-      '<label><input type="checkbox" id="widget-dark"> Dark</label>' +
       '<label>Rendering <select id="widget-rendering"><option value="fullColor">Full Color</option>' +
       '<option value="tinted">Tinted</option></select></label>' +
       '<label>Tint <input type="color" id="widget-tint" value="' + settings.tint + '"></label>';
@@ -63,7 +62,6 @@
     $("widget-profile").addEventListener("change", (e) => { settings.profile = e.target.value; refresh(); });
     $("widget-period").addEventListener("change", (e) => { settings.period = e.target.value; refresh(); });
     $("widget-quick-launch").addEventListener("change", (e) => { settings.quickLaunch = e.target.checked; refresh(); });
-    $("widget-dark").addEventListener("change", (e) => { settings.dark = e.target.checked; refresh(); });
     // The home screen's tinted look: the widget's accent group in the tint, the rest in one colour.
     $("widget-rendering").addEventListener("change", (e) => { settings.tinted = e.target.value === "tinted"; refresh(); });
     $("widget-tint").addEventListener("change", (e) => { settings.tint = e.target.value; refresh(); });
@@ -210,14 +208,25 @@
       tile.append(icon, make("span", "control-title", c.title), make("span", "control-value", c.valueLabel.text),
         make("span", "control-hint", c.actionHint));
       tile.addEventListener("click", async () => {
+        clearTimeout(resultTimer);
+        $("control-result").textContent = "";
         const parameters = Object.assign({}, c.action.parameters, { value: String(!c.isOn) });
         const result = await post("/api/intent", { name: c.action.intent, parameters });
-        $("control-result").textContent = result.error || result.message ||
-          (result.dialog && result.dialog.text) || (c.title + ": " + c.actionHint + " done.");
+        showControlResult(result.error || result.message ||
+          (result.dialog && result.dialog.text) || (c.title + ": " + c.actionHint + " done."));
         refresh();
       });
       grid.append(tile);
     }
+  }
+
+  // What a control's action answered is a passing notice, as the phone's own: it goes after a
+  // few seconds, and the next action replaces it.
+  let resultTimer = null;
+  function showControlResult(message) {
+    clearTimeout(resultTimer);
+    $("control-result").textContent = message;
+    resultTimer = setTimeout(() => { $("control-result").textContent = ""; }, 4000);
   }
 
   async function showLiveActivities() {
@@ -306,6 +315,8 @@
   // What of the phone's state the panels draw: a change to it asks for them again.
   let followed = null;
   function onPhoneState(state) {
+    // The widgets and the lock screen are drawn in the phone's appearance.
+    settings.dark = state.appearance === "dark";
     const frozen = state.clock.mode === "frozen";
     const offset = state.clock.now - Date.now() / 1000;
     // A running clock moved by more than the page's own drift is a change of time.
@@ -315,7 +326,7 @@
     clock.now = state.clock.now;
     clock.offset = offset;
     const key = JSON.stringify([state.widgets, state.liveActivities, state.panels &&
-      state.panels.widget, state.permissions]);
+      state.panels.widget, state.permissions, state.appearance]);
     if (key === followed && !moved) return;
     followed = key;
     refresh();

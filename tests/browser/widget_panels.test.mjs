@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, actUntil, eventually } from "./phone.mjs";
+import { bound, startPhone, artifacts, actUntil, eventually, setAppearance } from "./phone.mjs";
 
 const seed = (device, state) =>
   execFileSync(path.join(process.env.MURVI_BIN_DIR, "widget_test_seed_fixture"), ["--device", device, state]);
@@ -45,9 +45,9 @@ async function shoot(selector, name) {
   }
 }
 
+// The panels follow the phone's appearance, switched in its Settings.
 async function setDark(on) {
-  const box = page.locator("#widget-dark");
-  if ((await box.isChecked()) !== on) await box.click();
+  await setAppearance(page, on ? "dark" : "light");
   await page.locator("#widget-grid" + (on ? ".dark" : ":not(.dark)")).waitFor(bound);
 }
 
