@@ -1,11 +1,18 @@
 // The phone may end any program at any moment. Cycles of starts, breaks, pauses, stops,
-// temporary-access presses and schedule boundaries run across the main program, the monitor and
-// the shield-action extension, with SIGKILL at random points and the relaunches that follow.
+// temporary-access presses, emergency unblocks, schedule boundaries and clock jumps run across
+// the main program, the monitor and the shield-action extension, with SIGKILL at random points
+// and the relaunches that follow. In stretches the monitor is faulty: it hangs until the system
+// ends it, or it is killed after its writes, before it can report them done, so the system
+// reports the same boundary again.
 // After every cycle the device must be whole: every store passes SQLite's integrity check, no
 // session is lost, each has a start and keeps its one end, never two run at once, and the
 // restrictions match the running session or its absence. And on time: after the system's next
 // tick and the program's next run, no break, pause, timer, schedule window or temporary open
-// outlives its end by more than a tick, and a schedule window that runs has started.
+// outlives its end by more than a tick, a schedule window that runs has started, and every
+// session is recorded at its own times: none ends before it starts or overlaps another, a timer
+// session ends by its timer, a schedule window's session starts with its window (or when it took
+// over from a session begun inside the window) and ends by the window's end, and a window starts
+// its session once. An emergency unblock that ended a session has always been spent.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -13,12 +20,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "core/enforcement/app_blocker_util.h"
@@ -27,12 +37,15 @@
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
+#include "core/model/shared_data.h"
+#include "core/strategies/emergency_unblock_settings.h"
 #include "device/device_driver.h"
 #include "device/extension_runner.h"
 #include "platform/app/host_protocol.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/screentime/device_activity_registry.h"
 #include "platform/screentime/managed_settings_store.h"
 #include "stress_knobs.h"
 
@@ -47,12 +60,25 @@ using foundation::Date;
 
 const auto kSocial = screentime::ApplicationToken::forIdentifier("com.example.social");
 
+// The scheduled profile's window, every day in UTC (the zone of the run).
+constexpr double kWindowStartSeconds = 10 * 3600;
+constexpr double kWindowLength = 3600;
+
 struct Figures {
   int cycles = 0;
   int kills = 0;
   std::map<std::string, int> killsOf;  // by program
   int killsAtBoundaries = 0;           // while the clock's advance delivered boundaries
   int reopened = 0;                    // opened by the user after the host stopped relaunching
+  int monitorsKilledAfterWrites = 0;   // monitor runs killed after their writes
+  int reportedAgain = 0;               // boundaries whose monitor did not complete them
+  int jumps = 0;                       // clock jumps of hours to days
+  int boundariesInJumps = 0;           // boundaries the jumps delivered
+  int timedSessions = 0;               // sessions of a timed start, followed to their end
+  int scheduleSessions = 0;            // sessions a schedule window started
+  int emergencyUnblocks = 0;           // taps on the emergency unblock
+  int killsInEmergencyUnblocks = 0;    // of the program, a few milliseconds after that tap
+  int endedByUnblocks = 0;             // sessions those taps ended
   int overdue = 0;
   int sessionsChecked = 0;
   int lost = 0;
@@ -60,11 +86,68 @@ struct Figures {
   int twoRunning = 0;
   int shieldedWithoutSession = 0;
   int unshieldedSession = 0;
+  int endedBeforeStart = 0;
+  int overlapping = 0;
+  int pastTheirEnd = 0;
+  int offTheirWindow = 0;
+  int windowStartedTwice = 0;
+  int freeUnblocks = 0;
+};
+
+// How the device's monitor runs in a stretch of cycles.
+enum class MonitorFault { none, hangs, killedAfterWrites };
+
+// The monitor as the system starts it, through a wrapper that can make it faulty: it never
+// finishes (it stops itself until the system ends it), or it does all its work and is killed
+// before it can report success. Without a fault the wrapper becomes the monitor itself.
+class FaultyMonitor {
+ public:
+  FaultyMonitor() {
+    char pattern[] = "/tmp/murvi-faulty-monitor-XXXXXX";
+    directory_ = ::mkdtemp(pattern);
+    program_ = directory_ / "MurviDeviceMonitor";
+    const auto real = (fs::path(MURVI_BIN_DIR) / "MurviDeviceMonitor").string();
+    std::ofstream script(program_);
+    script << "#!/bin/sh\n"
+           << "case \"$(cat \"$0.fault\" 2>/dev/null)\" in\n"
+           << "  hangs) kill -STOP $$ ;;\n"
+           << "  killedAfterWrites) '" << real << "' \"$@\" || exit $?; kill -KILL $$ ;;\n"
+           << "esac\n"
+           << "exec '" << real << "' \"$@\"\n";
+    script.close();
+    fs::permissions(program_, fs::perms::owner_all);
+  }
+  ~FaultyMonitor() {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+  FaultyMonitor(const FaultyMonitor&) = delete;
+  FaultyMonitor& operator=(const FaultyMonitor&) = delete;
+
+  const fs::path& program() const { return program_; }
+  MonitorFault fault() const { return fault_; }
+  void set(MonitorFault fault) {
+    fault_ = fault;
+    std::ofstream(program_.string() + ".fault")
+        << (fault == MonitorFault::hangs               ? "hangs"
+            : fault == MonitorFault::killedAfterWrites ? "killedAfterWrites"
+                                                       : "");
+  }
+
+ private:
+  fs::path directory_;
+  fs::path program_;
+  MonitorFault fault_ = MonitorFault::none;
+};
+
+struct Child {
+  pid_t pid = 0;
+  char state = 0;  // as /proc reports it: 'T' for a stopped process
 };
 
 // The children of this process named `command` (the host's monitor and extension runs).
-std::vector<pid_t> childrenNamed(const std::string& command) {
-  std::vector<pid_t> found;
+std::vector<Child> childrenNamed(const std::string& command) {
+  std::vector<Child> found;
   DIR* proc = ::opendir("/proc");
   if (!proc) return found;
   while (auto* entry = ::readdir(proc)) {
@@ -74,24 +157,106 @@ std::vector<pid_t> childrenNamed(const std::string& command) {
     std::string line;
     std::getline(stat, line);
     auto open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size())
+      continue;
     std::string name = line.substr(open + 1, close - open - 1);
     int parent = std::atoi(line.c_str() + close + 4);
-    if (parent == ::getpid() && command.rfind(name, 0) == 0) found.push_back(pid);
+    if (parent == ::getpid() && command.rfind(name, 0) == 0)
+      found.push_back({pid, line[close + 2]});
   }
   ::closedir(proc);
   return found;
 }
 
+// The start of the scheduled window on the UTC day of `t`, in the seconds of a Date (whose
+// reference, 2001-01-01 00:00 UTC, is a midnight in UTC).
+double windowStartOn(Date t) {
+  return std::floor(t.timeIntervalSinceReferenceDate / 86400) * 86400 + kWindowStartSeconds;
+}
+
+// The node that takes `action` at the node named `identifier`: itself or the first inside it
+// (a component names the button it draws). Empty when there is none.
+std::string nodeTaking(const foundation::Json& tree, const std::string& identifier,
+                       const std::string& action) {
+  std::function<std::string(const foundation::Json&)> taking = [&](const foundation::Json& node) {
+    if (!node.is_object() && !node.is_array()) return std::string();
+    if (node.is_object() && node.contains("actions") && node.contains("id")) {
+      const auto& actions = node["actions"];
+      if (std::find(actions.begin(), actions.end(), action) != actions.end())
+        return node["id"].get<std::string>();
+    }
+    for (const auto& value : node) {
+      auto id = taking(value);
+      if (!id.empty()) return id;
+    }
+    return std::string();
+  };
+  std::function<std::string(const foundation::Json&)> named = [&](const foundation::Json& node) {
+    if (node.is_object() && node.value("identifier", "") == identifier) return taking(node);
+    if (!node.is_object() && !node.is_array()) return std::string();
+    for (const auto& value : node) {
+      auto id = named(value);
+      if (!id.empty()) return id;
+    }
+    return std::string();
+  };
+  return named(tree);
+}
+
 class FaultInjection : public ::testing::Test {
  protected:
   foundation::ScopedEnvironmentTimeZone zone_{"UTC"};
-  device::DeviceDriver phone_{{.binDir = MURVI_BIN_DIR, .timeoutSeconds = 30}};
+  FaultyMonitor monitor_;
+  device::DeviceDriver phone_{{.binDir = MURVI_BIN_DIR,
+                               .monitorProgram = monitor_.program().string(),
+                               .timeoutSeconds = 30}};
   std::mt19937 random_{stressSeed()};
   std::vector<std::string> profiles_;
   std::map<std::string, std::optional<double>> ends_;  // session id -> its end, as first seen
   Figures figures_;
   std::atomic<bool> acting_{false};
+  std::atomic<bool> watching_{true};
+  std::atomic<int> hungMonitors_{0};  // monitor runs that never finished, ended by the system
+  std::thread system_;  // ends a monitor that hangs, as the system ends an overrunning extension
+
+  // The timed start of this cycle: the profile and the clock when it was asked for.
+  struct TimedStart {
+    std::string profile;
+    double at = 0;
+    double minutes = 0;
+  };
+  std::optional<TimedStart> timedStart_;
+  std::map<std::string, double> timerEnds_;  // session id -> its timer's end
+  int faultCyclesLeft_ = 0;
+
+  // The emergency unblock of this cycle: the session it was meant to end and the unblocks left
+  // when it was tapped.
+  struct Unblock {
+    std::string session;
+    std::int64_t remaining = 0;
+  };
+  std::optional<Unblock> unblock_;
+
+  FaultInjection() {
+    system_ = std::thread([this] {
+      std::map<pid_t, std::chrono::steady_clock::time_point> stoppedSince;
+      while (watching_) {
+        for (const auto& child : childrenNamed("MurviDeviceMonitor")) {
+          if (child.state != 'T') continue;
+          auto now = std::chrono::steady_clock::now();
+          auto [it, fresh] = stoppedSince.emplace(child.pid, now);
+          if (now - it->second < std::chrono::milliseconds(100)) continue;
+          if (::kill(child.pid, SIGKILL) == 0) ++hungMonitors_;
+          stoppedSince.erase(it);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~FaultInjection() override {
+    watching_ = false;
+    system_.join();
+  }
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
@@ -153,6 +318,124 @@ class FaultInjection : public ::testing::Test {
     });
   }
 
+  void countDeliveries(const device::TickReport& report, bool jump) {
+    for (const auto& d : report.activities) {
+      if (d.exitStatus == 0) continue;
+      ++figures_.reportedAgain;
+      if (monitor_.fault() == MonitorFault::killedAfterWrites) ++figures_.monitorsKilledAfterWrites;
+    }
+    if (jump) figures_.boundariesInJumps += static_cast<int>(report.activities.size());
+  }
+
+  // The earliest interval boundary the system has still to report, a start or an end.
+  static std::optional<Date> nextBoundary() {
+    std::optional<Date> next;
+    for (const auto& a : screentime::DeviceActivityRegistry::all()) {
+      if (!a.occurrence) continue;
+      Date at = a.startDelivered ? a.occurrence->end() : a.occurrence->start;
+      if (!next || at < *next) next = at;
+    }
+    return next;
+  }
+
+  // Whether the system owes the monitor an interval's start (it hangs, so none completes).
+  static bool startOwed(Date now) {
+    for (const auto& a : screentime::DeviceActivityRegistry::all()) {
+      if (a.occurrence && !a.startDelivered && a.occurrence->start <= now) return true;
+    }
+    return false;
+  }
+
+  // A stretch of cycles with a faulty monitor opens at the next boundary, so the fault meets
+  // one at once; then the cycles go on at random until it closes.
+  void faultStretch() {
+    if (faultCyclesLeft_ > 0 && --faultCyclesLeft_ == 0) monitor_.set(MonitorFault::none);
+    if (faultCyclesLeft_ > 0 || figures_.cycles % 6 != 2) return;
+    monitor_.set((figures_.cycles / 6) % 2 == 0 ? MonitorFault::killedAfterWrites
+                                                : MonitorFault::hangs);
+    faultCyclesLeft_ = 2 + pick(3);
+    if (auto next = nextBoundary()) {
+      const double ahead = next->timeIntervalSince(foundation::Clock::now());
+      if (ahead > 0) countDeliveries(phone_.advance(ahead + 60.0 * pick(10)), false);
+    }
+  }
+
+  // The current frame once the node named `identifier` takes `action`.
+  std::optional<device::FrameSnapshot> frameTaking(const std::string& identifier,
+                                                   const std::string& action = "tap") {
+    return phone_.host().waitForFrame(
+        [&](const device::FrameSnapshot& f) {
+          return !nodeTaking(f.tree, identifier, action).empty();
+        },
+        30);
+  }
+  bool input(const std::string& identifier, const std::string& action = "tap",
+             const foundation::Json& value = nullptr) {
+    auto frame = frameTaking(identifier, action);
+    return frame && phone_.sendInput(nodeTaking(frame->tree, identifier, action), action, value);
+  }
+
+  // The user opens the running session, breaks the glass of its emergency unblock and taps it;
+  // the program is killed a few milliseconds after the tap, mostly.
+  void emergencyUnblock() {
+    if (monitor_.fault() != MonitorFault::none) return;
+    auto container = openModelContainer();
+    auto running = BlockedProfileSession::mostRecentActiveSession(container->mainContext());
+    if (!running) {
+      intent("StartProfileIntent", {{"profile", "Focus"}});
+      running = BlockedProfileSession::mostRecentActiveSession(container->mainContext());
+    }
+    // Only where nothing else can end the session meanwhile: no boundary within the second the
+    // glass takes to shatter.
+    auto next = nextBoundary();
+    if (!running || (next && next->timeIntervalSince(foundation::Clock::now()) <= 2)) return;
+    EmergencyUnblockSettings settings;
+    if (settings.emergencyUnblocksRemaining() <= 0) settings.setEmergencyUnblocksRemaining(3);
+    const auto pid = phone_.host().appPid();
+    bool ready = input("homeLauncherActive") && input("sessionEmergency");
+    for (int tap = 0; ready && tap < 3; ++tap) {
+      ready = input("breakGlass.pane", "dragEnded", {{"x", 40 + 60 * tap}, {"y", 20}});
+    }
+    // The glass falls apart over a moment of the phone's clock, from the last tap on (the
+    // answer to an intent shows the program has handled the taps sent before it).
+    ready = ready && intent("CheckSessionActiveIntent");
+    if (ready) countDeliveries(phone_.advance(1), false);
+    ready = ready && phone_.host().waitForFrame(
+                         [](const device::FrameSnapshot& f) {
+                           return nodeTaking(f.tree, "breakGlass.pane", "dragEnded").empty();
+                         },
+                         30);
+    const auto remaining = settings.emergencyUnblocksRemaining();
+    // The last unblock asks first.
+    if (remaining == 1) ready = ready && input("emergencyUnblock");
+    const char* last = remaining == 1 ? "emergencyUseLast" : "emergencyUnblock";
+    auto frame = ready ? frameTaking(last) : std::nullopt;
+    if (!frame || phone_.host().appPid() != pid) return;
+    unblock_ = Unblock{running->id(), remaining};
+    ++figures_.emergencyUnblocks;
+    phone_.sendInput(nodeTaking(frame->tree, last, "tap"), "tap");
+    // The kill comes a few milliseconds after the tap, or the moment the session's end shows in
+    // the app group, or not at all.
+    const int aim = pick(3);
+    if (aim == 0) return;
+    if (aim == 1) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500 * pick(40)));
+    } else {
+      // Polled closely: the stop's writes and the spending are milliseconds apart.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      for (auto record = SharedData::activeScheduleSession();
+           record && record->id == running->id() && std::chrono::steady_clock::now() < until;
+           record = SharedData::activeScheduleSession()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    }
+    if (phone_.crashApp(SIGKILL)) {
+      ++figures_.kills;
+      ++figures_.killsOf["murvi"];
+      ++figures_.killsInEmergencyUnblocks;
+    }
+  }
+
   // One action; `action` is drawn beforehand, so a kill can be aimed at the clock's boundaries.
   void act(int action) {
     switch (action) {
@@ -160,7 +443,13 @@ class FaultInjection : public ::testing::Test {
         // Half of the starts run a timer.
         std::map<std::string, std::string> parameters{
             {"profile", profiles_[pick(static_cast<int>(profiles_.size()))]}};
-        if (pick(2) == 0) parameters["durationInMinutes"] = std::to_string(15 + pick(4) * 10);
+        if (pick(2) == 0) {
+          const int minutes = 15 + pick(4) * 10;
+          parameters["durationInMinutes"] = std::to_string(minutes);
+          timedStart_ = TimedStart{parameters["profile"],
+                                   foundation::Clock::now().timeIntervalSinceReferenceDate,
+                                   static_cast<double>(minutes)};
+        }
         intent("StartProfileIntent", std::move(parameters));
         break;
       }
@@ -177,7 +466,16 @@ class FaultInjection : public ::testing::Test {
         intent("PauseActiveSessionIntent");
         break;
       case 5:
-        phone_.advance(60.0 * (5 + pick(90)));
+        countDeliveries(phone_.advance(60.0 * (5 + pick(90))), false);
+        break;
+      case 6: {
+        // Across several boundaries at once: from three hours to two days.
+        ++figures_.jumps;
+        countDeliveries(phone_.advance(60.0 * (180 + pick(45 * 60))), true);
+        break;
+      }
+      case 7:
+        emergencyUnblock();
         break;
       default: {
         auto token = foundation::encodeToString(kSocial);
@@ -189,11 +487,16 @@ class FaultInjection : public ::testing::Test {
   }
 
   void cycle() {
+    faultStretch();
+    timedStart_.reset();
+    unblock_.reset();
     auto before = phone_.host().appPid();
     std::thread killer;
-    const int action = pick(7);
-    const bool atBoundaries = action == 5;
-    bool killApp = pick(3) == 0, killExtensions = pick(3) == 0;
+    const int action = pick(9);
+    const bool atBoundaries = action == 5 || action == 6;
+    // The emergency unblock aims its own kill.
+    bool killApp = action != 7 && pick(3) == 0;
+    bool killExtensions = action != 7 && monitor_.fault() == MonitorFault::none && pick(3) == 0;
     if (killApp && before) {
       killer = killLater([this, atBoundaries] {
         if (phone_.crashApp(SIGKILL)) {
@@ -212,7 +515,7 @@ class FaultInjection : public ::testing::Test {
             auto found = childrenNamed(name);
             if (found.empty()) continue;
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            if (::kill(found.front(), SIGKILL) == 0) {
+            if (::kill(found.front().pid, SIGKILL) == 0) {
               ++figures_.kills;
               ++figures_.killsOf[name];
               if (atBoundaries) ++figures_.killsAtBoundaries;
@@ -227,8 +530,8 @@ class FaultInjection : public ::testing::Test {
     act(action);
     acting_ = false;
     if (killer.joinable()) killer.join();
-    // The system's next tick: a boundary whose monitor was killed is reported again.
-    phone_.tick();
+    // The system's next tick: a boundary whose monitor did not complete it is reported again.
+    countDeliveries(phone_.tick(), false);
     // The scene becomes active, as after every relaunch or return to the program; the answer to an
     // intent shows the program has handled everything sent before it. A kill that lands meanwhile
     // is followed by the relaunch, and the question is asked again. Kills come faster here than
@@ -283,6 +586,7 @@ class FaultInjection : public ::testing::Test {
         current = s;
       }
       auto known = ends_.find(s->id());
+      if (known == ends_.end()) followNewSession(*s);
       std::optional<double> endSeconds;
       if (end) endSeconds = end->timeIntervalSinceReferenceDate;
       if (known != ends_.end() && known->second && known->second != endSeconds) {
@@ -302,6 +606,10 @@ class FaultInjection : public ::testing::Test {
       ADD_FAILURE() << running << " sessions run at once";
     }
 
+    const Date now = foundation::Clock::now();
+    // A monitor that hangs completes no start: the restrictions a timer's start applies and a
+    // schedule window's session wait for it. Everything that ends is the program's to catch up.
+    const bool startsWait = monitor_.fault() == MonitorFault::hangs && startOwed(now);
     screentime::ManagedSettingsStore store({AppBlockerUtil::kStoreName});
     bool shielded = store.shield.applications.get().has_value();
     if (!current && shielded) {
@@ -310,7 +618,6 @@ class FaultInjection : public ::testing::Test {
     }
     // A break or a pause lifts the shield on purpose until its end; a temporary open lets the
     // one app through until it expires.
-    const Date now = foundation::Clock::now();
     bool granted = false;
     auto grants = SoftUnblockGrantStore::debugSnapshot(now);
     for (const auto& grant : grants.grants) {
@@ -319,18 +626,33 @@ class FaultInjection : public ::testing::Test {
         granted = true;
     }
     if (current && !shielded && !current->isBreakActive() && !current->isPauseActive() &&
-        !granted) {
+        !granted && !startsWait) {
       ++figures_.unshieldedSession;
       ADD_FAILURE() << "session " << current->id() << " runs without its restrictions";
     }
-    checkTiming(sessions, current, now);
+    checkTiming(sessions, current, now, startsWait);
+    checkRecordedTimes(sessions, now);
+    checkUnblock(byId);
+  }
+
+  // A session seen for the first time: the timed start of this cycle, when it made it, or a
+  // schedule window's.
+  void followNewSession(const BlockedProfileSession& s) {
+    auto owner = s.blockedProfile();
+    if (!owner) return;
+    if (s.isScheduleSession()) ++figures_.scheduleSessions;
+    if (timedStart_ && owner->name() == timedStart_->profile && !s.isScheduleSession() &&
+        s.startTime().timeIntervalSinceReferenceDate == timedStart_->at) {
+      timerEnds_[s.id()] = timedStart_->at + timedStart_->minutes * 60;
+      ++figures_.timedSessions;
+    }
   }
 
   // One tick of the program's own timer: what ends is caught up within it.
   static constexpr double kTick = 1;
 
   void checkTiming(const std::vector<BlockedProfileSession::Ptr>& sessions,
-                   const BlockedProfileSession::Ptr& current, Date now) {
+                   const BlockedProfileSession::Ptr& current, Date now, bool startsWait) {
     auto overdue = [&](const char* what, std::optional<Date> end) {
       if (!end || end->addingTimeInterval(kTick) > now) return;
       ++figures_.overdue;
@@ -344,7 +666,12 @@ class FaultInjection : public ::testing::Test {
       }
       overdue(current->isScheduleSession() ? "the schedule window" : "the timer",
               current->expectedEndDate());
+      // A timed start's session ends by the timer it was asked for, whatever strategy it was
+      // tagged with.
+      if (auto timer = timerEnds_.find(current->id()); timer != timerEnds_.end())
+        overdue("the timer it was started with", Date(timer->second));
     }
+    if (startsWait) return;
     // The scheduled profile's window, when it runs now, has started (unless the schedule was
     // saved too shortly before it, which the schedule refuses).
     auto container = openModelContainer();
@@ -371,6 +698,77 @@ class FaultInjection : public ::testing::Test {
       }
     }
   }
+
+  // Every session is recorded at its own times, however late its boundaries were reported.
+  void checkRecordedTimes(std::vector<BlockedProfileSession::Ptr> sessions, Date now) {
+    auto seconds = [](Date d) { return d.timeIntervalSinceReferenceDate; };
+    auto endOf = [&](const BlockedProfileSession& s) {
+      return s.endTime() ? seconds(*s.endTime()) : seconds(now);
+    };
+    std::sort(sessions.begin(), sessions.end(), [&](const auto& a, const auto& b) {
+      return std::pair(seconds(a->startTime()), endOf(*a)) <
+             std::pair(seconds(b->startTime()), endOf(*b));
+    });
+    std::map<double, int> startsOfWindow;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+      const auto& s = *sessions[i];
+      const double start = seconds(s.startTime());
+      if (s.endTime() && seconds(*s.endTime()) < start) {
+        ++figures_.endedBeforeStart;
+        ADD_FAILURE() << "session " << s.id() << " ends " << start - seconds(*s.endTime())
+                      << " s before it starts";
+      }
+      if (i + 1 < sessions.size() && endOf(s) > seconds(sessions[i + 1]->startTime())) {
+        ++figures_.overlapping;
+        ADD_FAILURE() << "session " << s.id() << " runs "
+                      << endOf(s) - seconds(sessions[i + 1]->startTime()) << " s into session "
+                      << sessions[i + 1]->id();
+      }
+      if (auto timer = timerEnds_.find(s.id());
+          timer != timerEnds_.end() && s.endTime() && seconds(*s.endTime()) > timer->second) {
+        ++figures_.pastTheirEnd;
+        ADD_FAILURE() << "session " << s.id() << " is recorded "
+                      << seconds(*s.endTime()) - timer->second << " s past its timer's end";
+      }
+      if (!s.isScheduleSession()) continue;
+      // Its window, from the schedule's literal times.
+      const double windowStart = windowStartOn(s.startTime());
+      const double windowEnd = windowStart + kWindowLength;
+      ++startsOfWindow[windowStart];
+      bool tookOver = false;  // from a session begun inside the window before it was reported
+      for (std::size_t j = 0; j < i; ++j) {
+        const double other = seconds(sessions[j]->startTime());
+        if (other > windowStart && other <= start) tookOver = true;
+      }
+      if (start < windowStart || (start != windowStart && !tookOver) ||
+          (s.endTime() && seconds(*s.endTime()) > windowEnd)) {
+        ++figures_.offTheirWindow;
+        ADD_FAILURE() << "the schedule session " << s.id() << " is recorded from "
+                      << start - windowStart << " s to "
+                      << (s.endTime() ? seconds(*s.endTime()) - windowStart : -1)
+                      << " s after the start of its window, which lasts " << kWindowLength << " s";
+      }
+    }
+    for (const auto& [window, count] : startsOfWindow) {
+      if (count <= 1) continue;
+      ++figures_.windowStartedTwice;
+      ADD_FAILURE() << "a schedule window started " << count << " sessions";
+    }
+  }
+
+  // The session an emergency unblock ended has cost an unblock.
+  void checkUnblock(const std::map<std::string, BlockedProfileSession::Ptr>& byId) {
+    if (!unblock_) return;
+    auto session = byId.find(unblock_->session);
+    if (session == byId.end() || !session->second->endTime()) return;
+    ++figures_.endedByUnblocks;
+    const auto remaining = EmergencyUnblockSettings().emergencyUnblocksRemaining();
+    if (remaining != unblock_->remaining - 1) {
+      ++figures_.freeUnblocks;
+      ADD_FAILURE() << "an emergency unblock ended session " << unblock_->session << " with "
+                    << remaining << " unblocks left of " << unblock_->remaining;
+    }
+  }
 };
 
 TEST_F(FaultInjection, KillsAtRandomPointsLeaveTheDeviceWhole) {
@@ -391,6 +789,17 @@ TEST_F(FaultInjection, KillsAtRandomPointsLeaveTheDeviceWhole) {
       figures_.killsAtBoundaries, figures_.reopened, figures_.sessionsChecked, figures_.lost,
       figures_.torn, figures_.twoRunning, figures_.shieldedWithoutSession,
       figures_.unshieldedSession, figures_.overdue);
+  std::printf(
+      "stress: monitor hung and ended by the system=%d killed after its writes=%d boundaries "
+      "reported again=%d clock jumps=%d (boundaries in them %d) timed sessions=%d schedule "
+      "sessions=%d ended before their start=%d overlapping=%d past their timer=%d off their "
+      "window=%d window started twice=%d emergency unblocks=%d (murvi killed during %d, sessions "
+      "ended %d) free unblocks=%d\n",
+      hungMonitors_.load(), figures_.monitorsKilledAfterWrites, figures_.reportedAgain,
+      figures_.jumps, figures_.boundariesInJumps, figures_.timedSessions, figures_.scheduleSessions,
+      figures_.endedBeforeStart, figures_.overlapping, figures_.pastTheirEnd,
+      figures_.offTheirWindow, figures_.windowStartedTwice, figures_.emergencyUnblocks,
+      figures_.killsInEmergencyUnblocks, figures_.endedByUnblocks, figures_.freeUnblocks);
   EXPECT_EQ(figures_.cycles, cycles);
 }
 
