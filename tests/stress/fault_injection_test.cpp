@@ -360,6 +360,9 @@ class FaultInjection : public ::testing::Test {
     monitor_.set((figures_.cycles / 6) % 2 == 0 ? MonitorFault::killedAfterWrites
                                                 : MonitorFault::hangs);
     faultCyclesLeft_ = 2 + pick(3);
+    // With no session running, the user starts a timer for the fault to meet.
+    auto container = openModelContainer();
+    if (!BlockedProfileSession::mostRecentActiveSession(container->mainContext())) start(true);
     if (auto next = nextBoundary()) {
       const double ahead = next->timeIntervalSince(foundation::Clock::now());
       if (ahead > 0) countDeliveries(phone_.advance(ahead + 60.0 * pick(10)), false);
@@ -442,23 +445,26 @@ class FaultInjection : public ::testing::Test {
     }
   }
 
+  void start(bool timed) {
+    std::map<std::string, std::string> parameters{
+        {"profile", profiles_[pick(static_cast<int>(profiles_.size()))]}};
+    if (timed) {
+      const int minutes = 15 + pick(4) * 10;
+      parameters["durationInMinutes"] = std::to_string(minutes);
+      timedStart_ =
+          TimedStart{parameters["profile"], foundation::Clock::now().timeIntervalSinceReferenceDate,
+                     static_cast<double>(minutes)};
+    }
+    intent("StartProfileIntent", std::move(parameters));
+  }
+
   // One action; `action` is drawn beforehand, so a kill can be aimed at the clock's boundaries.
   void act(int action) {
     switch (action) {
-      case 0: {
+      case 0:
         // Half of the starts run a timer.
-        std::map<std::string, std::string> parameters{
-            {"profile", profiles_[pick(static_cast<int>(profiles_.size()))]}};
-        if (pick(2) == 0) {
-          const int minutes = 15 + pick(4) * 10;
-          parameters["durationInMinutes"] = std::to_string(minutes);
-          timedStart_ = TimedStart{parameters["profile"],
-                                   foundation::Clock::now().timeIntervalSinceReferenceDate,
-                                   static_cast<double>(minutes)};
-        }
-        intent("StartProfileIntent", std::move(parameters));
+        start(pick(2) == 0);
         break;
-      }
       case 1:
         intent("StopActiveSessionIntent");
         break;
@@ -493,8 +499,8 @@ class FaultInjection : public ::testing::Test {
   }
 
   void cycle() {
-    faultStretch();
     timedStart_.reset();
+    faultStretch();
     unblock_.reset();
     auto before = phone_.host().appPid();
     std::thread killer;
