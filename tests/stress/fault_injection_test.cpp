@@ -344,29 +344,33 @@ class FaultInjection : public ::testing::Test {
     return next;
   }
 
-  // Whether the system owes the monitor an interval's start (it hangs, so none completes).
-  static bool startOwed(Date now) {
-    for (const auto& a : screentime::DeviceActivityRegistry::all()) {
-      if (a.occurrence && !a.startDelivered && a.occurrence->start <= now) return true;
-    }
-    return false;
-  }
-
-  // A stretch of cycles with a faulty monitor opens at the next boundary, so the fault meets
-  // one at once; then the cycles go on at random until it closes.
+  // A stretch of cycles with a faulty monitor opens where the fault meets a boundary at once:
+  // a monitor that hangs meets the next (a timer's end, when the user starts one), one killed
+  // after its writes meets the start of the scheduled window, whose session the user often
+  // stops before the system reports that start again. Then the cycles go on at random.
   void faultStretch() {
     if (faultCyclesLeft_ > 0 && --faultCyclesLeft_ == 0) monitor_.set(MonitorFault::none);
     if (faultCyclesLeft_ > 0 || figures_.cycles % 6 != 2) return;
-    monitor_.set((figures_.cycles / 6) % 2 == 0 ? MonitorFault::killedAfterWrites
-                                                : MonitorFault::hangs);
+    const bool hangs = (figures_.cycles / 6) % 2 == 1;
+    monitor_.set(hangs ? MonitorFault::hangs : MonitorFault::killedAfterWrites);
     faultCyclesLeft_ = 2 + pick(3);
-    // With no session running, the user starts a timer for the fault to meet.
-    auto container = openModelContainer();
-    if (!BlockedProfileSession::mostRecentActiveSession(container->mainContext())) start(true);
-    if (auto next = nextBoundary()) {
-      const double ahead = next->timeIntervalSince(foundation::Clock::now());
-      if (ahead > 0) countDeliveries(phone_.advance(ahead + 60.0 * pick(10)), false);
+    const Date now = foundation::Clock::now();
+    std::optional<Date> next;
+    if (hangs) {
+      auto container = openModelContainer();
+      if (!BlockedProfileSession::mostRecentActiveSession(container->mainContext())) start(true);
+      next = nextBoundary();
+    } else {
+      double window = windowStartOn(now);
+      if (window <= now.timeIntervalSinceReferenceDate) window += 86400;
+      next = Date(window);
     }
+    if (!next || !(*next > now)) return;
+    countDeliveries(phone_.advance(next->timeIntervalSince(now) + 60.0 * pick(10)), false);
+    if (hangs || pick(2) == 0) return;
+    phone_.host().deliver(protocol::ScenePhase{"inactive"});
+    phone_.host().deliver(protocol::ScenePhase{"active"});
+    intent("StopActiveSessionIntent");
   }
 
   // The current frame once the node named `identifier` takes `action`.
@@ -619,10 +623,12 @@ class FaultInjection : public ::testing::Test {
     }
 
     const Date now = foundation::Clock::now();
-    // A monitor that hangs completes no start: the restrictions a timer's start applies and a
-    // schedule window's session wait for it. Everything that ends is the program's to catch up.
-    const bool startsWait = monitor_.fault() == MonitorFault::hangs && startOwed(now);
-    if (startsWait) {
+    // A faulty monitor completes no boundary, and an activity's later boundaries wait behind
+    // the one it missed: the restrictions a timer's start applies and a schedule window's
+    // session wait for it. Everything that ends is the program's to catch up.
+    const auto owed = nextBoundary();
+    const bool startsWait = monitor_.fault() != MonitorFault::none && owed && !(now < *owed);
+    if (monitor_.fault() == MonitorFault::hangs) {
       for (const auto& a : screentime::DeviceActivityRegistry::all()) {
         if (!a.occurrence || a.startDelivered || now < a.occurrence->start) continue;
         const double start = a.occurrence->start.timeIntervalSinceReferenceDate;
