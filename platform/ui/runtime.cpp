@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/data/persistent_model.h"
 #include "platform/foundation/clock.h"
@@ -25,6 +26,9 @@ struct Runtime::Scope {
   std::shared_ptr<const EnvironmentValues> env;
   bool disabled = false;
   bool hidden = false;
+  // Its size decides how something around it is laid out (a fitting choice, a reader's share,
+  // a safe-area inset, the estimated height of lazy rows): it is resolved again only with that.
+  bool sizeShared = false;
   Size proposal;
   EdgeInsets safeArea;
   NavLevel* nav = nullptr;  // the navigation level being resolved, if inside a stack
@@ -47,14 +51,87 @@ struct Runtime::Pass {
     Size proposal;
     ActionHandler onDismiss;
     EdgeInsets safeArea;
+    std::string inner;  // set: no registration, the place of the record of that id
   };
-  std::vector<Registration> registrations;
+  Record* current = nullptr;         // the body whose part of the tree is being resolved
+  bool presentationContent = false;  // the view resolved next is what a presentation shows
+  Props presentationProps;           // of that presentation
+  std::string part;                  // the record resolved again alone, if one is
+  // Gathered from every record, in the order of the tree.
+  std::vector<const Registration*> registrations;
   std::set<const Observable*> observed;
   std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched;
   std::vector<std::weak_ptr<platform::data::PersistentModel>> models;
   std::unordered_set<const platform::data::PersistentModel*> modelsSeen;
   std::set<std::string> lazy;  // the lazy stacks resolved
   double minRefresh = std::numeric_limits<double>::infinity();
+};
+
+// One body's part of the tree, from its node down to the nodes of the bodies below it: how to
+// resolve it again alone, what it read (state of its own, managers, stores, model objects) and
+// what it left for the runtime (lifecycle hooks, lazy stacks, refresh). The content of a
+// presentation has one too, so that a sheet is resolved again without the screen beneath it.
+struct Runtime::Record {
+  std::string id;
+  View view;
+  std::string parentId;
+  std::size_t position = 0;
+  Scope scope;
+  std::string enclosing;         // the record around this one; none for the outermost
+  std::uint64_t generation = 0;  // of the evaluation that made it
+  // Resolved again only with the record around it: its links are registered with a navigation
+  // stack around it, or its size lays out something around it.
+  bool pinned = false;
+  bool presentationContent = false;
+  Props presentationProps;  // of the presentation showing it, before its content adds to them
+  std::vector<Pass::Registration> registrations;
+  std::set<const Observable*> observed;
+  std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched;
+  std::vector<std::weak_ptr<platform::data::PersistentModel>> models;
+  std::unordered_set<const platform::data::PersistentModel*> modelsSeen;
+  const platform::data::PersistentModel* lastModel = nullptr;  // read last, already counted
+  std::vector<std::string> lazy;
+  double minRefresh = std::numeric_limits<double>::infinity();
+};
+
+// The records of the last evaluation, keyed by node id, and what must be resolved again.
+struct Runtime::Bodies {
+  std::map<std::string, Record> records;
+  // The record "" holds what lies outside every body (a root that is no component).
+  static constexpr const char* kOutside = "";
+  std::set<std::string> changed;  // records that read something that changed
+  bool all = true;                // the whole window is resolved again
+  std::uint64_t generation = 0;   // of the evaluation under way
+
+  // The record that must be resolved for `id` to be: itself, or the first one around it that
+  // can be resolved alone. None when only the whole window will do.
+  const Record* resolvable(const std::string& id) const {
+    auto it = records.find(id);
+    while (it != records.end() && it->second.pinned) it = records.find(it->second.enclosing);
+    if (it == records.end() || it->first == kOutside) return nullptr;
+    return &it->second;
+  }
+
+  // Whether the record `id` lies inside one of `parts` (not counting itself).
+  bool inside(const std::string& id, const std::set<std::string>& parts) const {
+    auto it = records.find(id);
+    while (it != records.end() && it->first != kOutside) {
+      it = records.find(it->second.enclosing);
+      if (it != records.end() && parts.count(it->first)) return true;
+    }
+    return false;
+  }
+
+  // The record `id` and every record inside it leave.
+  void erase(const std::string& id) {
+    auto it = records.find(id);
+    if (it == records.end()) return;
+    std::vector<std::string> inner;
+    for (const auto& r : it->second.registrations)
+      if (!r.inner.empty()) inner.push_back(r.inner);
+    records.erase(it);
+    for (const auto& i : inner) erase(i);
+  }
 };
 
 struct Runtime::LifeEntry {
@@ -211,11 +288,21 @@ void Runtime::setSafeAreaInsets(EdgeInsets insets) {
 }
 
 const Node& Runtime::tree() {
-  if (!evaluated_ || dirty_) update();
+  if (!evaluated_ || dirty_) updateChanged();
   return tree_;
 }
 
 void Runtime::invalidate() {
+  if (bodies_) bodies_->all = true;
+  post();
+}
+
+void Runtime::invalidateBody(const std::string& id) {
+  if (bodies_) bodies_->changed.insert(id);
+  post();
+}
+
+void Runtime::post() {
   dirty_ = true;
   if (posted_) return;
   posted_ = true;
@@ -223,11 +310,16 @@ void Runtime::invalidate() {
   RunLoop::main().post([this, alive] {
     if (alive.expired()) return;
     posted_ = false;
-    if (dirty_ && !updating_) update();
+    if (dirty_ && !updating_) updateChanged();
   });
 }
 
 void Runtime::update() {
+  if (bodies_) bodies_->all = true;
+  updateChanged();
+}
+
+void Runtime::updateChanged() {
   if (updating_) {  // a hook asked for an update while one runs: the loop below takes it
     dirty_ = true;
     return;
@@ -248,13 +340,14 @@ Context Runtime::makeContext(const std::string& id, const Scope& scope, Pass& pa
   std::weak_ptr<bool> alive = alive_;
   Context::Services services;
   services.store = &store_;
-  services.invalidate = [this, alive] {
-    if (!alive.expired()) invalidate();
+  // A change of the state this body keeps resolves this body again, and what it shows.
+  services.invalidate = [this, alive, id] {
+    if (!alive.expired()) invalidateBody(id);
   };
-  services.observe = [&pass](const Observable& o) { pass.observed.insert(&o); };
+  services.observe = [&pass](const Observable& o) { pass.current->observed.insert(&o); };
   services.watch = [&pass](const std::string& key, std::function<std::uint64_t()> version,
                            std::uint64_t seen) {
-    pass.watched.try_emplace(key, std::move(version), seen);
+    pass.current->watched.try_emplace(key, std::move(version), seen);
   };
   return Context(id, scope.env, scope.proposal, now_, std::move(services), scope.safeArea);
 }
@@ -262,66 +355,221 @@ Context Runtime::makeContext(const std::string& id, const Scope& scope, Pass& pa
 void Runtime::evaluate() {
   now_ = platform::foundation::Clock::now();
   ScopedEvaluationClock clock(now_);
+  if (!bodies_) bodies_ = std::make_unique<Bodies>();
+  ++bodies_->generation;
   Pass pass;
   store_.beginPass();
-
-  auto rootEnv = std::make_shared<EnvironmentValues>(env_);
-  std::weak_ptr<bool> alive = alive_;
-  if (!env_.has(env::editMode.name))
-    rootEnv->set(env::editMode, std::optional<Binding<EditMode>>(
-                                    Binding<EditMode>([this] { return editMode_; },
-                                                      [this, alive](const EditMode& m) {
-                                                        if (alive.expired()) return;
-                                                        editMode_ = m;
-                                                        invalidate();
-                                                      })));
-  Scope scope;
-  scope.env = rootEnv;
-  scope.proposal = window_;
-  scope.safeArea = safeArea_;
-  Node tree;
-  {
-    // Every model object a body reads, once each (a body reads the same few many times).
-    const platform::data::PersistentModel* last = nullptr;
-    platform::data::PersistentModel::AccessScope reads(
-        [&pass, &last](const platform::data::PersistentModel& model, std::size_t) {
-          if (&model == last) return;
-          last = &model;
-          if (!pass.modelsSeen.insert(&model).second) return;
-          auto weak = const_cast<platform::data::PersistentModel&>(model).weak_from_this();
-          if (!weak.expired()) pass.models.push_back(std::move(weak));
-        });
-    resolving_ = true;
-    try {
-      tree = resolve(root_, "", 0, scope, pass);
-    } catch (...) {
-      resolving_ = false;
-      throw;
+  // Every model object a body reads, once for each body (a body reads the same few many times).
+  platform::data::PersistentModel::AccessScope reads(
+      [&pass](const platform::data::PersistentModel& model, std::size_t) {
+        Record& reader = *pass.current;
+        if (&model == reader.lastModel) return;
+        reader.lastModel = &model;
+        if (!reader.modelsSeen.insert(&model).second) return;
+        auto weak = const_cast<platform::data::PersistentModel&>(model).weak_from_this();
+        if (!weak.expired()) reader.models.push_back(std::move(weak));
+      });
+  struct Resolving {
+    Runtime& runtime;
+    bool done = false;
+    explicit Resolving(Runtime& r) : runtime(r) { runtime.resolving_ = true; }
+    // A pass that failed half-way leaves records that no longer match the tree.
+    ~Resolving() {
+      runtime.resolving_ = false;
+      if (!done) runtime.bodies_->all = true;
     }
-    resolving_ = false;
+  };
+
+  std::optional<std::vector<Located>> parts;  // the parts resolved again, if not the window
+  if (!bodies_->all) {
+    parts = partsToResolve();
+    // What changed left with the last evaluation: nothing shown changes.
+    if (parts && parts->empty()) return;
   }
-  store_.endPass();
-  // What moves from the tree before to this one is played by the page.
-  auto animatedChanges = takeAnimatedChanges();
-  if (evaluated_) moved_ = markMotion(tree, tree_, animatedChanges, moved_);
-  // Made again at the first lookup: a frame nobody inspects never pays for it.
-  index_.clear();
-  parents_.clear();
-  tree_ = std::move(tree);
+  if (!parts) {
+    bodies_->all = false;
+    bodies_->changed.clear();
+    bodies_->records.clear();
+    pass.current = &bodies_->records[Bodies::kOutside];
+    auto rootEnv = std::make_shared<EnvironmentValues>(env_);
+    std::weak_ptr<bool> alive = alive_;
+    if (!env_.has(env::editMode.name))
+      rootEnv->set(env::editMode, std::optional<Binding<EditMode>>(
+                                      Binding<EditMode>([this] { return editMode_; },
+                                                        [this, alive](const EditMode& m) {
+                                                          if (alive.expired()) return;
+                                                          editMode_ = m;
+                                                          invalidate();
+                                                        })));
+    Scope scope;
+    scope.env = rootEnv;
+    scope.proposal = window_;
+    scope.safeArea = safeArea_;
+    Node tree;
+    {
+      Resolving resolving(*this);
+      tree = resolve(root_, "", 0, scope, pass);
+      resolving.done = true;
+    }
+    store_.endPass();
+    // What moves from the tree before to this one is played by the page.
+    auto animatedChanges = takeAnimatedChanges();
+    if (evaluated_) moved_ = markMotion(tree, tree_, animatedChanges, moved_);
+    // Made again at the first lookup: a frame nobody inspects never pays for it.
+    index_.clear();
+    parents_.clear();
+    tree_ = std::move(tree);
+  } else {
+    index_.clear();
+    parents_.clear();
+    std::vector<std::string> owners;  // of state in the parts' old nodes
+    {
+      Resolving resolving(*this);
+      const auto animatedChanges = takeAnimatedChanges();
+      for (auto& part : *parts) resolvePart(part, pass, owners, animatedChanges);
+      resolving.done = true;
+    }
+    store_.endPass(owners);
+  }
   evaluated_ = true;
   ++evaluations_;
+  settle(pass);
+}
 
-  // Keep subscriptions to the managers read in this pass only.
+namespace {
+// The nodes from `at` down to the node `id` (both included), along the nodes whose ids begin
+// with theirs (an id holds its ancestors' ids); empty when `id` is not in the tree.
+bool pathTo(Node& at, const std::string& id, std::vector<Node*>& path) {
+  path.push_back(&at);
+  if (at.id == id) return true;
+  auto leadsTo = [&](const Node& n) {
+    return id.compare(0, n.id.size(), n.id) == 0 &&
+           (id.size() == n.id.size() || id[n.id.size()] == '/');
+  };
+  for (auto* nodes : {&at.children, &at.attachments, &at.presentations})
+    for (auto& n : *nodes)
+      if (leadsTo(n) && pathTo(n, id, path)) return true;
+  path.pop_back();
+  return false;
+}
+
+bool isPresentationOf(const Node& parent, const Node* child) {
+  return !parent.presentations.empty() && child >= parent.presentations.data() &&
+         child < parent.presentations.data() + parent.presentations.size();
+}
+}  // namespace
+
+// The records that read what changed, each as the part to resolve again (none inside another),
+// with where it is in the tree; none when only the whole window will do.
+std::optional<std::vector<Runtime::Located>> Runtime::partsToResolve() {
+  std::set<std::string> ids;
+  for (const auto& id : bodies_->changed) {
+    // A record gone with the last evaluation read nothing shown any more.
+    if (!bodies_->records.count(id)) continue;
+    const Record* record = bodies_->resolvable(id);
+    if (!record) return std::nullopt;
+    ids.insert(record->id);
+  }
+  bodies_->changed.clear();
+  std::vector<Located> parts;
+  for (const auto& id : ids) {
+    if (bodies_->inside(id, ids)) continue;
+    std::vector<Node*> path;
+    if (!pathTo(tree_, id, path)) return std::nullopt;
+    Located part{id, path.back(), nullptr, {}};
+    // What a presentation takes from its content (detents, dismissal) is taken again when a
+    // part of its content changes.
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+      if (!isPresentationOf(*path[i - 1], path[i])) continue;
+      auto content = bodies_->records.find(path[i + 1]->id);
+      if (content == bodies_->records.end() || !content->second.presentationContent)
+        return std::nullopt;
+      part.presentation = path[i];
+      part.presentationProps = content->second.presentationProps;
+    }
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+namespace {
+// The ids of `node` and of every node below it.
+void collectIds(const Node& node, std::vector<std::string>& ids) {
+  ids.push_back(node.id);
+  for (auto* nodes : {&node.children, &node.attachments, &node.presentations})
+    for (const auto& n : *nodes) collectIds(n, ids);
+}
+}  // namespace
+
+void Runtime::resolvePart(const Located& part, Pass& pass, std::vector<std::string>& owners,
+                          const std::map<std::string, Json>& animatedChanges) {
+  Record was = std::move(bodies_->records.at(part.id));
+  bodies_->erase(part.id);
+  collectIds(*part.node, owners);
+  auto enclosing = bodies_->records.find(was.enclosing);
+  pass.current = enclosing != bodies_->records.end() ? &enclosing->second
+                                                     : &bodies_->records[Bodies::kOutside];
+  pass.presentationContent = was.presentationContent;
+  pass.presentationProps = was.presentationProps;
+  pass.part = part.id;
+  Node fresh = resolve(was.view, was.parentId, was.position, was.scope, pass);
+  pass.part.clear();
+  // Set by the caller, not by resolving.
+  fresh.slot = part.node->slot;
+  fresh.modifierIndex = part.node->modifierIndex;
+  {
+    // What moves is marked against what it replaces, under a parent both had, as in a whole
+    // tree (a view that was there keeps the mark of its coming in).
+    Node before, after;
+    before.id = after.id = was.parentId;
+    before.children.push_back(std::move(*part.node));
+    after.children.push_back(std::move(fresh));
+    if (markMotion(after, before, animatedChanges, moved_)) moved_ = true;
+    *part.node = std::move(after.children.front());
+  }
+  if (part.presentation) {
+    part.presentation->props = part.presentationProps;
+    part.presentation->actions.erase("selectDetent");
+    describePresentation(*part.presentation);
+  }
+}
+
+// What the window's records read and left, in the order of the tree.
+void Runtime::gather(const Record& record, Pass& pass, std::set<std::string>& lazy) {
+  pass.observed.insert(record.observed.begin(), record.observed.end());
+  for (const auto& [key, watch] : record.watched) pass.watched.try_emplace(key, watch);
+  for (const auto& model : record.models)
+    if (auto read = model.lock(); read && pass.modelsSeen.insert(read.get()).second)
+      pass.models.push_back(model);
+  lazy.insert(record.lazy.begin(), record.lazy.end());
+  pass.minRefresh = std::min(pass.minRefresh, record.minRefresh);
+  for (const auto& r : record.registrations) {
+    if (r.inner.empty()) {
+      pass.registrations.push_back(&r);
+    } else if (auto inner = bodies_->records.find(r.inner); inner != bodies_->records.end()) {
+      gather(inner->second, pass, lazy);
+    }
+  }
+}
+
+void Runtime::settle(Pass& pass) {
+  std::set<std::string> lazy;
+  gather(bodies_->records[Bodies::kOutside], pass, lazy);
+
+  // Keep subscriptions to the managers read by the window's bodies only.
+  std::weak_ptr<bool> alive = alive_;
   for (auto it = subscriptions_.begin(); it != subscriptions_.end();)
     it = pass.observed.count(it->first) ? std::next(it) : subscriptions_.erase(it);
   for (const Observable* o : pass.observed)
     if (!subscriptions_.count(o))
-      subscriptions_.emplace(o, const_cast<Observable*>(o)->subscribe([this, alive] {
-        if (!alive.expired()) invalidate();
+      subscriptions_.emplace(o, const_cast<Observable*>(o)->subscribe([this, alive, o] {
+        if (alive.expired()) return;
+        for (const auto& [id, record] : bodies_->records)
+          if (record.observed.count(o)) invalidateBody(id);
       }));
 
   for (auto it = lazyWindows_.begin(); it != lazyWindows_.end();)
-    it = pass.lazy.count(it->first) ? std::next(it) : lazyWindows_.erase(it);
+    it = lazy.count(it->first) ? std::next(it) : lazyWindows_.erase(it);
   watchStores(std::move(pass.watched));
   watchModels(pass.models);
   commit(pass);
@@ -358,23 +606,35 @@ void Runtime::watchModels(const std::vector<std::weak_ptr<platform::data::Persis
     // A change made while bodies are being read (a fetch bringing the store's values) is
     // already what the rest of this evaluation reads; a body that wrote what it read would
     // otherwise redraw for ever.
-    next.emplace(model.get(), ModelWatch{weak, model->observe([this, alive](std::size_t) {
-                                           if (!alive.expired() && !resolving_) invalidate();
-                                         })});
+    const platform::data::PersistentModel* address = model.get();
+    next.emplace(address, ModelWatch{weak, model->observe([this, alive, address](std::size_t) {
+                                       if (alive.expired() || resolving_) return;
+                                       for (const auto& [id, record] : bodies_->records)
+                                         if (record.modelsSeen.count(address)) invalidateBody(id);
+                                     })});
   }
   models_ = std::move(next);
 }
 
 bool Runtime::checkForChanges() {
-  if (dirty_) return false;  // an evaluation is due anyway and reads them afresh
-  for (const auto& [key, watch] : watched_) {
-    if (watch.first() != watch.second) {
-      dirty_ = true;
-      update();
-      return true;
+  // An evaluation of the whole window is due anyway and reads them afresh.
+  if (!bodies_ || (dirty_ && bodies_->all)) return false;
+  std::map<std::string, std::uint64_t> versions;
+  for (const auto& [key, watch] : watched_) versions[key] = watch.first();
+  bool moved = false;
+  for (const auto& [id, record] : bodies_->records) {
+    for (const auto& [key, watch] : record.watched) {
+      auto version = versions.find(key);
+      if (version != versions.end() && version->second == watch.second) continue;
+      bodies_->changed.insert(id);
+      moved = true;
+      break;
     }
   }
-  return false;
+  if (!moved) return false;
+  dirty_ = true;
+  updateChanged();
+  return true;
 }
 
 void Runtime::index(const Node& node, std::string_view parent) {
@@ -388,6 +648,11 @@ void Runtime::index(const Node& node, std::string_view parent) {
 Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t position,
                       Scope scope, Pass& pass) {
   const ViewData& d = view.data();
+  const bool presentationContent = std::exchange(pass.presentationContent, false);
+  // A body's part of the tree is recorded with the scope it was resolved in, before this
+  // node's modifiers change it.
+  std::optional<Scope> recordedScope;
+  if (d.component || d.builder || presentationContent) recordedScope = scope;
   Node n;
   n.kind = d.kind;
   n.props = d.props;
@@ -433,14 +698,47 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
         if (auto it = m.actions.find(a); it != m.actions.end()) n.actions[a] = it->second;
     lifecycle = lifecycle || isLifecycle(m.name);
   }
+  Record* const enclosing = pass.current;
+  if (recordedScope) {
+    auto [it, fresh] = bodies_->records.try_emplace(n.id);
+    Record& record = it->second;
+    if (!fresh && record.generation == bodies_->generation) {
+      // Another node of this pass has its id: both are resolved again with the record around.
+      record.pinned = true;
+    } else {
+      record = Record{};
+      record.id = n.id;
+      record.generation = bodies_->generation;
+      record.view = view;
+      record.parentId = parentId;
+      record.position = position;
+      record.pinned = recordedScope->nav != nullptr || recordedScope->sizeShared;
+      record.scope = std::move(*recordedScope);
+      record.enclosing = enclosing->id;
+      record.presentationContent = presentationContent;
+      if (presentationContent) record.presentationProps = pass.presentationProps;
+      // The record resolved again alone keeps its place in the one around it.
+      if (n.id != pass.part) enclosing->registrations.push_back({{}, {}, {}, {}, {}, n.id});
+    }
+    pass.current = &record;
+  }
+  // The part of the tree resolved below this node is the enclosing body's again afterwards.
+  struct Restore {
+    Pass& pass;
+    Record* record;
+    ~Restore() { pass.current = record; }
+  } restore{pass, enclosing};
+  Record& part = *pass.current;
+
   if (env) scope.env = env;
   if (!scope.env->get(env::isEnabled)) scope.disabled = true;
   n.disabled = scope.disabled;
   n.hidden = scope.hidden;
   if (const PropValue* refresh = n.props.find("refreshInterval"))
-    pass.minRefresh = std::min(pass.minRefresh, refresh->as<double>(pass.minRefresh));
+    part.minRefresh = std::min(part.minRefresh, refresh->as<double>(part.minRefresh));
   if (lifecycle)
-    pass.registrations.push_back({n.id, d.modifiers, scope.proposal, nullptr, scope.safeArea});
+    part.registrations.push_back(
+        {n.id, d.modifiers, scope.proposal, nullptr, scope.safeArea, std::string()});
 
   // What a safeAreaInset puts along an edge is resolved first: its size is part of the safe
   // area of the content.
@@ -451,6 +749,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     if (m.name != "safeAreaInset"sv || m.content.empty()) continue;
     Scope as = scope;
     as.proposal = window_;
+    as.sizeShared = true;
     Node a = resolve(m.content[0], n.id + "/@" + m.name + std::to_string(i), 0, as, pass);
     a.slot = m.name;
     a.modifierIndex = static_cast<int>(i);
@@ -478,8 +777,10 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     resolveLazyRows(n, *lazy, inner, pass);
   } else if (d.kind == "ViewThatFits"sv) {
     std::string axis = n.props.value("axis", "both");
+    Scope fitting = inner;
+    fitting.sizeShared = true;
     for (std::size_t i = 0; i < d.children.size(); ++i) {
-      Node c = resolve(d.children[i], n.id, i, inner, pass);
+      Node c = resolve(d.children[i], n.id, i, fitting, pass);
       // Measured at its ideal size along the axes it must fit.
       Size ideal{axis == "vertical" ? inner.proposal.width : infinity,
                  axis == "horizontal" ? inner.proposal.height : infinity};
@@ -516,6 +817,8 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       auto resolveChild = [&](std::size_t i, Size proposal) {
         Scope child = inner;
         child.proposal = proposal;
+        // What the others take is what the readers are offered.
+        if (readers && !isReader(i)) child.sizeShared = true;
         const bool first = i == 0, last = i + 1 == d.children.size();
         if (column && !first) child.safeArea.top = 0;
         if (column && !last) child.safeArea.bottom = 0;
@@ -610,31 +913,18 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       env->set(env::isEnabled, true);
       ps.env = env;
       ps.proposal = window_;
+      pass.presentationContent = true;
+      pass.presentationProps = p.props;
       p.children.push_back(resolve(m.content[0], p.id, 0, ps, pass));
-      p.props.set("interactiveDismissDisabled",
-                  anyModifier(p.children[0], "interactiveDismissDisabled"));
-      if (auto det = findModifier(p.children[0], "presentationDetents")) {
-        p.props.set("detents", det->args["detents"]);
-        if (det->args.contains("selection")) p.props.set("selectedDetent", det->args["selection"]);
-        if (det->actions.count("selectDetent")) {
-          p.actions["selectDetent"] = det->actions.at("selectDetent");
-        } else if (p.kind == "Sheet"sv) {
-          // Without a selection binding the sheet itself keeps where the user moved it, as the
-          // phone's sheets do, until it closes or stops offering that detent.
-          auto chosen = store_.slot<Json>(p.id, "selectedDetent", Json());
-          if (offersDetent(p.props.nested("detents"), chosen->value))
-            p.props.set("selectedDetent", chosen->value);
-          p.actions["selectDetent"] = [chosen](const Json& v) { chosen->value = v; };
-        }
-      }
-      if (auto ind = findModifier(p.children[0], "presentationDragIndicator"))
-        p.props.set("dragIndicator", ind->args["visibility"]);
+      describePresentation(p);
       auto onDismiss = m.actions.find("onDismiss");
-      pass.registrations.push_back({p.id,
-                                    {},
-                                    window_,
-                                    onDismiss == m.actions.end() ? nullptr : onDismiss->second,
-                                    ps.safeArea});
+      pass.current->registrations.push_back(
+          {p.id,
+           {},
+           window_,
+           onDismiss == m.actions.end() ? nullptr : onDismiss->second,
+           ps.safeArea,
+           std::string()});
       n.presentations.push_back(std::move(p));
     } else if (m.name == "navigationDestination"sv) {
       if (m.args.value("presented", false) && scope.nav)
@@ -653,6 +943,30 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
       }
     }
   }
+}
+
+// What a presentation takes from its content: whether it may be swiped away, its detents and
+// its drag indicator.
+void Runtime::describePresentation(Node& p) {
+  if (p.children.empty()) return;
+  p.props.set("interactiveDismissDisabled",
+              anyModifier(p.children[0], "interactiveDismissDisabled"));
+  if (auto det = findModifier(p.children[0], "presentationDetents")) {
+    p.props.set("detents", det->args["detents"]);
+    if (det->args.contains("selection")) p.props.set("selectedDetent", det->args["selection"]);
+    if (det->actions.count("selectDetent")) {
+      p.actions["selectDetent"] = det->actions.at("selectDetent");
+    } else if (p.kind == "Sheet"sv) {
+      // Without a selection binding the sheet itself keeps where the user moved it, as the
+      // phone's sheets do, until it closes or stops offering that detent.
+      auto chosen = store_.slot<Json>(p.id, "selectedDetent", Json());
+      if (offersDetent(p.props.nested("detents"), chosen->value))
+        p.props.set("selectedDetent", chosen->value);
+      p.actions["selectDetent"] = [chosen](const Json& v) { chosen->value = v; };
+    }
+  }
+  if (auto ind = findModifier(p.children[0], "presentationDragIndicator"))
+    p.props.set("dragIndicator", ind->args["visibility"]);
 }
 
 // A row's height before any was built or drawn: about a line of text with its padding.
@@ -691,14 +1005,16 @@ std::pair<std::size_t, std::size_t> Runtime::LazyWindow::range(double windowHeig
 }
 
 void Runtime::resolveLazyRows(Node& n, const LazyRows& rows, const Scope& scope, Pass& pass) {
-  pass.lazy.insert(n.id);
+  pass.current->lazy.push_back(n.id);
   LazyWindow& w = lazyWindows_[n.id];
   const bool column = viewKind(n.kind).axis == KindAxis::vertical;
   w.count = rows.count;
   w.spacing = column ? n.props.value("spacing", kDefaultSpacing) : 0;
   auto [first, last] = w.range(window_.height);
-  auto build = [&](std::size_t i) {
+  auto build = [&](std::size_t i, bool measured = false) {
     Scope child = scope;
+    // The row measured stands for the height of all the others.
+    if (measured) child.sizeShared = true;
     // As in a stack: only the first and the last row reach its edges.
     if (column && i > 0) child.safeArea.top = 0;
     if (column && i + 1 < rows.count) child.safeArea.bottom = 0;
@@ -708,7 +1024,7 @@ void Runtime::resolveLazyRows(Node& n, const LazyRows& rows, const Scope& scope,
   if (first < last && w.rowHeight <= 0) {
     // Without a height from the page the rows are measured as built: the first one tells how
     // many fill the window.
-    built.push_back(build(first));
+    built.push_back(build(first, true));
     w.estimatedHeight = estimateSize(built.front(), scope.proposal).height;
     last = std::max(first + 1, w.range(window_.height).second);
   }
@@ -803,7 +1119,7 @@ void Runtime::resolveNavigation(Node& n, const ViewData& d, Scope scope, Pass& p
 void Runtime::commit(Pass& pass) {
   std::vector<std::function<void()>> calls;
   std::set<std::string> present;
-  for (const auto& r : pass.registrations) present.insert(r.id);
+  for (const auto* r : pass.registrations) present.insert(r->id);
 
   // Views that left the tree first: their disappear hooks, tasks and timers.
   for (auto it = life_.begin(); it != life_.end();) {
@@ -820,7 +1136,8 @@ void Runtime::commit(Pass& pass) {
   }
 
   std::weak_ptr<bool> alive = alive_;
-  for (const auto& r : pass.registrations) {
+  for (const auto* registration : pass.registrations) {
+    const Pass::Registration& r = *registration;
     auto& slot = life_[r.id];
     bool isNew = !slot;
     if (isNew) slot = std::make_unique<LifeEntry>();
@@ -1018,9 +1335,29 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
     const Json middle = Point{size.width / 2, size.height / 2};
     value = Json{{"startLocation", middle}, {"location", middle}};
   }
+  // The content of the innermost presentation around the node (not the presentation itself).
+  // Alerts, dialogs and exporters close by themselves after their buttons, which the screen
+  // presenting them shows: none of those is counted.
+  std::string presentation;
+  {
+    std::vector<Node*> path;
+    pathTo(tree_, input.node, path);
+    for (std::size_t i = 1; i + 1 < path.size(); ++i)
+      if (isPresentationOf(*path[i - 1], path[i]))
+        presentation = path[i]->kind == "Sheet"sv || path[i]->kind == "FullScreenCover"sv
+                           ? path[i + 1]->id
+                           : std::string();
+  }
   handler(value);
+  // An input in a presentation changes what the presentation shows: the screen beneath it is
+  // resolved again only where it read what the action changed. Elsewhere the whole window is,
+  // since an action may change what no record of reads names.
+  if (bodies_ && !presentation.empty() && bodies_->records.count(presentation))
+    bodies_->changed.insert(presentation);
+  else if (bodies_)
+    bodies_->all = true;
   dirty_ = true;
-  update();
+  updateChanged();
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -89,6 +90,7 @@ class Runtime {
   struct Scope;
   struct NavLevel;
   struct Pass;
+  struct Record;
   struct LifeEntry;
   // What the page shows of a lazy stack, and the rows built for it last.
   struct LazyWindow {
@@ -110,7 +112,26 @@ class Runtime {
   void resolveModifierContent(Node& node, const ViewData& data, const Scope& scope, Pass& pass,
                               std::map<std::size_t, std::vector<Node>>& resolved);
   Context makeContext(const std::string& id, const Scope& scope, Pass& pass);
+  // Marks one body's part of the tree for resolving again; invalidate() marks the whole window.
+  void invalidateBody(const std::string& id);
+  void post();
+  // Evaluates what was marked, and runs the lifecycle hooks (again while they change state).
+  void updateChanged();
   void evaluate();
+  // A record to resolve again, its node in the tree, and the innermost presentation showing it
+  // with the presentation's own properties (before its content adds to them).
+  struct Located {
+    std::string id;
+    Node* node = nullptr;
+    Node* presentation = nullptr;
+    Props presentationProps;
+  };
+  std::optional<std::vector<Located>> partsToResolve();
+  void resolvePart(const Located& part, Pass& pass, std::vector<std::string>& owners,
+                   const std::map<std::string, Json>& animatedChanges);
+  void gather(const Record& record, Pass& pass, std::set<std::string>& lazy);
+  void settle(Pass& pass);
+  void describePresentation(Node& presentation);
   void commit(Pass& pass);
   void index(const Node& node, std::string_view parent);
   void scheduleRefresh(double interval);
@@ -118,6 +139,11 @@ class Runtime {
   void watchStores(
       std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched);
   void watchModels(const std::vector<std::weak_ptr<platform::data::PersistentModel>>& read);
+
+  // What each body read and what it left in the tree, so that a change evaluates again only
+  // the bodies that read what changed.
+  struct Bodies;
+  std::unique_ptr<Bodies> bodies_;
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   View root_;

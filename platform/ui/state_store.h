@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 namespace platform::ui {
 
@@ -48,6 +49,12 @@ class StateStore {
   void endPass() {
     for (auto it = owners_.begin(); it != owners_.end();)
       it = visited_.count(it->first) ? std::next(it) : owners_.erase(it);
+  }
+  // After a pass that evaluated again only parts of the tree: of the owners that were in those
+  // parts, forgets those that did not read their state; the rest was not looked at.
+  void endPass(const std::vector<std::string>& owners) {
+    for (const auto& owner : owners)
+      if (!visited_.count(owner)) owners_.erase(owner);
   }
   // Keeps an owner's state alive through this pass without reading it.
   void touch(const std::string& owner) { visited_.insert(owner); }
