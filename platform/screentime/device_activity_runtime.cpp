@@ -1,6 +1,8 @@
 #include "platform/screentime/device_activity_runtime.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -85,8 +87,9 @@ std::optional<Boundary> earliestDue(Date now, const std::set<DeviceActivityName>
 
 }  // namespace
 
-DeviceActivityRuntime::DeviceActivityRuntime(std::filesystem::path monitorExecutable)
-    : monitorExecutable_(std::move(monitorExecutable)) {}
+DeviceActivityRuntime::DeviceActivityRuntime(std::filesystem::path monitorExecutable,
+                                             std::chrono::milliseconds timeLimit)
+    : monitorExecutable_(std::move(monitorExecutable)), timeLimit_(timeLimit) {}
 
 std::vector<DeviceActivityRuntime::Delivery> DeviceActivityRuntime::deliverDue() {
   DeliveryLock lock;
@@ -146,16 +149,35 @@ DeviceActivityRuntime::Delivery DeviceActivityRuntime::run(const DeviceActivityN
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // In a group of its own, so that ending it past its time limit ends what it started too.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (rc != 0) {
     ::close(out[0]);
     return d;
   }
+  // A monitor that never finishes must not hold every later boundary (and the host's tick)
+  // with it: past its time limit the system ends it, and its boundary is reported again.
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit_;
   char buffer[4096];
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(-pid, SIGKILL);
+      break;
+    }
+    pollfd ready{out[0], POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) continue;  // the deadline is checked again
     ssize_t n = ::read(out[0], buffer, sizeof buffer);
     if (n > 0) {
       d.output.append(buffer, static_cast<std::size_t>(n));

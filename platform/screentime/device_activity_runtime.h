@@ -16,9 +16,12 @@
 //   and ended entirely while nobody ran is skipped; a one-shot interval still gets both.
 // - a boundary counts as reported once the monitor has run through it (exit status 0): one the
 //   monitor did not complete (killed, crashed) is reported again on the next call, so each is
-//   reported at least once, and the handlers must be safe to run twice.
+//   reported at least once, and the handlers must be safe to run twice;
+// - a monitor that runs past its time limit is ended by the system (SIGKILL, with whatever it
+//   started), and its boundary counts as not completed.
 // What was delivered is kept in the registry, so a restarted host goes on where the last left.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,7 +43,11 @@ class DeviceActivityRuntime {
     bool operator==(const Delivery&) const = default;
   };
 
-  explicit DeviceActivityRuntime(std::filesystem::path monitorExecutable);
+  // How long the system lets one run of the monitor take.
+  static constexpr std::chrono::milliseconds kMonitorTimeLimit{30000};
+
+  explicit DeviceActivityRuntime(std::filesystem::path monitorExecutable,
+                                 std::chrono::milliseconds timeLimit = kMonitorTimeLimit);
 
   // Reports every boundary due at the device clock's now, earliest first (an end before a
   // start at the same moment), and returns them in that order. After a boundary the monitor
@@ -53,6 +60,7 @@ class DeviceActivityRuntime {
   Delivery run(const DeviceActivityName& activity, const char* callback, foundation::Date boundary);
 
   std::filesystem::path monitorExecutable_;
+  std::chrono::milliseconds timeLimit_;
 };
 
 }  // namespace platform::screentime

@@ -172,5 +172,28 @@ TEST_F(RuntimeTest, ABoundaryTheMonitorDidNotCompleteIsReportedAgain) {
   EXPECT_TRUE(runtime.deliverDue().empty());
 }
 
+// The system ends a monitor that runs past its time limit, with what it started, and reports
+// its boundary again; a hung monitor holds neither the host nor the later boundaries.
+TEST_F(RuntimeTest, AMonitorPastItsTimeLimitIsEndedAndItsBoundaryReportedAgain) {
+  // The first run of each callback hangs (in a child that holds the output open, as a stuck
+  // extension's helper would); the next completes.
+  foundation::writeFileAtomically(
+      monitor_,
+      "#!/bin/sh\n"
+      "if [ ! -e \"$2/tried-$3\" ]; then touch \"$2/tried-$3\"; sleep 600; fi\n"
+      "echo \"$3 $4\" >> \"$2/delivered.txt\"\n");
+  chmod(monitor_.c_str(), 0755);
+  DeviceActivityRuntime runtime(monitor_, std::chrono::milliseconds(500));
+  center_.startMonitoring(DeviceActivityName("break"),
+                          {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
+  auto first = runtime.deliverDue();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].exitStatus, 128 + SIGKILL);
+  EXPECT_EQ(seen(), Lines{});
+
+  runtime.deliverDue();
+  EXPECT_EQ(seen(), (Lines{"intervalDidStart break"}));
+}
+
 }  // namespace
 }  // namespace platform::screentime
