@@ -1,6 +1,7 @@
 #include "core/enforcement/strategy_timer_activity.h"
 
 #include "core/enforcement/overdue_state_catch_up.h"
+#include "core/enforcement/soft_unblock_grant_timer_activity.h"
 
 namespace murvi {
 
@@ -21,7 +22,9 @@ void StrategyTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
                pid));
     return;
   }
-  appBlocker.activateRestrictions(profile);
+  // A start reported again (the monitor was ended after writing the shields) writes them with
+  // the temporary opens the user was granted meanwhile still in force.
+  SoftUnblockGrantTimerActivity().refreshRestrictions(profile);
 }
 
 void StrategyTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {

@@ -296,6 +296,31 @@ TEST_F(Handlers, ScheduleStartDuringTheProfilesOwnSessionKeepsAPaidTemporaryOpen
   EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(other, std::nullopt));
 }
 
+// A timer session's start reported again after the user paid for a temporary open keeps it open.
+TEST_F(Handlers, AStrategyTimerStartReportedAgainKeepsAPaidTemporaryOpen) {
+  const ApplicationToken other = ApplicationToken::forIdentifier("com.example.other");
+  p_.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
+  p_.selectedActivity.applicationTokens = {kApp, other};
+  saveProfile();
+  auto running = session(p_, "5A2B3C4D-0000-4000-8000-000000000004");
+  SharedData::setActiveScheduleSession(running);
+  runSessionStartedHook(
+      {p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
+  const auto timer = DeviceActivityName(name("StrategyTimerActivity"));
+  TimerActivityUtil::startTimerActivity(timer);
+  ASSERT_TRUE(applied());
+  SoftUnblockGrant grant{UUID(),       running.id,
+                         p_.id,        SoftUnblockResource::application(kApp),
+                         Clock::now(), Clock::now().addingTimeInterval(15 * 60)};
+  ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
+  TimerActivityUtil::startTimerActivity(SoftUnblockGrantScheduler::activityName(grant));
+  ASSERT_FALSE(applied());
+
+  TimerActivityUtil::startTimerActivity(timer);
+  EXPECT_FALSE(applied());
+  EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(other, std::nullopt));
+}
+
 // The phone reports a start again when the monitor did not complete it. What the user did after
 // the first report stands: a window's session that was stopped is not started again, while the
 // next window starts as usual.
