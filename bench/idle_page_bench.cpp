@@ -25,6 +25,7 @@
 
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "bench/home_screen_device.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -49,32 +50,6 @@ constexpr int kCalmSeconds = 5;
 constexpr double kLongestSettleSeconds = 90;
 constexpr double kMeasureSeconds = 10;
 constexpr const char* kChromium = "/usr/bin/chromium";
-
-// Ten profiles, past the introduction, Screen Time allowed, and with `session` the first one's
-// session running (its card and Live Activity animate on the page). Prepared in a child
-// process: this one keeps no store of the device open.
-bool prepare(bool session) {
-  return murvi::bench::inChildProcess([session] {
-    platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
-    platform::foundation::UserDefaults::standard().set("showIntroScreen", false);
-    auto container = murvi::openModelContainer();
-    auto& context = container->mainContext();
-    murvi::BlockedProfiles::Ptr first;
-    for (int i = 0; i < 10; ++i) {
-      murvi::BlockedProfiles::Parameters p;
-      p.name = "Profile " + std::to_string(i + 1);
-      p.blockingStrategyId = "ManualBlockingStrategy";
-      p.askForStartSettings = false;
-      p.order = i;
-      auto profile = murvi::BlockedProfiles::create(p);
-      context.insert(profile);
-      if (!first) first = profile;
-    }
-    if (session) context.insert(murvi::BlockedProfileSession::create("bench", first, false));
-    context.save();
-    return true;
-  });
-}
 
 // The fields of /proc/PID/stat after the command's name; empty when the process is gone.
 std::vector<std::string> statFields(pid_t pid) {
@@ -196,7 +171,8 @@ void measure(benchmark::State& state, bool page, bool frozen, bool session) {
   platform::foundation::ScopedDeviceDirectory directory;
   platform::foundation::ScopedFrozenClock clock{Date(757850400)};  // Monday 2025-01-06 10:00 UTC
   if (!frozen) Clock::useReal();
-  if (!prepare(session)) return state.SkipWithError("the device could not be prepared");
+  if (!murvi::bench::prepareHomeScreenDevice(10, session))
+    return state.SkipWithError("the device could not be prepared");
   RunFigures figures;
   for (auto _ : state) {
     Child host;

@@ -23,6 +23,7 @@
 
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "bench/home_screen_device.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -48,31 +49,6 @@ using platform::foundation::DeviceDirectory;
 constexpr int kCalmSeconds = 3;
 constexpr double kLongestSettleSeconds = 120;
 constexpr double kMeasureSeconds = 8;
-
-// A device with `profiles` profiles, the first one's session running, past the introduction.
-// Prepared in a child process: this one keeps no store of the device open.
-bool prepare(int profiles) {
-  return murvi::bench::inChildProcess([profiles] {
-    platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
-    platform::foundation::UserDefaults::standard().set("showIntroScreen", false);
-    auto container = murvi::openModelContainer();
-    auto& context = container->mainContext();
-    murvi::BlockedProfiles::Ptr first;
-    for (int i = 0; i < profiles; ++i) {
-      murvi::BlockedProfiles::Parameters p;
-      p.name = "Profile " + std::to_string(i + 1);
-      p.blockingStrategyId = "ManualBlockingStrategy";
-      p.askForStartSettings = false;
-      p.order = i;
-      auto profile = murvi::BlockedProfiles::create(p);
-      context.insert(profile);
-      if (!first) first = profile;
-    }
-    context.insert(murvi::BlockedProfileSession::create("bench", first, false));
-    context.save();
-    return true;
-  });
-}
 
 // CPU seconds (user and system) a process has used so far.
 double cpuSeconds(pid_t pid) {
@@ -184,7 +160,8 @@ void measure(benchmark::State& state, bool frozen, int profiles) {
   platform::foundation::ScopedDeviceDirectory directory;
   platform::foundation::ScopedFrozenClock clock{Date(757850400)};  // Monday 2025-01-06 10:00 UTC
   if (!frozen) Clock::useReal();
-  if (!prepare(profiles)) return state.SkipWithError("the device could not be prepared");
+  if (!murvi::bench::prepareHomeScreenDevice(profiles, true))
+    return state.SkipWithError("the device could not be prepared");
   double cpu = 0, bytes = 0, frames = 0;
   for (auto _ : state) {
     Program program;
