@@ -28,17 +28,23 @@ std::optional<InstalledApps> CatalogueReader::read(std::string_view text) {
   return out;
 }
 
+// A member's name and its colon, with the space around them.
+bool CatalogueReader::memberName(std::string& key) {
+  skipSpace();
+  if (!text(key)) return false;
+  skipSpace();
+  if (!take(':')) return false;
+  skipSpace();
+  return true;
+}
+
 bool CatalogueReader::catalogue(InstalledApps& out) {
   skipSpace();
   if (!take('{')) return false;
   bool categories = false, apps = false;
   std::string key;
   do {
-    skipSpace();
-    if (!text(key)) return false;
-    skipSpace();
-    if (!take(':')) return false;
-    skipSpace();
+    if (!memberName(key)) return false;
     // A member named twice is left to the general decoder, which keeps the last one.
     if (key == "categories" && !categories) {
       categories = true;
@@ -83,11 +89,7 @@ bool CatalogueReader::record(const char* const* fields, std::size_t count, std::
   if (!take('}')) {
     std::string key, value;
     do {
-      skipSpace();
-      if (!text(key)) return false;
-      skipSpace();
-      if (!take(':')) return false;
-      skipSpace();
+      if (!memberName(key)) return false;
       // Members of other kinds are left to the general decoder (a wrong kind fails there).
       if (!text(value)) return false;
       for (std::size_t i = 0; i < count; ++i) {

@@ -30,6 +30,7 @@ class CatalogueReader {
   bool records(std::vector<Record>& out, const char* const (&fields)[N]);
   bool record(const char* const* fields, std::size_t count, std::string* values);
   bool text(std::string& out);
+  bool memberName(std::string& key);
   bool character(std::string& out);
   void skipSpace();
   bool take(char c);

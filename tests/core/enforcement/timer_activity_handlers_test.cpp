@@ -31,6 +31,7 @@ using Session = SharedData::SessionSnapshot;
 using test::localDate;
 
 const ApplicationToken kApp = ApplicationToken::forIdentifier("com.example.blockdrop");
+const ApplicationToken kOther = ApplicationToken::forIdentifier("com.example.other");
 const ActivityCategoryToken kGames = ActivityCategoryToken::forIdentifier("games");
 
 // Tuesday 5 March 2024, 09:00 in Berlin, with the profile "P" (schedule Tuesdays 09:00-17:00,
@@ -83,6 +84,26 @@ class Handlers : public DeviceFixture {
   }
   static bool applied() {
     return ManagedSettingsRegistry::isApplicationShielded(kApp, std::nullopt);
+  }
+  // A temporary-access profile blocking kApp and kOther, its session running.
+  SharedData::SessionSnapshot startTemporaryAccessSession(const std::string& id) {
+    p_.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
+    p_.selectedActivity.applicationTokens = {kApp, kOther};
+    saveProfile();
+    auto running = session(p_, id);
+    SharedData::setActiveScheduleSession(running);
+    runSessionStartedHook(
+        {p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
+    return running;
+  }
+  // The user opens kApp from the blocking screen for 15 minutes.
+  void payForFifteenMinutesOfTheApp(const SharedData::SessionSnapshot& running) {
+    SoftUnblockGrant grant{UUID(),       running.id,
+                           p_.id,        SoftUnblockResource::application(kApp),
+                           Clock::now(), Clock::now().addingTimeInterval(15 * 60)};
+    ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
+    TimerActivityUtil::startTimerActivity(SoftUnblockGrantScheduler::activityName(grant));
+    ASSERT_FALSE(applied());
   }
 
   SharedData::ProfileSnapshot p_, q_;
@@ -273,52 +294,28 @@ TEST_F(Handlers, ScheduleEndRecordsAHandStartedSessionUntilTheWindowsEnd) {
 // The user opened an app from the blocking screen at 08:55 for 15 minutes; the schedule's start
 // at 09:00 finds the session running and must not shield that app again before 09:10.
 TEST_F(Handlers, ScheduleStartDuringTheProfilesOwnSessionKeepsAPaidTemporaryOpen) {
-  const ApplicationToken other = ApplicationToken::forIdentifier("com.example.other");
-  p_.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
-  p_.selectedActivity.applicationTokens = {kApp, other};
-  saveProfile();
-  auto running = session(p_, "5A2B3C4D-0000-4000-8000-000000000003");
-  SharedData::setActiveScheduleSession(running);
-  runSessionStartedHook(
-      {p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
+  const auto running = startTemporaryAccessSession("5A2B3C4D-0000-4000-8000-000000000003");
   Clock::set(test::utc(2024, 3, 5, 7, 55));
-  SoftUnblockGrant grant{UUID(),       running.id,
-                         p_.id,        SoftUnblockResource::application(kApp),
-                         Clock::now(), Clock::now().addingTimeInterval(15 * 60)};
-  ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
-  TimerActivityUtil::startTimerActivity(SoftUnblockGrantScheduler::activityName(grant));
-  ASSERT_FALSE(applied());
+  payForFifteenMinutesOfTheApp(running);
 
   Clock::set(test::utc(2024, 3, 5, 8, 0));
   TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
   EXPECT_EQ(SharedData::activeScheduleSession(), running);
   EXPECT_FALSE(applied());
-  EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(other, std::nullopt));
+  EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(kOther, std::nullopt));
 }
 
 // A timer session's start reported again after the user paid for a temporary open keeps it open.
 TEST_F(Handlers, AStrategyTimerStartReportedAgainKeepsAPaidTemporaryOpen) {
-  const ApplicationToken other = ApplicationToken::forIdentifier("com.example.other");
-  p_.blockingStrategyId = "NFCSoftUnblockBlockingStrategy";
-  p_.selectedActivity.applicationTokens = {kApp, other};
-  saveProfile();
-  auto running = session(p_, "5A2B3C4D-0000-4000-8000-000000000004");
-  SharedData::setActiveScheduleSession(running);
-  runSessionStartedHook(
-      {p_.blockingStrategyId, std::nullopt, running.id, p_.id, running.startTime});
+  const auto running = startTemporaryAccessSession("5A2B3C4D-0000-4000-8000-000000000004");
   const auto timer = DeviceActivityName(name("StrategyTimerActivity"));
   TimerActivityUtil::startTimerActivity(timer);
   ASSERT_TRUE(applied());
-  SoftUnblockGrant grant{UUID(),       running.id,
-                         p_.id,        SoftUnblockResource::application(kApp),
-                         Clock::now(), Clock::now().addingTimeInterval(15 * 60)};
-  ASSERT_TRUE(SoftUnblockGrantStore::recordGrant(grant));
-  TimerActivityUtil::startTimerActivity(SoftUnblockGrantScheduler::activityName(grant));
-  ASSERT_FALSE(applied());
+  payForFifteenMinutesOfTheApp(running);
 
   TimerActivityUtil::startTimerActivity(timer);
   EXPECT_FALSE(applied());
-  EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(other, std::nullopt));
+  EXPECT_TRUE(ManagedSettingsRegistry::isApplicationShielded(kOther, std::nullopt));
 }
 
 // The phone reports a start again when the monitor did not complete it. What the user did after
