@@ -227,6 +227,17 @@ void SharedData::setCompletedScheduleSessions(const std::vector<SessionSnapshot>
   });
 }
 
+bool SharedData::restoreActiveScheduleSession(const SessionSnapshot& session) {
+  return suite().transaction([&] {
+    if (activeScheduleSession()) return false;
+    for (const auto& done : completedScheduleSessions()) {
+      if (done.id == session.id) return false;
+    }
+    setActiveScheduleSession(session);
+    return true;
+  });
+}
+
 SharedData::UpdateResult SharedData::updateActiveScheduleSession(
     const std::string& sessionId, const std::function<void(SessionSnapshot&)>& change) {
   return suite().transaction([&] {

@@ -115,6 +115,10 @@ class SharedData {
   static std::vector<SessionSnapshot> completedScheduleSessions();
   // Stores the whole list under the first key and removes the newest.
   static void setCompletedScheduleSessions(const std::vector<SessionSnapshot>& sessions);
+  // Puts back a running session that the store still holds as the running record, when none
+  // is stored and no end of it waits in the completed list. One step, so an end that another
+  // program records after the caller read the store is never undone. Whether it wrote.
+  static bool restoreActiveScheduleSession(const SessionSnapshot& session);
 
   // The running-session changes. Each names the session it means: a running session with
   // another id belongs to someone else (another process may have replaced it since the caller

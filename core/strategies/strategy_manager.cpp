@@ -236,8 +236,12 @@ void reconcileWithStore(AppBlockerUtil& blocker, const BlockedProfileSession::Pt
     if (restrictionsInForce(blocker)) blocker.deactivateRestrictions();
     return;
   }
-  if (!SharedData::activeScheduleSession())
-    SharedData::setActiveScheduleSession(session->snapshot());
+  // The store was read a moment ago: a monitor that ended or replaced the session since has the
+  // last word, and the next load follows it.
+  if (!SharedData::restoreActiveScheduleSession(session->snapshot())) {
+    auto record = SharedData::activeScheduleSession();
+    if (!record || record->id != session->id()) return;
+  }
   if (session->isBreakActive() || session->isPauseActive() || restrictionsInForce(blocker)) {
     return;
   }

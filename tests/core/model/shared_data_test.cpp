@@ -578,6 +578,42 @@ TEST_F(SharedDataTest, EndActiveSessionMovesTheSessionToTheCompletedListOnce) {
   EXPECT_EQ(reloads(), bothControls);
 }
 
+// The main program puts back the running record of a session its store holds as running. The
+// monitor may end that session after the program read its store: the end must stand.
+TEST_F(SharedDataTest, ARunningRecordIsPutBackOnlyWhenNothingNewerIsStored) {
+  auto other = running("00000000-0000-4000-8000-00000000000B");
+  auto endedEarlier = running("00000000-0000-4000-8000-00000000000A");
+  endedEarlier.endTime = Date(789000000);
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    bool writes;
+    std::optional<std::string> runningAfter;
+  };
+  const std::vector<Case> cases{
+      {"nothing stored", [] {}, true, running().id},
+      {"only other sessions' ends stored",
+       [&] { SharedData::setCompletedScheduleSessions({endedEarlier}); }, true, running().id},
+      {"the monitor ended it since",
+       [&] {
+         SharedData::setActiveScheduleSession(running());
+         SharedData::endActiveSession(running().id);
+       },
+       false, std::nullopt},
+      {"another session runs", [&] { SharedData::setActiveScheduleSession(other); }, false,
+       other.id},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedData::setActiveScheduleSession(std::nullopt);
+    SharedData::setCompletedScheduleSessions({});
+    c.before();
+    EXPECT_EQ(SharedData::restoreActiveScheduleSession(running()), c.writes);
+    auto after = SharedData::activeScheduleSession();
+    EXPECT_EQ(after ? std::optional(after->id) : std::nullopt, c.runningAfter);
+  }
+}
+
 // A list stored as one array (as every earlier version stored it) keeps reading; ends add to
 // it in order, and the whole array is rewritten only when the newest are moved onto it.
 TEST_F(SharedDataTest, EndsAddToAStoredListWithoutRewritingItEachTime) {

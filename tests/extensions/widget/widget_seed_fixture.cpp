@@ -51,11 +51,15 @@ void seedProfiles(platform::data::ModelContext& context, std::vector<std::string
   }
 }
 
+// The app runs beside this fixture and reads both stores when it likes: the store's end is saved
+// first, and the app group's record ends as another program ends it, so an app that read the
+// running session a moment before never writes it back.
 void endRunning(platform::data::ModelContext& context) {
   for (const auto& s : context.fetch<BlockedProfileSession>()) {
     if (!s->endTime()) s->setEndTime(Clock::now());
   }
-  SharedData::setActiveScheduleSession(std::nullopt);
+  context.save();
+  if (auto running = SharedData::activeScheduleSession()) SharedData::endActiveSession(running->id);
   for (const auto& a : widgets::LiveActivityCenter::activities()) {
     widgets::LiveActivityCenter::end(a.id, std::nullopt,
                                      widgets::ActivityDismissalPolicy::immediate);
