@@ -19,19 +19,22 @@ View Button(const std::string& title, std::function<void()> action, ButtonRole r
 
 View Button(View label, std::function<void()> action, ButtonRole role) {
   return View("Button", Props{{"role", toString(role)}}, {std::move(label)})
-      .action("tap", [action](const Json&) {
+      .action("tap", [action = std::move(action)](const Json&) {
         if (action) action();
       });
 }
 
 View Toggle(const std::string& title, Binding<bool> isOn) {
-  return Toggle(Text(title), isOn).prop("label", title);
+  return Toggle(Text(title), std::move(isOn)).prop("label", title);
 }
 
 View Toggle(View label, Binding<bool> isOn) {
-  return View("Toggle", Props{{"isOn", isOn.get()}}, {std::move(label)})
-      .action("toggle",
-              [isOn](const Json& v) { isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get()); });
+  const bool on = isOn.get();
+  // A binding is two handlers with what they capture: moved, not copied, into the action.
+  return View("Toggle", Props{{"isOn", on}}, {std::move(label)})
+      .action("toggle", [isOn = std::move(isOn)](const Json& v) {
+        isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get());
+      });
 }
 
 View Slider(Binding<double> value, double minimum, double maximum, std::optional<double> step,

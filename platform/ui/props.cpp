@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace platform::ui {
 
@@ -49,6 +50,15 @@ PropValue::PropValue(const Json& value) {
     default:
       value_ = std::make_shared<const Json>(value);
   }
+}
+
+PropValue::PropValue(Json&& value) {
+  if (value.is_string())
+    value_ = std::move(value.get_ref<std::string&>());
+  else if (value.is_structured())
+    value_ = std::make_shared<const Json>(std::move(value));
+  else
+    *this = PropValue(std::as_const(value));
 }
 
 const std::string& PropValue::emptyString() {

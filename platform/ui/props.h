@@ -39,6 +39,8 @@ class PropValue {
   PropValue(std::string_view value) : value_(std::string(value)) {}  // NOLINT
   // Scalars are taken out of the JSON; lists and dictionaries are kept as shared JSON.
   PropValue(const Json& value);  // NOLINT
+  // The same, keeping the list or dictionary given instead of copying it.
+  PropValue(Json&& value);  // NOLINT
   // Anything else that has a JSON form (colors, paths, lists of records, ...).
   template <class T>
   requires(!std::is_arithmetic_v<std::decay_t<T>> && !std::is_convertible_v<T, std::string_view> &&

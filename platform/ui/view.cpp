@@ -105,89 +105,116 @@ Modifier::Modifier(std::string n, ModifierArguments a) : name(std::move(n)), arg
   args.bind(declaration);
 }
 
-View View::modifier(Modifier m) const {
+View View::modifier(Modifier m) const& { return View(*this).modifier(std::move(m)); }
+View View::modifier(Modifier m) && {
   // Its constructor has already refused a name the table does not declare.
-  View v = *this;
-  v.mut().modifiers.push_back(std::move(m));
-  return v;
+  mut().modifiers.push_back(std::move(m));
+  return std::move(*this);
 }
 
-View View::modifier(std::string name, Json args) const {
-  return modifier(Modifier{std::move(name), std::move(args)});
+View View::modifier(std::string name, Json args) const& {
+  return View(*this).modifier(std::move(name), std::move(args));
+}
+View View::modifier(std::string name, Json args) && {
+  return std::move(*this).modifier(Modifier{std::move(name), std::move(args)});
 }
 
-View View::modifier(std::string name, ModifierArguments args) const {
-  return modifier(Modifier{std::move(name), std::move(args)});
+View View::modifier(std::string name, ModifierArguments args) const& {
+  return View(*this).modifier(std::move(name), std::move(args));
+}
+View View::modifier(std::string name, ModifierArguments args) && {
+  return std::move(*this).modifier(Modifier{std::move(name), std::move(args)});
 }
 
-View View::prop(std::string_view key, PropValue value) const {
-  View v = *this;
-  v.mut().props.set(key, std::move(value));
-  return v;
+View View::prop(std::string_view key, PropValue value) const& {
+  return View(*this).prop(key, std::move(value));
+}
+View View::prop(std::string_view key, PropValue value) && {
+  mut().props.set(key, std::move(value));
+  return std::move(*this);
 }
 
-View View::action(const std::string& name, ActionHandler handler) const {
-  View v = *this;
-  v.mut().actions[name] = std::move(handler);
-  return v;
+View View::action(const std::string& name, ActionHandler handler) const& {
+  return View(*this).action(name, std::move(handler));
+}
+View View::action(const std::string& name, ActionHandler handler) && {
+  mut().actions[name] = std::move(handler);
+  return std::move(*this);
 }
 
-View View::withChildren(std::vector<View> children) const {
-  View v = *this;
-  v.mut().children = std::move(children);
-  return v;
+View View::withChildren(std::vector<View> children) const& {
+  return View(*this).withChildren(std::move(children));
+}
+View View::withChildren(std::vector<View> children) && {
+  mut().children = std::move(children);
+  return std::move(*this);
 }
 
-View View::withBuilder(std::function<View(Context&)> builder) const {
-  View v = *this;
-  v.mut().builder = std::move(builder);
-  return v;
+View View::withBuilder(std::function<View(Context&)> builder) const& {
+  return View(*this).withBuilder(std::move(builder));
+}
+View View::withBuilder(std::function<View(Context&)> builder) && {
+  mut().builder = std::move(builder);
+  return std::move(*this);
 }
 
-View View::withDeferred(std::vector<View> views) const {
-  View v = *this;
-  v.mut().deferred = std::move(views);
-  return v;
+View View::withDeferred(std::vector<View> views) const& {
+  return View(*this).withDeferred(std::move(views));
+}
+View View::withDeferred(std::vector<View> views) && {
+  mut().deferred = std::move(views);
+  return std::move(*this);
 }
 
-View View::withComponent(std::shared_ptr<const ComponentBox> component) const {
-  View v = *this;
-  v.mut().component = std::move(component);
-  return v;
+View View::withComponent(std::shared_ptr<const ComponentBox> component) const& {
+  return View(*this).withComponent(std::move(component));
+}
+View View::withComponent(std::shared_ptr<const ComponentBox> component) && {
+  mut().component = std::move(component);
+  return std::move(*this);
 }
 
-View View::withValue(std::any value) const {
-  View v = *this;
-  v.mut().value = std::move(value);
-  return v;
+View View::withValue(std::any value) const& { return View(*this).withValue(std::move(value)); }
+View View::withValue(std::any value) && {
+  mut().value = std::move(value);
+  return std::move(*this);
 }
 
 // ---- identity ----
 
-View View::id(const Json& value) const { return modifier("id", args::Value{value}); }
+View View::id(const Json& value) const& { return View(*this).id(value); }
+View View::id(const Json& value) && { return std::move(*this).modifier("id", args::Value{value}); }
 
-View View::identifier(const std::string& name) const {
-  return modifier("accessibilityIdentifier", args::Name{name});
+View View::identifier(const std::string& name) const& { return View(*this).identifier(name); }
+View View::identifier(const std::string& name) && {
+  return std::move(*this).modifier("accessibilityIdentifier", args::Name{name});
 }
 
 // ---- layout ----
 
-View View::padding(double length) const { return padding(Edge::all, length); }
+View View::padding(double length) const& { return View(*this).padding(length); }
+View View::padding(double length) && { return std::move(*this).padding(Edge::all, length); }
 
-View View::padding(Edge edges, double length) const {
-  return modifier("padding", args::EdgeLength{edges, length});
+View View::padding(Edge edges, double length) const& { return View(*this).padding(edges, length); }
+View View::padding(Edge edges, double length) && {
+  return std::move(*this).modifier("padding", args::EdgeLength{edges, length});
 }
 
 View View::frame(std::optional<double> width, std::optional<double> height,
-                 Alignment alignment) const {
+                 Alignment alignment) const& {
+  return View(*this).frame(std::move(width), std::move(height), alignment);
+}
+View View::frame(std::optional<double> width, std::optional<double> height,
+                 Alignment alignment) && {
   args::Frame a;
   a.width = width;
   a.height = height;
   a.alignment = alignment;
-  return modifier("frame", std::move(a));
+  return std::move(*this).modifier("frame", std::move(a));
 }
 
-View View::frame(const Frame& f) const {
+View View::frame(const Frame& f) const& { return View(*this).frame(f); }
+View View::frame(const Frame& f) && {
   args::Frame a;
   a.minWidth = f.minWidth;
   a.idealWidth = f.idealWidth;
@@ -196,193 +223,326 @@ View View::frame(const Frame& f) const {
   a.idealHeight = f.idealHeight;
   a.maxHeight = f.maxHeight;
   a.alignment = f.alignment;
-  return modifier("frame", std::move(a));
+  return std::move(*this).modifier("frame", std::move(a));
 }
 
-View View::fixedSize(bool horizontal, bool vertical) const {
-  return modifier("fixedSize", args::Axes{horizontal, vertical});
+View View::fixedSize(bool horizontal, bool vertical) const& {
+  return View(*this).fixedSize(horizontal, vertical);
+}
+View View::fixedSize(bool horizontal, bool vertical) && {
+  return std::move(*this).modifier("fixedSize", args::Axes{horizontal, vertical});
 }
 
-View View::lineLimit(std::optional<int> lines) const {
-  return modifier("lineLimit", args::LineLimit{lines});
+View View::lineLimit(std::optional<int> lines) const& {
+  return View(*this).lineLimit(std::move(lines));
+}
+View View::lineLimit(std::optional<int> lines) && {
+  return std::move(*this).modifier("lineLimit", args::LineLimit{lines});
 }
 
-View View::minimumScaleFactor(double factor) const {
-  return modifier("minimumScaleFactor", args::Number{factor});
+View View::minimumScaleFactor(double factor) const& {
+  return View(*this).minimumScaleFactor(factor);
+}
+View View::minimumScaleFactor(double factor) && {
+  return std::move(*this).modifier("minimumScaleFactor", args::Number{factor});
 }
 
-View View::multilineTextAlignment(TextAlignment alignment) const {
-  return modifier("multilineTextAlignment", args::Name{toString(alignment)});
+View View::multilineTextAlignment(TextAlignment alignment) const& {
+  return View(*this).multilineTextAlignment(alignment);
+}
+View View::multilineTextAlignment(TextAlignment alignment) && {
+  return std::move(*this).modifier("multilineTextAlignment", args::Name{toString(alignment)});
 }
 
-View View::truncationMode(const std::string& mode) const {
-  return modifier("truncationMode", args::Name{mode});
+View View::truncationMode(const std::string& mode) const& {
+  return View(*this).truncationMode(mode);
+}
+View View::truncationMode(const std::string& mode) && {
+  return std::move(*this).modifier("truncationMode", args::Name{mode});
 }
 
-View View::layoutPriority(double priority) const {
-  return modifier("layoutPriority", args::Number{priority});
+View View::layoutPriority(double priority) const& { return View(*this).layoutPriority(priority); }
+View View::layoutPriority(double priority) && {
+  return std::move(*this).modifier("layoutPriority", args::Number{priority});
 }
 
-View View::zIndex(double z) const { return modifier("zIndex", args::Number{z}); }
+View View::zIndex(double z) const& { return View(*this).zIndex(z); }
+View View::zIndex(double z) && { return std::move(*this).modifier("zIndex", args::Number{z}); }
 
-View View::offset(double x, double y) const { return modifier("offset", args::Point{x, y}); }
-
-View View::position(double x, double y) const { return modifier("position", args::Point{x, y}); }
-
-View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const {
-  return modifier("aspectRatio", args::AspectRatio{ratio, mode});
+View View::offset(double x, double y) const& { return View(*this).offset(x, y); }
+View View::offset(double x, double y) && {
+  return std::move(*this).modifier("offset", args::Point{x, y});
 }
 
-View View::ignoresSafeArea(Edge edges) const {
-  return modifier("ignoresSafeArea", args::Edges{edges});
+View View::position(double x, double y) const& { return View(*this).position(x, y); }
+View View::position(double x, double y) && {
+  return std::move(*this).modifier("position", args::Point{x, y});
+}
+
+View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const& {
+  return View(*this).aspectRatio(std::move(ratio), mode);
+}
+View View::aspectRatio(std::optional<double> ratio, ContentMode mode) && {
+  return std::move(*this).modifier("aspectRatio", args::AspectRatio{ratio, mode});
+}
+
+View View::ignoresSafeArea(Edge edges) const& { return View(*this).ignoresSafeArea(edges); }
+View View::ignoresSafeArea(Edge edges) && {
+  return std::move(*this).modifier("ignoresSafeArea", args::Edges{edges});
 }
 
 View View::safeAreaInset(Edge edge, View content, std::optional<double> spacing,
-                         Alignment alignment) const {
+                         Alignment alignment) const& {
+  return View(*this).safeAreaInset(edge, std::move(content), std::move(spacing), alignment);
+}
+View View::safeAreaInset(Edge edge, View content, std::optional<double> spacing,
+                         Alignment alignment) && {
   Modifier m{"safeAreaInset", args::SafeAreaInset{edge, spacing, alignment}};
   m.content.push_back(std::move(content));
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::safeAreaPadding(Edge edges, double length) const {
-  return modifier("safeAreaPadding", args::EdgeLength{edges, length});
+View View::safeAreaPadding(Edge edges, double length) const& {
+  return View(*this).safeAreaPadding(edges, length);
+}
+View View::safeAreaPadding(Edge edges, double length) && {
+  return std::move(*this).modifier("safeAreaPadding", args::EdgeLength{edges, length});
 }
 
 // ---- style ----
 
-View View::font(const Font& f) const { return modifier("font", ModifierArguments(f)); }
-View View::fontWeight(Weight w) const { return modifier("fontWeight", args::Name{toString(w)}); }
-View View::fontDesign(Design d) const { return modifier("fontDesign", args::Name{toString(d)}); }
-View View::bold(bool on) const { return modifier("bold", args::Flag{on}); }
-View View::italic(bool on) const { return modifier("italic", args::Flag{on}); }
-View View::monospacedDigit() const { return modifier("monospacedDigit", args::None{}); }
-
-View View::underline(bool on, std::optional<Color> color) const {
-  return modifier("underline", args::Underline{on, color});
+View View::font(const Font& f) const& { return View(*this).font(f); }
+View View::font(const Font& f) && {
+  return std::move(*this).modifier("font", ModifierArguments(f));
+}
+View View::fontWeight(Weight w) const& { return View(*this).fontWeight(w); }
+View View::fontWeight(Weight w) && {
+  return std::move(*this).modifier("fontWeight", args::Name{toString(w)});
+}
+View View::fontDesign(Design d) const& { return View(*this).fontDesign(d); }
+View View::fontDesign(Design d) && {
+  return std::move(*this).modifier("fontDesign", args::Name{toString(d)});
+}
+View View::bold(bool on) const& { return View(*this).bold(on); }
+View View::bold(bool on) && { return std::move(*this).modifier("bold", args::Flag{on}); }
+View View::italic(bool on) const& { return View(*this).italic(on); }
+View View::italic(bool on) && { return std::move(*this).modifier("italic", args::Flag{on}); }
+View View::monospacedDigit() const& { return View(*this).monospacedDigit(); }
+View View::monospacedDigit() && {
+  return std::move(*this).modifier("monospacedDigit", args::None{});
 }
 
-View View::strikethrough(bool on) const { return modifier("strikethrough", args::Flag{on}); }
-View View::kerning(double k) const { return modifier("kerning", args::Number{k}); }
-View View::textCase(std::optional<std::string> c) const {
-  return modifier("textCase", args::OptionalName{std::move(c)});
+View View::underline(bool on, std::optional<Color> color) const& {
+  return View(*this).underline(on, std::move(color));
+}
+View View::underline(bool on, std::optional<Color> color) && {
+  return std::move(*this).modifier("underline", args::Underline{on, color});
 }
 
-View View::foreground(const ShapeStyle& style) const {
-  return modifier("foregroundStyle", args::Style{style.shared()});
+View View::strikethrough(bool on) const& { return View(*this).strikethrough(on); }
+View View::strikethrough(bool on) && {
+  return std::move(*this).modifier("strikethrough", args::Flag{on});
+}
+View View::kerning(double k) const& { return View(*this).kerning(k); }
+View View::kerning(double k) && { return std::move(*this).modifier("kerning", args::Number{k}); }
+View View::textCase(std::optional<std::string> c) const& {
+  return View(*this).textCase(std::move(c));
+}
+View View::textCase(std::optional<std::string> c) && {
+  return std::move(*this).modifier("textCase", args::OptionalName{std::move(c)});
 }
 
-View View::tint(const Color& color) const { return modifier("tint", args::Tint{color}); }
-
-View View::background(const ShapeStyle& style) const {
-  return modifier("background", args::Background{style.json(), Json(), Alignment::center});
+View View::foreground(const ShapeStyle& style) const& { return View(*this).foreground(style); }
+View View::foreground(const ShapeStyle& style) && {
+  return std::move(*this).modifier("foregroundStyle", args::Style{style.shared()});
 }
 
-View View::background(const ShapeStyle& style, const View& shape) const {
-  return modifier("background",
-                  args::Background{style.json(), shape.props().toJson(), Alignment::center});
+View View::tint(const Color& color) const& { return View(*this).tint(color); }
+View View::tint(const Color& color) && {
+  return std::move(*this).modifier("tint", args::Tint{color});
 }
 
-View View::background(View content, Alignment alignment) const {
+View View::background(const ShapeStyle& style) const& { return View(*this).background(style); }
+View View::background(const ShapeStyle& style) && {
+  return std::move(*this).modifier("background",
+                                   args::Background{style.json(), Json(), Alignment::center});
+}
+
+View View::background(const ShapeStyle& style, const View& shape) const& {
+  return View(*this).background(style, shape);
+}
+View View::background(const ShapeStyle& style, const View& shape) && {
+  return std::move(*this).modifier(
+      "background", args::Background{style.json(), shape.props().toJson(), Alignment::center});
+}
+
+View View::background(View content, Alignment alignment) const& {
+  return View(*this).background(std::move(content), alignment);
+}
+View View::background(View content, Alignment alignment) && {
   Modifier m{"background", args::Background{Json(), Json(), alignment}};
   m.content.push_back(std::move(content));
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::overlay(View content, Alignment alignment) const {
+View View::overlay(View content, Alignment alignment) const& {
+  return View(*this).overlay(std::move(content), alignment);
+}
+View View::overlay(View content, Alignment alignment) && {
   Modifier m{"overlay", args::Aligned{alignment}};
   m.content.push_back(std::move(content));
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::clipShape(const View& shape) const {
-  return modifier("clipShape", args::Shape{shape.props().toJson()});
+View View::clipShape(const View& shape) const& { return View(*this).clipShape(shape); }
+View View::clipShape(const View& shape) && {
+  return std::move(*this).modifier("clipShape", args::Shape{shape.props().toJson()});
 }
 
-View View::cornerRadius(double radius) const {
-  return modifier("cornerRadius", args::Number{radius});
+View View::cornerRadius(double radius) const& { return View(*this).cornerRadius(radius); }
+View View::cornerRadius(double radius) && {
+  return std::move(*this).modifier("cornerRadius", args::Number{radius});
 }
 
-View View::shadow(const Color& color, double radius, double x, double y) const {
-  return modifier("shadow", args::Shadow{color, radius, x, y});
+View View::shadow(const Color& color, double radius, double x, double y) const& {
+  return View(*this).shadow(color, radius, x, y);
+}
+View View::shadow(const Color& color, double radius, double x, double y) && {
+  return std::move(*this).modifier("shadow", args::Shadow{color, radius, x, y});
 }
 
-View View::opacity(double value) const { return modifier("opacity", args::Number{value}); }
-
-View View::scaleEffect(double scale, UnitPoint anchor) const {
-  return scaleEffect(scale, scale, anchor);
+View View::opacity(double value) const& { return View(*this).opacity(value); }
+View View::opacity(double value) && {
+  return std::move(*this).modifier("opacity", args::Number{value});
 }
 
-View View::scaleEffect(double x, double y, UnitPoint anchor) const {
-  return modifier("scaleEffect", args::Scale{x, y, anchor});
+View View::scaleEffect(double scale, UnitPoint anchor) const& {
+  return View(*this).scaleEffect(scale, anchor);
+}
+View View::scaleEffect(double scale, UnitPoint anchor) && {
+  return std::move(*this).scaleEffect(scale, scale, anchor);
 }
 
-View View::rotationEffect(double degrees, UnitPoint anchor) const {
-  return modifier("rotationEffect", args::Rotation{degrees, anchor});
+View View::scaleEffect(double x, double y, UnitPoint anchor) const& {
+  return View(*this).scaleEffect(x, y, anchor);
+}
+View View::scaleEffect(double x, double y, UnitPoint anchor) && {
+  return std::move(*this).modifier("scaleEffect", args::Scale{x, y, anchor});
 }
 
-View View::blur(double radius) const { return modifier("blur", args::Number{radius}); }
+View View::rotationEffect(double degrees, UnitPoint anchor) const& {
+  return View(*this).rotationEffect(degrees, anchor);
+}
+View View::rotationEffect(double degrees, UnitPoint anchor) && {
+  return std::move(*this).modifier("rotationEffect", args::Rotation{degrees, anchor});
+}
 
-View View::blendMode(BlendMode mode) const {
+View View::blur(double radius) const& { return View(*this).blur(radius); }
+View View::blur(double radius) && {
+  return std::move(*this).modifier("blur", args::Number{radius});
+}
+
+View View::blendMode(BlendMode mode) const& { return View(*this).blendMode(mode); }
+View View::blendMode(BlendMode mode) && {
   static const char* names[] = {"normal",      "multiply",  "screen",        "overlay",
                                 "plusLighter", "softLight", "destinationOut"};
-  return modifier("blendMode", args::Name{names[static_cast<int>(mode)]});
+  return std::move(*this).modifier("blendMode", args::Name{names[static_cast<int>(mode)]});
 }
 
-View View::mask(View mask) const {
+View View::mask(View mask) const& { return View(*this).mask(std::move(mask)); }
+View View::mask(View mask) && {
   Modifier m{"mask", args::None{}};
   m.content.push_back(std::move(mask));
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::brightness(double amount) const { return modifier("brightness", args::Number{amount}); }
-View View::saturation(double amount) const { return modifier("saturation", args::Number{amount}); }
-View View::grayscale(double amount) const { return modifier("grayscale", args::Number{amount}); }
-
-View View::glassEffect(const View& shape, std::optional<Color> tint, bool interactive) const {
-  return modifier("glassEffect", args::Glass{shape.props().toJson(), tint, interactive});
+View View::brightness(double amount) const& { return View(*this).brightness(amount); }
+View View::brightness(double amount) && {
+  return std::move(*this).modifier("brightness", args::Number{amount});
+}
+View View::saturation(double amount) const& { return View(*this).saturation(amount); }
+View View::saturation(double amount) && {
+  return std::move(*this).modifier("saturation", args::Number{amount});
+}
+View View::grayscale(double amount) const& { return View(*this).grayscale(amount); }
+View View::grayscale(double amount) && {
+  return std::move(*this).modifier("grayscale", args::Number{amount});
 }
 
-View View::contentShape(const View& shape) const {
-  return modifier("contentShape", args::Shape{shape.props().toJson()});
+View View::glassEffect(const View& shape, std::optional<Color> tint, bool interactive) const& {
+  return View(*this).glassEffect(shape, std::move(tint), interactive);
+}
+View View::glassEffect(const View& shape, std::optional<Color> tint, bool interactive) && {
+  return std::move(*this).modifier("glassEffect",
+                                   args::Glass{shape.props().toJson(), tint, interactive});
 }
 
-View View::preferredColorScheme(std::optional<ColorScheme> scheme) const {
+View View::contentShape(const View& shape) const& { return View(*this).contentShape(shape); }
+View View::contentShape(const View& shape) && {
+  return std::move(*this).modifier("contentShape", args::Shape{shape.props().toJson()});
+}
+
+View View::preferredColorScheme(std::optional<ColorScheme> scheme) const& {
+  return View(*this).preferredColorScheme(std::move(scheme));
+}
+View View::preferredColorScheme(std::optional<ColorScheme> scheme) && {
   Modifier m{"preferredColorScheme",
              args::OptionalName{scheme ? std::optional(toString(*scheme)) : std::nullopt}};
   if (scheme) m.environment = [s = *scheme](EnvironmentValues& e) { e.set(env::colorScheme, s); };
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::drawingGroup() const { return modifier("drawingGroup", args::None{}); }
-View View::compositingGroup() const { return modifier("compositingGroup", args::None{}); }
+View View::drawingGroup() const& { return View(*this).drawingGroup(); }
+View View::drawingGroup() && { return std::move(*this).modifier("drawingGroup", args::None{}); }
+View View::compositingGroup() const& { return View(*this).compositingGroup(); }
+View View::compositingGroup() && {
+  return std::move(*this).modifier("compositingGroup", args::None{});
+}
 
 // ---- shapes ----
 
-View View::fill(const ShapeStyle& style) const {
-  return modifier("fill", args::Style{style.shared()});
+View View::fill(const ShapeStyle& style) const& { return View(*this).fill(style); }
+View View::fill(const ShapeStyle& style) && {
+  return std::move(*this).modifier("fill", args::Style{style.shared()});
 }
 
-View View::stroke(const ShapeStyle& style, double lineWidth, const std::string& lineCap) const {
-  return modifier("stroke", args::Stroke{style.json(), lineWidth, lineCap});
+View View::stroke(const ShapeStyle& style, double lineWidth, const std::string& lineCap) const& {
+  return View(*this).stroke(style, lineWidth, lineCap);
+}
+View View::stroke(const ShapeStyle& style, double lineWidth, const std::string& lineCap) && {
+  return std::move(*this).modifier("stroke", args::Stroke{style.json(), lineWidth, lineCap});
 }
 
-View View::strokeBorder(const ShapeStyle& style, double lineWidth) const {
-  return modifier("strokeBorder", args::Stroke{style.json(), lineWidth, std::nullopt});
+View View::strokeBorder(const ShapeStyle& style, double lineWidth) const& {
+  return View(*this).strokeBorder(style, lineWidth);
+}
+View View::strokeBorder(const ShapeStyle& style, double lineWidth) && {
+  return std::move(*this).modifier("strokeBorder",
+                                   args::Stroke{style.json(), lineWidth, std::nullopt});
 }
 
-View View::trim(double from, double to) const { return modifier("trim", args::Trim{from, to}); }
+View View::trim(double from, double to) const& { return View(*this).trim(from, to); }
+View View::trim(double from, double to) && {
+  return std::move(*this).modifier("trim", args::Trim{from, to});
+}
 
 // ---- images ----
 
-View View::resizable() const { return modifier("resizable", args::None{}); }
-View View::renderingMode(const std::string& mode) const {
-  return modifier("renderingMode", args::Name{mode});
+View View::resizable() const& { return View(*this).resizable(); }
+View View::resizable() && { return std::move(*this).modifier("resizable", args::None{}); }
+View View::renderingMode(const std::string& mode) const& { return View(*this).renderingMode(mode); }
+View View::renderingMode(const std::string& mode) && {
+  return std::move(*this).modifier("renderingMode", args::Name{mode});
 }
-View View::symbolRenderingMode(const std::string& mode) const {
-  return modifier("symbolRenderingMode", args::Name{mode});
+View View::symbolRenderingMode(const std::string& mode) const& {
+  return View(*this).symbolRenderingMode(mode);
 }
-View View::imageScale(const std::string& scale) const {
-  return modifier("imageScale", args::Name{scale});
+View View::symbolRenderingMode(const std::string& mode) && {
+  return std::move(*this).modifier("symbolRenderingMode", args::Name{mode});
+}
+View View::imageScale(const std::string& scale) const& { return View(*this).imageScale(scale); }
+View View::imageScale(const std::string& scale) && {
+  return std::move(*this).modifier("imageScale", args::Name{scale});
 }
 
 }  // namespace platform::ui

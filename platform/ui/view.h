@@ -181,155 +181,274 @@ class View {
   const ModifierList& modifiers() const { return data_->modifiers; }
   const ViewData& data() const { return *data_; }
 
+  // Each modifier has two forms: on a view that stays, it changes a copy; on a temporary (the
+  // usual chain of modifiers), it changes the view itself, so a chain copies nothing.
+
   // ---- generic building blocks (the rest are written with these) ----
-  View modifier(Modifier m) const;
-  View modifier(std::string name, Json args = Json::object()) const;
-  View modifier(std::string name, ModifierArguments args) const;
-  View prop(std::string_view key, PropValue value) const;
-  View action(const std::string& name, ActionHandler handler) const;
-  View withChildren(std::vector<View> children) const;
-  View withBuilder(std::function<View(Context&)> builder) const;
-  View withDeferred(std::vector<View> views) const;
-  View withComponent(std::shared_ptr<const ComponentBox> component) const;
-  View withValue(std::any value) const;
+  View modifier(Modifier m) const&;
+  View modifier(Modifier m) &&;
+  View modifier(std::string name, Json args = Json::object()) const&;
+  View modifier(std::string name, Json args = Json::object()) &&;
+  View modifier(std::string name, ModifierArguments args) const&;
+  View modifier(std::string name, ModifierArguments args) &&;
+  View prop(std::string_view key, PropValue value) const&;
+  View prop(std::string_view key, PropValue value) &&;
+  View action(const std::string& name, ActionHandler handler) const&;
+  View action(const std::string& name, ActionHandler handler) &&;
+  View withChildren(std::vector<View> children) const&;
+  View withChildren(std::vector<View> children) &&;
+  View withBuilder(std::function<View(Context&)> builder) const&;
+  View withBuilder(std::function<View(Context&)> builder) &&;
+  View withDeferred(std::vector<View> views) const&;
+  View withDeferred(std::vector<View> views) &&;
+  View withComponent(std::shared_ptr<const ComponentBox> component) const&;
+  View withComponent(std::shared_ptr<const ComponentBox> component) &&;
+  View withValue(std::any value) const&;
+  View withValue(std::any value) &&;
 
   // ---- identity ----
   // Explicit identity: a new value is a new view, so its state starts afresh.
-  View id(const Json& value) const;
+  View id(const Json& value) const&;
+  View id(const Json& value) &&;
   // The name tests and the browser address a node by (accessibility identifier).
-  View identifier(const std::string& name) const;
-  View accessibilityIdentifier(const std::string& name) const { return identifier(name); }
+  View identifier(const std::string& name) const&;
+  View identifier(const std::string& name) &&;
+  View accessibilityIdentifier(const std::string& name) const& { return identifier(name); }
+  View accessibilityIdentifier(const std::string& name) && {
+    return std::move(*this).identifier(name);
+  }
 
   // ---- layout ----
-  View padding(double length = 16) const;
-  View padding(Edge edges, double length = 16) const;
+  View padding(double length = 16) const&;
+  View padding(double length = 16) &&;
+  View padding(Edge edges, double length = 16) const&;
+  View padding(Edge edges, double length = 16) &&;
   View frame(std::optional<double> width, std::optional<double> height,
-             Alignment alignment = Alignment::center) const;
-  View frame(const Frame& f) const;
-  View fixedSize(bool horizontal = true, bool vertical = true) const;
-  View lineLimit(std::optional<int> lines) const;
-  View minimumScaleFactor(double factor) const;
-  View multilineTextAlignment(TextAlignment alignment) const;
-  View truncationMode(const std::string& mode) const;
-  View layoutPriority(double priority) const;
-  View zIndex(double z) const;
-  View offset(double x, double y) const;
-  View position(double x, double y) const;
-  View aspectRatio(std::optional<double> ratio, ContentMode mode) const;
+             Alignment alignment = Alignment::center) const&;
+  View frame(std::optional<double> width, std::optional<double> height,
+             Alignment alignment = Alignment::center) &&;
+  View frame(const Frame& f) const&;
+  View frame(const Frame& f) &&;
+  View fixedSize(bool horizontal = true, bool vertical = true) const&;
+  View fixedSize(bool horizontal = true, bool vertical = true) &&;
+  View lineLimit(std::optional<int> lines) const&;
+  View lineLimit(std::optional<int> lines) &&;
+  View minimumScaleFactor(double factor) const&;
+  View minimumScaleFactor(double factor) &&;
+  View multilineTextAlignment(TextAlignment alignment) const&;
+  View multilineTextAlignment(TextAlignment alignment) &&;
+  View truncationMode(const std::string& mode) const&;
+  View truncationMode(const std::string& mode) &&;
+  View layoutPriority(double priority) const&;
+  View layoutPriority(double priority) &&;
+  View zIndex(double z) const&;
+  View zIndex(double z) &&;
+  View offset(double x, double y) const&;
+  View offset(double x, double y) &&;
+  View position(double x, double y) const&;
+  View position(double x, double y) &&;
+  View aspectRatio(std::optional<double> ratio, ContentMode mode) const&;
+  View aspectRatio(std::optional<double> ratio, ContentMode mode) &&;
   View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
   View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
-  View ignoresSafeArea(Edge edges = Edge::all) const;
+  View ignoresSafeArea(Edge edges = Edge::all) const&;
+  View ignoresSafeArea(Edge edges = Edge::all) &&;
   View safeAreaInset(Edge edge, View content, std::optional<double> spacing = std::nullopt,
-                     Alignment alignment = Alignment::center) const;
-  View safeAreaPadding(Edge edges, double length) const;
+                     Alignment alignment = Alignment::center) const&;
+  View safeAreaInset(Edge edge, View content, std::optional<double> spacing = std::nullopt,
+                     Alignment alignment = Alignment::center) &&;
+  View safeAreaPadding(Edge edges, double length) const&;
+  View safeAreaPadding(Edge edges, double length) &&;
 
   // ---- style ----
-  View font(const Font& f) const;
-  View fontWeight(Weight w) const;
-  View fontDesign(Design d) const;
-  View bold(bool on = true) const;
-  View italic(bool on = true) const;
-  View monospacedDigit() const;
-  View underline(bool on = true, std::optional<Color> color = std::nullopt) const;
-  View strikethrough(bool on = true) const;
-  View kerning(double k) const;
-  View textCase(std::optional<std::string> c) const;
-  View foreground(const ShapeStyle& style) const;
-  View foregroundStyle(const ShapeStyle& style) const { return foreground(style); }
-  View foregroundColor(const Color& color) const { return foreground(color); }
-  View tint(const Color& color) const;
-  View background(const ShapeStyle& style) const;
-  View background(const ShapeStyle& style, const View& shape) const;  // style in a shape
-  View background(View content, Alignment alignment = Alignment::center) const;
-  View overlay(View content, Alignment alignment = Alignment::center) const;
-  View clipShape(const View& shape) const;
-  View cornerRadius(double radius) const;
-  View shadow(const Color& color, double radius, double x = 0, double y = 0) const;
-  View opacity(double value) const;
-  View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
-  View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) const;
-  View rotationEffect(double degrees, UnitPoint anchor = UnitPoint::center()) const;
-  View blur(double radius) const;
-  View blendMode(BlendMode mode) const;
-  View mask(View mask) const;
-  View brightness(double amount) const;
-  View saturation(double amount) const;
-  View grayscale(double amount) const;
+  View font(const Font& f) const&;
+  View font(const Font& f) &&;
+  View fontWeight(Weight w) const&;
+  View fontWeight(Weight w) &&;
+  View fontDesign(Design d) const&;
+  View fontDesign(Design d) &&;
+  View bold(bool on = true) const&;
+  View bold(bool on = true) &&;
+  View italic(bool on = true) const&;
+  View italic(bool on = true) &&;
+  View monospacedDigit() const&;
+  View monospacedDigit() &&;
+  View underline(bool on = true, std::optional<Color> color = std::nullopt) const&;
+  View underline(bool on = true, std::optional<Color> color = std::nullopt) &&;
+  View strikethrough(bool on = true) const&;
+  View strikethrough(bool on = true) &&;
+  View kerning(double k) const&;
+  View kerning(double k) &&;
+  View textCase(std::optional<std::string> c) const&;
+  View textCase(std::optional<std::string> c) &&;
+  View foreground(const ShapeStyle& style) const&;
+  View foreground(const ShapeStyle& style) &&;
+  View foregroundStyle(const ShapeStyle& style) const& { return foreground(style); }
+  View foregroundStyle(const ShapeStyle& style) && { return std::move(*this).foreground(style); }
+  View foregroundColor(const Color& color) const& { return foreground(color); }
+  View foregroundColor(const Color& color) && { return std::move(*this).foreground(color); }
+  View tint(const Color& color) const&;
+  View tint(const Color& color) &&;
+  View background(const ShapeStyle& style) const&;
+  View background(const ShapeStyle& style) &&;
+  View background(const ShapeStyle& style, const View& shape) const&;
+  View background(const ShapeStyle& style, const View& shape) &&;  // style in a shape
+  View background(View content, Alignment alignment = Alignment::center) const&;
+  View background(View content, Alignment alignment = Alignment::center) &&;
+  View overlay(View content, Alignment alignment = Alignment::center) const&;
+  View overlay(View content, Alignment alignment = Alignment::center) &&;
+  View clipShape(const View& shape) const&;
+  View clipShape(const View& shape) &&;
+  View cornerRadius(double radius) const&;
+  View cornerRadius(double radius) &&;
+  View shadow(const Color& color, double radius, double x = 0, double y = 0) const&;
+  View shadow(const Color& color, double radius, double x = 0, double y = 0) &&;
+  View opacity(double value) const&;
+  View opacity(double value) &&;
+  View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const&;
+  View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) &&;
+  View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) const&;
+  View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) &&;
+  View rotationEffect(double degrees, UnitPoint anchor = UnitPoint::center()) const&;
+  View rotationEffect(double degrees, UnitPoint anchor = UnitPoint::center()) &&;
+  View blur(double radius) const&;
+  View blur(double radius) &&;
+  View blendMode(BlendMode mode) const&;
+  View blendMode(BlendMode mode) &&;
+  View mask(View mask) const&;
+  View mask(View mask) &&;
+  View brightness(double amount) const&;
+  View brightness(double amount) &&;
+  View saturation(double amount) const&;
+  View saturation(double amount) &&;
+  View grayscale(double amount) const&;
+  View grayscale(double amount) &&;
   // The platform's glass effect in a shape (approximated by the renderer).
   View glassEffect(const View& shape, std::optional<Color> tint = std::nullopt,
-                   bool interactive = false) const;
-  View contentShape(const View& shape) const;
-  View preferredColorScheme(std::optional<ColorScheme> scheme) const;
-  View drawingGroup() const;
-  View compositingGroup() const;
+                   bool interactive = false) const&;
+  View glassEffect(const View& shape, std::optional<Color> tint = std::nullopt,
+                   bool interactive = false) &&;
+  View contentShape(const View& shape) const&;
+  View contentShape(const View& shape) &&;
+  View preferredColorScheme(std::optional<ColorScheme> scheme) const&;
+  View preferredColorScheme(std::optional<ColorScheme> scheme) &&;
+  View drawingGroup() const&;
+  View drawingGroup() &&;
+  View compositingGroup() const&;
+  View compositingGroup() &&;
 
   // ---- shapes (on shape views) ----
-  View fill(const ShapeStyle& style) const;
+  View fill(const ShapeStyle& style) const&;
+  View fill(const ShapeStyle& style) &&;
   View stroke(const ShapeStyle& style, double lineWidth = 1,
-              const std::string& lineCap = "butt") const;
-  View strokeBorder(const ShapeStyle& style, double lineWidth = 1) const;
-  View trim(double from, double to) const;
+              const std::string& lineCap = "butt") const&;
+  View stroke(const ShapeStyle& style, double lineWidth = 1,
+              const std::string& lineCap = "butt") &&;
+  View strokeBorder(const ShapeStyle& style, double lineWidth = 1) const&;
+  View strokeBorder(const ShapeStyle& style, double lineWidth = 1) &&;
+  View trim(double from, double to) const&;
+  View trim(double from, double to) &&;
 
   // ---- images ----
-  View resizable() const;
-  View renderingMode(const std::string& mode) const;  // "original" or "template"
-  View symbolRenderingMode(const std::string& mode) const;
-  View imageScale(const std::string& scale) const;
+  View resizable() const&;
+  View resizable() &&;
+  View renderingMode(const std::string& mode) const&;
+  View renderingMode(const std::string& mode) &&;  // "original" or "template"
+  View symbolRenderingMode(const std::string& mode) const&;
+  View symbolRenderingMode(const std::string& mode) &&;
+  View imageScale(const std::string& scale) const&;
+  View imageScale(const std::string& scale) &&;
 
   // ---- controls' styles (a name plus parameters; custom button styles build the label) ----
-  View buttonStyle(const std::string& style) const;
+  View buttonStyle(const std::string& style) const&;
+  View buttonStyle(const std::string& style) &&;
   // A custom press style: `make(label, isPressed)` draws the button (headless: not pressed).
   View buttonStyle(const std::string& name,
-                   std::function<View(View label, bool pressed)> make) const;
-  View toggleStyle(const std::string& style) const;
-  View pickerStyle(const std::string& style) const;        // "menu", "wheel", "segmented", "inline"
-  View datePickerStyle(const std::string& style) const;    // "compact", "graphical", "wheel"
-  View progressViewStyle(const std::string& style) const;  // "linear", "circular"
-  View listStyle(const std::string& style) const;
-  View textFieldStyle(const std::string& style) const;
-  View labelsHidden() const;
-  View controlSize(const std::string& size) const;
-  View scrollIndicators(Visibility v) const;
-  View scrollContentBackground(Visibility v) const;
-  View scrollDisabled(bool on = true) const;
-  View listRowBackground(View background) const;
-  View listRowInsets(double top, double leading, double bottom, double trailing) const;
-  View listRowSeparator(Visibility v) const;
-  View keyboardType(const std::string& type) const;
-  View textContentType(const std::string& type) const;
-  View autocorrectionDisabled(bool on = true) const;
-  View textInputAutocapitalization(const std::string& mode) const;
-  View submitLabel(const std::string& label) const;
+                   std::function<View(View label, bool pressed)> make) const&;
+  View buttonStyle(const std::string& name, std::function<View(View label, bool pressed)> make) &&;
+  View toggleStyle(const std::string& style) const&;
+  View toggleStyle(const std::string& style) &&;
+  View pickerStyle(const std::string& style) const&;
+  View pickerStyle(const std::string& style) &&;  // "menu", "wheel", "segmented", "inline"
+  View datePickerStyle(const std::string& style) const&;
+  View datePickerStyle(const std::string& style) &&;  // "compact", "graphical", "wheel"
+  View progressViewStyle(const std::string& style) const&;
+  View progressViewStyle(const std::string& style) &&;  // "linear", "circular"
+  View listStyle(const std::string& style) const&;
+  View listStyle(const std::string& style) &&;
+  View textFieldStyle(const std::string& style) const&;
+  View textFieldStyle(const std::string& style) &&;
+  View labelsHidden() const&;
+  View labelsHidden() &&;
+  View controlSize(const std::string& size) const&;
+  View controlSize(const std::string& size) &&;
+  View scrollIndicators(Visibility v) const&;
+  View scrollIndicators(Visibility v) &&;
+  View scrollContentBackground(Visibility v) const&;
+  View scrollContentBackground(Visibility v) &&;
+  View scrollDisabled(bool on = true) const&;
+  View scrollDisabled(bool on = true) &&;
+  View listRowBackground(View background) const&;
+  View listRowBackground(View background) &&;
+  View listRowInsets(double top, double leading, double bottom, double trailing) const&;
+  View listRowInsets(double top, double leading, double bottom, double trailing) &&;
+  View listRowSeparator(Visibility v) const&;
+  View listRowSeparator(Visibility v) &&;
+  View keyboardType(const std::string& type) const&;
+  View keyboardType(const std::string& type) &&;
+  View textContentType(const std::string& type) const&;
+  View textContentType(const std::string& type) &&;
+  View autocorrectionDisabled(bool on = true) const&;
+  View autocorrectionDisabled(bool on = true) &&;
+  View textInputAutocapitalization(const std::string& mode) const&;
+  View textInputAutocapitalization(const std::string& mode) &&;
+  View submitLabel(const std::string& label) const&;
+  View submitLabel(const std::string& label) &&;
   // A search field above this view (under the navigation bar in a stack), bound to `text`.
-  View searchable(Binding<std::string> text, const std::string& prompt = "Search") const;
+  View searchable(Binding<std::string> text, const std::string& prompt = "Search") const&;
+  View searchable(Binding<std::string> text, const std::string& prompt = "Search") &&;
 
   // ---- state and accessibility ----
   // Disables this view and everything inside it.
-  View disabled(bool on = true) const;
-  View hidden(bool on = true) const;
-  View allowsHitTesting(bool on) const;
-  View accessibilityLabel(const std::string& label) const;
-  View accessibilityHint(const std::string& hint) const;
-  View accessibilityValue(const std::string& value) const;
-  View accessibilityHidden(bool on = true) const;
+  View disabled(bool on = true) const&;
+  View disabled(bool on = true) &&;
+  View hidden(bool on = true) const&;
+  View hidden(bool on = true) &&;
+  View allowsHitTesting(bool on) const&;
+  View allowsHitTesting(bool on) &&;
+  View accessibilityLabel(const std::string& label) const&;
+  View accessibilityLabel(const std::string& label) &&;
+  View accessibilityHint(const std::string& hint) const&;
+  View accessibilityHint(const std::string& hint) &&;
+  View accessibilityValue(const std::string& value) const&;
+  View accessibilityValue(const std::string& value) &&;
+  View accessibilityHidden(bool on = true) const&;
+  View accessibilityHidden(bool on = true) &&;
   // "combine", "ignore" or "contain".
-  View accessibilityElement(const std::string& children = "ignore") const;
-  View accessibilityAddTraits(const std::string& traits) const;
+  View accessibilityElement(const std::string& children = "ignore") const&;
+  View accessibilityElement(const std::string& children = "ignore") &&;
+  View accessibilityAddTraits(const std::string& traits) const&;
+  View accessibilityAddTraits(const std::string& traits) &&;
 
   // ---- interaction ----
   View onTapGesture(std::function<void()> action, int count = 1) const;
   View onLongPressGesture(std::function<void()> action, double minimumDuration = 0.5) const;
   // Plays `feedback` whenever `trigger` changes (not on first appearance).
-  View sensoryFeedback(HapticFeedback feedback, const Json& trigger) const;
-  View contextMenu(std::vector<View> items) const;
+  View sensoryFeedback(HapticFeedback feedback, const Json& trigger) const&;
+  View sensoryFeedback(HapticFeedback feedback, const Json& trigger) &&;
+  View contextMenu(std::vector<View> items) const&;
+  View contextMenu(std::vector<View> items) &&;
   View swipeActions(std::vector<View> buttons, Edge edge = Edge::trailing,
-                    bool allowsFullSwipe = true) const;
+                    bool allowsFullSwipe = true) const&;
+  View swipeActions(std::vector<View> buttons, Edge edge = Edge::trailing,
+                    bool allowsFullSwipe = true) &&;
   // On a ForEach: the user deleted the rows at these offsets / moved them before `to`.
   View onDelete(std::function<void(const std::vector<int>& offsets)> action) const;
   View onMove(std::function<void(const std::vector<int>& from, int to)> action) const;
   View refreshable(std::function<void()> action) const;
   View onSubmit(std::function<void()> action) const;
-  View focused(Binding<bool> isFocused) const;
+  View focused(Binding<bool> isFocused) const&;
+  View focused(Binding<bool> isFocused) &&;
   template <class T>
   View focused(Binding<std::optional<T>> focus, T value) const {
     Binding<bool> flag([focus, value] { return focus.get() == std::optional<T>(value); },
@@ -358,7 +477,8 @@ class View {
     return modifier(std::move(m));
   }
   // A drag in this view's own coordinates (drag_gesture.h).
-  View gesture(const DragGesture& drag) const;
+  View gesture(const DragGesture& drag) const&;
+  View gesture(const DragGesture& drag) &&;
 
   // ---- preferences (preference_key.h) ----
   // Reports `value` for `key` to the ancestors of this view.
@@ -402,14 +522,18 @@ class View {
   // loop; `cancelled()` turns true on disappearance or a key change.
   using TaskBody = std::function<void(const std::function<bool()>& cancelled)>;
   View task(TaskBody body) const { return task(Json(), std::move(body)); }
-  View task(const Json& key, TaskBody body) const;
+  View task(const Json& key, TaskBody body) const&;
+  View task(const Json& key, TaskBody body) &&;
   // A repeating timer on the device clock while the view is on screen.
   View onTimer(double interval, std::function<void()> action) const;
 
   // ---- animation ----
-  View animation(std::optional<Animation> animation, const Json& value) const;
-  View transition(const Transition& transition) const;
-  View contentTransition(const Transition& transition) const;
+  View animation(std::optional<Animation> animation, const Json& value) const&;
+  View animation(std::optional<Animation> animation, const Json& value) &&;
+  View transition(const Transition& transition) const&;
+  View transition(const Transition& transition) &&;
+  View contentTransition(const Transition& transition) const&;
+  View contentTransition(const Transition& transition) &&;
 
   // ---- environment ----
   template <class T>
@@ -432,13 +556,19 @@ class View {
   }
 
   // ---- navigation ----
-  View navigationTitle(const std::string& title) const;
-  View navigationBarTitleDisplayMode(const std::string& mode) const;  // "inline", "large"
-  View navigationBarHidden(bool on = true) const;
-  View navigationBarBackButtonHidden(bool on = true) const;
+  View navigationTitle(const std::string& title) const&;
+  View navigationTitle(const std::string& title) &&;
+  View navigationBarTitleDisplayMode(const std::string& mode) const&;
+  View navigationBarTitleDisplayMode(const std::string& mode) &&;  // "inline", "large"
+  View navigationBarHidden(bool on = true) const&;
+  View navigationBarHidden(bool on = true) &&;
+  View navigationBarBackButtonHidden(bool on = true) const&;
+  View navigationBarBackButtonHidden(bool on = true) &&;
   // Items: ToolbarItem(...) views (toolbar_item placement recorded on each).
-  View toolbar(std::vector<View> items) const;
-  View navigationDestination(Binding<bool> isPresented, std::function<View()> destination) const;
+  View toolbar(std::vector<View> items) const&;
+  View toolbar(std::vector<View> items) &&;
+  View navigationDestination(Binding<bool> isPresented, std::function<View()> destination) const&;
+  View navigationDestination(Binding<bool> isPresented, std::function<View()> destination) &&;
   // The destination of every value of type T pushed on the stack around this view (by a
   // NavigationLink with a value, or by appending to the stack's path).
   template <class T>
@@ -454,7 +584,9 @@ class View {
 
   // ---- presentations (nodes while presented; dismissal writes back the binding) ----
   View sheet(Binding<bool> isPresented, std::function<View()> content,
-             std::function<void()> onDismiss = nullptr) const;
+             std::function<void()> onDismiss = nullptr) const&;
+  View sheet(Binding<bool> isPresented, std::function<View()> content,
+             std::function<void()> onDismiss = nullptr) &&;
   template <class T>
   View sheet(Binding<std::optional<T>> item, std::function<View(const T&)> content,
              std::function<void()> onDismiss = nullptr) const {
@@ -468,7 +600,9 @@ class View {
         value ? [content, value] { return content(*value); } : std::function<View()>(), onDismiss);
   }
   View fullScreenCover(Binding<bool> isPresented, std::function<View()> content,
-                       std::function<void()> onDismiss = nullptr) const;
+                       std::function<void()> onDismiss = nullptr) const&;
+  View fullScreenCover(Binding<bool> isPresented, std::function<View()> content,
+                       std::function<void()> onDismiss = nullptr) &&;
   template <class T>
   View fullScreenCover(Binding<std::optional<T>> item, std::function<View(const T&)> content,
                        std::function<void()> onDismiss = nullptr) const {
@@ -483,32 +617,52 @@ class View {
   }
   // Buttons and text fields in `actions`; any button closes the alert after its action.
   View alert(const std::string& title, Binding<bool> isPresented, std::vector<View> actions,
-             std::optional<std::string> message = std::nullopt) const;
+             std::optional<std::string> message = std::nullopt) const&;
+  View alert(const std::string& title, Binding<bool> isPresented, std::vector<View> actions,
+             std::optional<std::string> message = std::nullopt) &&;
   View confirmationDialog(const std::string& title, Binding<bool> isPresented,
                           std::vector<View> actions,
                           std::optional<std::string> message = std::nullopt,
-                          Visibility titleVisibility = Visibility::automatic) const;
+                          Visibility titleVisibility = Visibility::automatic) const&;
+  View confirmationDialog(const std::string& title, Binding<bool> isPresented,
+                          std::vector<View> actions,
+                          std::optional<std::string> message = std::nullopt,
+                          Visibility titleVisibility = Visibility::automatic) &&;
   // The user picks where to save `contents`; `onCompletion` gets the saved path, or an error
   // text prefixed "error:" ("error:cancelled" when the user cancelled). Saved files land in the
   // device's Files folder under the chosen name, with the content type's extension.
   View fileExporter(Binding<bool> isPresented, const std::string& contents,
                     const std::string& contentType, const std::string& defaultFilename,
-                    std::function<void(const std::string& result)> onCompletion) const;
+                    std::function<void(const std::string& result)> onCompletion) const&;
+  View fileExporter(Binding<bool> isPresented, const std::string& contents,
+                    const std::string& contentType, const std::string& defaultFilename,
+                    std::function<void(const std::string& result)> onCompletion) &&;
   // The phone's share sheet for a file (what a ShareLink opens), the same sheet the exporter
   // shows: `title` heads it where given, else the file's name; an image is previewed.
   View shareSheet(Binding<bool> isPresented, const std::string& contents,
                   const std::string& contentType, const std::string& filename,
-                  std::optional<std::string> title = std::nullopt) const;
+                  std::optional<std::string> title = std::nullopt) const&;
+  View shareSheet(Binding<bool> isPresented, const std::string& contents,
+                  const std::string& contentType, const std::string& filename,
+                  std::optional<std::string> title = std::nullopt) &&;
   // On a presentation's content.
   View presentationDetents(std::vector<Detent> detents,
-                           std::optional<Binding<Detent>> selection = std::nullopt) const;
-  View presentationDragIndicator(Visibility v) const;
-  View presentationBackground(const ShapeStyle& style) const;
-  View presentationCornerRadius(double radius) const;
-  View interactiveDismissDisabled(bool on = true) const;
+                           std::optional<Binding<Detent>> selection = std::nullopt) const&;
+  View presentationDetents(std::vector<Detent> detents,
+                           std::optional<Binding<Detent>> selection = std::nullopt) &&;
+  View presentationDragIndicator(Visibility v) const&;
+  View presentationDragIndicator(Visibility v) &&;
+  View presentationBackground(const ShapeStyle& style) const&;
+  View presentationBackground(const ShapeStyle& style) &&;
+  View presentationCornerRadius(double radius) const&;
+  View presentationCornerRadius(double radius) &&;
+  View interactiveDismissDisabled(bool on = true) const&;
+  View interactiveDismissDisabled(bool on = true) &&;
 
   View presentation(const std::string& kind, Binding<bool> isPresented,
-                    std::function<View()> content, std::function<void()> onDismiss) const;
+                    std::function<View()> content, std::function<void()> onDismiss) const&;
+  View presentation(const std::string& kind, Binding<bool> isPresented,
+                    std::function<View()> content, std::function<void()> onDismiss) &&;
 
  private:
   ViewData& mut();

@@ -8,107 +8,174 @@ const EnvironmentKey<ButtonStyleMaker> customButtonStyle{"customButtonStyle", nu
 }
 
 namespace {
-View styled(const View& v, const char* name, const std::string& style) {
-  return v.modifier(name, args::Name{style});
+View styled(View v, const char* name, const std::string& style) {
+  return std::move(v).modifier(name, args::Name{style});
 }
 }  // namespace
 
-View View::buttonStyle(const std::string& style) const {
+View View::buttonStyle(const std::string& style) const& { return View(*this).buttonStyle(style); }
+View View::buttonStyle(const std::string& style) && {
   Modifier m{"buttonStyle", args::ButtonStyle{style, false}};
   m.environment = [](EnvironmentValues& e) { e.set(env::customButtonStyle, ButtonStyleMaker()); };
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 View View::buttonStyle(const std::string& name,
-                       std::function<View(View label, bool pressed)> make) const {
+                       std::function<View(View label, bool pressed)> make) const& {
+  return View(*this).buttonStyle(name, std::move(make));
+}
+View View::buttonStyle(const std::string& name,
+                       std::function<View(View label, bool pressed)> make) && {
   Modifier m{"buttonStyle", args::ButtonStyle{name, true}};
   m.environment = [make](EnvironmentValues& e) {
     e.set(env::customButtonStyle, ButtonStyleMaker(make));
   };
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::toggleStyle(const std::string& s) const { return styled(*this, "toggleStyle", s); }
-View View::pickerStyle(const std::string& s) const { return styled(*this, "pickerStyle", s); }
-View View::datePickerStyle(const std::string& s) const {
-  return styled(*this, "datePickerStyle", s);
+View View::toggleStyle(const std::string& s) const& { return View(*this).toggleStyle(s); }
+View View::toggleStyle(const std::string& s) && {
+  return styled(std::move(*this), "toggleStyle", s);
 }
-View View::progressViewStyle(const std::string& s) const {
-  return styled(*this, "progressViewStyle", s);
+View View::pickerStyle(const std::string& s) const& { return View(*this).pickerStyle(s); }
+View View::pickerStyle(const std::string& s) && {
+  return styled(std::move(*this), "pickerStyle", s);
 }
-View View::listStyle(const std::string& s) const { return styled(*this, "listStyle", s); }
-View View::textFieldStyle(const std::string& s) const { return styled(*this, "textFieldStyle", s); }
-View View::labelsHidden() const { return modifier("labelsHidden", args::None{}); }
-View View::controlSize(const std::string& size) const {
-  return modifier("controlSize", args::Name{size});
+View View::datePickerStyle(const std::string& s) const& { return View(*this).datePickerStyle(s); }
+View View::datePickerStyle(const std::string& s) && {
+  return styled(std::move(*this), "datePickerStyle", s);
 }
-View View::scrollIndicators(Visibility v) const {
-  return modifier("scrollIndicators", args::Name{toString(v)});
+View View::progressViewStyle(const std::string& s) const& {
+  return View(*this).progressViewStyle(s);
 }
-View View::scrollContentBackground(Visibility v) const {
-  return modifier("scrollContentBackground", args::Name{toString(v)});
+View View::progressViewStyle(const std::string& s) && {
+  return styled(std::move(*this), "progressViewStyle", s);
 }
-View View::scrollDisabled(bool on) const { return modifier("scrollDisabled", args::Flag{on}); }
+View View::listStyle(const std::string& s) const& { return View(*this).listStyle(s); }
+View View::listStyle(const std::string& s) && { return styled(std::move(*this), "listStyle", s); }
+View View::textFieldStyle(const std::string& s) const& { return View(*this).textFieldStyle(s); }
+View View::textFieldStyle(const std::string& s) && {
+  return styled(std::move(*this), "textFieldStyle", s);
+}
+View View::labelsHidden() const& { return View(*this).labelsHidden(); }
+View View::labelsHidden() && { return std::move(*this).modifier("labelsHidden", args::None{}); }
+View View::controlSize(const std::string& size) const& { return View(*this).controlSize(size); }
+View View::controlSize(const std::string& size) && {
+  return std::move(*this).modifier("controlSize", args::Name{size});
+}
+View View::scrollIndicators(Visibility v) const& { return View(*this).scrollIndicators(v); }
+View View::scrollIndicators(Visibility v) && {
+  return std::move(*this).modifier("scrollIndicators", args::Name{toString(v)});
+}
+View View::scrollContentBackground(Visibility v) const& {
+  return View(*this).scrollContentBackground(v);
+}
+View View::scrollContentBackground(Visibility v) && {
+  return std::move(*this).modifier("scrollContentBackground", args::Name{toString(v)});
+}
+View View::scrollDisabled(bool on) const& { return View(*this).scrollDisabled(on); }
+View View::scrollDisabled(bool on) && {
+  return std::move(*this).modifier("scrollDisabled", args::Flag{on});
+}
 
-View View::listRowBackground(View background) const {
+View View::listRowBackground(View background) const& {
+  return View(*this).listRowBackground(std::move(background));
+}
+View View::listRowBackground(View background) && {
   Modifier m{"listRowBackground", args::None{}};
   m.content.push_back(std::move(background));
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::listRowInsets(double top, double leading, double bottom, double trailing) const {
-  return modifier("listRowInsets", ModifierArguments(EdgeInsets{top, leading, bottom, trailing}));
+View View::listRowInsets(double top, double leading, double bottom, double trailing) const& {
+  return View(*this).listRowInsets(top, leading, bottom, trailing);
 }
-View View::listRowSeparator(Visibility v) const {
-  return modifier("listRowSeparator", args::Name{toString(v)});
+View View::listRowInsets(double top, double leading, double bottom, double trailing) && {
+  return std::move(*this).modifier("listRowInsets",
+                                   ModifierArguments(EdgeInsets{top, leading, bottom, trailing}));
 }
-View View::keyboardType(const std::string& t) const {
-  return modifier("keyboardType", args::Name{t});
+View View::listRowSeparator(Visibility v) const& { return View(*this).listRowSeparator(v); }
+View View::listRowSeparator(Visibility v) && {
+  return std::move(*this).modifier("listRowSeparator", args::Name{toString(v)});
 }
-View View::textContentType(const std::string& t) const {
-  return modifier("textContentType", args::Name{t});
+View View::keyboardType(const std::string& t) const& { return View(*this).keyboardType(t); }
+View View::keyboardType(const std::string& t) && {
+  return std::move(*this).modifier("keyboardType", args::Name{t});
 }
-View View::autocorrectionDisabled(bool on) const {
-  return modifier("autocorrectionDisabled", args::Flag{on});
+View View::textContentType(const std::string& t) const& { return View(*this).textContentType(t); }
+View View::textContentType(const std::string& t) && {
+  return std::move(*this).modifier("textContentType", args::Name{t});
 }
-View View::textInputAutocapitalization(const std::string& mode) const {
-  return modifier("textInputAutocapitalization", args::Name{mode});
+View View::autocorrectionDisabled(bool on) const& { return View(*this).autocorrectionDisabled(on); }
+View View::autocorrectionDisabled(bool on) && {
+  return std::move(*this).modifier("autocorrectionDisabled", args::Flag{on});
 }
-View View::submitLabel(const std::string& label) const {
-  return modifier("submitLabel", args::Name{label});
+View View::textInputAutocapitalization(const std::string& mode) const& {
+  return View(*this).textInputAutocapitalization(mode);
+}
+View View::textInputAutocapitalization(const std::string& mode) && {
+  return std::move(*this).modifier("textInputAutocapitalization", args::Name{mode});
+}
+View View::submitLabel(const std::string& label) const& { return View(*this).submitLabel(label); }
+View View::submitLabel(const std::string& label) && {
+  return std::move(*this).modifier("submitLabel", args::Name{label});
 }
 
-View View::searchable(Binding<std::string> text, const std::string& prompt) const {
+View View::searchable(Binding<std::string> text, const std::string& prompt) const& {
+  return View(*this).searchable(std::move(text), prompt);
+}
+View View::searchable(Binding<std::string> text, const std::string& prompt) && {
   Modifier m{"searchable", args::Search{prompt, text.get()}};
   m.content.push_back(View("SearchField", Json{{"prompt", prompt}, {"text", text.get()}})
                           .action("text", [text](const Json& v) {
                             if (v.is_string()) text.set(v.get<std::string>());
                           }));
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 // ---- state and accessibility ----
 
-View View::disabled(bool on) const { return modifier("disabled", args::Flag{on}); }
-View View::hidden(bool on) const { return modifier("hidden", args::Flag{on}); }
-View View::allowsHitTesting(bool on) const { return modifier("allowsHitTesting", args::Flag{on}); }
-View View::accessibilityLabel(const std::string& label) const {
-  return modifier("accessibilityLabel", args::Name{label});
+View View::disabled(bool on) const& { return View(*this).disabled(on); }
+View View::disabled(bool on) && { return std::move(*this).modifier("disabled", args::Flag{on}); }
+View View::hidden(bool on) const& { return View(*this).hidden(on); }
+View View::hidden(bool on) && { return std::move(*this).modifier("hidden", args::Flag{on}); }
+View View::allowsHitTesting(bool on) const& { return View(*this).allowsHitTesting(on); }
+View View::allowsHitTesting(bool on) && {
+  return std::move(*this).modifier("allowsHitTesting", args::Flag{on});
 }
-View View::accessibilityHint(const std::string& hint) const {
-  return modifier("accessibilityHint", args::Name{hint});
+View View::accessibilityLabel(const std::string& label) const& {
+  return View(*this).accessibilityLabel(label);
 }
-View View::accessibilityValue(const std::string& value) const {
-  return modifier("accessibilityValue", args::Name{value});
+View View::accessibilityLabel(const std::string& label) && {
+  return std::move(*this).modifier("accessibilityLabel", args::Name{label});
 }
-View View::accessibilityHidden(bool on) const {
-  return modifier("accessibilityHidden", args::Flag{on});
+View View::accessibilityHint(const std::string& hint) const& {
+  return View(*this).accessibilityHint(hint);
 }
-View View::accessibilityElement(const std::string& children) const {
-  return modifier("accessibilityElement", args::Name{children});
+View View::accessibilityHint(const std::string& hint) && {
+  return std::move(*this).modifier("accessibilityHint", args::Name{hint});
 }
-View View::accessibilityAddTraits(const std::string& traits) const {
-  return modifier("accessibilityAddTraits", args::Name{traits});
+View View::accessibilityValue(const std::string& value) const& {
+  return View(*this).accessibilityValue(value);
+}
+View View::accessibilityValue(const std::string& value) && {
+  return std::move(*this).modifier("accessibilityValue", args::Name{value});
+}
+View View::accessibilityHidden(bool on) const& { return View(*this).accessibilityHidden(on); }
+View View::accessibilityHidden(bool on) && {
+  return std::move(*this).modifier("accessibilityHidden", args::Flag{on});
+}
+View View::accessibilityElement(const std::string& children) const& {
+  return View(*this).accessibilityElement(children);
+}
+View View::accessibilityElement(const std::string& children) && {
+  return std::move(*this).modifier("accessibilityElement", args::Name{children});
+}
+View View::accessibilityAddTraits(const std::string& traits) const& {
+  return View(*this).accessibilityAddTraits(traits);
+}
+View View::accessibilityAddTraits(const std::string& traits) && {
+  return std::move(*this).modifier("accessibilityAddTraits", args::Name{traits});
 }
 
 // ---- interaction ----
@@ -123,20 +190,29 @@ View View::onLongPressGesture(std::function<void()> action, double minimumDurati
   });
 }
 
-View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const {
-  return modifier("sensoryFeedback", args::Feedback{toString(feedback), trigger});
+View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const& {
+  return View(*this).sensoryFeedback(feedback, trigger);
+}
+View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) && {
+  return std::move(*this).modifier("sensoryFeedback", args::Feedback{toString(feedback), trigger});
 }
 
-View View::contextMenu(std::vector<View> items) const {
+View View::contextMenu(std::vector<View> items) const& {
+  return View(*this).contextMenu(std::move(items));
+}
+View View::contextMenu(std::vector<View> items) && {
   Modifier m{"contextMenu", args::None{}};
   m.content = std::move(items);
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::swipeActions(std::vector<View> buttons, Edge edge, bool allowsFullSwipe) const {
+View View::swipeActions(std::vector<View> buttons, Edge edge, bool allowsFullSwipe) const& {
+  return View(*this).swipeActions(std::move(buttons), edge, allowsFullSwipe);
+}
+View View::swipeActions(std::vector<View> buttons, Edge edge, bool allowsFullSwipe) && {
   Modifier m{"swipeActions", args::SwipeActions{edge, allowsFullSwipe}};
   m.content = std::move(buttons);
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 View View::onDelete(std::function<void(const std::vector<int>& offsets)> action) const {
@@ -163,10 +239,14 @@ View View::onSubmit(std::function<void()> action) const {
   return modifier(std::move(m));
 }
 
-View View::focused(Binding<bool> isFocused) const {
-  return prop("focused", isFocused.get()).action("focus", [isFocused](const Json& v) {
-    isFocused.set(v.is_boolean() ? v.get<bool>() : true);
-  });
+View View::focused(Binding<bool> isFocused) const& {
+  return View(*this).focused(std::move(isFocused));
+}
+View View::focused(Binding<bool> isFocused) && {
+  return std::move(*this)
+      .prop("focused", isFocused.get())
+      .action("focus",
+              [isFocused](const Json& v) { isFocused.set(v.is_boolean() ? v.get<bool>() : true); });
 }
 
 View View::onGeometryChange(std::function<void(Size)> action) const {
@@ -177,7 +257,8 @@ View View::onGeometryChange(std::function<void(Size)> action) const {
   return modifier(std::move(m));
 }
 
-View View::gesture(const DragGesture& drag) const {
+View View::gesture(const DragGesture& drag) const& { return View(*this).gesture(drag); }
+View View::gesture(const DragGesture& drag) && {
   Modifier m{"gesture", args::Drag{"drag", drag.minimumDistance, "local"}};
   // A drag shorter than the minimum distance is no drag: neither callback hears of it.
   auto recognised = [minimum = drag.minimumDistance](const Json& v, DragValue& out) {
@@ -195,7 +276,7 @@ View View::gesture(const DragGesture& drag) const {
       if (recognised(v, value)) callback(value);
     };
   }
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 // ---- lifecycle ----
@@ -220,10 +301,13 @@ View View::onChangeJson(const Json& value,
   return modifier(std::move(m));
 }
 
-View View::task(const Json& key, TaskBody body) const {
+View View::task(const Json& key, TaskBody body) const& {
+  return View(*this).task(key, std::move(body));
+}
+View View::task(const Json& key, TaskBody body) && {
   Modifier m{"task", args::Value{key}};
   m.task = std::move(body);
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 View View::onTimer(double interval, std::function<void()> action) const {
@@ -234,16 +318,24 @@ View View::onTimer(double interval, std::function<void()> action) const {
 
 // ---- animation ----
 
-View View::animation(std::optional<Animation> animation, const Json& value) const {
-  return modifier("animation", args::Animated{animation ? animation->json() : Json(), value});
+View View::animation(std::optional<Animation> animation, const Json& value) const& {
+  return View(*this).animation(std::move(animation), value);
+}
+View View::animation(std::optional<Animation> animation, const Json& value) && {
+  return std::move(*this).modifier("animation",
+                                   args::Animated{animation ? animation->json() : Json(), value});
 }
 
-View View::transition(const Transition& t) const {
-  return modifier("transition", args::Value{t.json()});
+View View::transition(const Transition& t) const& { return View(*this).transition(t); }
+View View::transition(const Transition& t) && {
+  return std::move(*this).modifier("transition", args::Value{t.json()});
 }
 
-View View::contentTransition(const Transition& t) const {
-  return modifier("contentTransition", args::Value{t.json()});
+View View::contentTransition(const Transition& t) const& {
+  return View(*this).contentTransition(t);
+}
+View View::contentTransition(const Transition& t) && {
+  return std::move(*this).modifier("contentTransition", args::Value{t.json()});
 }
 
 }  // namespace platform::ui

@@ -82,53 +82,82 @@ View shareSheetContent(Binding<bool> isPresented, const std::string& contents,
 
 }  // namespace
 
-View View::navigationTitle(const std::string& title) const {
-  return modifier("navigationTitle", args::Name{title});
+View View::navigationTitle(const std::string& title) const& {
+  return View(*this).navigationTitle(title);
 }
-View View::navigationBarTitleDisplayMode(const std::string& mode) const {
-  return modifier("navigationBarTitleDisplayMode", args::Name{mode});
+View View::navigationTitle(const std::string& title) && {
+  return std::move(*this).modifier("navigationTitle", args::Name{title});
 }
-View View::navigationBarHidden(bool on) const {
-  return modifier("navigationBarHidden", args::Flag{on});
+View View::navigationBarTitleDisplayMode(const std::string& mode) const& {
+  return View(*this).navigationBarTitleDisplayMode(mode);
 }
-View View::navigationBarBackButtonHidden(bool on) const {
-  return modifier("navigationBarBackButtonHidden", args::Flag{on});
+View View::navigationBarTitleDisplayMode(const std::string& mode) && {
+  return std::move(*this).modifier("navigationBarTitleDisplayMode", args::Name{mode});
+}
+View View::navigationBarHidden(bool on) const& { return View(*this).navigationBarHidden(on); }
+View View::navigationBarHidden(bool on) && {
+  return std::move(*this).modifier("navigationBarHidden", args::Flag{on});
+}
+View View::navigationBarBackButtonHidden(bool on) const& {
+  return View(*this).navigationBarBackButtonHidden(on);
+}
+View View::navigationBarBackButtonHidden(bool on) && {
+  return std::move(*this).modifier("navigationBarBackButtonHidden", args::Flag{on});
 }
 
-View View::toolbar(std::vector<View> items) const {
+View View::toolbar(std::vector<View> items) const& { return View(*this).toolbar(std::move(items)); }
+View View::toolbar(std::vector<View> items) && {
   Modifier m{"toolbar", args::None{}};
   m.content = std::move(items);
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 View View::navigationDestination(Binding<bool> isPresented,
-                                 std::function<View()> destination) const {
+                                 std::function<View()> destination) const& {
+  return View(*this).navigationDestination(std::move(isPresented), std::move(destination));
+}
+View View::navigationDestination(Binding<bool> isPresented, std::function<View()> destination) && {
   bool shown = isPresented.get();
   Modifier m{"navigationDestination", args::Flag{shown}};
   if (shown && destination) m.content.push_back(destination());
   m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 View View::presentation(const std::string& kind, Binding<bool> isPresented,
-                        std::function<View()> content, std::function<void()> onDismiss) const {
+                        std::function<View()> content, std::function<void()> onDismiss) const& {
+  return View(*this).presentation(kind, std::move(isPresented), std::move(content),
+                                  std::move(onDismiss));
+}
+View View::presentation(const std::string& kind, Binding<bool> isPresented,
+                        std::function<View()> content, std::function<void()> onDismiss) && {
   bool shown = isPresented.get() && content;
   Modifier m{"presentation", args::Presentation{kind, shown}};
   if (shown) m.content.push_back(content());
   m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
   if (onDismiss) m.actions["onDismiss"] = [onDismiss](const Json&) { onDismiss(); };
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
 View View::sheet(Binding<bool> isPresented, std::function<View()> content,
-                 std::function<void()> onDismiss) const {
-  return presentation("Sheet", std::move(isPresented), std::move(content), std::move(onDismiss));
+                 std::function<void()> onDismiss) const& {
+  return View(*this).sheet(std::move(isPresented), std::move(content), std::move(onDismiss));
+}
+View View::sheet(Binding<bool> isPresented, std::function<View()> content,
+                 std::function<void()> onDismiss) && {
+  return std::move(*this).presentation("Sheet", std::move(isPresented), std::move(content),
+                                       std::move(onDismiss));
 }
 
 View View::fullScreenCover(Binding<bool> isPresented, std::function<View()> content,
-                           std::function<void()> onDismiss) const {
-  return presentation("FullScreenCover", std::move(isPresented), std::move(content),
-                      std::move(onDismiss));
+                           std::function<void()> onDismiss) const& {
+  return View(*this).fullScreenCover(std::move(isPresented), std::move(content),
+                                     std::move(onDismiss));
+}
+View View::fullScreenCover(Binding<bool> isPresented, std::function<View()> content,
+                           std::function<void()> onDismiss) && {
+  return std::move(*this).presentation("FullScreenCover", std::move(isPresented),
+                                       std::move(content), std::move(onDismiss));
 }
 
 namespace {
@@ -155,7 +184,11 @@ View dialogContent(const std::string& kind, const std::string& title,
 }  // namespace
 
 View View::alert(const std::string& title, Binding<bool> isPresented, std::vector<View> actions,
-                 std::optional<std::string> message) const {
+                 std::optional<std::string> message) const& {
+  return View(*this).alert(title, std::move(isPresented), std::move(actions), std::move(message));
+}
+View View::alert(const std::string& title, Binding<bool> isPresented, std::vector<View> actions,
+                 std::optional<std::string> message) && {
   // Without buttons the platform shows a single "OK".
   if (actions.empty())
     actions.push_back(View("Button", Json{{"label", "OK"}, {"role", "cancel"}},
@@ -163,60 +196,94 @@ View View::alert(const std::string& title, Binding<bool> isPresented, std::vecto
   auto content = [=] {
     return dialogContent("AlertContent", title, message, closingAfterTap(actions, isPresented));
   };
-  return presentation("Alert", isPresented, content, nullptr);
+  return std::move(*this).presentation("Alert", isPresented, content, nullptr);
 }
 
 View View::confirmationDialog(const std::string& title, Binding<bool> isPresented,
                               std::vector<View> actions, std::optional<std::string> message,
-                              Visibility titleVisibility) const {
+                              Visibility titleVisibility) const& {
+  return View(*this).confirmationDialog(title, std::move(isPresented), std::move(actions),
+                                        std::move(message), titleVisibility);
+}
+View View::confirmationDialog(const std::string& title, Binding<bool> isPresented,
+                              std::vector<View> actions, std::optional<std::string> message,
+                              Visibility titleVisibility) && {
   auto content = [=] {
     return dialogContent("DialogContent", title, message, closingAfterTap(actions, isPresented))
         .prop("titleVisibility", toString(titleVisibility));
   };
-  return presentation("ConfirmationDialog", isPresented, content, nullptr);
+  return std::move(*this).presentation("ConfirmationDialog", isPresented, content, nullptr);
 }
 
 View View::fileExporter(Binding<bool> isPresented, const std::string& contents,
                         const std::string& contentType, const std::string& defaultFilename,
-                        std::function<void(const std::string& result)> onCompletion) const {
+                        std::function<void(const std::string& result)> onCompletion) const& {
+  return View(*this).fileExporter(std::move(isPresented), contents, contentType, defaultFilename,
+                                  std::move(onCompletion));
+}
+View View::fileExporter(Binding<bool> isPresented, const std::string& contents,
+                        const std::string& contentType, const std::string& defaultFilename,
+                        std::function<void(const std::string& result)> onCompletion) && {
   auto content = [=] {
     return shareSheetContent(isPresented, contents, contentType, defaultFilename, std::nullopt,
                              onCompletion);
   };
-  return presentation("FileExporter", isPresented, content, nullptr);
+  return std::move(*this).presentation("FileExporter", isPresented, content, nullptr);
 }
 
 View View::shareSheet(Binding<bool> isPresented, const std::string& contents,
                       const std::string& contentType, const std::string& filename,
-                      std::optional<std::string> title) const {
+                      std::optional<std::string> title) const& {
+  return View(*this).shareSheet(std::move(isPresented), contents, contentType, filename,
+                                std::move(title));
+}
+View View::shareSheet(Binding<bool> isPresented, const std::string& contents,
+                      const std::string& contentType, const std::string& filename,
+                      std::optional<std::string> title) && {
   auto content = [=] {
     return shareSheetContent(isPresented, contents, contentType, filename, title, nullptr);
   };
-  return presentation("FileExporter", isPresented, content, nullptr);
+  return std::move(*this).presentation("FileExporter", isPresented, content, nullptr);
 }
 
 View View::presentationDetents(std::vector<Detent> detents,
-                               std::optional<Binding<Detent>> selection) const {
+                               std::optional<Binding<Detent>> selection) const& {
+  return View(*this).presentationDetents(std::move(detents), std::move(selection));
+}
+View View::presentationDetents(std::vector<Detent> detents,
+                               std::optional<Binding<Detent>> selection) && {
   Modifier m{"presentationDetents",
              args::Detents{std::move(detents),
                            selection ? std::optional(selection->get()) : std::nullopt}};
   if (selection) {
     m.actions["selectDetent"] = [selection](const Json& v) { selection->set(detentFromJson(v)); };
   }
-  return modifier(std::move(m));
+  return std::move(*this).modifier(std::move(m));
 }
 
-View View::presentationDragIndicator(Visibility v) const {
-  return modifier("presentationDragIndicator", args::Name{toString(v)});
+View View::presentationDragIndicator(Visibility v) const& {
+  return View(*this).presentationDragIndicator(v);
 }
-View View::presentationBackground(const ShapeStyle& style) const {
-  return modifier("presentationBackground", args::Style{style.shared()});
+View View::presentationDragIndicator(Visibility v) && {
+  return std::move(*this).modifier("presentationDragIndicator", args::Name{toString(v)});
 }
-View View::presentationCornerRadius(double radius) const {
-  return modifier("presentationCornerRadius", args::Number{radius});
+View View::presentationBackground(const ShapeStyle& style) const& {
+  return View(*this).presentationBackground(style);
 }
-View View::interactiveDismissDisabled(bool on) const {
-  return modifier("interactiveDismissDisabled", args::Flag{on});
+View View::presentationBackground(const ShapeStyle& style) && {
+  return std::move(*this).modifier("presentationBackground", args::Style{style.shared()});
+}
+View View::presentationCornerRadius(double radius) const& {
+  return View(*this).presentationCornerRadius(radius);
+}
+View View::presentationCornerRadius(double radius) && {
+  return std::move(*this).modifier("presentationCornerRadius", args::Number{radius});
+}
+View View::interactiveDismissDisabled(bool on) const& {
+  return View(*this).interactiveDismissDisabled(on);
+}
+View View::interactiveDismissDisabled(bool on) && {
+  return std::move(*this).modifier("interactiveDismissDisabled", args::Flag{on});
 }
 
 }  // namespace platform::ui

@@ -27,6 +27,49 @@ TEST_F(SharedValuesTest, AViewMadeFromAnotherLeavesTheOtherAsItWas) {
   EXPECT_EQ(marked.modifiers().size(), 1u);
 }
 
+// A chain of modifiers on a temporary view changes that view in place: a row of a long list is
+// a chain of a dozen, and copying the view at each step was most of what building it cost.
+TEST_F(SharedValuesTest, AChainOfModifiersOnATemporaryChangesItInPlace) {
+  View text = Text("Profile");
+  const ViewData* made = &text.data();
+  const View chained = std::move(text)
+                           .font(Font::headline())
+                           .foreground(Color::secondary())
+                           .padding(12)
+                           .identifier("row")
+                           .prop("badge", 3)
+                           .action("tap", [](const Json&) {});
+  EXPECT_EQ(&chained.data(), made);
+  ASSERT_EQ(chained.modifiers().size(), 4u);
+  EXPECT_EQ(chained.modifiers()[0].name, "font");
+  EXPECT_EQ(chained.modifiers()[3].name, "accessibilityIdentifier");
+  EXPECT_EQ(chained.props().value("badge", 0), 3);
+  EXPECT_TRUE(chained.data().actions.count("tap"));
+
+  // A temporary that shares its data with a kept view still leaves the kept one as it was.
+  const View kept = Text("Kept").padding(4);
+  const View changed = View(kept).fontWeight(Weight::bold).prop("badge", 1);
+  EXPECT_NE(&changed.data(), &kept.data());
+  ASSERT_EQ(kept.modifiers().size(), 1u);
+  EXPECT_FALSE(kept.props().contains("badge"));
+  EXPECT_EQ(changed.modifiers().size(), 2u);
+}
+
+// A list or dictionary handed over whole is kept, not copied, by the property made from it.
+TEST_F(SharedValuesTest, APropertyKeepsTheListHandedToIt) {
+  Json runs = Json::array({Json{{"text", "Blocks 12 apps"}}, Json{{"text", "Details"}}});
+  const Json* first = &runs[0];
+  const PropValue value(std::move(runs));
+  ASSERT_TRUE(value.isNested());
+  EXPECT_EQ(&value.nested()[0], first);
+  EXPECT_EQ(value.nested()[1]["text"], "Details");
+
+  // A text handed over is a text, and a number is a number, as from a kept JSON value.
+  EXPECT_EQ(PropValue(Json("Work")).string(), "Work");
+  EXPECT_EQ(PropValue(Json(3)).as<int>(0), 3);
+  EXPECT_TRUE(PropValue(Json()).isNull());
+}
+
 TEST_F(SharedValuesTest, AChangedCopyOfPropertiesDetachesFromTheOthers) {
   Props original{{"text", "Profile"}};
   Props copy = original;
