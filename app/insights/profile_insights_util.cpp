@@ -3,40 +3,81 @@
 #include <algorithm>
 
 #include "core/model/blocked_profile_session.h"
+#include "core/model/persisted_value.h"
+#include "platform/data/model_context.h"
 
 namespace murvi {
+
+using platform::foundation::Date;
+
+namespace {
+
+// The figures as the sessions are added, one at a time.
+struct MetricsTally {
+  std::optional<Date> start;
+  std::optional<Date> end;
+  ProfileInsightsMetrics m;
+
+  void add(Date startTime, std::optional<Date> ended, double breakTime) {
+    if (!ended) return;
+    if (start && startTime < *start) return;
+    if (end && *ended > *end) return;
+    const double focus = ended->timeIntervalSince(startTime);
+    m.totalFocusTime += focus;
+    m.longestSessionDuration = std::max(m.longestSessionDuration.value_or(focus), focus);
+    m.shortestSessionDuration = std::min(m.shortestSessionDuration.value_or(focus), focus);
+    ++m.totalCompletedSessions;
+    if (breakTime > 0) {
+      m.totalBreakTime += breakTime;
+      ++m.sessionsWithBreaks;
+    }
+  }
+
+  ProfileInsightsMetrics finish() {
+    if (m.totalCompletedSessions > 0)
+      m.averageSessionDuration = m.totalFocusTime / m.totalCompletedSessions;
+    m.totalBreaksTaken = m.sessionsWithBreaks;
+    if (m.sessionsWithBreaks > 0) m.averageBreakDuration = m.totalBreakTime / m.sessionsWithBreaks;
+    m.sessionsWithoutBreaks = m.totalCompletedSessions - m.sessionsWithBreaks;
+    return m;
+  }
+};
+
+}  // namespace
 
 ProfileInsightsUtil::ProfileInsightsUtil(BlockedProfiles::Ptr profile)
     : metrics(this, profile ? computeMetrics(*profile, std::nullopt, std::nullopt)
                             : ProfileInsightsMetrics{}),
       profile(std::move(profile)) {}
 
-ProfileInsightsMetrics ProfileInsightsUtil::computeMetrics(
-    const BlockedProfiles& profile, std::optional<platform::foundation::Date> start,
-    std::optional<platform::foundation::Date> end) {
-  ProfileInsightsMetrics m;
-  for (const auto& session : profile.sessions()) {
-    const auto ended = session->endTime();
-    if (!ended) continue;
-    if (start && session->startTime() < *start) continue;
-    if (end && *ended > *end) continue;
-    const double focus = ended->timeIntervalSince(session->startTime());
-    m.totalFocusTime += focus;
-    m.longestSessionDuration = std::max(m.longestSessionDuration.value_or(focus), focus);
-    m.shortestSessionDuration = std::min(m.shortestSessionDuration.value_or(focus), focus);
-    ++m.totalCompletedSessions;
-    const double breakTime = session->totalBreakDuration();
-    if (breakTime > 0) {
-      m.totalBreakTime += breakTime;
-      ++m.sessionsWithBreaks;
-    }
+ProfileInsightsMetrics ProfileInsightsUtil::computeMetrics(const BlockedProfiles& profile,
+                                                           std::optional<Date> start,
+                                                           std::optional<Date> end) {
+  MetricsTally tally{start, end, {}};
+  auto* context = profile.modelContext();
+  // Years of sessions are read as stored values, in the order a fetch of the profile's
+  // sessions gives them, rather than made into objects the figures throw away. Unsaved
+  // changes are in the objects only, so a context holding some is read through them.
+  if (context && !context->hasChanges()) {
+    using S = BlockedProfileSession;
+    namespace p = persisted;
+    context->forEachSavedRow(S::entityDescription().name,
+                             platform::data::Predicate::equal(
+                                 S::kBlockedProfile, profile.storedValue(BlockedProfiles::kId)),
+                             {S::kStartTime, S::kEndTime, S::kUsedBreakDurationInSeconds,
+                              S::kBreakStartTime, S::kBreakEndTime},
+                             [&tally](const std::vector<platform::data::StoredValue>& v) {
+                               const auto ended = p::toOptionalDate(v[1]);
+                               tally.add(
+                                   p::toDate(v[0]), ended,
+                                   S::totalBreakDuration(p::toDouble(v[2]), p::toOptionalDate(v[3]),
+                                                         p::toOptionalDate(v[4]), ended));
+                             });
+    return tally.finish();
   }
-  if (m.totalCompletedSessions > 0)
-    m.averageSessionDuration = m.totalFocusTime / m.totalCompletedSessions;
-  m.totalBreaksTaken = m.sessionsWithBreaks;
-  if (m.sessionsWithBreaks > 0) m.averageBreakDuration = m.totalBreakTime / m.sessionsWithBreaks;
-  m.sessionsWithoutBreaks = m.totalCompletedSessions - m.sessionsWithBreaks;
-  return m;
+  for (const auto& session : profile.sessions())
+    tally.add(session->startTime(), session->endTime(), session->totalBreakDuration());
+  return tally.finish();
 }
 
 }  // namespace murvi

@@ -188,12 +188,18 @@ double BlockedProfileSession::usedBreakDuration(Date date) const {
 }
 
 double BlockedProfileSession::totalBreakDuration() const {
-  double used = std::max(usedBreakDurationInSeconds(), 0.0);
-  auto start = breakStartTime();
-  if (!start) return used;
-  if (auto end = breakEndTime())
-    return std::max(used, std::max(end->timeIntervalSince(*start), 0.0));
-  if (auto ended = endTime()) return used + std::max(ended->timeIntervalSince(*start), 0.0);
+  return totalBreakDuration(usedBreakDurationInSeconds(), breakStartTime(), breakEndTime(),
+                            endTime());
+}
+
+double BlockedProfileSession::totalBreakDuration(double usedBreakDurationInSeconds,
+                                                 std::optional<Date> breakStart,
+                                                 std::optional<Date> breakEnd,
+                                                 std::optional<Date> end) {
+  double used = std::max(usedBreakDurationInSeconds, 0.0);
+  if (!breakStart) return used;
+  if (breakEnd) return std::max(used, std::max(breakEnd->timeIntervalSince(*breakStart), 0.0));
+  if (end) return used + std::max(end->timeIntervalSince(*breakStart), 0.0);
   return used;
 }
 

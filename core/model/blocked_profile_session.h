@@ -82,6 +82,10 @@ class BlockedProfileSession : public platform::data::PersistentModel {
   double singleBreakDuration(Date date) const;
   double usedBreakDuration(Date date) const;
   double totalBreakDuration() const;
+  // The same of a session given by its stored fields, for figures read without the object.
+  static double totalBreakDuration(double usedBreakDurationInSeconds,
+                                   std::optional<Date> breakStart, std::optional<Date> breakEnd,
+                                   std::optional<Date> end);
   SharedData::SessionSnapshot snapshot() const;
 
   // Changes of the running session, on the model and on the app group's running session. None

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/data/model_container.h"
 #include "platform/data/model_error.h"
@@ -445,6 +446,42 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchFromStore(
     throw ModelError(std::string("The store could not be read: ") + e.what());
   }
   return candidates;
+}
+
+void ModelContext::forEachSavedRow(
+    const std::string& entityName, const Predicate& predicate,
+    const std::vector<std::size_t>& properties,
+    const std::function<void(const std::vector<StoredValue>&)>& row) {
+  const auto& description = container_.schema().entity(entityName).description;
+  const auto& columns = container_.storedColumns(entityName);
+  std::string where;
+  std::vector<StoredValue> bindings;
+  if (!predicate.appendSql(description, where, bindings))
+    throw std::logic_error("forEachSavedRow needs a predicate the store can evaluate");
+  // Positions in `properties` of those the store has a column for; the others stay absent.
+  std::vector<std::size_t> read;
+  std::string sql = "SELECT \"_pk\"";
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    if (std::find(columns.begin(), columns.end(), properties[i]) == columns.end()) continue;
+    read.push_back(i);
+    sql += "," + quoted(description.properties.at(properties[i]).name);
+  }
+  sql += " FROM " + quoted(description.name) + " WHERE " + where + " ORDER BY \"_pk\" ASC";
+  std::vector<StoredValue> values(properties.size());
+  try {
+    auto lease = container_.database().cached(sql);
+    auto& statement = *lease;
+    int index = 1;
+    for (const auto& b : bindings) bindValue(statement, index++, b);
+    while (statement.step()) {
+      for (std::size_t c = 0; c < read.size(); ++c)
+        values[read[c]] = readColumn(statement, static_cast<int>(c) + 1,
+                                     description.properties[properties[read[c]]].type);
+      row(values);
+    }
+  } catch (const foundation::SqliteError& e) {
+    throw ModelError(std::string("The store could not be read: ") + e.what());
+  }
 }
 
 std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetch(

@@ -96,6 +96,16 @@ class ModelContext {
                                                       const std::vector<SortDescriptor>& sortBy,
                                                       std::optional<std::size_t> fetchLimit);
 
+  // The stored values of `properties` of every saved row of the entity that matches
+  // `predicate`, in the store's order, handed to `row` one row at a time without making an
+  // object of any: a figure over years of rows costs the rows alone. What is saved only, so a
+  // caller that may hold unsaved changes fetches instead; a property the store has no column
+  // for reads as absent. The predicate must be one the store can evaluate (no `custom`).
+  // Throws ModelError when the store cannot be read.
+  void forEachSavedRow(const std::string& entityName, const Predicate& predicate,
+                       const std::vector<std::size_t>& properties,
+                       const std::function<void(const std::vector<StoredValue>&)>& row);
+
   // Every save of every context of this process.
   static Connection observeDidSave(std::function<void(const DidSaveNotification&)> callback);
 

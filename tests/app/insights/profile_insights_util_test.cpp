@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/data/persistent_model.h"
 #include "tests/app/insights/insights_fixture.h"
 
 namespace murvi {
@@ -60,6 +61,58 @@ TEST_F(ProfileInsightsUtilTest, BoundsKeepSessionsStartedAndEndedInside) {
   EXPECT_EQ(m.totalCompletedSessions, 2);
   EXPECT_DOUBLE_EQ(m.totalFocusTime, 0);
   EXPECT_DOUBLE_EQ(*m.shortestSessionDuration, -3600);
+}
+
+TEST_F(ProfileInsightsUtilTest, SavedHistoryIsMeasuredWithoutMakingASessionObject) {
+  auto profile = addProfile("Work");
+  auto other = addProfile("Study");
+  addSession(profile, at2026(3, 1, 9), at2026(3, 1, 9, 30));
+  // A break still open when the session ended runs to its end: 300 used + 10 minutes.
+  auto openBreak = addSession(profile, at2026(3, 2, 9), at2026(3, 2, 10), 300);
+  openBreak->setBreakStartTime(at2026(3, 2, 9, 50));
+  // A finished break longer than the used seconds counts as itself: 15 minutes.
+  auto finished = addSession(profile, at2026(3, 3, 9), at2026(3, 3, 10, 30), 60);
+  finished->setBreakStartTime(at2026(3, 3, 9, 40));
+  finished->setBreakEndTime(at2026(3, 3, 9, 55));
+  addSession(profile, at2026(3, 5, 9), std::nullopt, 120);  // running
+  addSession(other, at2026(3, 1, 8), at2026(3, 1, 12), 600);
+  context().save();
+
+  int sessionsRead = 0;
+  ProfileInsightsMetrics measured;
+  {
+    platform::data::PersistentModel::AccessScope reads(
+        [&sessionsRead](const platform::data::PersistentModel& model, std::size_t) {
+          if (model.entity().name == "BlockedProfileSession") ++sessionsRead;
+        });
+    measured = ProfileInsightsUtil(profile).metrics.get();
+  }
+  EXPECT_EQ(sessionsRead, 0);
+
+  ProfileInsightsMetrics expected;
+  expected.totalCompletedSessions = 3;
+  expected.totalFocusTime = 10800;
+  expected.totalBreakTime = 1800;
+  expected.averageSessionDuration = 3600;
+  expected.longestSessionDuration = 5400;
+  expected.shortestSessionDuration = 1800;
+  expected.totalBreaksTaken = 2;
+  expected.averageBreakDuration = 900;
+  expected.sessionsWithBreaks = 2;
+  expected.sessionsWithoutBreaks = 1;
+  EXPECT_EQ(measured, expected);
+
+  // Unsaved changes are measured too: a deletion not yet saved leaves the figures at once.
+  context().deleteModel(finished);
+  auto afterDelete = ProfileInsightsUtil::computeMetrics(*profile, std::nullopt, std::nullopt);
+  EXPECT_EQ(afterDelete.totalCompletedSessions, 2);
+  EXPECT_DOUBLE_EQ(afterDelete.totalFocusTime, 5400);
+  EXPECT_DOUBLE_EQ(afterDelete.totalBreakTime, 900);
+  // Bounds apply to saved history as to objects.
+  context().save();
+  auto bounded = ProfileInsightsUtil::computeMetrics(*profile, at2026(3, 2, 0), at2026(3, 4, 0));
+  EXPECT_EQ(bounded.totalCompletedSessions, 1);
+  EXPECT_DOUBLE_EQ(bounded.totalFocusTime, 3600);
 }
 
 }  // namespace

@@ -319,3 +319,48 @@ TEST(ModelContext, AFailedSaveRolledBackLeavesTheObjectsAsStored) {
   EXPECT_EQ(titles(store.context().fetch<Note>()), std::vector<std::string>{"plan"});
   EXPECT_EQ(folder->notes().size(), 1u);
 }
+
+TEST(ModelContext, SavedRowsAreReadInStoreOrderWithoutObjectsOrUnsavedChanges) {
+  Store store;
+  auto work = Folder::make("Work");
+  auto home = Folder::make("Home");
+  store.context().insert(work);
+  store.context().insert(home);
+  auto first = Note::make("first", 100, work);
+  first->setEndedAt(150);
+  Note::make("second", 200, work);
+  Note::make("elsewhere", 300, home);
+  store.context().save();
+  const std::string workId = work->id();
+  store.reopen();
+  auto& context = store.context();
+  auto folders = context.fetch<Folder>({Predicate::equal(Folder::kId, workId), {}, {}});
+  ASSERT_EQ(folders.size(), 1u);
+  Note::make("unsaved", 400, folders[0]);
+
+  std::vector<std::pair<std::string, std::optional<double>>> rows;
+  int objectsRead = 0;
+  {
+    PersistentModel::AccessScope reads(
+        [&objectsRead](const PersistentModel&, std::size_t) { ++objectsRead; });
+    context.forEachSavedRow("Note", Predicate::equal(Note::kFolder, workId),
+                            {Note::kTitle, Note::kEndedAt}, [&rows](const auto& values) {
+                              const auto* ended = std::get_if<double>(&values[1]);
+                              rows.emplace_back(
+                                  std::get<std::string>(values[0]),
+                                  ended ? std::optional<double>(*ended) : std::nullopt);
+                            });
+  }
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::optional<double>>>{
+                      {"first", 150.0}, {"second", std::nullopt}}));
+  EXPECT_EQ(objectsRead, 0);
+  EXPECT_THROW(context.forEachSavedRow(
+                   "Note", Predicate::custom([](const PersistentModel&) { return true; }),
+                   {Note::kTitle}, [](const auto&) {}),
+               std::logic_error);
+  // A store that cannot be read says so.
+  store.container->database().exec("DROP TABLE \"Note\"");
+  EXPECT_THROW(context.forEachSavedRow("Note", Predicate::notNull(Note::kTitle), {Note::kTitle},
+                                       [](const auto&) {}),
+               ModelError);
+}
