@@ -55,8 +55,8 @@ ProfileInsightsMetrics ProfileInsightsUtil::computeMetrics(const BlockedProfiles
                                                            std::optional<Date> end) {
   MetricsTally tally{start, end, {}};
   auto* context = profile.modelContext();
-  // Years of sessions are read as stored values, in the order a fetch of the profile's
-  // sessions gives them, rather than made into objects the figures throw away. Unsaved
+  // Years of sessions are read as stored values rather than made into objects the figures
+  // throw away; the figures do not depend on the order the rows come in. Unsaved
   // changes are in the objects only, so a context holding some is read through them.
   if (context && !context->hasChanges()) {
     using S = BlockedProfileSession;

@@ -466,7 +466,9 @@ void ModelContext::forEachSavedRow(
     read.push_back(i);
     sql += "," + quoted(description.properties.at(properties[i]).name);
   }
-  sql += " FROM " + quoted(description.name) + " WHERE " + where + " ORDER BY \"_pk\" ASC";
+  // In no asked order, so that the store walks whichever index serves the predicate (a
+  // profile's rows among a store of many) rather than every row in the order of the table.
+  sql += " FROM " + quoted(description.name) + " WHERE " + where;
   std::vector<StoredValue> values(properties.size());
   try {
     auto lease = container_.database().cached(sql);

@@ -97,7 +97,7 @@ class ModelContext {
                                                       std::optional<std::size_t> fetchLimit);
 
   // The stored values of `properties` of every saved row of the entity that matches
-  // `predicate`, in the store's order, handed to `row` one row at a time without making an
+  // `predicate`, in an order the store chooses, handed to `row` one row at a time without making an
   // object of any: a figure over years of rows costs the rows alone. What is saved only, so a
   // caller that may hold unsaved changes fetches instead; a property the store has no column
   // for reads as absent. The predicate must be one the store can evaluate (no `custom`).
