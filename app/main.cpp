@@ -114,8 +114,6 @@ int run(int argc, char** argv) {
     failure = error.what();
   }
 
-  murvi::MurviApp::connectModelHooks();
-
   // The system services the program asks of the host, and its answers to the host's questions.
   app::HostConnection host;
   connectSystemServices(host);

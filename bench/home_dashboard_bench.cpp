@@ -55,7 +55,6 @@ struct SeededDevice {
   explicit SeededDevice(int profiles, int yearsOfHistory = 0) {
     foundation::RunLoop::main().reset();
     platform::app::Application::shared().reset();
-    murvi::MurviApp::connectModelHooks();
     platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
     auto container = murvi::openModelContainer();
     for (int i = 0; i < profiles; ++i) {

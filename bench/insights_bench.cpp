@@ -138,7 +138,6 @@ struct InsightsProgram {
   InsightsProgram() {
     platform::foundation::RunLoop::main().reset();
     platform::app::Application::shared().reset();
-    murvi::MurviApp::connectModelHooks();
     platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
   }
   ~InsightsProgram() {

@@ -24,8 +24,8 @@ namespace protocol = platform::app::protocol;
 namespace ui = platform::ui;
 using platform::foundation::Json;
 
-void MurviApp::connectModelHooks() {
-  auto& hooks = ModelHooks::shared();
+void MurviApp::connectModelHooks(platform::data::ModelContainer& container) {
+  ModelHooks hooks;
   hooks.removeScheduleTimerActivity = [](const BlockedProfiles& profile) {
     DeviceActivityCenterUtil::removeScheduleTimerActivity(profile);
   };
@@ -41,9 +41,12 @@ void MurviApp::connectModelHooks() {
     strategy.onSessionStopped(nullptr, false);
   };
   hooks.sessionEnded = runSessionEndedHook;
+  ModelHooks::install(container, std::move(hooks));
 }
 
 MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
+  // Before anything of the app can end a session or delete a profile.
+  connectModelHooks(context_.container());
   // Before any request can be submitted; a second registration in the process is refused and
   // changes nothing. Ignored: the result, as on the phone.
   TimersUtil::registerBackgroundTask();

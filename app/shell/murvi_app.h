@@ -36,9 +36,10 @@ class MurviApp {
   MurviApp(const MurviApp&) = delete;
   MurviApp& operator=(const MurviApp&) = delete;
 
-  // Connects the profile operations of the models to the enforcement layer and the session
-  // controller (once per process, before the store is used).
-  static void connectModelHooks();
+  // Connects the profile operations of the models stored in `container` to the enforcement
+  // layer and the session controller. The app does so for its context's container when it is
+  // created; what works with a store without the app calls it itself.
+  static void connectModelHooks(platform::data::ModelContainer& container);
 
   platform::ui::Runtime& runtime() { return *runtime_; }
   NavigationManager& navigationManager() { return navigation_; }

@@ -250,7 +250,7 @@ void BlockedProfileSession::endSession() {
   const Date end = std::max(Clock::now(), startTime());
   auto profile = blockedProfile();
   auto sessionSnapshot = snapshot();
-  auto& ended = ModelHooks::shared().sessionEnded;
+  auto& ended = ModelHooks::of(modelContext()).sessionEnded;
   if (profile && ended) {
     auto profileSnapshot = profile->snapshot();
     ended({profileSnapshot.blockingStrategyId, profileSnapshot.strategyData, sessionSnapshot.id,

@@ -103,16 +103,16 @@ void BlockedProfiles::deleteProfile(const Ptr& profile, ModelContext& context,
     }
   }
   for (auto& session : profile->sessions()) context.deleteModel(session);
-  PendingDeletionEffects::shared().add(context, *profile, [profile, endedRunningSession] {
-    // A deletion taken back (the context rolled back) leaves the profile as it was.
-    if (!profile->isDeleted()) return;
-    removeSnapshot(*profile);
-    auto& hooks = ModelHooks::shared();
-    if (hooks.removeScheduleTimerActivity) hooks.removeScheduleTimerActivity(*profile);
-    if (endedRunningSession && hooks.liftRunningSessionEffects) {
-      hooks.liftRunningSessionEffects(*profile);
-    }
-  });
+  PendingDeletionEffects::shared().add(
+      context, *profile, [profile, endedRunningSession, hooks = ModelHooks::of(&context)] {
+        // A deletion taken back (the context rolled back) leaves the profile as it was.
+        if (!profile->isDeleted()) return;
+        removeSnapshot(*profile);
+        if (hooks.removeScheduleTimerActivity) hooks.removeScheduleTimerActivity(*profile);
+        if (endedRunningSession && hooks.liftRunningSessionEffects) {
+          hooks.liftRunningSessionEffects(*profile);
+        }
+      });
   context.deleteModel(profile);
 }
 

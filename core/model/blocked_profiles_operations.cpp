@@ -131,7 +131,7 @@ bool BlockedProfiles::supportsHardMode() const {
 bool BlockedProfiles::isScheduleOutOfSync() const {
   auto s = schedule();
   if (!s || s->days.empty()) return false;
-  auto& hook = ModelHooks::shared().hasActiveScheduleTimerActivity;
+  auto& hook = ModelHooks::of(modelContext()).hasActiveScheduleTimerActivity;
   return hook && !hook(*this);
 }
 

@@ -1,12 +1,19 @@
 #pragma once
 // What the models need of the enforcement layer: the device-activity registry, the restriction
-// store and the session end hook. The main program connects these to core/enforcement when it
-// starts; core/model reaches it only through these hooks, so the models stay testable on their own.
-// A hook left empty does nothing (and a schedule then counts as registered).
+// store and the session end hook. The main program gives its store's container these hooks when
+// it starts; core/model reaches them only through the container of a model's context, so the
+// models stay testable on their own and each container (each test's too) carries its own.
+// A hook left empty does nothing (and a schedule then counts as registered), as do the hooks of
+// a model in no context or of a container given none.
 
 #include <functional>
 
 #include "core/model/blocking_session_lifecycle_context.h"
+
+namespace platform::data {
+class ModelContainer;
+class ModelContext;
+}  // namespace platform::data
 
 namespace murvi {
 
@@ -25,8 +32,10 @@ struct ModelHooks {
   // grants). Runs before the session's end is recorded and must not throw.
   std::function<void(const BlockingSessionLifecycleContext&)> sessionEnded;
 
-  // The process's hooks. Tests replace them and put them back.
-  static ModelHooks& shared();
+  // Gives the models of every context of `container` these hooks, in place of any given before.
+  static void install(platform::data::ModelContainer& container, ModelHooks hooks);
+  // The hooks of the container `context` belongs to; empty ones for no context.
+  static const ModelHooks& of(const platform::data::ModelContext* context);
 };
 
 }  // namespace murvi

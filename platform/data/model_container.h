@@ -5,6 +5,7 @@
 // one without losing data. Opening read-only (the widget extension) changes nothing in the file
 // and reads the columns the store has, giving defaults for the rest.
 
+#include <any>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,6 +53,17 @@ class ModelContainer {
   // fewer in an older store opened read-only). Empty when the store has no table for it.
   const std::vector<std::size_t>& storedColumns(const std::string& entityName) const;
 
+  // What the program that opened the container gives the models stored in it to call back into
+  // (services beyond the store). The container only keeps it: each container carries its own,
+  // so two containers of one process never see each other's. Given before the container is
+  // shared with other threads.
+  void setServices(std::any services) { services_ = std::move(services); }
+  // The services given, when they are a T; null otherwise.
+  template <class T>
+  const T* services() const {
+    return std::any_cast<T>(&services_);
+  }
+
  private:
   void create(const std::filesystem::path& path);
   void migrate();
@@ -63,6 +75,7 @@ class ModelContainer {
   int storedVersion_ = 0;
   std::unordered_map<std::string, std::vector<std::size_t>> storedColumns_;
   std::unique_ptr<ModelContext> mainContext_;
+  std::any services_;
 };
 
 }  // namespace platform::data

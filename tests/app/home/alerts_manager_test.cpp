@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "core/model/model_hooks.h"
+#include "core/model/model_schema.h"
 #include "platform/foundation/device_directory.h"
 #include "tests/support/profile_builder.h"
 
@@ -18,25 +20,27 @@ using platform::app::AuthorizationStatus;
 class AlertsManagerTest : public ::testing::Test {
  protected:
   foundation::ScopedDeviceDirectory device;
-  ModelHooks savedHooks = ModelHooks::shared();
+  std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
   std::set<foundation::UUID> monitored;
   AlertsManager manager;  // a fresh one per case; the shared one lives for the process
 
   void SetUp() override {
-    ModelHooks::shared().hasActiveScheduleTimerActivity = [this](const BlockedProfiles& p) {
+    ModelHooks hooks;
+    hooks.hasActiveScheduleTimerActivity = [this](const BlockedProfiles& p) {
       return monitored.count(p.id()) > 0;
     };
+    ModelHooks::install(*container, hooks);
   }
-  void TearDown() override { ModelHooks::shared() = savedHooks; }
 
-  // No days: no schedule at all.
-  static BlockedProfiles::Ptr profile(const std::string& name,
-                                      std::optional<std::vector<Weekday>> days) {
-    return test::makeProfile(name, [&](auto& in) {
+  // No days: no schedule at all. In the store, as the home screen lists them.
+  BlockedProfiles::Ptr profile(const std::string& name, std::optional<std::vector<Weekday>> days) {
+    auto made = test::makeProfile(name, [&](auto& in) {
       in.blockingStrategyId.clear();
       in.askForStartSettings = true;
       if (days) in.schedule = BlockedProfileSchedule{*days, 9, 0, 17, 0};
     });
+    container->mainContext().insert(made);
+    return made;
   }
 
   std::vector<std::string> ids() const {

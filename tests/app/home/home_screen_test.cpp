@@ -40,7 +40,6 @@ class HomeScreen : public ScreenFixture {
 
   void SetUp() override {
     ScreenFixture::SetUp();
-    MurviApp::connectModelHooks();
     AuthorizationCenter::setStatus(AuthorizationStatus::approved);
   }
   void TearDown() override {

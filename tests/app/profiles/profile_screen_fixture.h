@@ -44,8 +44,8 @@ class ProfileScreenTest : public DeviceFixture {
 
   void SetUp() override {
     DeviceFixture::SetUp();
-    MurviApp::connectModelHooks();
     container = openModelContainer();
+    MurviApp::connectModelHooks(*container);
   }
   void TearDown() override {
     // Whatever the test left on screen still draws on the page.

@@ -51,7 +51,6 @@ class HomeViewTest : public ScreenFixture {
 
   void SetUp() override {
     ScreenFixture::SetUp();
-    MurviApp::connectModelHooks();
     // Access granted: the introduction closes as soon as the home screen has asked.
     AuthorizationCenter::setStatus(AuthorizationStatus::approved);
   }

@@ -8,7 +8,6 @@
 #include "app/shell/murvi_app.h"
 #include "core/enforcement/app_blocker_util.h"
 #include "core/enforcement/device_activity_center_util.h"
-#include "core/model/model_hooks.h"
 #include "core/model/model_schema.h"
 #include "core/strategies/strategy_manager.h"
 #include "platform/foundation/clock.h"
@@ -28,19 +27,17 @@ class ProfileDeletionTest : public ::testing::Test {
  protected:
   foundation::ScopedDeviceDirectory device;
   foundation::ScopedFrozenClock clock{foundation::Date(757850400)};
-  ModelHooks savedHooks = ModelHooks::shared();
   std::unique_ptr<platform::data::ModelContainer> container;
   StrategyManager& strategy = StrategyManager::shared();
 
   void SetUp() override {
     foundation::RunLoop::main().reset();
-    MurviApp::connectModelHooks();
     container = openModelContainer();
+    MurviApp::connectModelHooks(*container);
   }
   void TearDown() override {
     if (strategy.isBlocking()) strategy.stopBlocking(context());
     foundation::RunLoop::main().reset();
-    ModelHooks::shared() = savedHooks;
   }
   platform::data::ModelContext& context() { return container->mainContext(); }
 

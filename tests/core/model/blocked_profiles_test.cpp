@@ -339,12 +339,14 @@ TEST_F(BlockedProfilesTest, DeleteEndsARunningSessionDeletesEverythingAndLiftsIt
   for (auto c : {Case{"running session", true}, Case{"only ended sessions", false}}) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> calls;
-    ModelHooks::shared().removeScheduleTimerActivity = [&](const BlockedProfiles& p) {
+    ModelHooks hooks;
+    hooks.removeScheduleTimerActivity = [&](const BlockedProfiles& p) {
       calls.push_back("schedule " + p.name());
     };
-    ModelHooks::shared().liftRunningSessionEffects = [&](const BlockedProfiles& p) {
+    hooks.liftRunningSessionEffects = [&](const BlockedProfiles& p) {
       calls.push_back("lift " + p.name());
     };
+    ModelHooks::install(*container, hooks);
     auto keep = addProfile("Keep");
     auto doomed = addProfile("Doomed");
     BlockedProfileSession::create("t", doomed, false)->setEndTime(at(9));
@@ -458,9 +460,9 @@ TEST_F(BlockedProfilesTest, HardModeNeedsAStrategyWithoutTimer) {
 
 TEST_F(BlockedProfilesTest, ScheduleIsOutOfSyncOnlyWithDaysAndNoRegisteredActivity) {
   bool registered = false;
-  ModelHooks::shared().hasActiveScheduleTimerActivity = [&](const BlockedProfiles&) {
-    return registered;
-  };
+  ModelHooks hooks;
+  hooks.hasActiveScheduleTimerActivity = [&](const BlockedProfiles&) { return registered; };
+  ModelHooks::install(*container, hooks);
   auto p = addProfile("P");
   EXPECT_FALSE(p->isScheduleOutOfSync()) << "no schedule";
   BlockedProfileSchedule schedule;

@@ -30,12 +30,7 @@ class ModelStoreTest : public DeviceFixture {
  protected:
   ModelStoreTest() : DeviceFixture(at(10), "UTC") {}
   std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
-  ModelHooks savedHooks = ModelHooks::shared();
-
-  ~ModelStoreTest() override {
-    ModelHooks::shared() = savedHooks;
-    foundation::RunLoop::main().reset();
-  }
+  ~ModelStoreTest() override { foundation::RunLoop::main().reset(); }
 
   platform::data::ModelContext& context() { return container->mainContext(); }
 

@@ -13,9 +13,11 @@ using ProfileDeletionEffectsTest = ModelStoreTest;
 
 TEST_F(ProfileDeletionEffectsTest, AFailedSaveKeepsTheSnapshotAndScheduleUntilASaveSucceeds) {
   std::vector<std::string> removed;
-  ModelHooks::shared().removeScheduleTimerActivity = [&](const BlockedProfiles& p) {
+  ModelHooks hooks;
+  hooks.removeScheduleTimerActivity = [&](const BlockedProfiles& p) {
     removed.push_back(p.name());
   };
+  ModelHooks::install(*container, hooks);
   auto doomed = addProfile("Doomed");
   context().save();
   BlockedProfiles::updateSnapshot(*doomed);

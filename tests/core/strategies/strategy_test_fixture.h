@@ -73,7 +73,6 @@ struct Reports {
 class StrategyTest : public DeviceFixture {
  protected:
   std::unique_ptr<platform::data::ModelContainer> container = openModelContainer();
-  ModelHooks savedHooks = ModelHooks::shared();
   std::vector<FakeNFCScanner*> scanners;
   Reports reports;
 
@@ -82,7 +81,9 @@ class StrategyTest : public DeviceFixture {
     // Only explicit saves reach the store, so a test sees which saves a strategy makes.
     context().setAutosaveEnabled(false);
     // As the main program does: a session's end runs the enforcement layer's end hook.
-    ModelHooks::shared().sessionEnded = runSessionEndedHook;
+    ModelHooks hooks;
+    hooks.sessionEnded = runSessionEndedHook;
+    ModelHooks::install(*container, hooks);
     NFCScannerUtil::setFactory([this] {
       auto scanner = std::make_unique<FakeNFCScanner>();
       scanners.push_back(scanner.get());
@@ -91,7 +92,6 @@ class StrategyTest : public DeviceFixture {
   }
   ~StrategyTest() override {
     NFCScannerUtil::setFactory(nullptr);
-    ModelHooks::shared() = savedHooks;
     foundation::RunLoop::main().reset();
   }
 
