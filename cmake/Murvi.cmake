@@ -20,6 +20,12 @@ endmacro()
 # a shared library only for the sections a program keeps.
 find_program(MURVI_LLD NAMES ld.lld)
 
+# Libraries are thin archives: they name their objects instead of copying them, so a one-file
+# change rewrites a few hundred bytes of index, not the whole library (47 MB for the interface
+# layer, two seconds of every rebuild of its tests). The linker reads the objects in place.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qc --thin <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> q --thin <TARGET> <LINK_FLAGS> <OBJECTS>")
+
 # Units of one folder compile together in batches: each batch parses the standard library, the
 # JSON library and the folder's headers once, and instantiates the templates they share once,
 # which is most of a unit's cost. A batch is rebuilt when any of its files changes, so batches

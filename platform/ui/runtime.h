@@ -108,6 +108,8 @@ class Runtime {
                Pass& pass);
   void resolveNavigation(Node& node, const ViewData& data, Scope scope, Pass& pass);
   void resolveLazyRows(Node& node, const LazyRows& rows, const Scope& scope, Pass& pass);
+  void resolveChildren(Node& node, const ViewData& data, const Scope& inner, Pass& pass);
+  void attachActions(Node& node, const ViewData& data, const Scope& scope);
   DispatchResult moveLazyWindow(const InputMessage& input);
   void resolveModifierContent(Node& node, const ViewData& data, const Scope& scope, Pass& pass,
                               std::map<std::size_t, std::vector<Node>>& resolved);

@@ -4,12 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/ui/controls.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_estimate.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/runtime_records.h"
-#include "platform/ui/view_kind.h"
 
 namespace platform::ui {
 
@@ -194,114 +192,15 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     resolveNavigation(n, d, inner, pass);
   } else if (const auto* lazy = d.value.has_value() ? std::any_cast<LazyRows>(&d.value) : nullptr) {
     resolveLazyRows(n, *lazy, inner, pass);
-  } else if (d.kind == "ViewThatFits"sv) {
-    std::string axis = n.props.value("axis", "both");
-    Scope fitting = inner;
-    fitting.sizeShared = true;
-    for (std::size_t i = 0; i < d.children.size(); ++i) {
-      Node c = resolve(d.children[i], n.id, i, fitting, pass);
-      // Measured at its ideal size along the axes it must fit.
-      Size ideal{axis == "vertical" ? inner.proposal.width : infinity,
-                 axis == "horizontal" ? inner.proposal.height : infinity};
-      Size s = estimateSize(c, ideal);
-      bool fits = (axis == "vertical" || s.width <= inner.proposal.width) &&
-                  (axis == "horizontal" || s.height <= inner.proposal.height);
-      if (fits || i + 1 == d.children.size()) {
-        n.props.set("chosen", i);
-        n.children.push_back(std::move(c));
-        break;
-      }
-    }
   } else {
-    auto maker = d.kind == "Button"sv ? scope.env->get(env::customButtonStyle) : ButtonStyleMaker();
-    if (maker && !d.children.empty()) {
-      n.props.set("customStyle", true);
-      n.children.push_back(resolve(maker(d.children[0], false), n.id, 0, inner, pass));
-    } else {
-      // In a stack only the first and the last child reach the stack's edges.
-      const ViewKind& kind = viewKind(d.kind);
-      const bool column = kind.stack && kind.axis == KindAxis::vertical;
-      const bool row = kind.stack && kind.axis == KindAxis::horizontal;
-      // A reader in a column is offered what its siblings leave, so it is resolved after them.
-      auto isReader = [&](std::size_t i) {
-        return column && viewKind(d.children[i].kind()).takesWhatIsLeft;
-      };
-      std::size_t readers = 0;
-      for (std::size_t i = 0; i < d.children.size(); ++i) readers += isReader(i);
-      if (readers)
-        n.children.resize(d.children.size());
-      else
-        n.children.reserve(d.children.size());
-      double taken = 0;
-      auto resolveChild = [&](std::size_t i, Size proposal) {
-        Scope child = inner;
-        child.proposal = proposal;
-        // What the others take is what the readers are offered.
-        if (readers && !isReader(i)) child.sizeShared = true;
-        const bool first = i == 0, last = i + 1 == d.children.size();
-        if (column && !first) child.safeArea.top = 0;
-        if (column && !last) child.safeArea.bottom = 0;
-        if (row && !first) child.safeArea.leading = 0;
-        if (row && !last) child.safeArea.trailing = 0;
-        Node resolved = resolve(d.children[i], n.id, i, std::move(child), pass);
-        if (readers)
-          n.children[i] = std::move(resolved);
-        else
-          n.children.push_back(std::move(resolved));
-      };
-      for (std::size_t i = 0; i < d.children.size(); ++i) {
-        if (isReader(i)) continue;
-        resolveChild(i, inner.proposal);
-        if (readers) taken += estimateSize(n.children[i], inner.proposal).height;
-      }
-      if (readers) {
-        const double spacing = n.props.value("spacing", 8.0);
-        const Size share = readerShare(inner.proposal, taken, spacing, d.children.size(), readers);
-        for (std::size_t i = 0; i < d.children.size(); ++i)
-          if (isReader(i)) resolveChild(i, share);
-      }
-    }
+    resolveChildren(n, d, inner, pass);
   }
 
   // Inputs that need the environment or the navigation state.
-  std::weak_ptr<bool> alive = alive_;
-  if (d.kind == "NavigationLink"sv && scope.nav && !d.deferred.empty()) {
-    scope.nav->links[n.id] = d.deferred[0];
-    // Links that push views come after the typed path's levels.
-    const std::size_t level = scope.navLevel > scope.navTyped ? scope.navLevel - scope.navTyped : 0;
-    n.actions["tap"] = [this, alive, stack = *scope.navStack, level, link = n.id](const Json&) {
-      if (alive.expired()) return;
-      auto& path = navPaths_[stack];
-      path.resize(std::min(path.size(), level));
-      path.push_back(link);
-      invalidate();
-    };
-  } else if (d.kind == "NavigationLink"sv && scope.navPath && d.value.has_value()) {
-    const auto* element = std::any_cast<NavigationPath::Element>(&d.value);
-    if (element)
-      n.actions["tap"] = [path = *scope.navPath, e = *element,
-                          level = std::min(scope.navLevel, scope.navTyped)](const Json&) {
-        // A link pushes on top of the level it is shown on.
-        NavigationPath p = path.get();
-        p.removeLast(p.count() - std::min(p.count(), level));
-        p.append(e);
-        path.set(p);
-      };
-  } else if (d.kind == "Link"sv) {
-    auto open = scope.env->get(env::openURL);
-    n.actions["tap"] = [open, url = n.props.value("url", "")](const Json&) { open(url); };
-  } else if (d.kind == "ShareLink"sv) {
-    auto share = scope.env->get(env::share);
-    n.actions["tap"] = [share, props = n.props](const Json&) { share(props.toJson()); };
-  } else if (d.kind == "Text"sv && n.props.value("hasLinks", false)) {
-    auto open = scope.env->get(env::openURL);
-    n.actions["openLink"] = [open](const Json& url) { open(url.get<std::string>()); };
-  } else if (d.kind == "List"sv || d.kind == "Form"sv) {
-    auto mode = scope.env->get(env::editMode);
-    n.props.set("editMode", toString(mode ? mode->get() : EditMode::inactive));
-  }
+  attachActions(n, d, scope);
 
   resolveModifierContent(n, d, scope, pass, resolvedContent);
   return n;
 }
+
 }  // namespace platform::ui
