@@ -1,9 +1,15 @@
-// What the phone page receives when one row of a 50-row list changes: the whole screen's HTML
-// against the patch the host sends instead, and the time the host takes to find it. The patch
-// should stay under 5% of the frame's bytes.
+// What the host does with an app frame that changes one row of a 50-row list. The page receives
+// a patch, not the whole screen: it should stay under 5% of the frame's bytes. The host takes the
+// frame of nodes into its table and draws the screen: before, the whole tree drawn again and
+// diffed as HTML; now only the changed nodes and those above them drawn, the rest copied from the
+// last drawing. The goal: a one-row frame costs the host under a fifth of drawing the whole screen.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "device/frame_patch.h"
+#include "platform/app/frame_encoder.h"
+#include "platform/app/frame_table.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/ui/html_renderer.h"
@@ -15,18 +21,18 @@ using namespace platform::ui;
 using platform::foundation::Date;
 
 struct ProfileList {
-  int changedRow = -1;
+  std::shared_ptr<int> changedRow;
   View body(Context&) const {
     std::vector<View> rows;
     for (int i = 0; i < 50; ++i) {
-      std::string status = i == changedRow ? "Active since 09:41" : "Blocks 12 apps";
+      std::string status = i == *changedRow ? "Active since 09:41" : "Blocks 12 apps";
       rows.push_back(
           HStack({SystemImage(i % 3 ? "lock.fill" : "hourglass").foreground(Color::purple()),
                   VStack({Text("Profile " + std::to_string(i)).font(Font::headline()),
                           Text(status).font(Font::caption()).foreground(Color::secondary())},
                          HorizontalAlignment::leading, 2),
                   Spacer(),
-                  Toggle("Active", Binding<bool>::constant(i == changedRow)).labelsHidden()})
+                  Toggle("Active", Binding<bool>::constant(i == *changedRow)).labelsHidden()})
               .padding(12)
               .identifier("row." + std::to_string(i)));
     }
@@ -35,7 +41,7 @@ struct ProfileList {
 };
 
 std::string render(int changedRow) {
-  Runtime runtime(embed(ProfileList{changedRow}));
+  Runtime runtime(embed(ProfileList{std::make_shared<int>(changedRow)}));
   runtime.update();
   return HtmlRenderer().render(runtime.tree());
 }
@@ -57,6 +63,65 @@ void BM_OneRowChangePatch(benchmark::State& state) {
   state.counters["goal_percent"] = 5.0;
 }
 BENCHMARK(BM_OneRowChangePatch)->Unit(benchmark::kMicrosecond);
+
+// The frames the app sends as row 17 turns on and off: the first whole, then one each way.
+struct Frames {
+  platform::app::protocol::Frame first, on, off;
+};
+
+Frames oneRowFrames() {
+  auto row = std::make_shared<int>(-1);
+  Runtime runtime(embed(ProfileList{row}));
+  platform::app::FrameEncoder encoder;
+  auto next = [&](int changed) {
+    *row = changed;
+    runtime.invalidate();
+    runtime.update();
+    return encoder.encode(runtime.tree());
+  };
+  Frames f;
+  f.first = next(-1);
+  f.on = next(17);
+  f.off = next(-1);
+  return f;
+}
+
+// Both ways of drawing, step for step, each frame followed by the page's patch.
+void BM_HostFrame(benchmark::State& state) {
+  const bool changedOnly = state.range(0) == 1;
+  platform::foundation::ScopedDeviceDirectory device;
+  platform::foundation::ScopedFrozenClock clock(Date(700000000));
+  const Frames frames = oneRowFrames();
+  platform::app::FrameTable table;
+  if (changedOnly) table.trackChanges();
+  HtmlRenderCache cache;
+  const HtmlRenderer renderer;
+  auto draw = [&](const platform::app::protocol::Frame& frame) {
+    table.apply(frame);
+    benchmark::DoNotOptimize(table.tree());
+    if (!changedOnly) return renderer.render(table.node());
+    std::vector<std::string> redrawn;
+    Node root = table.node(redrawn);
+    for (const auto& id : redrawn) cache.forget(id);
+    return renderer.render(root, cache);
+  };
+  std::string shown = draw(frames.first);
+  bool on = false;
+  for (auto _ : state) {
+    on = !on;
+    std::string html = draw(on ? frames.on : frames.off);
+    auto patch = murvi::device::framePatch(shown, html);
+    benchmark::DoNotOptimize(patch);
+    shown = std::move(html);
+  }
+  state.counters["frame_bytes"] = static_cast<double>(shown.size());
+  state.counters["nodes_drawn"] = changedOnly ? static_cast<double>(cache.drawnNodes()) : -1;
+}
+BENCHMARK(BM_HostFrame)
+    ->ArgName("changed_nodes_only")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -111,6 +111,7 @@ DeviceHost::DeviceHost(DeviceHostOptions options)
   if (!options_.renderer) {
     options_.renderer = [this](const Json& tree) { return renderFrameHtml(tree, dark_); };
     drawsKeptNodes_ = true;
+    table_.trackChanges();
   }
   shortcutItems_ = ShortcutItemStore::load();
   supervisor_ = std::thread([this] { supervise(); });
@@ -300,7 +301,15 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
         drawn = table_.apply(*frame);
         if (drawn) {
           tree = table_.tree();
-          html = drawsKeptNodes_ ? renderFrameHtml(table_.node(), dark_) : options_.renderer(tree);
+          if (drawsKeptNodes_) {
+            // Only the nodes the frame changed, and those around them, are drawn again.
+            std::vector<std::string> redrawn;
+            platform::ui::Node root = table_.node(redrawn);
+            for (const auto& id : redrawn) htmlCache_.forget(id);
+            html = renderFrameHtml(root, dark_, htmlCache_);
+          } else {
+            html = options_.renderer(tree);
+          }
         }
       }
     } catch (const std::exception& e) {

@@ -31,6 +31,7 @@
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/device_activity_runtime.h"
 #include "platform/store/product.h"
+#include "platform/ui/html_render_cache.h"
 #include "platform/widget_reload/widget_reload_log.h"
 
 namespace murvi::device {
@@ -285,6 +286,7 @@ class DeviceHost {
   std::mutex tableMutex_;
   platform::app::FrameTable table_;
   bool drawsKeptNodes_ = false;  // the default renderer draws the kept nodes without decoding
+  platform::ui::HtmlRenderCache htmlCache_;           // what it drew of them, under tableMutex_
   std::map<std::uint64_t, FrameSnapshot> runFrames_;  // the last frame of each recent run
   NfcReaderState nfc_;
   int nfcSessions_ = 0;  // begun and not yet ended

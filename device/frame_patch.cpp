@@ -1,6 +1,7 @@
 #include "device/frame_patch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -96,6 +97,24 @@ std::optional<std::vector<Hunk>> editScript(std::span<const std::string_view> a,
   return hunks;
 }
 
+// How many bytes, up to `limit`, `a` and `b` begin with alike (or end with, `fromEnd`); compared
+// a block at a time, as memcmp is many times quicker than a loop over bytes.
+std::size_t sameBytes(std::string_view a, std::string_view b, std::size_t limit, bool fromEnd) {
+  constexpr std::size_t kBlock = 64;
+  auto at = [&](std::string_view s, std::size_t i, std::size_t length) {
+    return s.data() + (fromEnd ? s.size() - i - length : i);
+  };
+  std::size_t n = 0;
+  while (n + kBlock <= limit && std::memcmp(at(a, n, kBlock), at(b, n, kBlock), kBlock) == 0)
+    n += kBlock;
+  while (n < limit && *at(a, n, 1) == *at(b, n, 1)) ++n;
+  return n;
+}
+
+// framePatch for the part of two screens between what they begin and end with alike, `at`
+// counting from there; `screenBytes`: the whole next screen's size.
+Json tokenPatch(std::string_view from, std::string_view to, std::size_t screenBytes);
+
 }  // namespace
 
 std::vector<std::string_view> htmlTokens(std::string_view html) {
@@ -111,6 +130,30 @@ std::vector<std::string_view> htmlTokens(std::string_view html) {
 }
 
 Json framePatch(std::string_view from, std::string_view to) {
+  // Most of two screens in a row is the same text: what both begin and end with is passed over
+  // byte by byte, and only the tokens between are cut and compared. The head ends before the
+  // last "<" in it, so that it ends on a token boundary of both; the tail, no longer than what
+  // the head leaves of the shorter screen, starts at its first "<".
+  const std::size_t shorter = std::min(from.size(), to.size());
+  const std::size_t same = sameBytes(from, to, shorter, false);
+  const std::size_t lastTag = same == 0 ? std::string_view::npos : from.rfind('<', same - 1);
+  const std::size_t headBytes = lastTag == std::string_view::npos ? 0 : lastTag;
+  const std::size_t sameEnd = sameBytes(from, to, shorter - same, true);
+  std::size_t tailBytes = 0;
+  if (std::size_t t = from.find('<', from.size() - sameEnd); t != std::string_view::npos)
+    tailBytes = from.size() - t;
+  const std::size_t headTokens =
+      headBytes == 0 ? 0 : 1 + std::count(from.begin() + 1, from.begin() + headBytes, '<');
+  Json patch = tokenPatch(from.substr(headBytes, from.size() - tailBytes - headBytes),
+                          to.substr(headBytes, to.size() - tailBytes - headBytes), to.size());
+  if (patch.is_array())
+    for (auto& hunk : patch) hunk[0] = hunk[0].get<std::size_t>() + headTokens;
+  return patch;
+}
+
+namespace {
+
+Json tokenPatch(std::string_view from, std::string_view to, std::size_t screenBytes) {
   auto a = htmlTokens(from);
   auto b = htmlTokens(to);
   // The unchanged head and tail need no search.
@@ -136,9 +179,11 @@ Json framePatch(std::string_view from, std::string_view to) {
     }
     patch.push_back({head + h.at, h.removed, std::move(inserted)});
   }
-  if (bytes > to.size() / 2) return nullptr;
+  if (bytes > screenBytes / 2) return nullptr;
   return patch;
 }
+
+}  // namespace
 
 std::string applyFramePatch(std::string_view from, const Json& patch) {
   auto tokens = htmlTokens(from);

@@ -5,10 +5,21 @@
 
 namespace murvi::device {
 
-std::string renderFrameHtml(const platform::ui::Node& tree, bool dark) {
+namespace {
+const platform::ui::HtmlRenderer& frameRenderer(bool dark) {
   static const platform::ui::HtmlRenderer light;
   static const platform::ui::HtmlRenderer darkRenderer({platform::ui::ColorScheme::dark});
-  return (dark ? darkRenderer : light).render(tree);
+  return dark ? darkRenderer : light;
+}
+}  // namespace
+
+std::string renderFrameHtml(const platform::ui::Node& tree, bool dark) {
+  return frameRenderer(dark).render(tree);
+}
+
+std::string renderFrameHtml(const platform::ui::Node& tree, bool dark,
+                            platform::ui::HtmlRenderCache& cache) {
+  return frameRenderer(dark).render(tree, cache);
 }
 
 std::string renderFrameHtml(const platform::foundation::Json& tree, bool dark) {

@@ -7,6 +7,7 @@
 
 namespace platform::ui {
 struct Node;
+class HtmlRenderCache;
 }  // namespace platform::ui
 
 namespace murvi::device {
@@ -14,6 +15,9 @@ namespace murvi::device {
 // Throws DecodingError for a tree that is not a frame tree. `dark`: in the dark palette.
 std::string renderFrameHtml(const platform::foundation::Json& tree, bool dark = false);
 std::string renderFrameHtml(const platform::ui::Node& tree, bool dark = false);
+// Drawing only the nodes `cache` does not hold as they are, and keeping them there.
+std::string renderFrameHtml(const platform::ui::Node& tree, bool dark,
+                            platform::ui::HtmlRenderCache& cache);
 // The renderer's stylesheet, which the page loads once.
 std::string frameStylesheet();
 

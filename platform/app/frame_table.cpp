@@ -51,14 +51,27 @@ bool FrameTable::apply(const protocol::Frame& frame) {
 
   const bool changed =
       frame.whole || !incoming.empty() || !frame.removed.empty() || frame.root != root_;
-  if (frame.whole) nodes_.clear();
-  for (const auto& id : frame.removed) nodes_.erase(id);
+  if (frame.whole) {
+    noteChanged(nodes_);
+    nodes_.clear();
+  }
+  for (const auto& id : frame.removed) {
+    nodes_.erase(id);
+    if (tracksChanges_) changed_.insert(id);
+  }
+  noteChanged(incoming);
   for (auto& [id, e] : incoming) nodes_[id] = std::move(e);
   root_ = frame.root;
   return changed;
 }
 
+void FrameTable::noteChanged(const std::unordered_map<std::string, Entry>& nodes) {
+  if (!tracksChanges_) return;
+  for (const auto& [id, e] : nodes) changed_.insert(id);
+}
+
 void FrameTable::clear() {
+  noteChanged(nodes_);
   nodes_.clear();
   root_.clear();
 }
@@ -100,6 +113,40 @@ ui::Node FrameTable::node() const {
   };
   auto root = nodes_.find(root_);
   return root == nodes_.end() ? ui::Node() : build(root->second, 0);
+}
+
+ui::Node FrameTable::node(std::vector<std::string>& redrawn) {
+  // A node is drawn anew when it or anything under it changed; the walk finds those above.
+  std::function<ui::Node(const std::string&, const Entry&, int, bool&)> build =
+      [&](const std::string& id, const Entry& e, int depth, bool& changed) {
+        ui::Node n = e.own;
+        changed = changed_.count(id) > 0;
+        if (depth > kMaxTreeDepth) return n;
+        for (int which = 0; which < 3; ++which) {
+          auto ids = e.record.find(kNodeLists[which]);
+          if (ids == e.record.end()) continue;
+          auto& out = nodeList(n, which);
+          out.reserve(ids->size());
+          for (const auto& c : *ids) {
+            const auto& childId = c.get_ref<const std::string&>();
+            if (auto it = nodes_.find(childId); it != nodes_.end()) {
+              bool below = false;
+              out.push_back(build(childId, it->second, depth + 1, below));
+              changed = changed || below;
+            }
+          }
+        }
+        if (changed && !changed_.count(id)) redrawn.push_back(id);
+        return n;
+      };
+  redrawn.insert(redrawn.end(), changed_.begin(), changed_.end());
+  ui::Node out;
+  if (auto root = nodes_.find(root_); root != nodes_.end()) {
+    bool changed = false;
+    out = build(root_, root->second, 0, changed);
+  }
+  changed_.clear();
+  return out;
 }
 
 }  // namespace platform::app

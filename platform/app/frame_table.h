@@ -5,6 +5,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/app/host_protocol.h"
 #include "platform/ui/node.h"
@@ -25,14 +27,25 @@ class FrameTable {
   foundation::Json tree() const;
   // The window as nodes, for the renderer.
   ui::Node node() const;
+  // From now on the table notes which nodes change, for node(redrawn); until then it keeps
+  // no such note, which nothing would ever read.
+  void trackChanges() { tracksChanges_ = true; }
+  // The window as nodes, for a renderer that keeps what it drew: `redrawn` receives the ids of
+  // the nodes changed or removed since the last call, and of every node above a changed one,
+  // whose HTML holds the changed one's.
+  ui::Node node(std::vector<std::string>& redrawn);
 
  private:
   struct Entry {
     foundation::Json record;
     ui::Node own;  // without children, attachments and presentations
   };
+  void noteChanged(const std::unordered_map<std::string, Entry>& nodes);
+
   std::unordered_map<std::string, Entry> nodes_;
   std::string root_;
+  std::unordered_set<std::string> changed_;  // since node(redrawn) last ran
+  bool tracksChanges_ = false;
 };
 
 }  // namespace platform::app

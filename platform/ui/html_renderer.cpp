@@ -245,8 +245,34 @@ using html::Inherited;
 using html::px;
 using html::Writer;
 
-std::string HtmlRenderer::render(const Node& root) const {
-  Writer w(options_);
+HtmlRenderCache::HtmlRenderCache() : entries_(std::make_unique<Entries>()) {}
+HtmlRenderCache::~HtmlRenderCache() = default;
+
+void HtmlRenderCache::forget(const std::string& nodeId) { entries_->byNode.erase(nodeId); }
+
+void HtmlRenderCache::clear() {
+  entries_->byNode.clear();
+  entries_->options.reset();
+}
+
+std::size_t HtmlRenderCache::drawnNodes() const { return entries_->drawn; }
+
+std::size_t HtmlRenderCache::size() const { return entries_->byNode.size(); }
+
+std::string HtmlRenderer::render(const Node& root) const { return render(root, nullptr); }
+
+std::string HtmlRenderer::render(const Node& root, HtmlRenderCache& cache) const {
+  auto& entries = *cache.entries_;
+  if (entries.options != options_) {
+    entries.byNode.clear();
+    entries.options = options_;
+  }
+  entries.drawn = 0;
+  return render(root, &entries);
+}
+
+std::string HtmlRenderer::render(const Node& root, HtmlRenderCache::Entries* cache) const {
+  Writer w(options_, cache);
   // Kept by each thread that renders: frames follow one another on the thread that draws them.
   thread_local html::HtmlBuffer::Spare spare;
   html::HtmlBuffer out(spare);

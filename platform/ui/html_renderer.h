@@ -11,6 +11,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/environment.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/html_render_cache.h"
 #include "platform/ui/node.h"
 
 namespace platform::ui {
@@ -30,6 +31,7 @@ struct HtmlOptions {
   // drawn in one colour (the appearance's primary) at the strength of its own lightness. The
   // system draws the tinted backdrop itself, so the widget's container background is left out.
   std::optional<Color> widgetAccent = std::nullopt;
+  bool operator==(const HtmlOptions&) const = default;
 };
 
 class HtmlRenderer {
@@ -42,12 +44,16 @@ class HtmlRenderer {
 
   // The window: the tree, then its presentations layered on top.
   std::string render(const Node& root) const;
+  // The same window, drawing only the nodes `cache` does not hold as they are now, and keeping
+  // what it draws there for the next one. A cache drawn with other options starts empty.
+  std::string render(const Node& root, HtmlRenderCache& cache) const;
   // A whole page: stylesheet and the rendered window.
   std::string document(const Node& root, const std::string& title = "Murvi") const;
   // The stylesheet shared by every rendered window (both palettes).
   static std::string stylesheet(const HtmlOptions& options);
 
  private:
+  std::string render(const Node& root, HtmlRenderCache::Entries* cache) const;
   HtmlOptions options_;
 };
 

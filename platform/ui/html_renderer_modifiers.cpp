@@ -21,7 +21,38 @@ std::string Writer::node(const Node& n, Inherited in, Fill* fill) {
   return out.take();
 }
 
+namespace {
+// A node's HTML larger than this is drawn again rather than kept: only the few nodes near the
+// window's root are that large, and nearly every change redraws them anyway.
+constexpr std::size_t kMaxKeptNodeHtml = 64 * 1024;
+}  // namespace
+
 void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
+  if (!cache_) {
+    drawNode(out, n, std::move(in), fill);
+    return;
+  }
+  if (auto kept = cache_->byNode.find(n.id);
+      kept != cache_->byNode.end() && kept->second.in == in) {
+    out.append(kept->second.html);
+    if (fill) *fill = kept->second.fill;
+    return;
+  }
+  ++cache_->drawn;
+  HtmlBuffer own;
+  Fill f;
+  drawNode(own, n, in, &f);
+  std::string drawn = own.take();
+  out.append(drawn);
+  if (fill) *fill = f;
+  if (drawn.size() <= kMaxKeptNodeHtml)
+    cache_->byNode.insert_or_assign(
+        n.id, HtmlRenderCache::Entries::Entry{std::move(in), std::move(drawn), f});
+  else
+    cache_->byNode.erase(n.id);
+}
+
+void Writer::drawNode(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   for (const auto& m : n.modifiers) {
     const std::string_view name = m.name;
     if (name == "buttonStyle") in.buttonStyle = m.args.as<args::ButtonStyle>().style;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,7 @@ struct Inherited {
   AccentGroup accentGroup = AccentGroup::monochrome;
   // A box above already draws this whole subtree in its group's colours.
   bool accentDrawn = false;
+  bool operator==(const Inherited&) const = default;
 };
 
 std::string num(double v);
@@ -160,9 +162,29 @@ std::string fnv(const std::string& text);
 std::string fillClasses(Fill f);
 Inherited outsideStacks(Inherited in);
 
+}  // namespace platform::ui::html
+
+namespace platform::ui {
+
+struct HtmlRenderCache::Entries {
+  struct Entry {
+    html::Inherited in;
+    std::string html;
+    html::Fill fill;
+  };
+  std::unordered_map<std::string, Entry> byNode;
+  std::optional<HtmlOptions> options;  // those the entries were drawn with
+  std::size_t drawn = 0;
+};
+
+}  // namespace platform::ui
+
+namespace platform::ui::html {
+
 class Writer {
  public:
-  explicit Writer(const HtmlOptions& o) : options_(o) {}
+  explicit Writer(const HtmlOptions& o, HtmlRenderCache::Entries* cache = nullptr)
+      : options_(o), cache_(cache) {}
 
   static std::string box(std::string_view cls, std::string_view style, std::string_view inner,
                          std::string_view attrs = {});
@@ -236,7 +258,10 @@ class Writer {
   // group and no box above draws it so already (a filter on a box reaches everything inside,
   // so a view holding another group is not filtered itself and its parts are).
   std::string accentFilter(const Node& n, Inherited& in) const;
+  // A node drawn afresh, wherever its HTML goes.
+  void drawNode(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill);
   const HtmlOptions& options_;
+  HtmlRenderCache::Entries* cache_;
 
   friend class ModifierSite;
 };

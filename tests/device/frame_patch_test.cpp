@@ -44,6 +44,11 @@ TEST(FramePatchTest, APatchTurnsOneScreenIntoTheNext) {
       {"a row removed", list(50), list(49)},
       {"the first and last rows", list(50, 0, "A"), list(50, 49, "B")},
       {"text before the first tag", "Starting" + list(5), "Ready" + list(5)},
+      {"a screen that grows at its end", "<a>x</a>", "<a>x</a><b>y</b>"},
+      {"a screen that shrinks to its start", "<a>x</a><b>y</b>", "<a>x</a>"},
+      {"a repeated tag added", "<i></i><i></i>", "<i></i><i></i><i></i>"},
+      {"a change inside one tag", "<p id=\"a1\">x</p>" + list(5), "<p id=\"a12\">x</p>" + list(5)},
+      {"to nothing", "<a>x</a>", ""},
   };
   for (const auto& c : cases) {
     Json patch = framePatch(c.from, c.to);

@@ -342,5 +342,65 @@ TEST_F(FrameEncoderTest, TheTableRefusesAFrameThatDoesNotFitAndKeepsItsTree) {
   }
 }
 
+// The host draws a frame of nodes again only where it changed: the nodes the frame carries and
+// those above them. What it shows must still be the whole tree drawn from scratch.
+TEST_F(FrameEncoderTest, AFrameRedrawsOnlyTheNodesItChangedAndShowsTheWholeTreeDrawnAfresh) {
+  FrameTable drawing;
+  drawing.trackChanges();
+  ui::HtmlRenderCache cache;
+  const ui::HtmlRenderer light;
+  const ui::HtmlRenderer dark({ui::ColorScheme::dark});
+  auto draw = [&](const ui::HtmlRenderer& renderer) {
+    runtime.invalidate();
+    runtime.update();
+    auto wire = HostMessage::parse(HostMessage::from(encoder.encode(runtime.tree())).toLine());
+    drawing.apply(*wire->as<protocol::Frame>());
+    std::vector<std::string> redrawn;
+    ui::Node root = drawing.node(redrawn);
+    for (const auto& id : redrawn) cache.forget(id);
+    std::string html = renderer.render(root, cache);
+    EXPECT_EQ(html, renderer.render(nodeFromFrameTree(drawing.tree())));
+    return html;
+  };
+  // The nodes from the window's root down to the count's text.
+  std::size_t countPath = 0;
+  std::function<bool(const ui::Node&)> findCount = [&](const ui::Node& n) {
+    for (const auto* list : {&n.children, &n.attachments, &n.presentations})
+      for (const auto& c : *list)
+        if (findCount(c)) return ++countPath, true;
+    return n.identifier == "count" && (++countPath, true);
+  };
+
+  draw(light);
+  const std::size_t everyNode = cache.drawnNodes();
+  ASSERT_GT(everyNode, 30u);
+  ASSERT_TRUE(findCount(runtime.tree()));
+
+  shown->count = 1;
+  draw(light);
+  EXPECT_GE(cache.drawnNodes(), 1u);
+  EXPECT_LE(cache.drawnNodes(), countPath);
+
+  draw(light);
+  EXPECT_EQ(cache.drawnNodes(), 0u) << "an unchanged frame draws nothing";
+
+  // A sheet comes over the screen, changes and leaves; the screen beneath keeps its drawing.
+  shown->sheet = true;
+  draw(light);
+  EXPECT_LT(cache.drawnNodes(), everyNode / 2);
+  shown->count = 2;
+  draw(light);
+  EXPECT_LE(cache.drawnNodes(), countPath);
+  shown->sheet = false;
+  draw(light);
+  EXPECT_LT(cache.drawnNodes(), everyNode / 2);
+
+  // Another appearance draws everything again, in its own colours.
+  shown->count = 3;
+  const std::string inDark = draw(dark);
+  EXPECT_EQ(cache.drawnNodes(), everyNode);
+  EXPECT_NE(inDark.find("murvi-ui dark"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace platform::app
