@@ -98,8 +98,11 @@ void BM_HostFrame(benchmark::State& state) {
   const HtmlRenderer renderer;
   auto draw = [&](const platform::app::protocol::Frame& frame) {
     table.apply(frame);
-    benchmark::DoNotOptimize(table.tree());
-    if (!changedOnly) return renderer.render(table.node());
+    // Before, the host also wrote the whole tree out for each frame; now only for a reader.
+    if (!changedOnly) {
+      benchmark::DoNotOptimize(table.tree());
+      return renderer.render(table.node());
+    }
     std::vector<std::string> redrawn;
     Node root = table.node(redrawn);
     for (const auto& id : redrawn) cache.forget(id);

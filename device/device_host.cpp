@@ -15,6 +15,7 @@
 #include "device/tag_shelf.h"
 #include "platform/app/appearance.h"
 #include "platform/app/authorization_center.h"
+#include "platform/app/frame_tree.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
 #include "platform/background/bg_task_scheduler.h"
@@ -288,6 +289,7 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
     }
     std::string html;
     Json tree;
+    std::shared_ptr<const platform::ui::Node> nodes;
     bool drawn = true;
     const bool drawnDark = dark_;
     try {
@@ -299,17 +301,15 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
       } else {
         // A frame of nodes changes the kept tree; one that changes nothing draws nothing.
         drawn = table_.apply(*frame);
-        if (drawn) {
+        if (drawn && drawsKeptNodes_) {
+          // Only the nodes the frame changed, and those above them, are drawn again.
+          std::vector<std::string> redrawn;
+          nodes = std::make_shared<const platform::ui::Node>(table_.node(redrawn));
+          for (const auto& id : redrawn) htmlCache_.forget(id);
+          html = renderFrameHtml(*nodes, dark_, htmlCache_);
+        } else if (drawn) {
           tree = table_.tree();
-          if (drawsKeptNodes_) {
-            // Only the nodes the frame changed, and those around them, are drawn again.
-            std::vector<std::string> redrawn;
-            platform::ui::Node root = table_.node(redrawn);
-            for (const auto& id : redrawn) htmlCache_.forget(id);
-            html = renderFrameHtml(root, dark_, htmlCache_);
-          } else {
-            html = options_.renderer(tree);
-          }
+          html = options_.renderer(tree);
         }
       }
     } catch (const std::exception& e) {
@@ -323,24 +323,26 @@ void DeviceHost::onMessage(std::uint64_t generation, HostMessage message) {
       // clock that stands still) still answers those waiting for the app's next frame, but
       // the pages have nothing to redraw and get nothing.
       if (!drawn) {
-        tree = frame_.tree;
-        html = frame_.html;
+        tree = frame_.shown.tree;
+        nodes = frame_.nodes;
+        html = frame_.shown.html;
       } else if (drawnDark != dark_) {
         // The appearance switched while this frame was drawn: the switch redrew the frame before
         // this one, and this one must not put the old appearance back. The app's frame that
         // answers the switch may be the same tree, which would draw nothing.
         try {
-          html = options_.renderer(tree);
+          html = nodes ? renderFrameHtml(*nodes, dark_) : options_.renderer(tree);
         } catch (const std::exception& e) {
           std::cerr << "murvi-device: dropped a frame that does not render: " << e.what() << "\n";
           return;
         }
       }
-      const bool unchanged = frame_.sequence > 0 && html == frame_.html;
-      frame_.sequence += 1;
-      frame_.tree = std::move(tree);
-      frame_.html = std::move(html);
-      if (!unchanged) event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
+      const bool unchanged = frame_.shown.sequence > 0 && html == frame_.shown.html;
+      frame_.shown.sequence += 1;
+      frame_.shown.tree = std::move(tree);
+      frame_.shown.html = std::move(html);
+      frame_.nodes = std::move(nodes);
+      if (!unchanged) event = {{"sequence", frame_.shown.sequence}, {"html", frame_.shown.html}};
       rememberRunFrameLocked(generation);
     }
     changed_.notify_all();
@@ -627,13 +629,13 @@ std::optional<FrameSnapshot> DeviceHost::waitForFrame(
   std::optional<FrameSnapshot> found;
   changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] {
     // A watched run answers with its own last frame, also once the next run draws.
-    const FrameSnapshot* candidate = &frame_;
+    KeptFrame* candidate = &frame_;
     if (watch) {
       auto it = runFrames_.find(watch->generation);
       candidate = it == runFrames_.end() ? nullptr : &it->second;
     }
-    if (candidate && candidate->sequence > 0 && accept(*candidate)) {
-      found = *candidate;
+    if (candidate && candidate->shown.sequence > 0 && accept(readLocked(*candidate))) {
+      found = candidate->shown;
       return true;
     }
     // All its frames are in before its end is noted, so the check above has seen them.
@@ -683,7 +685,15 @@ DeviceHost::Answer DeviceHost::ask(const HostMessage& request, const std::string
 
 FrameSnapshot DeviceHost::frame() const {
   std::lock_guard lock(mutex_);
-  return frame_;
+  return readLocked(frame_);
+}
+
+const FrameSnapshot& DeviceHost::readLocked(KeptFrame& frame) {
+  if (frame.nodes) {
+    frame.shown.tree = platform::app::frameTree(*frame.nodes);
+    frame.nodes.reset();
+  }
+  return frame.shown;
 }
 
 // ---- the phone's panels ----
@@ -954,11 +964,12 @@ PanelReply DeviceHost::setDarkAppearance(bool dark) {
     std::lock_guard lock(mutex_);
     process = process_;
     // The screen shown now changes with the phone, before the app draws anew.
-    if (!frame_.tree.is_null() && !frame_.tree.empty()) {
+    if (frame_.nodes || (!frame_.shown.tree.is_null() && !frame_.shown.tree.empty())) {
       try {
-        frame_.html = options_.renderer(frame_.tree);
-        frame_.sequence += 1;
-        event = {{"sequence", frame_.sequence}, {"html", frame_.html}};
+        frame_.shown.html = frame_.nodes ? renderFrameHtml(*frame_.nodes, dark)
+                                         : options_.renderer(frame_.shown.tree);
+        frame_.shown.sequence += 1;
+        event = {{"sequence", frame_.shown.sequence}, {"html", frame_.shown.html}};
         if (!runFrames_.empty()) rememberRunFrameLocked(runFrames_.rbegin()->first);
       } catch (const std::exception&) {
         // Ignored: the app's next frame is drawn in the new appearance.
@@ -1121,7 +1132,7 @@ Json DeviceHost::state() const {
               {"launches", launches_},
               {"crashes", crashes_},
               {"stopped", process_ ? std::string() : stoppedReason_},
-              {"frame", frame_.sequence}};
+              {"frame", frame_.shown.sequence}};
   j["nfc"] = {{"open", nfc_.open}, {"alertMessage", nfc_.alertMessage}};
   j["prompts"] = prompts_;
   if (purchaseSheet_) j["purchaseSheet"] = *purchaseSheet_;

@@ -242,6 +242,15 @@ class DeviceHost {
   PanelReply openAppLink(const std::string& url, const std::string& source);
   // The running app's process and run, launching it first when asked.
   std::pair<std::shared_ptr<AppProcess>, std::optional<AppRun>> currentRun(bool launch);
+  // A frame as the host keeps it. The tree of a frame of nodes is written out only when someone
+  // reads it (the waits, the driver): drawing a frame needs only its nodes, and writing the
+  // whole tree for each frame cost more than drawing what changed.
+  struct KeptFrame {
+    FrameSnapshot shown;
+    std::shared_ptr<const platform::ui::Node> nodes;  // the tree still to write, when set
+  };
+  // The frame with its tree written out.
+  static const FrameSnapshot& readLocked(KeptFrame& frame);
   // Keeps frame_ as the last frame of the run `generation`.
   void rememberRunFrameLocked(std::uint64_t generation);
   // Whether `watch`'s run has ended (never, for none).
@@ -281,13 +290,13 @@ class DeviceHost {
   std::string stoppedReason_;  // set when the crashes stopped the relaunches
   bool foreground_ = false;
   bool inactive_ = false;  // in the foreground, under the app switcher
-  FrameSnapshot frame_;
+  mutable KeptFrame frame_;
   // The app's window as its frames of nodes built it; used by the thread reading its output.
   std::mutex tableMutex_;
   platform::app::FrameTable table_;
   bool drawsKeptNodes_ = false;  // the default renderer draws the kept nodes without decoding
-  platform::ui::HtmlRenderCache htmlCache_;           // what it drew of them, under tableMutex_
-  std::map<std::uint64_t, FrameSnapshot> runFrames_;  // the last frame of each recent run
+  platform::ui::HtmlRenderCache htmlCache_;       // what it drew of them, under tableMutex_
+  std::map<std::uint64_t, KeptFrame> runFrames_;  // the last frame of each recent run
   NfcReaderState nfc_;
   int nfcSessions_ = 0;  // begun and not yet ended
   ScannerState scanner_;

@@ -252,6 +252,7 @@ void HtmlRenderCache::forget(const std::string& nodeId) { entries_->byNode.erase
 
 void HtmlRenderCache::clear() {
   entries_->byNode.clear();
+  entries_->large.clear();
   entries_->options.reset();
 }
 
@@ -265,6 +266,7 @@ std::string HtmlRenderer::render(const Node& root, HtmlRenderCache& cache) const
   auto& entries = *cache.entries_;
   if (entries.options != options_) {
     entries.byNode.clear();
+    entries.large.clear();
     entries.options = options_;
   }
   entries.drawn = 0;

@@ -22,9 +22,12 @@ std::string Writer::node(const Node& n, Inherited in, Fill* fill) {
 }
 
 namespace {
-// A node's HTML larger than this is drawn again rather than kept: only the few nodes near the
-// window's root are that large, and nearly every change redraws them anyway.
-constexpr std::size_t kMaxKeptNodeHtml = 64 * 1024;
+// A node's HTML larger than this is drawn again rather than kept: such nodes are the few near
+// the window's root, which nearly every change draws again anyway, and keeping them would copy
+// the whole screen once for each of them.
+constexpr std::size_t kMaxKeptNodeHtml = 8 * 1024;
+// Past this many large nodes noted, the notes start again (nodes come and go with screens).
+constexpr std::size_t kMaxLargeNodes = 4096;
 }  // namespace
 
 void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
@@ -39,17 +42,25 @@ void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
     return;
   }
   ++cache_->drawn;
+  if (cache_->large.count(n.id)) {
+    drawNode(out, n, std::move(in), fill);
+    return;
+  }
+  // Drawn apart, to be kept.
   HtmlBuffer own;
   Fill f;
   drawNode(own, n, in, &f);
   std::string drawn = own.take();
   out.append(drawn);
   if (fill) *fill = f;
-  if (drawn.size() <= kMaxKeptNodeHtml)
+  if (drawn.size() <= kMaxKeptNodeHtml) {
     cache_->byNode.insert_or_assign(
         n.id, HtmlRenderCache::Entries::Entry{std::move(in), std::move(drawn), f});
-  else
-    cache_->byNode.erase(n.id);
+    return;
+  }
+  cache_->byNode.erase(n.id);
+  if (cache_->large.size() >= kMaxLargeNodes) cache_->large.clear();
+  cache_->large.insert(n.id);
 }
 
 void Writer::drawNode(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {

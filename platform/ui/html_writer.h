@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,8 @@ struct HtmlRenderCache::Entries {
     html::Fill fill;
   };
   std::unordered_map<std::string, Entry> byNode;
+  // Nodes whose HTML was too large to keep: drawn in place, without a copy of their own.
+  std::unordered_set<std::string> large;
   std::optional<HtmlOptions> options;  // those the entries were drawn with
   std::size_t drawn = 0;
 };

@@ -30,6 +30,7 @@ using foundation::Json;
 struct Shown {
   int count = 0;
   bool sheet = false;
+  int rows = 5;
 };
 
 // Nested stacks so that paths grow long, one text that changes and a sheet that comes and goes.
@@ -38,7 +39,7 @@ struct Screen {
   ui::View body(ui::Context&) const {
     auto shown = this->shown;
     std::vector<ui::View> rows;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < shown->rows; ++i)
       rows.push_back(ui::HStack({ui::Text("Row " + std::to_string(i)), ui::Spacer(),
                                  ui::Toggle("On", ui::Binding<bool>::constant(i % 2 == 0))})
                          .padding(8)
@@ -83,6 +84,8 @@ class FrameEncoderTest : public ::testing::Test {
     EXPECT_TRUE(received);
     table.apply(*received);
     EXPECT_EQ(table.tree(), withShortIds(frameTree(runtime.tree()), encoder));
+    // The host writes the tree out from the nodes it drew, when someone reads it.
+    EXPECT_EQ(frameTree(table.node()), table.tree());
     ui::HtmlRenderer renderer;
     EXPECT_EQ(renderer.render(table.node()), renderer.render(nodeFromFrameTree(table.tree())));
     return *received;
@@ -371,18 +374,23 @@ TEST_F(FrameEncoderTest, AFrameRedrawsOnlyTheNodesItChangedAndShowsTheWholeTreeD
     return n.identifier == "count" && (++countPath, true);
   };
 
-  draw(light);
+  // A long screen: the boxes near its root hold more than is kept whole.
+  shown->rows = 100;
+  ASSERT_GT(draw(light).size(), 32u * 1024);
   const std::size_t everyNode = cache.drawnNodes();
-  ASSERT_GT(everyNode, 30u);
+  ASSERT_GT(everyNode, 300u);
   ASSERT_TRUE(findCount(runtime.tree()));
+
+  // Boxes too large to keep are drawn again around copies of what they hold, as an unchanged
+  // frame shows; they are few.
+  draw(light);
+  const std::size_t large = cache.drawnNodes();
+  EXPECT_LT(large, 10u);
 
   shown->count = 1;
   draw(light);
   EXPECT_GE(cache.drawnNodes(), 1u);
-  EXPECT_LE(cache.drawnNodes(), countPath);
-
-  draw(light);
-  EXPECT_EQ(cache.drawnNodes(), 0u) << "an unchanged frame draws nothing";
+  EXPECT_LE(cache.drawnNodes(), countPath + large);
 
   // A sheet comes over the screen, changes and leaves; the screen beneath keeps its drawing.
   shown->sheet = true;
@@ -390,7 +398,7 @@ TEST_F(FrameEncoderTest, AFrameRedrawsOnlyTheNodesItChangedAndShowsTheWholeTreeD
   EXPECT_LT(cache.drawnNodes(), everyNode / 2);
   shown->count = 2;
   draw(light);
-  EXPECT_LE(cache.drawnNodes(), countPath);
+  EXPECT_LE(cache.drawnNodes(), countPath + large);
   shown->sheet = false;
   draw(light);
   EXPECT_LT(cache.drawnNodes(), everyNode / 2);
