@@ -96,55 +96,49 @@ Json FrameTable::tree() const {
   return empty() ? Json::object() : build(root_, 0);
 }
 
-ui::Node FrameTable::node() const {
-  std::function<ui::Node(const Entry&, int)> build = [&](const Entry& e, int depth) {
-    ui::Node n = e.own;
-    if (depth > kMaxTreeDepth) return n;
-    for (int which = 0; which < 3; ++which) {
-      auto ids = e.record.find(kNodeLists[which]);
-      if (ids == e.record.end()) continue;
-      auto& out = nodeList(n, which);
-      out.reserve(ids->size());
-      for (const auto& c : *ids)
-        if (auto it = nodes_.find(c.get<std::string>()); it != nodes_.end())
-          out.push_back(build(it->second, depth + 1));
-    }
-    return n;
-  };
+ui::Node FrameTable::assemble(
+    const std::function<bool(const std::string&, bool)>& changedAt) const {
+  std::function<ui::Node(const std::string&, const Entry&, int, bool&)> build =
+      [&](const std::string& id, const Entry& e, int depth, bool& changed) {
+        ui::Node n = e.own;
+        bool below = false;
+        if (depth <= kMaxTreeDepth) {
+          for (int which = 0; which < 3; ++which) {
+            auto ids = e.record.find(kNodeLists[which]);
+            if (ids == e.record.end()) continue;
+            auto& out = nodeList(n, which);
+            out.reserve(ids->size());
+            for (const auto& c : *ids) {
+              const auto& childId = c.get_ref<const std::string&>();
+              if (auto it = nodes_.find(childId); it != nodes_.end()) {
+                bool child = false;
+                out.push_back(build(childId, it->second, depth + 1, child));
+                below = below || child;
+              }
+            }
+          }
+        }
+        changed = changedAt(id, below);
+        return n;
+      };
   auto root = nodes_.find(root_);
-  return root == nodes_.end() ? ui::Node() : build(root->second, 0);
+  if (root == nodes_.end()) return ui::Node();
+  bool changed = false;
+  return build(root_, root->second, 0, changed);
+}
+
+ui::Node FrameTable::node() const {
+  return assemble([](const std::string&, bool) { return false; });
 }
 
 ui::Node FrameTable::node(std::vector<std::string>& redrawn) {
   // A node is drawn anew when it or anything under it changed; the walk finds those above.
-  std::function<ui::Node(const std::string&, const Entry&, int, bool&)> build =
-      [&](const std::string& id, const Entry& e, int depth, bool& changed) {
-        ui::Node n = e.own;
-        changed = changed_.count(id) > 0;
-        if (depth > kMaxTreeDepth) return n;
-        for (int which = 0; which < 3; ++which) {
-          auto ids = e.record.find(kNodeLists[which]);
-          if (ids == e.record.end()) continue;
-          auto& out = nodeList(n, which);
-          out.reserve(ids->size());
-          for (const auto& c : *ids) {
-            const auto& childId = c.get_ref<const std::string&>();
-            if (auto it = nodes_.find(childId); it != nodes_.end()) {
-              bool below = false;
-              out.push_back(build(childId, it->second, depth + 1, below));
-              changed = changed || below;
-            }
-          }
-        }
-        if (changed && !changed_.count(id)) redrawn.push_back(id);
-        return n;
-      };
   redrawn.insert(redrawn.end(), changed_.begin(), changed_.end());
-  ui::Node out;
-  if (auto root = nodes_.find(root_); root != nodes_.end()) {
-    bool changed = false;
-    out = build(root_, root->second, 0, changed);
-  }
+  auto out = assemble([&](const std::string& id, bool below) {
+    bool own = changed_.count(id) > 0;
+    if (below && !own) redrawn.push_back(id);
+    return own || below;
+  });
   changed_.clear();
   return out;
 }

@@ -3,6 +3,7 @@
 // each decoded once when it arrives (FrameEncoder writes them). Applying a frame changes only
 // the nodes it carries; the tree is put together from the kept nodes.
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,6 +42,9 @@ class FrameTable {
     ui::Node own;  // without children, attachments and presentations
   };
   void noteChanged(const std::unordered_map<std::string, Entry>& nodes);
+  // The window as nodes; `changedAt(id, anyBelowChanged)` hears of each node after the nodes
+  // under it and says whether it changed.
+  ui::Node assemble(const std::function<bool(const std::string&, bool)>& changedAt) const;
 
   std::unordered_map<std::string, Entry> nodes_;
   std::string root_;
