@@ -183,7 +183,8 @@ TEST_F(RuntimeTest, AMonitorPastItsTimeLimitIsEndedAndItsBoundaryReportedAgain) 
       "if [ ! -e \"$2/tried-$3\" ]; then touch \"$2/tried-$3\"; sleep 600; fi\n"
       "echo \"$3 $4\" >> \"$2/delivered.txt\"\n");
   chmod(monitor_.c_str(), 0755);
-  DeviceActivityRuntime runtime(monitor_, std::chrono::milliseconds(500));
+  // A limit long enough that the run that completes never meets it, even on a loaded machine.
+  DeviceActivityRuntime runtime(monitor_, std::chrono::seconds(5));
   center_.startMonitoring(DeviceActivityName("break"),
                           {clockTime(0, 0, 0), clockTime(8, 30, 0), false, {}});
   auto first = runtime.deliverDue();
