@@ -20,7 +20,10 @@ class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred) {
+        failures_.push_back(run.benchmark_name() + ": " + run.error_message);
+        continue;
+      }
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       // "BM_Name", or "BM_Name/10" for a benchmark run with an argument.
       std::string name = run.run_name.function_name;
@@ -51,6 +54,9 @@ class GoalReporter : public benchmark::ConsoleReporter {
     return c->second;
   }
 
+  // "BM_Name/repeats:5: the monitor started no session", one for each run that failed.
+  const std::vector<std::string>& failures() const { return failures_; }
+
  private:
   struct Figures {
     bool fromMedian = false;
@@ -73,6 +79,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, Figures> figures_;
+  std::vector<std::string> failures_;
 };
 
 // "<what>: 3.10 ms, 1.52x /bin/true (2.04 ms); goal <= 2x: met"
@@ -133,9 +140,12 @@ inline int runWithGoals(int argc, char** argv,
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::fflush(stdout);
   goals(reporter);
+  // A goal whose benchmark failed has no figure, so its GOAL line is missing: say so, and fail,
+  // rather than let a shorter list of goals read as all of them met.
+  for (const auto& failure : reporter.failures()) std::printf("NOT MEASURED %s\n", failure.c_str());
   std::fflush(stdout);
   benchmark::Shutdown();
-  return 0;
+  return reporter.failures().empty() ? 0 : 1;
 }
 
 }  // namespace murvi::bench

@@ -12,6 +12,7 @@
 
 #include "bench/child_process.h"
 #include "core/model/shared_data.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/screentime/token.h"
@@ -64,13 +65,17 @@ inline void reportMemory(benchmark::State& state, const ChildMemory& memory) {
 }
 
 // Times `start` alone: each run begins a fresh session, since `end`, untimed, ends the one it
-// started.
+// started, and the device's clock then moves a week on, to the same hour of the schedule's next
+// window on that weekday: the monitor starts a window's session only once, so a second start
+// in the same window would time the cheaper path that starts nothing.
 inline void timeStartsEndedUntimed(benchmark::State& state, const std::vector<std::string>& start,
                                    const std::vector<std::string>& end) {
+  namespace foundation = platform::foundation;
   for (auto _ : state) {
     runChild(start);
     state.PauseTiming();
     runChild(end);
+    foundation::Clock::freeze(foundation::Clock::now().addingTimeInterval(7 * 24 * 3600));
     state.ResumeTiming();
   }
 }
