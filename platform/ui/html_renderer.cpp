@@ -9,10 +9,17 @@
 namespace platform::ui {
 
 std::string escapeHtml(const std::string& text) {
-  // Copied in stretches between the characters that need escaping: most texts and every node
-  // id have none, and each node's id is written into the page at least once per frame.
   std::string out;
   out.reserve(text.size());
+  html::appendEscaped(out, text);
+  return out;
+}
+
+namespace html {
+
+void appendEscaped(std::string& out, std::string_view text) {
+  // Copied in stretches between the characters that need escaping: most texts and every node
+  // id have none, and each node's id is written into the page at least once per frame.
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::string_view entity;
@@ -39,9 +46,10 @@ std::string escapeHtml(const std::string& text) {
     out += entity;
     from = i + 1;
   }
-  out.append(text, from, std::string::npos);
-  return out;
+  out.append(text, from, std::string_view::npos);
 }
+
+}  // namespace html
 
 bool isAssetName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;

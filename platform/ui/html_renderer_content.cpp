@@ -52,8 +52,14 @@ std::string rowOpening(const Node& row) {
 
 }  // namespace
 
-std::string Writer::inputAttrs(const Node& n, const std::string& action) {
-  std::string a = " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"" + action + "\"";
+std::string Writer::inputAttrs(const Node& n, std::string_view action) {
+  std::string a;
+  a.reserve(n.id.size() + action.size() + 48);
+  a += " data-node=\"";
+  appendEscaped(a, n.id);
+  a += "\" data-action=\"";
+  a += action;
+  a += '"';
   if (n.disabled) a += " disabled";
   // A field whose focus the app follows: the page gives it the keyboard when the app says so,
   // and tells the app when the user moves the keyboard.
@@ -62,24 +68,32 @@ std::string Writer::inputAttrs(const Node& n, const std::string& action) {
   return a;
 }
 
-std::string Writer::children(const Node& n, Inherited in, Fill* fill) {
+std::string Writer::children(const Node& n, const Inherited& in, Fill* fill) {
   HtmlBuffer out;
-  children(out, n, std::move(in), fill);
+  children(out, n, in, fill);
   return out.take();
 }
 
-void Writer::children(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
+void Writer::children(HtmlBuffer& out, const Node& n, const Inherited& in, Fill* fill) {
   const ViewKind& kind = viewKind(n.kind);
+  StackAxis axis = in.axis;
   if (kind.axis == KindAxis::vertical)
-    in.axis = StackAxis::vertical;
+    axis = StackAxis::vertical;
   else if (kind.axis == KindAxis::horizontal)
-    in.axis = StackAxis::horizontal;
+    axis = StackAxis::horizontal;
   else if (!kind.transparent)
-    in.axis = StackAxis::none;
+    axis = StackAxis::none;
+  // Copied only where the axis changes: every node passes its styles down to its children.
+  std::optional<Inherited> inside;
+  if (axis != in.axis) {
+    inside = in;
+    inside->axis = axis;
+  }
+  const Inherited& passed = inside ? *inside : in;
   Fill all;
   for (const auto& c : n.children) {
     Fill f;
-    node(out, c, in, &f);
+    node(out, c, passed, &f);
     all = all | f;
   }
   if (fill) *fill = all;
@@ -145,10 +159,13 @@ void Writer::rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool e
   }
 }
 
-std::string Writer::text(const Node& n) {
-  if (!n.props.contains("runs"))
-    return "<span class=\"t\">" + escapeHtml(n.props.value("text", "")) + "</span>";
-  std::string out = "<span class=\"t\">";
+void Writer::text(HtmlBuffer& out, const Node& n) {
+  out.append("<span class=\"t\">");
+  if (!n.props.contains("runs")) {
+    out.appendEscaped(n.props.string("text"));
+    out.append("</span>");
+    return;
+  }
   for (const auto& r : n.props.nested("runs")) {
     std::string style;
     if (r.contains("font")) style += fontCss(r["font"]);
@@ -156,15 +173,27 @@ std::string Writer::text(const Node& n) {
     if (r.contains("color")) style += "color:" + cssColor(r["color"]) + ";";
     if (r.value("italic", false)) style += "font-style:italic;";
     if (r.value("underline", false)) style += "text-decoration:underline;";
-    std::string body = escapeHtml(r.value("text", ""));
-    if (r.contains("link"))
-      out += "<a class=\"inline-link\" style=\"" + style + "\" data-node=\"" + escapeHtml(n.id) +
-             "\" data-action=\"openLink\" data-value=\"" + escapeHtml(Json(r["link"]).dump()) +
-             "\" href=\"" + escapeHtml(r["link"]) + "\">" + body + "</a>";
-    else
-      out += style.empty() ? body : "<span style=\"" + style + "\">" + body + "</span>";
+    const std::string body = r.value("text", "");
+    if (r.contains("link")) {
+      const Json& link = r["link"];
+      out.append({"<a class=\"inline-link\" style=\"", style, "\" data-node=\""});
+      out.appendEscaped(n.id);
+      out.append("\" data-action=\"openLink\" data-value=\"");
+      out.appendEscaped(link.dump());
+      out.append("\" href=\"");
+      out.appendEscaped(link.get_ref<const std::string&>());
+      out.append("\">");
+      out.appendEscaped(body);
+      out.append("</a>");
+    } else if (style.empty()) {
+      out.appendEscaped(body);
+    } else {
+      out.append({"<span style=\"", style, "\">"});
+      out.appendEscaped(body);
+      out.append("</span>");
+    }
   }
-  return out + "</span>";
+  out.append("</span>");
 }
 
 std::string Writer::image(const Node& n, Fill& fill) {
@@ -224,16 +253,17 @@ void Writer::navigation(HtmlBuffer& out, const Node& n, const Inherited& in) {
     return placement == "topBarLeading" || placement == "navigationBarLeading" ||
            placement == "cancellationAction";
   };
-  std::function<void(const Node&)> scan = [&](const Node& x) {
+  // Through every node the stack shows, so without a std::function's call per node.
+  auto scan = [&](auto& self, const Node& x) -> void {
     if (x.kind == "NavigationStack") return;
     if (auto t = x.modifier("navigationTitle"); t && title.empty())
       title = t->args.as<args::Name>().value;
     if (auto h = x.modifier("navigationBarHidden"); h && h->args.as<args::Flag>().on) hidden = true;
     for (const auto& a : x.attachments)
       if (a.slot == "toolbar") (isLeading(a) ? leading : toolbar) += node(a, outsideStacks(in));
-    for (const auto& c : x.children) scan(c);
+    for (const auto& c : x.children) self(self, c);
   };
-  scan(top);
+  scan(scan, top);
   std::string bar;
   if (!hidden) {
     // The title stays in the middle of the bar between the two sides.
@@ -505,7 +535,7 @@ void emptyView(KindSite&) {}
 
 void lazyGap(KindSite& s) { s.out.append(html::lazyGap(s.node)); }
 
-void text(KindSite& s) { s.out.append(s.writer.text(s.node)); }
+void text(KindSite& s) { s.writer.text(s.out, s.node); }
 
 void image(KindSite& s) { s.out.append(s.writer.image(s.node, s.fill)); }
 

@@ -15,9 +15,9 @@
 
 namespace platform::ui::html {
 
-std::string Writer::node(const Node& n, Inherited in, Fill* fill) {
+std::string Writer::node(const Node& n, const Inherited& in, Fill* fill) {
   HtmlBuffer out;
-  node(out, n, std::move(in), fill);
+  node(out, n, in, fill);
   return out.take();
 }
 
@@ -30,9 +30,9 @@ constexpr std::size_t kMaxKeptNodeHtml = 8 * 1024;
 constexpr std::size_t kMaxLargeNodes = 4096;
 }  // namespace
 
-void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
+void Writer::node(HtmlBuffer& out, const Node& n, const Inherited& in, Fill* fill) {
   if (!cache_) {
-    drawNode(out, n, std::move(in), fill);
+    drawNode(out, n, in, fill);
     return;
   }
   if (auto kept = cache_->byNode.find(n.id);
@@ -43,7 +43,7 @@ void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   }
   ++cache_->drawn;
   if (cache_->large.count(n.id)) {
-    drawNode(out, n, std::move(in), fill);
+    drawNode(out, n, in, fill);
     return;
   }
   // Drawn apart, to be kept.
@@ -54,8 +54,7 @@ void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   out.append(drawn);
   if (fill) *fill = f;
   if (drawn.size() <= kMaxKeptNodeHtml) {
-    cache_->byNode.insert_or_assign(
-        n.id, HtmlRenderCache::Entries::Entry{std::move(in), std::move(drawn), f});
+    cache_->byNode.insert_or_assign(n.id, HtmlRenderCache::Entries::Entry{in, std::move(drawn), f});
     return;
   }
   cache_->byNode.erase(n.id);
@@ -63,21 +62,29 @@ void Writer::node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
   cache_->large.insert(n.id);
 }
 
-void Writer::drawNode(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill) {
+void Writer::drawNode(HtmlBuffer& out, const Node& n, const Inherited& inherited, Fill* fill) {
+  // The styles from above, copied only for a node that changes them for what it holds.
+  std::optional<Inherited> own;
+  auto set = [&]() -> Inherited& {
+    if (!own) own = inherited;
+    return *own;
+  };
   for (const auto& m : n.modifiers) {
     const std::string_view name = m.name;
-    if (name == "buttonStyle") in.buttonStyle = m.args.as<args::ButtonStyle>().style;
-    if (name == "buttonBorderShape") in.buttonBorderShape = m.args.as<args::Name>().value;
-    if (name == "pickerStyle") in.pickerStyle = m.args.as<args::Name>().value;
-    if (name == "progressViewStyle") in.progressStyle = m.args.as<args::Name>().value;
-    if (name == "toggleStyle") in.toggleStyle = m.args.as<args::Name>().value;
+    if (name == "buttonStyle") set().buttonStyle = m.args.as<args::ButtonStyle>().style;
+    if (name == "buttonBorderShape") set().buttonBorderShape = m.args.as<args::Name>().value;
+    if (name == "pickerStyle") set().pickerStyle = m.args.as<args::Name>().value;
+    if (name == "progressViewStyle") set().progressStyle = m.args.as<args::Name>().value;
+    if (name == "toggleStyle") set().toggleStyle = m.args.as<args::Name>().value;
     if (name == "datePickerStyle") {
+      Inherited& in = set();
       in.datePickerStyle = m.args.as<args::Name>().value;
       if (in.datePickerStyle == "automatic") in.datePickerStyle = "compact";
     }
-    if (name == "labelsHidden") in.labelsHidden = true;
+    if (name == "labelsHidden") set().labelsHidden = true;
   }
-  const std::string accent = options_.widgetAccent ? accentFilter(n, in) : std::string();
+  const std::string accent = options_.widgetAccent ? accentFilter(n, set()) : std::string();
+  const Inherited& in = own ? *own : inherited;
   Fill f;
   const std::size_t start = out.mark();
   draw(out, n, in, f);

@@ -36,6 +36,9 @@ constexpr Fill kFillBoth{true, true};
 
 constexpr Fill kFillWidth{true, false};
 
+// Appends `text` escaped for HTML content and attribute values (escapeHtml without a copy).
+void appendEscaped(std::string& out, std::string_view text);
+
 // The HTML as it is written: text appended in order, and a box's opening tag put in front of
 // what was written since a mark once its classes are known (after its children), without
 // moving what was written. Joined once at the end, so a view's HTML is not copied again by
@@ -73,6 +76,10 @@ class HtmlBuffer {
 
   std::size_t mark() const { return text_.size(); }
   void append(std::string_view text) { text_ += text; }
+  void append(std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) text_ += part;
+  }
+  void appendEscaped(std::string_view text) { html::appendEscaped(text_, text); }
   // Puts `text` before everything written since `mark`, the text put there before included.
   void insert(std::size_t mark, std::string_view text) { insert(mark, {text}); }
   void insert(std::size_t mark, std::initializer_list<std::string_view> parts);
@@ -196,25 +203,25 @@ class Writer {
   static std::string transformOrigin(const UnitPoint& anchor);
 
   // A node's HTML; `fill` receives how it fills its parent's space.
-  std::string node(const Node& n, Inherited in, Fill* fill = nullptr);
-  void node(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill = nullptr);
+  std::string node(const Node& n, const Inherited& in, Fill* fill = nullptr);
+  void node(HtmlBuffer& out, const Node& n, const Inherited& in, Fill* fill = nullptr);
   void collectPresentations(const Node& n, std::vector<const Node*>& out);
   std::string presentation(const Node& p);
   // The SVG filters an accented widget's boxes refer to.
   std::string accentFilters() const;
 
   // The parts the kinds' drawings (kind_drawing.h) draw with.
-  static std::string inputAttrs(const Node& n, const std::string& action);
+  static std::string inputAttrs(const Node& n, std::string_view action);
 
   // The children of `n`, laid out by n's box; `fill` gathers how they fill it.
-  std::string children(const Node& n, Inherited in, Fill* fill = nullptr);
-  void children(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill = nullptr);
+  std::string children(const Node& n, const Inherited& in, Fill* fill = nullptr);
+  void children(HtmlBuffer& out, const Node& n, const Inherited& in, Fill* fill = nullptr);
 
   // Rows of a list or section: ForEach and Group contribute their children.
   // A row's content is offered the row's width and sits at its leading edge.
   std::string rows(const Node& n, const Inherited& outer, bool editing);
   void rows(HtmlBuffer& out, const Node& n, const Inherited& outer, bool editing);
-  std::string text(const Node& n);
+  void text(HtmlBuffer& out, const Node& n);
 
   // Images. A resizable one takes the space it is offered: a symbol then scales its glyph to
   // fit that box (container units), an asset or bitmap fills it.
@@ -262,7 +269,7 @@ class Writer {
   // so a view holding another group is not filtered itself and its parts are).
   std::string accentFilter(const Node& n, Inherited& in) const;
   // A node drawn afresh, wherever its HTML goes.
-  void drawNode(HtmlBuffer& out, const Node& n, Inherited in, Fill* fill);
+  void drawNode(HtmlBuffer& out, const Node& n, const Inherited& in, Fill* fill);
   const HtmlOptions& options_;
   HtmlRenderCache::Entries* cache_;
 
