@@ -418,9 +418,9 @@ namespace kinds {
 void verticalStack(KindSite& s) {
   const Props& p = s.props;
   s.writer.children(s.out, s.node, s.in, &s.fill);
-  s.out.insert(s.start, "<div class=\"v" + fillClasses(s.fill) +
-                            "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-                            ";gap:" + px(stackSpacing(p)) + "\"" + lazyAttrs(s.node) + ">");
+  s.out.insert(s.start, {"<div class=\"v", fillClasses(s.fill),
+                         "\" style=\"align-items:", flexAlign(p.value("alignment", "center")),
+                         ";gap:", px(stackSpacing(p)), "\"", lazyAttrs(s.node), ">"});
   s.out.append("</div>");
 }
 
@@ -437,10 +437,10 @@ void horizontalStack(KindSite& s) {
   const Props& p = s.props;
   // A stack's children stand its spacing apart, a label's icon and title 6 points.
   s.writer.children(s.out, s.node, s.in, &s.fill);
-  s.out.insert(s.start, "<div class=\"h" + std::string(hasPriorityChild(s.node) ? " lp" : "") +
-                            fillClasses(s.fill) +
-                            "\" style=\"align-items:" + flexAlign(p.value("alignment", "center")) +
-                            ";gap:" + px(s.kind.stack ? stackSpacing(p) : 6) + "\">");
+  s.out.insert(s.start,
+               {"<div class=\"h", hasPriorityChild(s.node) ? " lp" : "", fillClasses(s.fill),
+                "\" style=\"align-items:", flexAlign(p.value("alignment", "center")),
+                ";gap:", px(s.kind.stack ? stackSpacing(p) : 6), "\">"});
   s.out.append("</div>");
 }
 
@@ -474,11 +474,11 @@ void button(KindSite& s) {
   if (shape == "circle" || shape == "capsule" || shape == "roundedRectangle")
     cls += " shape-" + shape;
   if (p.value("customStyle", false)) cls = "btn style-custom";
-  std::string glass = s.in.buttonStyle == "glass" || s.in.buttonStyle == "glassProminent"
-                          ? " data-material=\"glass\""
-                          : "";
-  s.out.insert(s.start, "<button class=\"" + cls + fillClasses(s.fill) + "\"" + glass +
-                            Writer::inputAttrs(s.node, "tap") + ">");
+  const std::string_view glass = s.in.buttonStyle == "glass" || s.in.buttonStyle == "glassProminent"
+                                     ? " data-material=\"glass\""
+                                     : "";
+  s.out.insert(s.start, {"<button class=\"", cls, fillClasses(s.fill), "\"", glass,
+                         Writer::inputAttrs(s.node, "tap"), ">"});
   s.out.append("</button>");
 }
 
@@ -504,10 +504,10 @@ void container(KindSite& s) {
   // A running animation timeline is played by the page (the stylesheet's murvi-timeline).
   const bool animated =
       k == "TimelineView" && p.value("schedule", "") == "animation" && !p.value("paused", false);
-  s.out.insert(s.start,
-               std::string(animated ? "<div class=\"c timeline-animation\"" : "<div class=\"c\"") +
-                   " data-kind=\"" +
-                   escapeHtml(k == "Component" ? s.node.componentType() : s.node.kind) + "\">");
+  s.out.insert(
+      s.start,
+      {animated ? "<div class=\"c timeline-animation\"" : "<div class=\"c\"", " data-kind=\"",
+       escapeHtml(k == "Component" ? s.node.componentType() : s.node.kind), "\">"});
   s.out.append("</div>");
 }
 
@@ -518,11 +518,15 @@ void spacer(KindSite& s) {
   s.fill = axis == StackAxis::vertical     ? Fill{false, true}
            : axis == StackAxis::horizontal ? kFillWidth
                                            : kFillBoth;
-  std::string min = axis == StackAxis::vertical ? "min-height:" + px(minLength)
-                    : axis == StackAxis::horizontal
-                        ? "min-width:" + px(minLength)
-                        : "min-width:" + px(minLength) + ";min-height:" + px(minLength);
-  s.out.append("<div class=\"spacer" + fillClasses(s.fill) + "\" style=\"" + min + "\"></div>");
+  const std::string length = px(minLength);
+  s.out.append({"<div class=\"spacer", fillClasses(s.fill), "\" style=\""});
+  if (axis == StackAxis::vertical)
+    s.out.append({"min-height:", length});
+  else if (axis == StackAxis::horizontal)
+    s.out.append({"min-width:", length});
+  else
+    s.out.append({"min-width:", length, ";min-height:", length});
+  s.out.append("\"></div>");
 }
 
 // A divider is a line across its stack.
@@ -579,13 +583,15 @@ void grid(KindSite& s) {
 
 void toggle(KindSite& s) {
   s.fill = kFillWidth;
-  s.out.append("<label class=\"toggle" + fillClasses(s.fill) + "\">" +
-               (s.in.labelsHidden ? ""
-                                  : "<span class=\"toggle-label\">" +
-                                        s.writer.children(s.node, s.in) + "</span>") +
-               "<input type=\"checkbox\" role=\"switch\"" +
-               std::string(s.props.value("isOn", false) ? " checked" : "") +
-               Writer::inputAttrs(s.node, "toggle") + "></label>");
+  s.out.append({"<label class=\"toggle", fillClasses(s.fill), "\">"});
+  if (!s.in.labelsHidden) {
+    s.out.append("<span class=\"toggle-label\">");
+    s.writer.children(s.out, s.node, s.in);
+    s.out.append("</span>");
+  }
+  s.out.append({"<input type=\"checkbox\" role=\"switch\"",
+                s.props.value("isOn", false) ? " checked" : "",
+                Writer::inputAttrs(s.node, "toggle"), "></label>"});
 }
 
 void slider(KindSite& s) {
@@ -732,12 +738,13 @@ void progressView(KindSite& s) {
   double f = p.value("fraction", 0.0);
   if (s.in.progressStyle == "circular" || p.contains("timer")) {
     s.fill = kFillBoth;
-    s.out.append("<svg class=\"ring" + fillClasses(s.fill) +
-                 "\" viewBox=\"0 0 40 40\" role=\"progressbar\" aria-valuenow=\"" + num(f) +
-                 "\"><circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-track\"/>"
-                 "<circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-fill\" pathLength=\"1\" "
-                 "stroke-dasharray=\"" +
-                 num(f) + " 1\"/></svg>");
+    const std::string fraction = num(f);
+    s.out.append({"<svg class=\"ring", fillClasses(s.fill),
+                  "\" viewBox=\"0 0 40 40\" role=\"progressbar\" aria-valuenow=\"", fraction,
+                  "\"><circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-track\"/>"
+                  "<circle cx=\"20\" cy=\"20\" r=\"17\" class=\"ring-fill\" pathLength=\"1\" "
+                  "stroke-dasharray=\"",
+                  fraction, " 1\"/></svg>"});
     return;
   }
   s.fill = kFillWidth;

@@ -242,6 +242,12 @@ void ModifierSite::wrap(std::string_view cls, std::string_view style, std::strin
 
 std::string ModifierSite::attachment() const { return writer_.attachment(node, index, in); }
 
+void ModifierSite::attachmentInto(HtmlBuffer& out) const {
+  const Inherited outside = outsideStacks(in);
+  for (const auto& a : node.attachments)
+    if (a.modifierIndex == index) writer_.node(out, a, outside);
+}
+
 std::string ModifierSite::maskCss() const { return writer_.maskCss(node, index); }
 
 namespace {
@@ -367,14 +373,20 @@ void accessibilityIdentifier(ModifierSite& s) {
 
 void padding(ModifierSite& s) {
   const auto& padding = s.args.as<args::EdgeLength>();
-  std::string css;
   const std::string length = px(padding.length);
-  for (const char* e : edgeNames(padding.edges))
-    css += std::string("padding-") +
-           (e[0] == 'l'                  ? "left"
-            : e[0] == 't' && e[1] == 'r' ? "right"
-                                         : e) +
-           ":" + length + ";";
+  std::string css;
+  css.reserve(4 * (length.size() + 16));
+  // The page's sides for the view's edges, in the order the edges are named.
+  for (const auto& [edge, side] :
+       {std::pair{Edge::top, "top"}, std::pair{Edge::leading, "left"},
+        std::pair{Edge::bottom, "bottom"}, std::pair{Edge::trailing, "right"}}) {
+    if (!contains(padding.edges, edge)) continue;
+    css += "padding-";
+    css += side;
+    css += ':';
+    css += length;
+    css += ';';
+  }
   s.wrap(s.classes("m"), css);
 }
 
@@ -773,8 +785,10 @@ void sensoryFeedback(ModifierSite& s) {
 namespace {
 // The views a modifier carries, drawn after the view in a box of their own.
 void withActions(ModifierSite& s, std::string_view actionsClass) {
-  s.html = Writer::box(s.classes("m with-actions"), "",
-                       s.html + Writer::box(actionsClass, "", s.attachment()));
+  s.html.after({"<div class=\"", actionsClass, "\">"});
+  s.attachmentInto(s.html.page());
+  s.html.after("</div>");
+  s.wrap(s.classes("m with-actions"), "");
 }
 
 void transitionMark(ModifierSite& s, std::string_view attribute) {

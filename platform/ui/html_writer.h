@@ -98,6 +98,9 @@ class Around {
   Around(HtmlBuffer& out, std::size_t start) : out_(&out), start_(start) {}
   void before(std::initializer_list<std::string_view> parts) { out_->insert(start_, parts); }
   void after(std::string_view text) { out_->append(text); }
+  void after(std::initializer_list<std::string_view> parts) { out_->append(parts); }
+  // The page, for drawing views after what is drawn so far.
+  HtmlBuffer& page() const { return *out_; }
 
  private:
   HtmlBuffer* out_;
@@ -312,6 +315,8 @@ class ModifierSite {
   void wrap(std::string_view cls, std::string_view style, std::string_view attrs = {});
   // The views this modifier carries, drawn.
   std::string attachment() const;
+  // The same, drawn into the page.
+  void attachmentInto(HtmlBuffer& out) const;
   std::string maskCss() const;
 
  private:
