@@ -42,6 +42,23 @@ std::string profilesKey(const std::vector<BlockedProfiles::Ptr>& profiles) {
   return key;
 }
 
+// The key of the card's profiles, worked out again only for a list it has not seen: the screen
+// hands the same list frame after frame, and a thousand ids read and written out cost more than
+// the card's chart.
+struct ProfilesKey {
+  platform::foundation::SharedList<BlockedProfiles::Ptr> list;
+  std::string key;
+  std::size_t digest = 0;  // what the frame carries: the whole key is 36 bytes a profile
+
+  const ProfilesKey& of(const platform::foundation::SharedList<BlockedProfiles::Ptr>& profiles) {
+    if (digest != 0 && list.sharesItemsWith(profiles)) return *this;
+    list = profiles;
+    key = profilesKey(profiles);
+    digest = std::hash<std::string>{}(key) | 1;
+    return *this;
+  }
+};
+
 // A binding to a stored setting of the standard defaults; `writes` makes a write redraw.
 Binding<bool> storedBool(const char* key, bool fallback, Binding<int> writes) {
   return Binding<bool>(
@@ -88,7 +105,11 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
   auto models =
       ctx.state<std::shared_ptr<ChartModels>>("chartModels", std::make_shared<ChartModels>()).get();
   auto profiles = this->profiles;
-  const std::string key = profilesKey(profiles);
+  const ProfilesKey& keyed =
+      ctx.state<std::shared_ptr<ProfilesKey>>("profilesKey", std::make_shared<ProfilesKey>())
+          .get()
+          ->of(profiles);
+  const std::string& key = keyed.key;
   if (models->profilesKey != key) *models = ChartModels{key, nullptr, nullptr};
 
   auto choose = [selection, profiles](std::optional<Date> day) {
@@ -116,7 +137,7 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
     case HabitChartType::weekly:
       if (!models->weekly) models->weekly = std::make_shared<WeeklyInsightsUtil>(profiles);
       chart = embed(WeeklySessionChart{models->weekly, selectedWeekDay, choose})
-                  .id(Json(key))
+                  .id(Json(keyed.digest))
                   .identifier("weeklyChart")
                   .fixedSize(false, true)
                   .padding(16);
@@ -124,7 +145,7 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
     case HabitChartType::monthly:
       if (!models->monthly) models->monthly = std::make_shared<MonthlyInsightsUtil>(profiles);
       chart = embed(MonthlySessionChart{models->monthly, selectedMonthDay, choose})
-                  .id(Json(key))
+                  .id(Json(keyed.digest))
                   .identifier("monthlyChart")
                   .fixedSize(false, true)
                   .padding(16);
@@ -163,7 +184,7 @@ View BlockedSessionsHabitTracker::body(Context& ctx) const {
 
   // Models made anew start on today's date: a pick in the old ones no longer stands.
   card = card.onChangeJson(
-      Json(key),
+      Json(keyed.digest),
       [selectedWeekDay, selectedMonthDay](const Json&, const Json&) {
         selectedWeekDay.set(std::nullopt);
         selectedMonthDay.set(std::nullopt);

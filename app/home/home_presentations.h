@@ -12,6 +12,7 @@
 #include "app/home/home_presentation_state.h"
 #include "core/model/blocked_profiles.h"
 #include "platform/data/model_context.h"
+#include "platform/foundation/shared_list.h"
 #include "platform/ui/ui.h"
 
 namespace murvi {
@@ -25,7 +26,7 @@ struct HomePresentations {
 
   platform::ui::Binding<HomePresentationState> presentation;
   platform::ui::Binding<bool> showIntroScreen;
-  std::vector<BlockedProfiles::Ptr> profiles;
+  platform::foundation::SharedList<BlockedProfiles::Ptr> profiles;
   std::function<void(const BlockedProfiles::Ptr&)> onStartProfile;
   std::function<void(const BlockedProfiles::Ptr&)> onStopProfile;
   std::function<std::optional<std::string>(const HomeAlert&)> alertDisabledReason;

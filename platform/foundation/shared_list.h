@@ -28,6 +28,9 @@ class SharedList {
   auto begin() const { return items().begin(); }
   auto end() const { return items().end(); }
 
+  // Whether both are copies of one list: what was worked out from one holds for the other.
+  bool sharesItemsWith(const SharedList& other) const { return items_ == other.items_; }
+
  private:
   static const std::vector<T>& none() {
     static const std::vector<T> empty;

@@ -382,6 +382,27 @@ TEST_F(HomeComponents, TheWeeklyChartIsMadeAgainWhenTheProfilesChange) {
       << "an added profile makes a new chart";
 }
 
+// Every frame carries what its reactions compare: a thousand profiles' ids would be 36 KB of it.
+TEST_F(HomeComponents, TheActivityCardFollowsItsProfilesWithoutCarryingTheirIds) {
+  auto work = profile("Work"), gym = profile("Gym");
+  std::function<bool(const Node&)> carriesId = [&](const Node& node) {
+    for (const auto& m : node.modifiers)
+      if (m.args.json().dump().find(id(gym)) != std::string::npos) return true;
+    for (const auto* nodes : {&node.children, &node.attachments, &node.presentations})
+      for (const auto& n : *nodes)
+        if (carriesId(n)) return true;
+    return false;
+  };
+  for (const char* type : {"4 Week Activity", "Weekly View", "Monthly View"}) {
+    SCOPED_TRACE(type);
+    platform::foundation::UserDefaults::standard().set(HabitChartTypes::kChartTypeKey,
+                                                       std::string(type));
+    show(BlockedSessionsHabitTracker{{}, {work, gym}, nullptr}.view());
+    ASSERT_TRUE(ui->hasIdentifier("activityCard"));
+    EXPECT_FALSE(carriesId(runtime->tree()));
+  }
+}
+
 TEST_F(HomeComponents, EachChartKeepsItsPickedDayWhileAnotherChartIsShown) {
   platform::foundation::UserDefaults::standard().set(HabitChartTypes::kChartTypeKey,
                                                      std::string("Weekly View"));
