@@ -13,28 +13,44 @@ namespace env {
 const EnvironmentKey<ShareAction> share{"share", [](const Json&) {}};
 }
 
-View Button(const std::string& title, std::function<void()> action, ButtonRole role) {
-  return Button(Text(title), std::move(action), role).prop("label", title);
-}
+namespace {
 
-View Button(View label, std::function<void()> action, ButtonRole role) {
-  return View("Button", Props{{"role", toString(role)}}, {std::move(label)})
+// A titled control lists its title with its other properties from the start: added after them,
+// it would copy the list it joins.
+View buttonView(View label, Props props, std::function<void()> action) {
+  return View("Button", std::move(props), {std::move(label)})
       .action("tap", [action = std::move(action)](const Json&) {
         if (action) action();
       });
 }
 
+View toggleView(View label, Props props, Binding<bool> isOn) {
+  // A binding is two handlers with what they capture: moved, not copied, into the action.
+  return View("Toggle", std::move(props), {std::move(label)})
+      .action("toggle", [isOn = std::move(isOn)](const Json& v) {
+        isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get());
+      });
+}
+
+}  // namespace
+
+View Button(const std::string& title, std::function<void()> action, ButtonRole role) {
+  return buttonView(Text(title), Props{{"label", title}, {"role", toString(role)}},
+                    std::move(action));
+}
+
+View Button(View label, std::function<void()> action, ButtonRole role) {
+  return buttonView(std::move(label), Props{{"role", toString(role)}}, std::move(action));
+}
+
 View Toggle(const std::string& title, Binding<bool> isOn) {
-  return Toggle(Text(title), std::move(isOn)).prop("label", title);
+  const bool on = isOn.get();
+  return toggleView(Text(title), Props{{"isOn", on}, {"label", title}}, std::move(isOn));
 }
 
 View Toggle(View label, Binding<bool> isOn) {
   const bool on = isOn.get();
-  // A binding is two handlers with what they capture: moved, not copied, into the action.
-  return View("Toggle", Props{{"isOn", on}}, {std::move(label)})
-      .action("toggle", [isOn = std::move(isOn)](const Json& v) {
-        isOn.set(v.is_boolean() ? v.get<bool>() : !isOn.get());
-      });
+  return toggleView(std::move(label), Props{{"isOn", on}}, std::move(isOn));
 }
 
 View Slider(Binding<double> value, double minimum, double maximum, std::optional<double> step,

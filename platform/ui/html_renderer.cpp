@@ -1,6 +1,7 @@
 #include "platform/ui/html_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/foundation/data.h"
@@ -20,8 +21,14 @@ namespace html {
 void appendEscaped(std::string& out, std::string_view text) {
   // Copied in stretches between the characters that need escaping: most texts and every node
   // id have none, and each node's id is written into the page at least once per frame.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (unsigned char c : std::string_view("&<>\"'")) escaped[c] = true;
+    return escaped;
+  }();
   std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!kEscaped[static_cast<unsigned char>(text[i])]) continue;
     std::string_view entity;
     switch (text[i]) {
       case '&':
@@ -36,11 +43,9 @@ void appendEscaped(std::string& out, std::string_view text) {
       case '"':
         entity = "&quot;";
         break;
-      case '\'':
+      default:
         entity = "&#39;";
         break;
-      default:
-        continue;
     }
     out.append(text, from, i - from);
     out += entity;

@@ -98,7 +98,7 @@ class Marker {
     for (const auto& m : n.modifiers) {
       transition = transition || m.name == "transition"sv;
       looks =
-          looks || m.name == "animation"sv || (animatable(m.name) && (animated || previousMoved_));
+          looks || m.name == "animation"sv || ((animated || previousMoved_) && animatable(m.name));
     }
     if (transition) markInsertion(n, governing, animated, parent);
     if (looks) markModifiers(n, governing, animated);

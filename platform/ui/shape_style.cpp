@@ -66,8 +66,17 @@ ShapeStyle::ShapeStyle(const Color& c) {
   next = (next + 1) % recent.size();
 }
 
-ShapeStyle::ShapeStyle(Material m)
-    : json_(std::make_shared<const Json>(Json{{"material", toString(m)}})) {}
+ShapeStyle::ShapeStyle(Material m) {
+  // Made once for each material on each thread: rows draw on the same few over and over.
+  static thread_local std::array<std::shared_ptr<const Json>, 6> made;
+  const auto index = static_cast<std::size_t>(m);
+  if (index < made.size() && made[index]) {
+    json_ = made[index];
+    return;
+  }
+  json_ = std::make_shared<const Json>(Json{{"material", toString(m)}});
+  if (index < made.size()) made[index] = json_;
+}
 
 ShapeStyle::ShapeStyle(const LinearGradient& g)
     : json_(std::make_shared<const Json>(

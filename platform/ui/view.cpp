@@ -116,14 +116,24 @@ View View::modifier(std::string name, Json args) const& {
   return View(*this).modifier(std::move(name), std::move(args));
 }
 View View::modifier(std::string name, Json args) && {
-  return std::move(*this).modifier(Modifier{std::move(name), std::move(args)});
+  // Made where it is kept, not made and then moved there.
+  auto made = std::make_shared<const Modifier>(std::move(name), std::move(args));
+  ModifierList& modifiers = mut().modifiers;
+  if (modifiers.empty()) modifiers.reserve(4);
+  modifiers.push_back(std::move(made));
+  return std::move(*this);
 }
 
 View View::modifier(std::string name, ModifierArguments args) const& {
   return View(*this).modifier(std::move(name), std::move(args));
 }
 View View::modifier(std::string name, ModifierArguments args) && {
-  return std::move(*this).modifier(Modifier{std::move(name), std::move(args)});
+  // Made where it is kept, not made and then moved there.
+  auto made = std::make_shared<const Modifier>(std::move(name), std::move(args));
+  ModifierList& modifiers = mut().modifiers;
+  if (modifiers.empty()) modifiers.reserve(4);
+  modifiers.push_back(std::move(made));
+  return std::move(*this);
 }
 
 View View::prop(std::string_view key, PropValue value) const& {
