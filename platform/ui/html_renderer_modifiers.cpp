@@ -211,6 +211,7 @@ void Writer::wrap(const Node& n, Around html, const Inherited& in, Fill& fill) {
     ModifierSite site(*this, n, i, html, in, fill);
     declaration->draw(site);
   }
+  if (n.actions.empty()) return;
   if (n.hasAction("tap") && !viewKind(n.kind).takesTap)
     html = box("tappable" + fillClasses(fill), "", html,
                " data-node=\"" + escapeHtml(n.id) + "\" data-action=\"tap\"");
@@ -582,12 +583,16 @@ void textCase(ModifierSite& s) {
 
 void foregroundStyle(ModifierSite& s) {
   const Json& st = s.args.as<args::Style>().style();
-  if (st.contains("color"))
-    s.wrap("s", "color:" + cssColor(st["color"]) + ";");
-  else
+  if (auto color = st.find("color"); color != st.end()) {
+    std::string css = "color:";
+    css += cssColor(*color);
+    css += ';';
+    s.wrap("s", css);
+  } else {
     s.wrap(s.classes("m gradient-text"),
            "background:" + cssPaint(st) +
                ";-webkit-background-clip:text;background-clip:text;color:transparent;");
+  }
 }
 
 void tint(ModifierSite& s) {

@@ -43,10 +43,15 @@ std::string utf8(char32_t c) {
 }
 
 std::string cssBaseColor(const Json& c) {
-  if (c.contains("name")) {
-    std::string name = c["name"];
+  if (auto named = c.find("name"); named != c.end()) {
+    const std::string& name = named->get_ref<const std::string&>();
     if (name == "clear") return "transparent";
-    return "var(--c-" + name + ")";
+    std::string css;
+    css.reserve(name.size() + 9);
+    css += "var(--c-";
+    css += name;
+    css += ')';
+    return css;
   }
   if (c.contains("rgb")) {
     const Json& v = c["rgb"];
@@ -168,18 +173,27 @@ std::string fontCss(const Json& f) {
 }
 
 std::string fontCss(const Font& f) {
+  // In one string: every text on the page is drawn in a font.
   std::string css;
+  css.reserve(64);
   int weight = 400;
+  css += "font-size:";
   if (f.style) {
-    css += "font-size:" + px(pointSize(*f.style)) + ";";
+    css += px(pointSize(*f.style));
     if (*f.style == TextStyle::headline) weight = 600;
   } else {
-    css += "font-size:" + px(f.size) + ";";
+    css += px(f.size);
   }
-  if (f.weight && *f.weight != Weight::regular)
-    css += "font-weight:" + weightCss(toString(*f.weight)) + ";";
-  else
-    css += "font-weight:var(--fw," + std::to_string(weight) + ");";
+  css += ';';
+  if (f.weight && *f.weight != Weight::regular) {
+    css += "font-weight:";
+    css += weightCss(toString(*f.weight));
+    css += ';';
+  } else {
+    css += "font-weight:var(--fw,";
+    css += std::to_string(weight);
+    css += ");";
+  }
   css += designCss(toString(f.design));
   if (f.monospacedDigit) css += "font-variant-numeric:tabular-nums;";
   if (f.italic) css += "font-style:italic;";
