@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -127,11 +128,38 @@ double statusKilobytes(pid_t pid, const std::string& field) {
   return -1;
 }
 
-// The real program launched on the device as the host launches it: the time to its first frame
-// and its resident memory once it has drawn the home screen.
+// The CPU time a process has run so far, all its threads together, in milliseconds (from the
+// scheduler's nanosecond counts); -1 when unknown.
+double processCpuMilliseconds(pid_t pid) {
+  double nanoseconds = 0;
+  std::error_code ec;
+  bool any = false;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double running = 0;
+    if (in >> running) {
+      nanoseconds += running;
+      any = true;
+    }
+  }
+  return any ? nanoseconds / 1e6 : -1;
+}
+
+double loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1;
+  in >> load;
+  return load;
+}
+
+// The real program launched on the device as the host launches it: the time to its first frame,
+// in wall time and in the CPU the program spent until then (a loaded machine stretches the one,
+// not the other), and its resident memory once it has drawn the home screen.
 void BM_Launch(benchmark::State& state, int profiles) {
   SeededDevice device(profiles);
-  double firstFrameMs = 0, peakKilobytes = 0, residentKilobytes = 0;
+  double firstFrameMs = 0, firstFrameCpuMs = 0, peakKilobytes = 0, residentKilobytes = 0;
+  double load = 0;
   for (auto _ : state) {
     std::mutex mutex;
     std::condition_variable arrived;
@@ -140,11 +168,15 @@ void BM_Launch(benchmark::State& state, int profiles) {
                                   foundation::DeviceDirectory::current(), "/dev/null");
     const auto start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point first;
+    double cpuAtFirst = -1;
     app.start(
         [&](HostMessage m) {
           if (m.type != protocol::Frame::type) return;
           std::lock_guard lock(mutex);
-          if (frames++ == 0) first = std::chrono::steady_clock::now();
+          if (frames++ == 0) {
+            first = std::chrono::steady_clock::now();
+            cpuAtFirst = processCpuMilliseconds(app.pid());
+          }
           arrived.notify_all();
         },
         [&] { arrived.notify_all(); });
@@ -165,11 +197,16 @@ void BM_Launch(benchmark::State& state, int profiles) {
     const double ms = std::chrono::duration<double, std::milli>(first - start).count();
     state.SetIterationTime(ms / 1e3);
     firstFrameMs += ms;
+    firstFrameCpuMs += cpuAtFirst;
+    load += loadAverage();
     peakKilobytes = std::max(peakKilobytes, statusKilobytes(app.pid(), "VmHWM:"));
     residentKilobytes = std::max(residentKilobytes, statusKilobytes(app.pid(), "VmRSS:"));
     app.stop();
   }
-  state.counters["first_frame_ms"] = firstFrameMs / static_cast<double>(state.iterations());
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["first_frame_ms"] = firstFrameMs / runs;
+  state.counters["first_frame_cpu_ms"] = firstFrameCpuMs / runs;
+  state.counters["load1"] = load / runs;
   state.counters["peak_rss_kb"] = peakKilobytes;
   state.counters["rss_kb"] = residentKilobytes;
 }
@@ -196,9 +233,25 @@ int main(int argc, char** argv) {
     printRatioGoal("home frame at 10 profiles with 10 years of daily sessions",
                    report.counter("BM_HomeFrame/10_with_10_years", "frame_ms"), "no history",
                    frame(10), "ms", 1.5);
-    printLimitGoal("first frame at 1,000 profiles",
-                   report.counter("BM_Launch/1000", "first_frame_ms"), "", std::nullopt, "ms",
-                   kFirstFrameGoalMs);
+    // The goal is the wall time from launch to the first frame; beside it, the CPU the program
+    // spent until then and the load, which tell a slow program from a busy machine.
+    for (int profiles : {10, 1000}) {
+      const std::string name = "BM_Launch/" + std::to_string(profiles);
+      const auto wall = report.counter(name, "first_frame_ms");
+      const auto cpu = report.counter(name, "first_frame_cpu_ms");
+      const auto load = report.counter(name, "load1");
+      if (!wall) continue;
+      std::printf(
+          "%s first frame at %s profiles: %.0f ms of wall time (murvi's CPU to it %s ms, "
+          "load %.1f)",
+          profiles == 1000 ? "GOAL" : "FIGURE", profiles == 1000 ? "1,000" : "10", *wall,
+          cpu ? std::to_string(static_cast<int>(*cpu + 0.5)).c_str() : "unknown",
+          load.value_or(-1));
+      if (profiles == 1000)
+        std::printf("; goal < %.0f ms: %s", kFirstFrameGoalMs,
+                    *wall < kFirstFrameGoalMs ? "met" : "NOT MET");
+      std::printf("\n");
+    }
     printRatioGoal("murvi peak RSS at 1,000 profiles",
                    report.counter("BM_Launch/1000", "peak_rss_kb"), "10 profiles",
                    report.counter("BM_Launch/10", "peak_rss_kb"), "kB", 2.0);
