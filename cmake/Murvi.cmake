@@ -51,12 +51,26 @@ else()
   set(MURVI_BATCH_LIBRARIES OFF)
 endif()
 
-# murvi_library(<target> [BATCH <units>] [DEPS <targets>...])
+# A folder's headers read once into a precompiled header that every unit of the folder starts
+# from (PRECOMPILE below). ccache caches such units only when told that the header's macros and
+# time stamps need not be compared; the launcher passes that on for those targets alone.
+function(murvi_precompile target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
+# murvi_library(<target> [BATCH <units>] [PRECOMPILE <headers>...] [DEPS <targets>...])
 # A static library from every .cpp in the calling folder (not recursive). Includes are
 # written from the repository root: #include "platform/foundation/date.h". BATCH overrides
 # MURVI_LIBRARY_BATCH for a folder whose units are each heavy enough to edit one at a time.
+# PRECOMPILE names headers (<platform/ui/view.h>) nearly every unit of the folder includes:
+# they are parsed once for the folder instead of once per unit, which is most of a small
+# unit's compile when they bring in the JSON library and the standard containers.
 function(murvi_library target)
-  cmake_parse_arguments(ARG "" "BATCH" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "DEPS;PRECOMPILE" ${ARGN})
   if(NOT ARG_BATCH)
     set(ARG_BATCH ${MURVI_LIBRARY_BATCH})
   endif()
@@ -75,6 +89,9 @@ function(murvi_library target)
   if(MURVI_BATCH_LIBRARIES)
     murvi_batch_units(${target} ${ARG_BATCH})
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
+  if(ARG_PRECOMPILE)
+    murvi_precompile(${target} ${ARG_PRECOMPILE})
   endif()
   # A program links only the objects of a library it uses: a unit calling ICU stays on its own,
   # so that a batch never brings ICU into the extensions, which must not load it. So does a unit
