@@ -1,6 +1,7 @@
 #include "platform/ui/content.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -12,12 +13,28 @@ namespace {
 // JSON filled key by key: a braced list of pairs builds each pair as a JSON array first.
 Json object() { return Json::object(); }
 
-Json timerJson(Date start, Date end, bool countsDown) {
+// A timer's recorded form, shared by the views that show the same timer: a row shows its timer
+// as a text and as a ring, frame after frame. The last few made are kept on each thread.
+PropValue timerValue(Date start, Date end, bool countsDown) {
+  struct Recent {
+    Date start;
+    Date end;
+    bool countsDown = false;
+    PropValue value;
+  };
+  static thread_local std::array<Recent, 8> recent;
+  static thread_local std::size_t next = 0;
+  for (const Recent& r : recent)
+    if (!r.value.isNull() && r.start == start && r.end == end && r.countsDown == countsDown)
+      return r.value;
   Json timer = object();
   timer["start"] = start;
   timer["end"] = end;
   timer["countsDown"] = countsDown;
-  return timer;
+  PropValue value(std::move(timer));
+  recent[next] = {start, end, countsDown, value};
+  next = (next + 1) % recent.size();
+  return value;
 }
 }  // namespace
 
@@ -61,7 +78,7 @@ View TimerText(Date start, Date end, bool countsDown) {
   Date now = std::clamp(evaluationNow(), start, std::max(start, end));
   double shown = countsDown ? end.timeIntervalSince(now) : now.timeIntervalSince(start);
   return View("Text", Props{{"text", formatTimer(shown)},
-                            {"timer", timerJson(start, end, countsDown)},
+                            {"timer", timerValue(start, end, countsDown)},
                             {"refreshInterval", 1.0}});
 }
 
@@ -199,7 +216,7 @@ View TimerProgressView(Date start, Date end, bool countsDown) {
   if (countsDown) fraction = 1.0 - fraction;
   return View("ProgressView", Props{{"indeterminate", false},
                                     {"fraction", fraction},
-                                    {"timer", timerJson(start, end, countsDown)},
+                                    {"timer", timerValue(start, end, countsDown)},
                                     {"refreshInterval", 1.0}});
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/foundation/data.h"
@@ -27,7 +28,21 @@ void appendEscaped(std::string& out, std::string_view text) {
     return escaped;
   }();
   std::size_t from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  // Eight characters at a time while none of them needs escaping (ids are long and plain).
+  auto plainWord = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto has = [&](unsigned char c) {
+      const std::uint64_t x = word ^ (ones * c);
+      return (x - ones) & ~x & highs;
+    };
+    return !(has('&') | has('<') | has('>') | has('"') | has('\''));
+  };
+  for (; i < text.size(); ++i) {
+    while (i + 8 <= text.size() && plainWord(i)) i += 8;
+    if (i >= text.size()) break;
     if (!kEscaped[static_cast<unsigned char>(text[i])]) continue;
     std::string_view entity;
     switch (text[i]) {

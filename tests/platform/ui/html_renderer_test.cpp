@@ -100,6 +100,15 @@ TEST(EscapeHtml, EachSpecialCharacterBecomesItsEntityWhereverItStands) {
       {"&&", "&amp;&amp;"},
       {"end>", "end&gt;"},
       {"caf\xC3\xA9 \xE2\x80\x94 ok", "caf\xC3\xA9 \xE2\x80\x94 ok"},
+      // Long texts, read eight characters at a time: a special character at the end of the
+      // first eight, at the start of the next eight, deep inside and last.
+      {"abcdefg<hijklmnop", "abcdefg&lt;hijklmnop"},
+      {"abcdefgh'ijklmnop", "abcdefgh&#39;ijklmnop"},
+      {"Screen[0]/List[0]/Row#\"7\"/Text[1]", "Screen[0]/List[0]/Row#&quot;7&quot;/Text[1]"},
+      {"fifteen plain c> and on", "fifteen plain c&gt; and on"},
+      {"0123456789abcdef&", "0123456789abcdef&amp;"},
+      {"\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94 & \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94 &amp; \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
   };
   for (const auto& [text, escaped] : cases) EXPECT_EQ(escapeHtml(text), escaped) << text;
 }
