@@ -235,11 +235,13 @@ BENCHMARK(BM_InsightsSheetFrameTenYearsHundredProfiles)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
   return murvi::bench::runWithGoals(argc, argv, [](const murvi::bench::GoalReporter& report) {
     murvi::bench::printLimitGoal(
-        "insights sheet opened from the home screen, 10 years at 100 profiles (app CPU)",
+        "insights sheet opened from the home screen, 10 years at 100 profiles (app thread CPU "
+        "from the tap to the frame written for the host)",
         report.counter("BM_InsightsSheetOpenTenYearsHundredProfiles", "frame_ms"), "", std::nullopt,
         "ms", kFrameBudgetMs);
     murvi::bench::printLimitGoal(
-        "insights sheet frame over the home screen, 10 years at 100 profiles (app CPU)",
+        "insights sheet frame over the home screen, 10 years at 100 profiles (app thread CPU "
+        "from the input to the frame written for the host)",
         report.counter("BM_InsightsSheetFrameTenYearsHundredProfiles", "frame_ms"), "",
         std::nullopt, "ms", kFrameBudgetMs);
   });
