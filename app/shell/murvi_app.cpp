@@ -16,6 +16,7 @@
 #include "platform/app/application.h"
 #include "platform/app/host_protocol.h"
 #include "platform/background/bg_task_scheduler.h"
+#include "platform/data/model_error.h"
 #include "platform/store/store.h"
 
 namespace murvi {
@@ -42,6 +43,15 @@ void MurviApp::connectModelHooks(platform::data::ModelContainer& container) {
   };
   hooks.sessionEnded = runSessionEndedHook;
   ModelHooks::install(container, std::move(hooks));
+}
+
+std::vector<BlockedProfiles::Ptr> MurviApp::heldProfiles(platform::data::ModelContext& context) {
+  try {
+    return BlockedProfiles::fetchProfiles(context);
+  } catch (const platform::data::ModelError&) {
+    // Ignored: each reader then fetches the list itself, and meets the failure there.
+    return {};
+  }
 }
 
 MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/intents/intent_dispatcher.h"
 #include "app/settings/tip_manager.h"
@@ -15,6 +16,7 @@
 #include "app/shell/request_authorizer.h"
 #include "app/unlock/nfc_writer.h"
 #include "app/unlock/strategy_sheet_presenter.h"
+#include "core/model/blocked_profiles.h"
 #include "platform/data/model_context.h"
 #include "platform/data/signal.h"
 #include "platform/ui/runtime.h"
@@ -62,7 +64,12 @@ class MurviApp {
   bool performActionForShortcutItem(const platform::app::ShortcutItem& item);
 
  private:
+  static std::vector<BlockedProfiles::Ptr> heldProfiles(platform::data::ModelContext& context);
+
   platform::data::ModelContext& context_;
+  // The profile list, which the launch reads at three places (the shortcuts' phrases, the first
+  // frame and its reactions): the store serves it once per version only while someone holds it.
+  std::vector<BlockedProfiles::Ptr> launchProfiles_ = heldProfiles(context_);
   IntentDispatcher intents_{context_.container()};
   RequestAuthorizer authorizer_;
   NavigationManager navigation_;

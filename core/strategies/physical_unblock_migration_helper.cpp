@@ -1,5 +1,7 @@
 #include "core/strategies/physical_unblock_migration_helper.h"
 
+#include <algorithm>
+
 #include "core/model/blocked_profiles.h"
 #include "core/model/shared_data.h"
 
@@ -7,11 +9,27 @@ namespace murvi {
 
 namespace {
 bool hasText(const std::optional<std::string>& s) { return s && !s->empty(); }
+
+// The profiles that still hold an identifier of the older form: at a launch there are few or
+// none, and reading every profile for them would cost as much as the store is large before the
+// window is drawn.
+std::vector<BlockedProfiles::Ptr> profilesWithOldIdentifiers(
+    platform::data::ModelContext& context) {
+  using platform::data::Predicate;
+  std::vector<BlockedProfiles::Ptr> found;
+  for (auto property :
+       {BlockedProfiles::kPhysicalUnblockNFCTagId, BlockedProfiles::kPhysicalUnblockQRCodeId}) {
+    for (auto& profile : context.fetch<BlockedProfiles>({Predicate::notNull(property), {}, {}}))
+      if (std::find(found.begin(), found.end(), profile) == found.end())
+        found.push_back(std::move(profile));
+  }
+  return found;
+}
+
 }  // namespace
 
 void PhysicalUnblockMigrationHelper::migrate(platform::data::ModelContext& context) {
-  // The list the launch's first frame reads too, fetched once for both.
-  auto profiles = BlockedProfiles::fetchProfiles(context);
+  auto profiles = profilesWithOldIdentifiers(context);
   std::vector<BlockedProfiles::Ptr> changed;
   for (auto& profile : profiles) {
     auto nfc = profile->physicalUnblockNFCTagId();
