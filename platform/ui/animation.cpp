@@ -62,6 +62,11 @@ Animation Animation::linear(double d) {
   return Animation(Json{{"curve", "linear"}, {"duration", d}});
 }
 
+// Out of line: inline, every unit that includes this header would instantiate the JSON
+// library's member lookup and list construction for them.
+std::string Animation::curve() const { return json_.value("curve", ""); }
+double Animation::duration() const { return json_.value("duration", 0.0); }
+
 Animation Animation::delay(double seconds) const {
   Animation a = *this;
   a.json_["delay"] = seconds;
@@ -78,6 +83,11 @@ Animation Animation::repeatForever(bool autoreverses) const {
 Animation Animation::repeatCount(int count, bool autoreverses) const {
   return Animation(repeated(json_, Json{{"count", count}, {"autoreverses", autoreverses}}));
 }
+
+Transition Transition::identity() { return Transition(Json{{"kind", "identity"}}); }
+Transition Transition::opacity() { return Transition(Json{{"kind", "opacity"}}); }
+Transition Transition::slide() { return Transition(Json{{"kind", "slide"}}); }
+std::string Transition::kind() const { return json_.value("kind", ""); }
 
 Transition Transition::move(Edge edge) {
   return Transition(Json{{"kind", "move"}, {"edge", edgeName(edge)}});

@@ -32,8 +32,8 @@ class Animation {
   Animation repeatCount(int count, bool autoreverses = true) const;
 
   const Json& json() const { return json_; }
-  std::string curve() const { return json_.value("curve", ""); }
-  double duration() const { return json_.value("duration", 0.0); }
+  std::string curve() const;
+  double duration() const;
   bool operator==(const Animation&) const = default;
 
  private:
@@ -43,10 +43,10 @@ class Animation {
 
 class Transition {
  public:
-  static Transition identity() { return Transition(Json{{"kind", "identity"}}); }
-  static Transition opacity() { return Transition(Json{{"kind", "opacity"}}); }
+  static Transition identity();
+  static Transition opacity();
   static Transition move(Edge edge);
-  static Transition slide() { return Transition(Json{{"kind", "slide"}}); }
+  static Transition slide();
   static Transition scale(double scale = 0, UnitPoint anchor = UnitPoint::center());
   static Transition offset(double x, double y);
   static Transition push(Edge from);
@@ -56,7 +56,7 @@ class Transition {
   Transition animation(const Animation& a) const;
 
   const Json& json() const { return json_; }
-  std::string kind() const { return json_.value("kind", ""); }
+  std::string kind() const;
   bool operator==(const Transition&) const = default;
 
  private:
