@@ -1,6 +1,8 @@
 #include "app/intents/blocked_profile_entity.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/foundation/json_coding.h"
 #include "platform/intents/string_comparator.h"
@@ -59,15 +61,20 @@ std::vector<BlockedProfileEntity> BlockedProfilesQuery::allInNameOrder() {
       return a->persistentIdentifier() < b->persistentIdentifier();
     });
   }
-  std::vector<BlockedProfileEntity> entities;
-  entities.reserve(profiles.size());
-  for (const auto& profile : profiles) entities.push_back(BlockedProfileEntity::from(*profile));
   // The store sorts text by bytes; the localized standard order is the user's, so the sort
-  // happens here.
+  // happens here, on keys made once per name.
   const platform::intents::StringComparator comparator;
-  std::stable_sort(entities.begin(), entities.end(), [&](const auto& a, const auto& b) {
-    return comparator.localizedStandardCompare(a.name, b.name) < 0;
-  });
+  std::vector<std::pair<std::string, BlockedProfileEntity>> keyed;
+  keyed.reserve(profiles.size());
+  for (const auto& profile : profiles) {
+    auto entity = BlockedProfileEntity::from(*profile);
+    keyed.emplace_back(comparator.localizedStandardSortKey(entity.name), std::move(entity));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<BlockedProfileEntity> entities;
+  entities.reserve(keyed.size());
+  for (auto& entry : keyed) entities.push_back(std::move(entry.second));
   return entities;
 }
 

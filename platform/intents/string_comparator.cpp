@@ -78,4 +78,28 @@ int StringComparator::localizedStandardCompare(std::string_view a, std::string_v
   return ua.compare(ub);
 }
 
+std::string StringComparator::localizedStandardSortKey(std::string_view text) const {
+  const auto u = unicode(text);
+  std::string key;
+  key.resize(static_cast<size_t>(u.length()) * 4 + 16);
+  auto* bytes = reinterpret_cast<uint8_t*>(key.data());
+  int32_t length = collators_->standard->getSortKey(u, bytes, static_cast<int32_t>(key.size()));
+  if (length > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<size_t>(length));
+    bytes = reinterpret_cast<uint8_t*>(key.data());
+    length = collators_->standard->getSortKey(u, bytes, length);
+  }
+  // The collation key ends in its only zero byte, so what follows decides only between texts
+  // the collator holds equal: their UTF-16 code units, high byte first, as the comparison's own
+  // tie-break orders them.
+  key.resize(static_cast<size_t>(length));
+  key.reserve(key.size() + static_cast<size_t>(u.length()) * 2);
+  for (int32_t i = 0; i < u.length(); ++i) {
+    const char16_t unit = u.charAt(i);
+    key.push_back(static_cast<char>(unit >> 8));
+    key.push_back(static_cast<char>(unit & 0xff));
+  }
+  return key;
+}
+
 }  // namespace platform::intents

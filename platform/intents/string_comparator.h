@@ -28,6 +28,9 @@ class StringComparator {
   bool localizedStandardContains(std::string_view text, std::string_view search) const;
   // Negative, zero or positive as `a` sorts before, with or after `b`.
   int localizedStandardCompare(std::string_view a, std::string_view b) const;
+  // Bytes that, compared as bytes, order texts as `localizedStandardCompare` does: a long list
+  // sorts on keys made once per text instead of collating both texts at every comparison.
+  std::string localizedStandardSortKey(std::string_view text) const;
 
  private:
   struct Collators;

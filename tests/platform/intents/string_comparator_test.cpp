@@ -57,6 +57,41 @@ TEST(LocalizedStandardOrder, SortsLikeTheFinderWithNumbersByValue) {
   EXPECT_EQ(comparator.localizedStandardCompare("Banana", "Banana"), 0);
 }
 
+// Written by hand from the collation rules: digits before letters, a space before any letter,
+// numbers by value, an accent outweighs case, lower case before upper case; a decomposed accent
+// collates as the composed one and the UTF-16 tie-break puts it first.
+const std::vector<std::string> kNamesInOrder{
+    "9 Lives",   "apple",    "Apple",     "Cafe",       "Cafe\u0301",  "Caf\u00e9", "Café Time",
+    "Deep Work", "Deepwork", "eclair",    "Eclair",     "éclair",      "Éclair",    "Item 2",
+    "item 10",   "Item 10",  "Profile 9", "Profile 10", "Profile 100", "resume",    "Resume",
+    "résumé",    "Zoe",      "Zoë",       "Zoey"};
+
+std::vector<std::string> shuffledNames() {
+  auto names = kNamesInOrder;
+  std::reverse(names.begin(), names.end());
+  std::rotate(names.begin(), names.begin() + 7, names.end());
+  return names;
+}
+
+TEST(LocalizedStandardOrder, SortKeysOrderNamesAsTheComparisonDoes) {
+  const StringComparator comparator(foundation::Locale("en_US"));
+  auto compared = shuffledNames();
+  std::stable_sort(compared.begin(), compared.end(), [&](const auto& a, const auto& b) {
+    return comparator.localizedStandardCompare(a, b) < 0;
+  });
+  EXPECT_EQ(compared, kNamesInOrder);
+
+  auto keyed = shuffledNames();
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return comparator.localizedStandardSortKey(a) < comparator.localizedStandardSortKey(b);
+  });
+  EXPECT_EQ(keyed, kNamesInOrder);
+  EXPECT_NE(comparator.localizedStandardSortKey("Cafe\u0301"),
+            comparator.localizedStandardSortKey("Caf\u00e9"))
+      << "different texts never get the same key";
+  EXPECT_EQ(comparator.localizedStandardSortKey("Zoë"), comparator.localizedStandardSortKey("Zoë"));
+}
+
 TEST(Trimming, RemovesUnicodeWhiteSpaceAndNewlinesAtBothEndsOnly) {
   EXPECT_EQ(trimmingWhitespaceAndNewlines("  deep work \n"), "deep work");
   EXPECT_EQ(trimmingWhitespaceAndNewlines("\u00a0\tdeep\u2028"), "deep");
