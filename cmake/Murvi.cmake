@@ -52,14 +52,12 @@ else()
 endif()
 
 # A folder's headers read once into a precompiled header that every unit of the folder starts
-# from (PRECOMPILE below). ccache caches such units only when told that the header's macros and
-# time stamps need not be compared; the launcher passes that on for those targets alone.
+# from (PRECOMPILE below). Such a target compiles without the compiler cache: the cache hands
+# back a precompiled header made from an older text of the headers (seen after a header edit
+# and a move between branches), and every unit of the folder then fails to compile.
 function(murvi_precompile target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
-  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
-  endif()
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "")
 endfunction()
 
 # murvi_library(<target> [BATCH <units>] [PRECOMPILE <headers>...] [DEPS <targets>...])
