@@ -119,7 +119,7 @@ protocol::Frame FrameEncoder::encode(const ui::Node& root) {
   protocol::Frame frame;
   frame.whole = whole_;
   ++pass_;
-  frame.root = visit(root, frame).wire;
+  frame.root = visit(root, frame);
   for (auto it = byPath_.begin(); it != byPath_.end();) {
     if (it->second.pass == pass_) {
       ++it;
@@ -133,7 +133,7 @@ protocol::Frame FrameEncoder::encode(const ui::Node& root) {
   return frame;
 }
 
-FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
+std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
   // Two nodes with one identity (a list with a repeated key) are kept apart on the wire; the
   // second is addressed as the first, as the runtime would.
   auto [it, added] = byPath_.try_emplace(n.id);
@@ -144,25 +144,14 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& fra
   Entry& entry = it->second;  // stays put while the map grows below
   if (added) {
     entry.wire = shortId(nextId_++);
-    entry.repeated = it->first.size() != n.id.size();
     byWire_[entry.wire] = n.id;
   }
   entry.pass = pass_;
-  // A body the runtime kept as it was is what was sent for it last time: its nodes are neither
-  // written nor compared again.
-  if (!frame.whole && !added && n.made != 0 && entry.made == n.made && keepBelow(entry))
-    return entry;
-  entry.made = n.made;
 
-  entry.below.clear();
   auto ids = [&](const std::vector<ui::Node>& nodes) {
     std::vector<std::string> out;
     out.reserve(nodes.size());
-    for (const auto& c : nodes) {
-      Entry& child = visit(c, frame);
-      entry.below.push_back(&child);
-      out.push_back(child.wire);
-    }
+    for (const auto& c : nodes) out.push_back(visit(c, frame));
     return out;
   };
   const std::vector<std::string> children = ids(n.children);
@@ -173,7 +162,7 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& fra
       sameRecord(entry.record, entry.modifiers, n, children, attachments, presentations)) {
     // The tree's own from now on: the old ones hold the closures of views that are gone.
     entry.modifiers = n.modifiers;
-    return entry;
+    return entry.wire;
   }
   Json record = frameRecord(n);
   if (!children.empty()) record["children"] = children;
@@ -182,27 +171,7 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& fra
   frame.nodes[entry.wire] = record;
   entry.record = std::move(record);
   entry.modifiers = n.modifiers;
-  return entry;
-}
-
-bool FrameEncoder::keepBelow(const Entry& entry) {
-  // Visited one by one, each node below would find the entry it had only if none of them was
-  // held under a repeated id or has been met already in this pass.
-  std::vector<const Entry*> open(entry.below.begin(), entry.below.end());
-  while (!open.empty()) {
-    const Entry* e = open.back();
-    open.pop_back();
-    if (e->repeated || e->pass == pass_) return false;
-    open.insert(open.end(), e->below.begin(), e->below.end());
-  }
-  std::vector<Entry*> marking(entry.below.begin(), entry.below.end());
-  while (!marking.empty()) {
-    Entry* e = marking.back();
-    marking.pop_back();
-    e->pass = pass_;
-    marking.insert(marking.end(), e->below.begin(), e->below.end());
-  }
-  return true;
+  return entry.wire;
 }
 
 void FrameEncoder::reset() { whole_ = true; }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/app/host_protocol.h"
 #include "platform/ui/node.h"
@@ -34,14 +33,8 @@ class FrameEncoder {
     foundation::Json record;
     ui::ModifierList modifiers;  // those `record` was written from
     std::uint64_t pass = 0;
-    std::uint64_t made = 0;     // the node's, when it was last written or compared
-    bool repeated = false;      // held under its id with a mark: another node had the id first
-    std::vector<Entry*> below;  // of its children, attachments and presentations, in order
   };
-  Entry& visit(const ui::Node& n, protocol::Frame& frame);
-  // Whether the nodes below `entry` may be taken as sent, as they stand for the same nodes;
-  // marks them in this pass if so.
-  bool keepBelow(const Entry& entry);
+  std::string visit(const ui::Node& n, protocol::Frame& frame);
 
   std::unordered_map<std::string, Entry> byPath_;
   std::unordered_map<std::string, std::string> byWire_;

@@ -3,7 +3,6 @@
 // state, the views its modifiers carry (attachments) and its presentations. The runtime's
 // tree of nodes is what tests inspect and the renderer draws.
 
-#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,10 +26,6 @@ struct Node {
   std::string identifier;  // accessibility identifier
   std::string slot;        // for attachments: the modifier that carries it
   int modifierIndex = -1;  // for attachments: index of that modifier
-  // Nonzero on the node a component's body made: a new number whenever that body's part of
-  // the tree is made or anything beneath it is made again in place, kept while the runtime
-  // keeps the part as it was, so the same number means the same nodes below.
-  std::uint64_t made = 0;
 
   // The last modifier with this name, or nullptr.
   const Modifier* modifier(std::string_view name) const;
