@@ -153,10 +153,15 @@ std::string Writer::accentFilters() const {
 }
 
 std::string Writer::attachment(const Node& n, int index, const Inherited& in) {
-  std::string out;
+  HtmlBuffer out;
+  attachment(out, n, index, in);
+  return out.take();
+}
+
+void Writer::attachment(HtmlBuffer& out, const Node& n, int index, const Inherited& in) {
+  const Inherited outside = outsideStacks(in);
   for (const auto& a : n.attachments)
-    if (a.modifierIndex == index) out += node(a, outsideStacks(in));
-  return out;
+    if (a.modifierIndex == index) node(out, a, outside);
 }
 
 // One allocation per box: every view's HTML passes through a few of these.
@@ -244,9 +249,7 @@ void ModifierSite::wrap(std::string_view cls, std::string_view style, std::strin
 std::string ModifierSite::attachment() const { return writer_.attachment(node, index, in); }
 
 void ModifierSite::attachmentInto(HtmlBuffer& out) const {
-  const Inherited outside = outsideStacks(in);
-  for (const auto& a : node.attachments)
-    if (a.modifierIndex == index) writer_.node(out, a, outside);
+  writer_.attachment(out, node, index, in);
 }
 
 std::string ModifierSite::maskCss() const { return writer_.maskCss(node, index); }

@@ -262,6 +262,7 @@ class Writer {
   // What a node draws itself, inside its modifiers: its kind's drawing.
   void draw(HtmlBuffer& out, const Node& n, const Inherited& in, Fill& fill);
   std::string attachment(const Node& n, int index, const Inherited& in);
+  void attachment(HtmlBuffer& out, const Node& n, int index, const Inherited& in);
 
   // Each modifier wraps what is inside it, as on the phone: `.padding(8).background(...)`
   // paints behind the padding. Boxes that lay out carry the fill of what they hold. What each
