@@ -3,7 +3,11 @@
 // `MurviWidgetExtension --device DIR timeline ProfileControlWidget --family systemSmall ...`.
 // It prints one JSON result line and exits; it only reads the device.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string_view>
 
 #include "extensions/widget/murvi_widget_bundle.h"
@@ -24,6 +28,45 @@ void printError(const char* what) {
 }
 
 }  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// One request makes its objects (views, nodes, rows, texts) and ends without taking them
+// apart: they are cut in order from one block that is never handed back, rather than sorted
+// into and out of the C library's bins, which took a ninth of a timeline request's
+// instructions. A timeline request makes about 0.3 MB of them; what does not fit in the block
+// comes from the C library as before. SQLite keeps the C library's allocator. Not under the
+// sanitizers, which must see every block.
+namespace {
+constexpr std::size_t kOneRequestHeap = 1 << 20;
+alignas(std::max_align_t) char gHeap[kOneRequestHeap];
+std::atomic<std::size_t> gHeapUsed{0};
+
+bool inOneRequestHeap(const void* p) {
+  auto at = static_cast<const char*>(p);
+  return at >= gHeap && at < gHeap + kOneRequestHeap;
+}
+}  // namespace
+
+// Not inlined: the compiler would then see C library frees of blocks made by `new`, and warn.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  constexpr std::size_t kAlign = alignof(std::max_align_t);
+  if (size <= kOneRequestHeap) {
+    std::size_t rounded = size ? (size + kAlign - 1) & ~(kAlign - 1) : kAlign;
+    std::size_t at = gHeapUsed.fetch_add(rounded, std::memory_order_relaxed);
+    if (at <= kOneRequestHeap - rounded) return gHeap + at;
+  }
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  if (!inOneRequestHeap(p)) std::free(p);
+}
+
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  if (!inOneRequestHeap(p)) std::free(p);
+}
+#endif
 
 int main(int argc, char** argv) {
   // An unusable device or a damaged file ends the program with the reason, not an abort.

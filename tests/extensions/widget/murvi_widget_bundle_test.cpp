@@ -159,6 +159,42 @@ TEST_F(WidgetBundleStoreTest, TheProgramAnswersWithoutChangingTheStore) {
   EXPECT_EQ(std::filesystem::file_size(store), size);
 }
 
+// The program keeps its objects in a block of its own; a request whose objects do not fit in it
+// (a listing of two thousand long-named profiles) answers as one that fits does, and both as
+// the bundle answers in this process.
+TEST_F(WidgetBundleStoreTest, TheProgramAnswersAsTheBundleDoesWhateverTheRequestMakes) {
+  auto first = addProfile("Deep work");
+  auto s = BlockedProfileSession::create("manual", first, false);
+  s->setStartTime(at(9, 58, 30));
+  for (int i = 0; i < 2000; ++i) addProfile("Profile " + std::to_string(i) + std::string(200, 'x'));
+  context().save();
+  container.reset();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::size_t items;  // entries of the timeline, or profiles listed
+  };
+  const Case cases[] = {
+      {{"timeline", "ProfileControlWidget", "--family", "systemSmall"}, 6},
+      {{"entities"}, 2001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    std::string command = std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension --device '" +
+                          platform::foundation::DeviceDirectory::current().string() + "'";
+    for (const auto& a : c.arguments) command += " " + a;
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[65536];
+    while (auto n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    auto answer = Json::parse(output);
+    EXPECT_EQ(answer, MurviWidgetBundle::handle(c.arguments));
+    const Json& items = answer.contains("entries") ? answer["entries"] : answer["profiles"];
+    EXPECT_EQ(items.size(), c.items);
+  }
+}
+
 // The activity's lock-screen presentation comes in the one family it supports, the lock
 // screen's, drawn at that family's size; the bundle's listing says so.
 TEST(WidgetBundleActivityTest, TheLiveActivityIsDrawnInItsMediumFamilyOnly) {
