@@ -22,30 +22,6 @@ std::string shortId(std::uint64_t n) {
   return out;
 }
 
-bool sameString(const Json& j, const std::string& s) {
-  const auto* text = j.get_ptr<const std::string*>();
-  return text && *text == s;
-}
-
-// Whether `j` is the JSON form of `v` (PropValue::toJson), compared as JSON compares.
-bool sameProp(const Json& j, const ui::PropValue& v) {
-  if (v.isNull()) return j.is_null();
-  if (v.isString()) return sameString(j, v.string());
-  if (v.isNested()) return j == v.nested();
-  if (v.isBool()) return j == Json(v.as<bool>(false));
-  // Numbers are compared as numbers, whichever of the two kinds each one is.
-  return j.is_number() && j == v.toJson();
-}
-
-bool sameProps(const Json& j, const ui::Props& props) {
-  if (!j.is_object() || j.size() != props.size()) return false;
-  for (const auto& p : props) {
-    auto it = j.find(p.key);
-    if (it == j.end() || !sameProp(*it, p.value)) return false;
-  }
-  return true;
-}
-
 // Whether the modifiers now are those last sent, compared as values: their JSON, made for every
 // modifier of every frame only to be compared, was a third of what a frame cost to encode.
 bool sameModifiers(const ui::ModifierList& sent, const ui::ModifierList& now) {
@@ -60,57 +36,13 @@ bool sameModifiers(const ui::ModifierList& sent, const ui::ModifierList& now) {
   return true;
 }
 
-bool sameNames(const Json& j, const std::vector<std::string>& names) {
-  if (!j.is_array() || j.size() != names.size()) return false;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (!sameString(j[i], names[i])) return false;
-  return true;
-}
-
-bool sameActions(const Json& j, const std::map<std::string, ui::ActionHandler>& actions) {
-  if (!j.is_array() || j.size() != actions.size()) return false;
+bool sameActions(const std::vector<std::string>& sent,
+                 const std::map<std::string, ui::ActionHandler>& actions) {
+  if (sent.size() != actions.size()) return false;
   std::size_t i = 0;
   for (const auto& [name, handler] : actions)
-    if (!sameString(j[i++], name)) return false;
+    if (sent[i++] != name) return false;
   return true;
-}
-
-// Whether `record` is what frameRecord(n), with these ids of the nodes under it, would write;
-// `sentModifiers` are the modifiers `record` was written from.
-bool sameRecord(const Json& record, const ui::ModifierList& sentModifiers, const ui::Node& n,
-                const std::vector<std::string>& children,
-                const std::vector<std::string>& attachments,
-                const std::vector<std::string>& presentations) {
-  if (!record.is_object()) return false;
-  std::size_t keys = 0;
-  // A member the node writes must be there with the same value; the count then rules out any
-  // member it would not write.
-  auto member = [&](const char* key, auto&& same) {
-    ++keys;
-    auto it = record.find(key);
-    return it != record.end() && same(*it);
-  };
-  auto flag = [](const Json& j) { return j == Json(true); };
-  return member("kind", [&](const Json& j) { return sameString(j, n.kind); }) &&
-         member("props", [&](const Json& j) { return sameProps(j, n.props); }) &&
-         (n.modifiers.empty() ||
-          member("modifiers",
-                 [&](const Json&) { return sameModifiers(sentModifiers, n.modifiers); })) &&
-         (n.actions.empty() ||
-          member("actions", [&](const Json& j) { return sameActions(j, n.actions); })) &&
-         (!n.disabled || member("disabled", flag)) && (!n.hidden || member("hidden", flag)) &&
-         (n.identifier.empty() ||
-          member("identifier", [&](const Json& j) { return sameString(j, n.identifier); })) &&
-         (n.slot.empty() || member("slot", [&](const Json& j) { return sameString(j, n.slot); })) &&
-         (n.modifierIndex == -1 ||
-          member("modifierIndex", [&](const Json& j) { return j == Json(n.modifierIndex); })) &&
-         (children.empty() ||
-          member("children", [&](const Json& j) { return sameNames(j, children); })) &&
-         (attachments.empty() ||
-          member("attachments", [&](const Json& j) { return sameNames(j, attachments); })) &&
-         (presentations.empty() ||
-          member("presentations", [&](const Json& j) { return sameNames(j, presentations); })) &&
-         record.size() == keys;
 }
 
 }  // namespace
@@ -154,23 +86,40 @@ std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
     for (const auto& c : nodes) out.push_back(visit(c, frame));
     return out;
   };
-  const std::vector<std::string> children = ids(n.children);
-  const std::vector<std::string> attachments = ids(n.attachments);
-  const std::vector<std::string> presentations = ids(n.presentations);
+  std::vector<std::string> children = ids(n.children);
+  std::vector<std::string> attachments = ids(n.attachments);
+  std::vector<std::string> presentations = ids(n.presentations);
+  // The tree's own modifiers from now on: the old ones hold the closures of views that are gone.
+  const bool sameModifierValues = sameModifiers(entry.modifiers, n.modifiers);
+  entry.modifiers = n.modifiers;
   // Most nodes are as they were: compared with what was sent, without writing them again.
-  if (!frame.whole && !added &&
-      sameRecord(entry.record, entry.modifiers, n, children, attachments, presentations)) {
-    // The tree's own from now on: the old ones hold the closures of views that are gone.
-    entry.modifiers = n.modifiers;
+  if (!frame.whole && entry.sent && sameModifierValues && entry.kind == n.kind &&
+      entry.props == n.props && sameActions(entry.actions, n.actions) &&
+      entry.disabled == n.disabled && entry.hidden == n.hidden &&
+      entry.identifier == n.identifier && entry.slot == n.slot &&
+      entry.modifierIndex == n.modifierIndex && entry.children == children &&
+      entry.attachments == attachments && entry.presentations == presentations) {
+    entry.props = n.props;
     return entry.wire;
   }
   Json record = frameRecord(n);
   if (!children.empty()) record["children"] = children;
   if (!attachments.empty()) record["attachments"] = attachments;
   if (!presentations.empty()) record["presentations"] = presentations;
-  frame.nodes[entry.wire] = record;
-  entry.record = std::move(record);
-  entry.modifiers = n.modifiers;
+  frame.nodes[entry.wire] = std::move(record);
+  entry.kind = n.kind;
+  entry.props = n.props;
+  entry.actions.clear();
+  for (const auto& [name, handler] : n.actions) entry.actions.push_back(name);
+  entry.disabled = n.disabled;
+  entry.hidden = n.hidden;
+  entry.identifier = n.identifier;
+  entry.slot = n.slot;
+  entry.modifierIndex = n.modifierIndex;
+  entry.children = std::move(children);
+  entry.attachments = std::move(attachments);
+  entry.presentations = std::move(presentations);
+  entry.sent = true;
   return entry.wire;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/app/host_protocol.h"
 #include "platform/ui/node.h"
@@ -28,10 +29,21 @@ class FrameEncoder {
   std::string wireId(const std::string& nodeId) const;
 
  private:
+  // What the last frame said of a node, kept as the node's own values: comparing those costs a
+  // fraction of comparing the JSON written from them, which most nodes of a frame would need.
   struct Entry {
     std::string wire;
-    foundation::Json record;
-    ui::ModifierList modifiers;  // those `record` was written from
+    std::string kind;
+    ui::Props props;  // shares the node's list
+    ui::ModifierList modifiers;
+    std::vector<std::string> actions;  // the names, in order
+    bool disabled = false;
+    bool hidden = false;
+    std::string identifier;
+    std::string slot;
+    int modifierIndex = -1;
+    std::vector<std::string> children, attachments, presentations;  // wire ids
+    bool sent = false;  // false until a frame carried it
     std::uint64_t pass = 0;
   };
   std::string visit(const ui::Node& n, protocol::Frame& frame);

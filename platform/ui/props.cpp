@@ -86,6 +86,11 @@ Json PropValue::toJson() const {
 }
 
 bool operator==(const PropValue& a, const PropValue& b) {
+  if (a.isNested() && b.isNested()) {
+    const auto& x = std::get<std::shared_ptr<const Json>>(a.value_);
+    const auto& y = std::get<std::shared_ptr<const Json>>(b.value_);
+    return x == y || *x == *y;
+  }
   if (a.isNested() || b.isNested()) return a.toJson() == b.toJson();
   // A whole number and a number of the same value are equal, as in the JSON form.
   if (a.isNumber() && b.isNumber()) return a.as<double>(0) == b.as<double>(0);

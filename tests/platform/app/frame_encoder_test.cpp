@@ -144,7 +144,7 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
     ui::Node leaf;
     leaf.id = "root/VStack[0]/Text[0]";
     leaf.kind = "Text";
-    leaf.props = ui::Props{{"text", "Hello"}, {"size", 2}};
+    leaf.props = ui::Props{{"text", "Hello"}, {"size", 2}, {"items", Json::array({1, 2})}};
     leaf.modifiers.push_back(ui::Modifier("opacity", Json{{"value", 0.5}}));
     leaf.modifiers.push_back(ui::Modifier("frame", ui::args::Frame{.width = 10}));
     leaf.actions["tap"] = [](const Json&) {};
@@ -184,11 +184,22 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
       {"a number", [](ui::Node& n) { n.props.set("size", 3); }, true},
       {"a property added", [](ui::Node& n) { n.props.set("bold", true); }, true},
       {"a property removed", [](ui::Node& n) { n.props.erase("size"); }, true},
-      {"a list property",
+      {"a list property added",
+       [](ui::Node& n) {
+         n.props.set("more", Json::array({1, 2}));
+       },
+       true},
+      {"a list property made again alike",
        [](ui::Node& n) {
          n.props.set("items", Json::array({1, 2}));
        },
+       false},
+      {"an item of a list property",
+       [](ui::Node& n) {
+         n.props.set("items", Json::array({1, 3}));
+       },
        true},
+      {"a list property become a text", [](ui::Node& n) { n.props.set("items", "1, 2"); }, true},
       {"the kind", [](ui::Node& n) { n.kind = "Label"; }, true},
       {"a modifier's argument", remade(Json{{"value", 0.6}}, {.width = 10}), true},
       {"a modifier added",
@@ -205,6 +216,12 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
        true},
       {"an action added", [](ui::Node& n) { n.actions["longPress"] = [](const Json&) {}; }, true},
       {"an action removed", [](ui::Node& n) { n.actions.clear(); }, true},
+      {"an action renamed",
+       [](ui::Node& n) {
+         n.actions.clear();
+         n.actions["longPress"] = [](const Json&) {};
+       },
+       true},
       {"disabled", [](ui::Node& n) { n.disabled = true; }, true},
       {"hidden", [](ui::Node& n) { n.hidden = true; }, true},
       {"the identifier", [](ui::Node& n) { n.identifier = "other"; }, true},
