@@ -1,5 +1,7 @@
 #include "platform/foundation/json_text_writer.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -46,6 +48,28 @@ bool plain(std::string_view text) {
     if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
   }
   return true;
+}
+
+// A whole number as the library writes it, its digits and ".0", without its search for the
+// shortest digits (sizes, font sizes, counts and opacities are mostly whole). Up to fifteen
+// digits: longer ones the library writes with an exponent. False for any other number.
+bool appendWhole(std::string& out, double value) {
+  if (!(std::fabs(value) < 1e15) || value != std::trunc(value)) return false;
+  if (value == 0) {
+    out += std::signbit(value) ? "-0.0" : "0.0";
+    return true;
+  }
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+  out.append(digits, end);
+  out += ".0";
+  return true;
+}
+
+template <typename Integer>
+void appendInteger(std::string& out, Integer value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 }  // namespace
@@ -98,6 +122,14 @@ void JsonTextWriter::value(const Json& json) {
     }
     case Json::value_t::string:
       return text(json.get_ref<const std::string&>());
+    case Json::value_t::number_float:
+      return number(json.get_ref<const Json::number_float_t&>());
+    case Json::value_t::number_integer:
+      return appendInteger(out_, json.get_ref<const Json::number_integer_t&>());
+    case Json::value_t::number_unsigned:
+      return appendInteger(out_, json.get_ref<const Json::number_unsigned_t&>());
+    case Json::value_t::boolean:
+      return boolean(json.get_ref<const Json::boolean_t&>());
     default:
       scalars().dump(json);
   }
@@ -111,6 +143,8 @@ void JsonTextWriter::text(std::string_view text) {
   out_ += '"';
 }
 
-void JsonTextWriter::number(double value) { scalars().dump(Json(value)); }
+void JsonTextWriter::number(double value) {
+  if (!appendWhole(out_, value)) scalars().dump(Json(value));
+}
 
 }  // namespace platform::foundation

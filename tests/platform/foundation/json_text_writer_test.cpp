@@ -55,6 +55,56 @@ TEST(JsonTextWriterTest, WritesEachValueAsDumpWritesIt) {
   }
 }
 
+// Whole numbers take a short way; where the library changes its form (fifteen digits, then an
+// exponent) and around zero, the text must not change.
+TEST(JsonTextWriterTest, WritesEachNumberAsDumpWritesIt) {
+  const double cases[] = {
+      1.0,
+      -1.0,
+      7.0,
+      26.0,
+      100.0,
+      -300.0,
+      1e14,
+      999999999999999.0,
+      -999999999999999.0,
+      1e15,
+      -1e15,
+      1e16,
+      2e22,
+      0.5,
+      -1.2,
+      0.537,
+      1e-7,
+      4503599627370495.5,
+      1.0 / 3,
+      0.0,
+      -0.0,
+      1e300,
+      -1e300,
+      std::numeric_limits<double>::quiet_NaN(),
+      -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::denorm_min(),
+  };
+  for (double value : cases) {
+    std::string asNumber, asValue;
+    JsonTextWriter(asNumber).number(value);
+    JsonTextWriter(asValue).value(Json(value));
+    EXPECT_EQ(asNumber, dumped(Json(value))) << dumped(Json(value));
+    EXPECT_EQ(asValue, dumped(Json(value))) << dumped(Json(value));
+  }
+  EXPECT_EQ(dumped(Json(100.0)), "100.0");
+  EXPECT_EQ(dumped(Json(-0.0)), "-0.0");
+  EXPECT_EQ(dumped(Json(1e15)), "1e+15");
+  const Json integers[] = {std::int64_t{-9223372036854775807 - 1}, std::int64_t{0},
+                           std::uint64_t{10}, std::int64_t{123456789012345678}};
+  for (const Json& value : integers) {
+    std::string out;
+    JsonTextWriter(out).value(value);
+    EXPECT_EQ(out, dumped(value));
+  }
+}
+
 TEST(JsonTextWriterTest, ScalarsAndMembersWrittenOneByOneMakeTheSameObject) {
   std::string out;
   JsonTextWriter w(out);
