@@ -221,16 +221,33 @@ struct HomeProfiles {
   std::size_t snapshotDigest = 0;  // the ids and names the quick actions show
 };
 
+// A running FNV-1a digest: the lists are hashed as they are read, without writing a thousand ids
+// out as text first.
+struct Digest {
+  std::uint64_t value = 14695981039346656037ull;
+  void add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+  }
+};
+
 HomeProfiles fetchHomeProfiles(ModelContext& context) {
   HomeProfiles out;
   out.profiles = BlockedProfiles::fetchProfiles(context);
-  std::string ids, snapshots;
-  for (const auto& s : HomeView::quickActionProfiles(out.profiles)) {
-    ids += s.id.uuidString() + "\n";
-    snapshots += s.id.uuidString() + "\n" + s.name + "\n";
+  Digest ids, snapshots;
+  for (const auto& profile : out.profiles) {
+    const UUID uuid = profile->id();
+    const auto& id = uuid.bytes();
+    const std::string name = profile->name();
+    // The name's length first, so that no two lists of names read as the same bytes.
+    const std::size_t length = name.size();
+    ids.add(id.data(), id.size());
+    snapshots.add(id.data(), id.size());
+    snapshots.add(&length, sizeof length);
+    snapshots.add(name.data(), name.size());
   }
-  out.idsDigest = std::hash<std::string>{}(ids);
-  out.snapshotDigest = std::hash<std::string>{}(snapshots);
+  out.idsDigest = static_cast<std::size_t>(ids.value);
+  out.snapshotDigest = static_cast<std::size_t>(snapshots.value);
   return out;
 }
 

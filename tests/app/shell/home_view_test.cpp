@@ -108,6 +108,34 @@ TEST_F(HomeViewTest, ShowsTheProfilesInOrderAndRegistersTheirQuickActions) {
   EXPECT_EQ(items[1].localizedTitle, "Start Study");
 }
 
+TEST_F(HomeViewTest, TheQuickActionsFollowARenamedReorderedOrDeletedProfile) {
+  auto work = addProfile("Work", 0);
+  auto study = addProfile("Study", 1);
+  show();
+  const auto titles = [] {
+    std::vector<std::string> out;
+    for (const auto& item : platform::app::Application::shared().shortcutItems())
+      out.push_back(item.localizedTitle);
+    return out;
+  };
+  ASSERT_EQ(titles(), (std::vector<std::string>{"Start Work", "Start Study"}));
+
+  work->setName("Rest");
+  context().save();
+  ui->settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Start Rest", "Start Study"}));
+
+  work->setOrder(2);
+  context().save();
+  ui->settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Start Study", "Start Rest"}));
+
+  context().deleteModel(study);
+  context().save();
+  ui->settle();
+  EXPECT_EQ(titles(), std::vector<std::string>{"Start Rest"});
+}
+
 TEST_F(HomeViewTest, ThePhonesAppearanceBecomesTheScreensColourScheme) {
   show();
   namespace protocol = platform::app::protocol;
