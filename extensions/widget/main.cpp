@@ -3,6 +3,8 @@
 // `MurviWidgetExtension --device DIR timeline ProfileControlWidget --family systemSmall ...`.
 // It prints one JSON result line and exits; it only reads the device.
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -31,27 +33,59 @@ void printError(const char* what) {
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // One request makes its objects (views, nodes, rows, texts) and ends without taking them
-// apart: they are cut in order from one block that is never handed back, rather than sorted
-// into and out of the C library's bins, which took a ninth of a timeline request's
-// instructions. A timeline request makes about 0.3 MB of them; what does not fit in the block
-// comes from the C library as before. SQLite keeps the C library's allocator. Not under the
-// sanitizers, which must see every block.
+// apart: they are cut in order from one block, and a small one given back is kept for the next
+// of its size, rather than sorted into and out of the C library's bins, which took a ninth of a
+// timeline request's instructions. A timeline request fills about 0.2 MB of the block; what
+// does not fit comes from the C library as before. SQLite keeps the C library's allocator, as
+// in any program. Not under the sanitizers, which must see every block.
 namespace {
 constexpr std::size_t kOneRequestHeap = 1 << 20;
-alignas(std::max_align_t) char gHeap[kOneRequestHeap];
+constexpr std::size_t kGrain = alignof(std::max_align_t);
+// Sizes up to this are kept for reuse when given back, one list per multiple of kGrain: most
+// of what is given back is a string or node buffer outgrown, and reused it spares the pages a
+// request touches.
+constexpr std::size_t kReusedUpTo = 1024;
+// The part of the block a timeline request fills: its pages are made in one call to the
+// system, not one fault at a time as they are first written (about fifty faults a request).
+constexpr std::size_t kPrepared = 256 << 10;
+alignas(4096) char gHeap[kOneRequestHeap];
 std::atomic<std::size_t> gHeapUsed{0};
+
+bool prepareHeap() {
+#ifdef MADV_POPULATE_WRITE
+  // Ignored: where the system cannot, the pages come one fault at a time as before.
+  (void)madvise(gHeap, kPrepared, MADV_POPULATE_WRITE);
+#endif
+  return true;
+}
+// Before main; objects other units make before this are cut from the block all the same.
+[[maybe_unused]] const bool gHeapPrepared = prepareHeap();
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+// Per thread, so that no list is shared; a block may come back on another thread than it left.
+thread_local FreeBlock* tFree[kReusedUpTo / kGrain + 1];
 
 bool inOneRequestHeap(const void* p) {
   auto at = static_cast<const char*>(p);
   return at >= gHeap && at < gHeap + kOneRequestHeap;
 }
+
+std::size_t grains(std::size_t size) { return size ? (size + kGrain - 1) / kGrain : 1; }
 }  // namespace
 
 // Not inlined: the compiler would then see C library frees of blocks made by `new`, and warn.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-  constexpr std::size_t kAlign = alignof(std::max_align_t);
   if (size <= kOneRequestHeap) {
-    std::size_t rounded = size ? (size + kAlign - 1) & ~(kAlign - 1) : kAlign;
+    std::size_t n = grains(size);
+    if (size <= kReusedUpTo) {
+      if (FreeBlock* block = tFree[n]) {
+        tFree[n] = block->next;
+        return block;
+      }
+    }
+    std::size_t rounded = n * kGrain;
     std::size_t at = gHeapUsed.fetch_add(rounded, std::memory_order_relaxed);
     if (at <= kOneRequestHeap - rounded) return gHeap + at;
   }
@@ -59,12 +93,18 @@ bool inOneRequestHeap(const void* p) {
   throw std::bad_alloc();
 }
 
+// Without its size a block of the heap cannot be listed for reuse: it stays unused.
 [[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!inOneRequestHeap(p)) std::free(p);
 }
 
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  if (!inOneRequestHeap(p)) std::free(p);
+[[gnu::noinline]] void operator delete(void* p, std::size_t size) noexcept {
+  if (!inOneRequestHeap(p)) return std::free(p);
+  if (size > kReusedUpTo) return;
+  auto block = static_cast<FreeBlock*>(p);
+  std::size_t n = grains(size);
+  block->next = tFree[n];
+  tFree[n] = block;
 }
 #endif
 
