@@ -15,6 +15,7 @@
 #include "core/strategies/profile_control_intent.h"
 #include "platform/app/host_protocol.h"
 #include "platform/data/model_context.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/intents/intent_outcome.h"
 
 namespace murvi {
@@ -22,7 +23,7 @@ namespace murvi {
 namespace protocol = platform::app::protocol;
 using platform::data::ModelContainer;
 
-IntentDispatcher::IntentDispatcher(ModelContainer& container) {
+IntentDispatcher::IntentDispatcher(ModelContainer& container, FirstRead firstRead) {
   platform::intents::AppDependencyManager::shared().add<ModelContainer>(
       kModelContainerDependencyKey, [&container]() -> ModelContainer& { return container; });
 
@@ -39,12 +40,28 @@ IntentDispatcher::IntentDispatcher(ModelContainer& container) {
   runtime_.add<ProfileControlIntent>();
   runtime_.setShortcutsProvider(std::make_unique<MurviShortcutsProvider>());
 
-  runtime_.updateAppShortcutParameters();
+  parametersPending_ = true;
+  if (firstRead == FirstRead::now) readPendingParameters();
   // Only the main context's saves: the phrases read the profiles the program itself shows.
   saves_ = platform::data::ModelContext::observeDidSave(
       [this, main = &container.mainContext()](const platform::data::DidSaveNotification& note) {
-        if (note.context == main) runtime_.updateAppShortcutParameters();
+        if (note.context != main) return;
+        parametersPending_ = false;
+        runtime_.updateAppShortcutParameters();
       });
+}
+
+void IntentDispatcher::readPendingParameters() const {
+  if (!parametersPending_) return;
+  parametersPending_ = false;
+  runtime_.updateAppShortcutParameters();
+}
+
+void IntentDispatcher::readParametersOnNextTurn() {
+  std::weak_ptr<bool> alive = alive_;
+  platform::foundation::RunLoop::main().post([this, alive] {
+    if (!alive.expired()) readPendingParameters();
+  });
 }
 
 IntentDispatcher::~IntentDispatcher() {
@@ -58,6 +75,7 @@ protocol::IntentResult IntentDispatcher::perform(const protocol::Intent& intent)
 }
 
 protocol::Shortcuts IntentDispatcher::shortcuts() const {
+  readPendingParameters();
   protocol::Shortcuts reply;
   for (const auto& listing : runtime_.appShortcuts()) reply.shortcuts.push_back(listing);
   for (const auto& listing : runtime_.otherActions()) reply.actions.push_back(listing);

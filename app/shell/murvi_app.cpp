@@ -84,6 +84,10 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
   // The home screen reads the store on every evaluation; a save anywhere brings it up to date.
   saves_ =
       platform::data::ModelContext::observeDidSave([this](const auto&) { runtime_->invalidate(); });
+  // Behind the window's first update, which the environment above has posted: the phrases read
+  // every profile by name, which the first frame does not need to wait for. A question for the
+  // shortcuts that comes sooner reads them first.
+  intents_.readParametersOnNextTurn();
 }
 
 MurviApp::~MurviApp() = default;

@@ -70,7 +70,8 @@ class MurviApp {
   // The profile list, which the launch reads at three places (the shortcuts' phrases, the first
   // frame and its reactions): the store serves it once per version only while someone holds it.
   std::vector<BlockedProfiles::Ptr> launchProfiles_ = heldProfiles(context_);
-  IntentDispatcher intents_{context_.container()};
+  // The shortcut phrases' values are read once the first frame is out (see the constructor).
+  IntentDispatcher intents_{context_.container(), IntentDispatcher::FirstRead::onNextTurn};
   RequestAuthorizer authorizer_;
   NavigationManager navigation_;
   NFCWriter nfcWriter_;

@@ -136,6 +136,41 @@ TEST_F(HomeViewTest, TheQuickActionsFollowARenamedReorderedOrDeletedProfile) {
   EXPECT_EQ(titles(), std::vector<std::string>{"Start Rest"});
 }
 
+// The launch draws its first frame before the shortcut phrases read every profile by name; a
+// question for the shortcuts that comes sooner reads them first.
+TEST_F(HomeViewTest, TheShortcutPhrasesAreReadOnceTheFirstFrameIsOutOrWhenAskedSooner) {
+  addProfile("Work", 0);
+  namespace protocol = platform::app::protocol;
+  const auto startPhrases = [this] {
+    EXPECT_TRUE(app->handle(platform::app::HostMessage::from(protocol::ShortcutsQuery{})));
+    const auto& replies = platform::app::Application::shared().replies();
+    if (replies.empty()) return std::vector<std::string>{};
+    auto reply = replies.back().as<protocol::Shortcuts>();
+    if (!reply) return std::vector<std::string>{};
+    return reply->shortcuts.at(0).at("phrases").get<std::vector<std::string>>();
+  };
+  const auto renameInAnotherProgram = [this](const char* from, const char* to) {
+    platform::foundation::SqliteDatabase other(container->database().path());
+    other.exec(std::string("UPDATE \"BlockedProfiles\" SET \"name\" = '") + to +
+               "' WHERE \"name\" = '" + from + "'");
+  };
+
+  app = std::make_unique<MurviApp>(context());
+  renameInAnotherProgram("Work", "Rest");
+  ui = std::make_unique<Inspector>(app->runtime());
+  ui->settle();
+  EXPECT_EQ(startPhrases()[1], "Start Rest in Murvi") << "read after the launch's first turn";
+  renameInAnotherProgram("Rest", "Gym");
+  EXPECT_EQ(startPhrases()[1], "Start Rest in Murvi") << "kept until the next update";
+
+  ui.reset();
+  app.reset();
+  app = std::make_unique<MurviApp>(context());
+  EXPECT_EQ(startPhrases()[1], "Start Gym in Murvi") << "asked before the run loop turned";
+  ui = std::make_unique<Inspector>(app->runtime());
+  ui->settle();
+}
+
 TEST_F(HomeViewTest, ThePhonesAppearanceBecomesTheScreensColourScheme) {
   show();
   namespace protocol = platform::app::protocol;
