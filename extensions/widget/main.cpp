@@ -31,13 +31,13 @@ void printError(const char* what) {
 
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifdef MURVI_ONE_REQUEST_HEAP
 // One request makes its objects (views, nodes, rows, texts) and ends without taking them
 // apart: they are cut in order from one block, and a small one given back is kept for the next
 // of its size, rather than sorted into and out of the C library's bins, which took a ninth of a
 // timeline request's instructions. A timeline request fills about 0.2 MB of the block; what
 // does not fit comes from the C library as before. SQLite keeps the C library's allocator, as
-// in any program. Not under the sanitizers, which must see every block.
+// in any program. Not under the sanitizers, which must see every block (CMakeLists.txt).
 namespace {
 constexpr std::size_t kOneRequestHeap = 1 << 20;
 constexpr std::size_t kGrain = alignof(std::max_align_t);
