@@ -13,6 +13,7 @@
 #include "app/shell/request_authorizer.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/strategies/strategy_manager.h"
+#include "platform/app/application.h"
 #include "platform/app/authorization_center.h"
 #include "platform/data/model_error.h"
 #include "platform/data/predicate.h"
@@ -389,8 +390,11 @@ ui::View followingProfilesAndQuickActions(ui::View content, const HomeProfiles& 
       .onChange<std::size_t>(
           profiles.snapshotDigest,
           [actions](const auto&, const auto&) {
-            actions.quickActions->updateShortcutItems(
-                HomeView::quickActionProfiles(BlockedProfiles::fetchProfiles(*actions.context)));
+            // Only the first few profiles become quick actions: the others need no snapshot.
+            auto first = BlockedProfiles::fetchProfiles(*actions.context);
+            if (first.size() > platform::app::Application::kMaxShortcutItems)
+              first.resize(platform::app::Application::kMaxShortcutItems);
+            actions.quickActions->updateShortcutItems(HomeView::quickActionProfiles(first));
             actions.handlePendingQuickAction();
           },
           true)
