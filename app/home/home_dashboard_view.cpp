@@ -1,5 +1,7 @@
 #include "app/home/home_dashboard_view.h"
 
+#include <algorithm>
+
 #include "app/home/blocked_sessions_habit_tracker.h"
 #include "app/home/home_alerts_view.h"
 #include "app/home/home_profile_launcher.h"
@@ -138,6 +140,17 @@ View insightsDetail(const BlockedProfiles::Ptr& selectedProfile) {
 }
 
 }  // namespace
+
+bool HomeDashboardView::operator==(const HomeDashboardView& other) const {
+  auto sameAlert = [](const HomeAlert& a, const HomeAlert& b) {
+    return a.id() == b.id() && a.title == b.title && a.message == b.message &&
+           a.detailMessage == b.detailMessage && a.primaryActionTitle == b.primaryActionTitle &&
+           a.iconName == b.iconName;
+  };
+  return profiles.items() == other.profiles.items() && sessions.items() == other.sessions.items() &&
+         std::equal(alerts.begin(), alerts.end(), other.alerts.begin(), other.alerts.end(),
+                    sameAlert);
+}
 
 View HomeDashboardView::body(Context& ctx) const {
   auto& strategy = ctx.environment<StrategyManager>();

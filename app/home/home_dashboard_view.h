@@ -39,6 +39,12 @@ struct HomeDashboardView {
   // Pulling the profile column down: the home screen reloads the active session.
   std::function<void()> onRefresh;
 
+  // The same profiles, sessions and alerts. The callbacks are left out: the home screen makes
+  // each of them from its same state and managers at every evaluation, so a dashboard handed
+  // the same lists keeps what it drew (and its callbacks) when the home screen changes only
+  // what it presents.
+  bool operator==(const HomeDashboardView& other) const;
+
   // Two columns only for a regular width class in a space wider than high.
   static bool usesTwoColumns(std::optional<platform::ui::SizeClass> horizontalSizeClass,
                              platform::ui::Size space);

@@ -8,6 +8,7 @@
 //     View view() const { return embed(*this); }  // optional sugar
 //   };
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -26,19 +27,45 @@ concept ComponentType = requires(const T& c, Context& ctx) {
   { c.body(ctx) } -> std::convertible_to<View>;
 };
 
-template <ComponentType T>
-class ComponentModel final : public ComponentBox {
+// A component whose type compares its inputs: when its parent's body is evaluated again and
+// hands it inputs equal to the last ones, the runtime keeps what its body made last time,
+// unless something its body read changed since.
+class ComparableComponent : public ComponentBox {
  public:
-  explicit ComponentModel(T value) : value_(std::move(value)) {}
-  View body(Context& ctx) const override { return value_.body(ctx); }
+  virtual bool sameInputs(const ComponentBox& other) const = 0;
+};
+
+// A component's inputs, comparable when its type is.
+template <class T>
+class ComponentInputs : public ComponentBox {
+ protected:
+  explicit ComponentInputs(T value) : value_(std::move(value)) {}
+  T value_;
+};
+
+template <std::equality_comparable T>
+class ComponentInputs<T> : public ComparableComponent {
+ public:
+  bool sameInputs(const ComponentBox& other) const override {
+    const auto* that = dynamic_cast<const ComponentInputs*>(&other);
+    return that && that->value_ == value_;
+  }
+
+ protected:
+  explicit ComponentInputs(T value) : value_(std::move(value)) {}
+  T value_;
+};
+
+template <ComponentType T>
+class ComponentModel final : public ComponentInputs<T> {
+ public:
+  explicit ComponentModel(T value) : ComponentInputs<T>(std::move(value)) {}
+  View body(Context& ctx) const override { return this->value_.body(ctx); }
   const std::string& typeName() const override {
     static const std::string name = componentTypeName(typeid(T));
     return name;
   }
-  const T& value() const { return value_; }
-
- private:
-  T value_;
+  const T& value() const { return this->value_; }
 };
 
 template <ComponentType T>

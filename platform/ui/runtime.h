@@ -107,6 +107,14 @@ class Runtime {
   Node resolve(const View& view, const std::string& parentId, std::size_t index, Scope scope,
                Pass& pass);
   void resolveNavigation(Node& node, const ViewData& data, Scope scope, Pass& pass);
+  // Whether the record `last` of the component resolved into `node` may stand for what its body
+  // would make now: the same inputs and scope, in a part resolved again, with nothing read
+  // inside it changed.
+  bool mayKeep(const Node& node, const ViewData& data, const Record& last, const Scope& scope,
+               const Pass& pass) const;
+  // Moves the body's part of the tree of `last` into `node` and what it read into `record`;
+  // false when the part is not there to keep.
+  bool keepBody(Node& node, Record& record, Record& last, Pass& pass);
   void resolveLazyRows(Node& node, const LazyRows& rows, const Scope& scope, Pass& pass);
   void resolveChildren(Node& node, const ViewData& data, const Scope& inner, Pass& pass);
   void attachActions(Node& node, const ViewData& data, const Scope& scope);

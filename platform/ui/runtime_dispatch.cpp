@@ -62,12 +62,22 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   }
   handler(value);
   // An input in a presentation changes what the presentation shows: the screen beneath it is
-  // resolved again only where it read what the action changed. Elsewhere the whole window is,
-  // since an action may change what no record of reads names.
-  if (bodies_ && !presentation.empty() && bodies_->records.count(presentation))
+  // resolved again only where it read what the action changed. Elsewhere every body of the
+  // window is, since an action may change what no record of reads names; only a component
+  // handed the inputs it had, with nothing it read changed, keeps what it made.
+  if (bodies_ && !presentation.empty() && bodies_->records.count(presentation)) {
     bodies_->changed.insert(presentation);
-  else if (bodies_)
-    bodies_->all = true;
+  } else if (bodies_) {
+    auto outside = bodies_->records.find(Bodies::kOutside);
+    bool outermost = false;
+    if (outside != bodies_->records.end())
+      for (const auto& r : outside->second.registrations)
+        if (!r.inner.empty()) {
+          bodies_->changed.insert(r.inner);
+          outermost = true;
+        }
+    if (!outermost) bodies_->all = true;
+  }
   dirty_ = true;
   updateChanged();
   return {};

@@ -58,6 +58,7 @@ void Runtime::evaluate() {
 
   std::optional<std::vector<Located>> parts;  // the parts resolved again, if not the window
   if (!bodies_->all) {
+    pass.changed = bodies_->changed;
     parts = partsToResolve();
     // What changed left with the last evaluation: nothing shown changes.
     if (parts && parts->empty()) return;

@@ -1,6 +1,7 @@
 // Resolving again only the parts of the tree whose bodies read what changed.
 #include "platform/ui/runtime_records.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -75,7 +76,10 @@ void collectIds(const Node& node, std::vector<std::string>& ids) {
 void Runtime::resolvePart(const Located& part, Pass& pass, std::vector<std::string>& owners,
                           const std::map<std::string, Json>& animatedChanges) {
   Record was = std::move(bodies_->records.at(part.id));
-  bodies_->erase(part.id);
+  // Only the part's own record goes: those inside it are made again as it is resolved, and a
+  // component that keeps what its body made last time keeps the records inside that too.
+  bodies_->records.erase(part.id);
+  const std::size_t ownersBefore = owners.size();
   collectIds(*part.node, owners);
   auto enclosing = bodies_->records.find(was.enclosing);
   pass.current = enclosing != bodies_->records.end() ? &enclosing->second
@@ -83,19 +87,43 @@ void Runtime::resolvePart(const Located& part, Pass& pass, std::vector<std::stri
   pass.presentationContent = was.presentationContent;
   pass.presentationProps = was.presentationProps;
   pass.part = part.id;
+  pass.previousPart = part.node;
+  pass.kept.clear();
   Node fresh = resolve(was.view, was.parentId, was.position, was.scope, pass);
   pass.part.clear();
+  pass.previousPart = nullptr;
   // Set by the caller, not by resolving.
   fresh.slot = part.node->slot;
   fresh.modifierIndex = part.node->modifierIndex;
+  // The state of what was kept is still in use, though nothing read it.
+  for (const auto& [component, body] : pass.kept) {
+    auto within = [&body](const std::string& owner) {
+      return owner.compare(0, body.size(), body) == 0 &&
+             (owner.size() == body.size() || owner[body.size()] == '/');
+    };
+    owners.erase(std::remove_if(owners.begin() + static_cast<std::ptrdiff_t>(ownersBefore),
+                                owners.end(), within),
+                 owners.end());
+  }
+  // A kept part of the tree is the one before: while motion is marked it is shown where it was
+  // and left out of the new tree, then moved back.
+  auto swapKept = [&](Node& now, Node& before) {
+    for (const auto& [component, body] : pass.kept) {
+      std::vector<Node*> inNow, inBefore;
+      if (pathTo(now, component, inNow) && pathTo(before, component, inBefore))
+        std::swap(inNow.back()->children, inBefore.back()->children);
+    }
+  };
   {
     // What moves is marked against what it replaces, under a parent both had, as in a whole
     // tree (a view that was there keeps the mark of its coming in).
+    swapKept(fresh, *part.node);
     Node before, after;
     before.id = after.id = was.parentId;
     before.children.push_back(std::move(*part.node));
     after.children.push_back(std::move(fresh));
     if (markMotion(after, before, animatedChanges, moved_)) moved_ = true;
+    swapKept(after.children.front(), before.children.front());
     *part.node = std::move(after.children.front());
   }
   if (part.presentation) {

@@ -36,6 +36,15 @@ struct Runtime::Scope {
   std::size_t navLevel = 0;
   std::size_t navTyped = 0;  // levels pushed by the stack's typed path
   std::optional<Binding<NavigationPath>> navPath;
+
+  // Whether a body given this scope is given what it was given in `other`. Never inside a
+  // navigation stack: its links register with the stack's levels as they are resolved.
+  bool sameAs(const Scope& other) const {
+    return env == other.env && disabled == other.disabled && hidden == other.hidden &&
+           sizeShared == other.sizeShared && proposal == other.proposal &&
+           safeArea == other.safeArea && !nav && !other.nav && !navStack && !other.navStack &&
+           !navPath && !other.navPath;
+  }
 };
 
 struct Runtime::NavLevel {
@@ -57,6 +66,11 @@ struct Runtime::Pass {
   bool presentationContent = false;  // the view resolved next is what a presentation shows
   Props presentationProps;           // of that presentation
   std::string part;                  // the record resolved again alone, if one is
+  Node* previousPart = nullptr;      // that record's part of the tree as the last pass left it
+  std::set<std::string> changed;     // the records that read what changed since the last pass
+  // The components of the part whose bodies' parts of the tree were kept from the last pass,
+  // with the id of each body's node.
+  std::vector<std::pair<std::string, std::string>> kept;
   // Gathered from every record, in the order of the tree.
   std::vector<const Registration*> registrations;
   std::set<const Observable*> observed;
@@ -92,6 +106,10 @@ struct Runtime::Record {
   const platform::data::PersistentModel* lastModel = nullptr;  // read last, already counted
   std::vector<std::string> lazy;
   double minRefresh = std::numeric_limits<double>::infinity();
+  // What a component's body was given (the scope inside the node's own modifiers), and the
+  // soonest refresh of the part of the tree its body made: what keeping that part needs.
+  std::optional<Scope> bodyScope;
+  double bodyMinRefresh = std::numeric_limits<double>::infinity();
 };
 
 // The records of the last evaluation, keyed by node id, and what must be resolved again.
@@ -120,17 +138,6 @@ struct Runtime::Bodies {
       if (it != records.end() && parts.count(it->first)) return true;
     }
     return false;
-  }
-
-  // The record `id` and every record inside it leave.
-  void erase(const std::string& id) {
-    auto it = records.find(id);
-    if (it == records.end()) return;
-    std::vector<std::string> inner;
-    for (const auto& r : it->second.registrations)
-      if (!r.inner.empty()) inner.push_back(r.inner);
-    records.erase(it);
-    for (const auto& i : inner) erase(i);
   }
 };
 

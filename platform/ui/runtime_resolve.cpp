@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ui/component.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/layout_estimate.h"
 #include "platform/ui/runtime.h"
@@ -116,6 +117,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     lifecycle = lifecycle || isLifecycle(m.name);
   }
   Record* const enclosing = pass.current;
+  std::optional<Record> last;  // of a component that may keep what its body made last time
   if (recordedScope) {
     auto [it, fresh] = bodies_->records.try_emplace(n.id);
     Record& record = it->second;
@@ -123,6 +125,8 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       // Another node of this pass has its id: both are resolved again with the record around.
       record.pinned = true;
     } else {
+      if (!fresh && d.component && mayKeep(n, d, record, *recordedScope, pass))
+        last = std::move(record);
       record = Record{};
       record.id = n.id;
       record.generation = bodies_->generation;
@@ -185,9 +189,17 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       if (auto drawn = measured_.find(n.id); drawn != measured_.end())
         inner.proposal = drawn->second;
     }
-    Context ctx = makeContext(n.id, inner, pass);
-    View body = d.component ? d.component->body(ctx) : d.builder(ctx);
-    n.children.push_back(resolve(body, n.id, 0, inner, pass));
+    const bool kept =
+        last && last->bodyScope && last->bodyScope->sameAs(inner) && keepBody(n, part, *last, pass);
+    if (!kept) {
+      part.bodyScope = inner;
+      const double around = std::exchange(part.minRefresh, infinity);
+      Context ctx = makeContext(n.id, inner, pass);
+      View body = d.component ? d.component->body(ctx) : d.builder(ctx);
+      n.children.push_back(resolve(body, n.id, 0, inner, pass));
+      part.bodyMinRefresh = part.minRefresh;
+      part.minRefresh = std::min(around, part.minRefresh);
+    }
   } else if (d.kind == "NavigationStack"sv) {
     resolveNavigation(n, d, inner, pass);
   } else if (const auto* lazy = d.value.has_value() ? std::any_cast<LazyRows>(&d.value) : nullptr) {
@@ -201,6 +213,51 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
 
   resolveModifierContent(n, d, scope, pass, resolvedContent);
   return n;
+}
+
+bool Runtime::mayKeep(const Node& n, const ViewData& d, const Record& last, const Scope& scope,
+                      const Pass& pass) const {
+  // Only below the root of a part: a part is resolved again because its own body read what
+  // changed (or an input may have changed what it reads).
+  if (pass.part.empty() || n.id == pass.part || !pass.previousPart) return false;
+  const auto* now = dynamic_cast<const ComparableComponent*>(d.component.get());
+  if (!now || !last.view.data().component || !now->sameInputs(*last.view.data().component))
+    return false;
+  if (last.pinned || last.presentationContent || !last.scope.sameAs(scope)) return false;
+  // Nothing read by this body or by one inside it changed.
+  for (const auto& id : pass.changed)
+    if (id.compare(0, n.id.size(), n.id) == 0 &&
+        (id.size() == n.id.size() || id[n.id.size()] == '/'))
+      return false;
+  return true;
+}
+
+bool Runtime::keepBody(Node& n, Record& record, Record& last, Pass& pass) {
+  std::vector<Node*> path;
+  if (!pathTo(*pass.previousPart, n.id, path) || path.back()->children.size() != 1) return false;
+  Node& previous = *path.back();
+  const std::string bodyId = previous.children.front().id;
+  auto inBody = [&](const std::string& id) {
+    return id.compare(0, bodyId.size(), bodyId) == 0 &&
+           (id.size() == bodyId.size() || id[bodyId.size()] == '/');
+  };
+  // What the body read, and what the nodes it made left; the node's own modifiers and what
+  // they show are resolved anew around it.
+  record.observed = std::move(last.observed);
+  record.watched = std::move(last.watched);
+  record.models = std::move(last.models);
+  record.modelsSeen = std::move(last.modelsSeen);
+  for (auto& r : last.registrations)
+    if (inBody(r.inner.empty() ? r.id : r.inner)) record.registrations.push_back(std::move(r));
+  for (auto& l : last.lazy)
+    if (inBody(l)) record.lazy.push_back(std::move(l));
+  record.bodyScope = std::move(last.bodyScope);
+  record.bodyMinRefresh = last.bodyMinRefresh;
+  record.minRefresh = std::min(record.minRefresh, last.bodyMinRefresh);
+  n.children = std::move(previous.children);
+  previous.children.clear();
+  pass.kept.emplace_back(n.id, bodyId);
+  return true;
 }
 
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/home/alerts_manager.h"
 #include "app/home/blocked_sessions_habit_tracker.h"
 #include "app/home/four_week_heatmap_view.h"
 #include "app/home/habit_chart_type.h"
@@ -348,6 +349,42 @@ TEST_F(HomeComponents, TheDashboardWelcomesANewUserAndGuardsCreationWhileASessio
   ui->settle();
   ui->findLabel("Start guided profile setup").tap();
   EXPECT_EQ(guided, 1);
+}
+
+TEST_F(HomeComponents, DashboardsAreEqualWhenTheirListsAreWhateverTheirCallbacks) {
+  auto work = profile("Work"), rest = profile("Rest");
+  auto session = BlockedProfileSession::create("t", work, false);
+  auto make = [&](std::vector<BlockedProfiles::Ptr> profiles, std::string alertTitle) {
+    HomeDashboardView dashboard;
+    dashboard.profiles = std::move(profiles);
+    dashboard.sessions = std::vector<BlockedProfileSession::Ptr>{session};
+    HomeAlert alert = AlertsManager::screenTimeAccessAlert();
+    alert.title = std::move(alertTitle);
+    dashboard.alerts = {alert};
+    return dashboard;
+  };
+  const HomeDashboardView shown = make({work, rest}, "Allow access");
+  HomeDashboardView again = make({work, rest}, "Allow access");
+  again.onSettingsTapped = [] {};
+  again.onProfileInsightsTapped = [](const BlockedProfiles::Ptr&) {};
+  struct Case {
+    const char* what;
+    HomeDashboardView other;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"the same lists in new copies, other callbacks", again, true},
+      {"the profiles in another order", make({rest, work}, "Allow access"), false},
+      {"one profile fewer", make({work}, "Allow access"), false},
+      {"an alert that says something else", make({work, rest}, "Access needed"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shown == c.other, c.equal);
+  }
+  HomeDashboardView noAlerts = make({work, rest}, "Allow access");
+  noAlerts.alerts.clear();
+  EXPECT_FALSE(shown == noAlerts);
 }
 
 TEST_F(HomeComponents, TheDayListShowsShortDurationsWithDividersBetweenRows) {

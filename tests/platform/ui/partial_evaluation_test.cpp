@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,24 @@ struct SheetControls {
   }
 };
 
+// A caption that compares its inputs, with a tally inside: what its body makes is kept while
+// it is handed the same text and the weather it reads stays. It comes in with a transition of
+// its own and counts its appearances.
+struct Caption {
+  std::string text;
+  Evaluations evaluations;
+  bool operator==(const Caption&) const = default;
+  View body(Context& ctx) const {
+    ++(*evaluations)["caption"];
+    auto evaluations = this->evaluations;
+    return VStack({Text(text + " at " + std::to_string(ctx.environment<Weather>().degrees.get()))
+                       .identifier("caption")
+                       .onAppear([evaluations] { ++(*evaluations)["caption appeared"]; }),
+                   embed(Tally{"captioned", evaluations, nullptr})})
+        .transition(Transition::opacity().animation(Animation::linear(1)));
+  }
+};
+
 // A window with a bit of everything a body's part can sit in: stacks, a fitting choice, a
 // navigation stack with a pushed screen, a lazy list, a reader of the rest of the column, and
 // a sheet.
@@ -214,6 +233,7 @@ struct Window {
                       embed(WeatherReader{evaluations}),
                       embed(FolderRow{folder, evaluations}),
                       embed(SchemeReader{evaluations}),
+                      embed(Caption{shown.get() ? "open" : "closed", evaluations}),
                       ViewThatFits({embed(Growing{evaluations, letters}), Text("narrow")},
                                    Axis::horizontal)
                           .frame(120.0, std::nullopt),
@@ -270,9 +290,35 @@ TEST_F(WholeTreeTest, EveryChangeGivesTheTreeAWholeEvaluationGives) {
   struct Step {
     const char* what;
     std::function<void()> change;
-    bool partial;  // the window's own body is not evaluated again
+    bool partial;                                // the window's own body is not evaluated again
+    std::optional<bool> caption = std::nullopt;  // the caption's body is evaluated again
+  };
+  auto tap = [&](const char* identifier) {
+    ui->findIdentifier(identifier).tap();
+    ui->settle();
   };
   const std::vector<Step> steps = {
+      {"a tap beneath keeps the caption", [&] { tap("left.add"); }, false, false},
+      {"a published change after the caption was kept",
+       [&] {
+         tap("left.add");
+         weather.degrees = 33;
+       },
+       false, true},
+      // What a body inside it read changed: the caption is evaluated again.
+      {"a tap in the kept caption",
+       [&] {
+         tap("left.add");
+         tap("captioned.add");
+       },
+       false, true},
+      {"a tap beneath keeps the state inside the caption", [&] { tap("left.add"); }, false, false},
+      {"a tap beneath as what the caption reads changes",
+       [&] {
+         weather.degrees = 34;
+         tap("left.add");
+       },
+       false, true},
       {"a state set from outside an input", [&] { outside->set(4); }, true},
       {"a published change", [&] { weather.degrees = 31; }, true},
       {"a model object's change", [&] { folder->setName("Archive"); }, true},
@@ -282,7 +328,8 @@ TEST_F(WholeTreeTest, EveryChangeGivesTheTreeAWholeEvaluationGives) {
       {"a push in the navigation stack", [&] { ui->findIdentifier("push").tap(); }, false},
       {"a tap on the pushed screen", [&] { ui->findIdentifier("pushed.add").tap(); }, false},
       {"a tap in a lazy row", [&] { ui->findIdentifier("row1.add").tap(); }, false},
-      {"the sheet opened", [&] { ui->findIdentifier("open").tap(); }, false},
+      // The caption is handed another text.
+      {"the sheet opened", [&] { ui->findIdentifier("open").tap(); }, false, true},
       {"a tap in the sheet", [&] { ui->findIdentifier("inSheet.add").tap(); }, true},
       {"the sheet's detents changed", [&] { ui->findIdentifier("taller").tap(); }, true},
       {"the sheet's detents changed by a part of it", [&] { tall->set(false); }, true},
@@ -298,18 +345,30 @@ TEST_F(WholeTreeTest, EveryChangeGivesTheTreeAWholeEvaluationGives) {
       {"the sheet closed from inside", [&] { ui->findIdentifier("close").tap(); }, false},
   };
   ASSERT_TRUE(ui->hasIdentifier("grown"));
+  int appeared = 0;  // the caption's text never leaves the window
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     evaluations->clear();
     step.change();
     ui->settle();
     EXPECT_EQ(evaluations->count("window") == 0, step.partial);
+    if (step.caption) {
+      EXPECT_EQ(evaluations->count("caption") == 1, *step.caption);
+    }
     const std::string partial = described(runtime->tree());
     runtime->update();
     EXPECT_EQ(partial, described(runtime->tree()));
+    appeared += (*evaluations)["caption appeared"];
   }
+  EXPECT_EQ(appeared, 0);
+  // Nor did it come in again by its transition.
+  const Node* caption = runtime->parentOf(ui->findIdentifier("caption").id());
+  ASSERT_NE(caption, nullptr);
+  EXPECT_FALSE(caption->props.contains("motion"));
   // The changes did show.
   EXPECT_EQ(ui->findIdentifier("left").text(), "left 9");
+  EXPECT_EQ(ui->findIdentifier("captioned").text(), "captioned 1");
+  EXPECT_EQ(ui->findIdentifier("caption").text(), "closed at 12");
   EXPECT_EQ(ui->findIdentifier("overlaid").text(), "overlaid 2");
   EXPECT_EQ(ui->findIdentifier("degrees").text(), "12 degrees");
   EXPECT_EQ(ui->findIdentifier("folder").text(), "Trash");
