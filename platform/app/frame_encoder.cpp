@@ -51,7 +51,7 @@ protocol::Frame FrameEncoder::encode(const ui::Node& root) {
   protocol::Frame frame;
   frame.whole = whole_;
   ++pass_;
-  frame.root = visit(root, frame);
+  frame.root = visit(root, frame).wire;
   for (auto it = byPath_.begin(); it != byPath_.end();) {
     if (it->second.pass == pass_) {
       ++it;
@@ -65,7 +65,7 @@ protocol::Frame FrameEncoder::encode(const ui::Node& root) {
   return frame;
 }
 
-std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
+FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
   // Two nodes with one identity (a list with a repeated key) are kept apart on the wire; the
   // second is addressed as the first, as the runtime would.
   auto [it, added] = byPath_.try_emplace(n.id);
@@ -76,14 +76,25 @@ std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
   Entry& entry = it->second;  // stays put while the map grows below
   if (added) {
     entry.wire = shortId(nextId_++);
+    entry.repeated = it->first.size() != n.id.size();
     byWire_[entry.wire] = n.id;
   }
   entry.pass = pass_;
+  // A body the runtime kept as it was is what was sent for it last time: its nodes are neither
+  // written nor compared again.
+  if (!frame.whole && entry.sent && n.made != 0 && entry.made == n.made && keepBelow(entry))
+    return entry;
+  entry.made = n.made;
 
+  entry.below.clear();
   auto ids = [&](const std::vector<ui::Node>& nodes) {
     std::vector<std::string> out;
     out.reserve(nodes.size());
-    for (const auto& c : nodes) out.push_back(visit(c, frame));
+    for (const auto& c : nodes) {
+      Entry& child = visit(c, frame);
+      entry.below.push_back(&child);
+      out.push_back(child.wire);
+    }
     return out;
   };
   std::vector<std::string> children = ids(n.children);
@@ -100,7 +111,7 @@ std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
       entry.modifierIndex == n.modifierIndex && entry.children == children &&
       entry.attachments == attachments && entry.presentations == presentations) {
     entry.props = n.props;
-    return entry.wire;
+    return entry;
   }
   Json record = frameRecord(n);
   if (!children.empty()) record["children"] = children;
@@ -120,7 +131,27 @@ std::string FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
   entry.attachments = std::move(attachments);
   entry.presentations = std::move(presentations);
   entry.sent = true;
-  return entry.wire;
+  return entry;
+}
+
+bool FrameEncoder::keepBelow(const Entry& entry) {
+  // Visited one by one, each node below would find the entry it had only if none of them was
+  // held under a repeated id or has been met already in this pass.
+  std::vector<const Entry*> open(entry.below.begin(), entry.below.end());
+  while (!open.empty()) {
+    const Entry* e = open.back();
+    open.pop_back();
+    if (e->repeated || e->pass == pass_) return false;
+    open.insert(open.end(), e->below.begin(), e->below.end());
+  }
+  std::vector<Entry*> marking(entry.below.begin(), entry.below.end());
+  while (!marking.empty()) {
+    Entry* e = marking.back();
+    marking.pop_back();
+    e->pass = pass_;
+    marking.insert(marking.end(), e->below.begin(), e->below.end());
+  }
+  return true;
 }
 
 void FrameEncoder::reset() { whole_ = true; }

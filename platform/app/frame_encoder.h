@@ -45,8 +45,14 @@ class FrameEncoder {
     std::vector<std::string> children, attachments, presentations;  // wire ids
     bool sent = false;  // false until a frame carried it
     std::uint64_t pass = 0;
+    std::uint64_t made = 0;     // the node's, when it was last written or compared
+    bool repeated = false;      // held under its id with a mark: another node had the id first
+    std::vector<Entry*> below;  // of its children, attachments and presentations, in order
   };
-  std::string visit(const ui::Node& n, protocol::Frame& frame);
+  Entry& visit(const ui::Node& n, protocol::Frame& frame);
+  // Whether the nodes below `entry` may be taken as sent, as they stand for the same nodes;
+  // marks them in this pass if so.
+  bool keepBelow(const Entry& entry);
 
   std::unordered_map<std::string, Entry> byPath_;
   std::unordered_map<std::string, std::string> byWire_;

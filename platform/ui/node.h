@@ -3,6 +3,7 @@
 // state, the views its modifiers carry (attachments) and its presentations. The runtime's
 // tree of nodes is what tests inspect and the renderer draws.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ struct Node {
   std::string identifier;  // accessibility identifier
   std::string slot;        // for attachments: the modifier that carries it
   int modifierIndex = -1;  // for attachments: index of that modifier
+  // Nonzero on the node a component's body made: one number per evaluation of that body, kept
+  // while the runtime keeps the body's part of the tree as it was and cleared when anything
+  // beneath is made again in place, so the same number means the same nodes below.
+  std::uint64_t made = 0;
 
   // The last modifier with this name, or nullptr.
   const Modifier* modifier(std::string_view name) const;

@@ -75,6 +75,12 @@ void collectIds(const Node& node, std::vector<std::string>& ids) {
 
 void Runtime::resolvePart(const Located& part, Pass& pass, std::vector<std::string>& owners,
                           const std::map<std::string, Json>& animatedChanges) {
+  // The part is made again in place: no body around it keeps the nodes it made.
+  {
+    std::vector<Node*> path;
+    if (pathTo(tree_, part.id, path))
+      for (Node* around : path) around->made = 0;
+  }
   Record was = std::move(bodies_->records.at(part.id));
   // Only the part's own record goes: those inside it are made again as it is resolved, and a
   // component that keeps what its body made last time keeps the records inside that too.

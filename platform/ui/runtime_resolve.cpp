@@ -1,6 +1,7 @@
 // Resolving a view into a node: its identity, its scope, its body and its children.
 #include <algorithm>
 #include <any>
+#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,9 @@ namespace platform::ui {
 using namespace std::string_view_literals;
 
 namespace {
+// Numbers the bodies made across every runtime, so that one never stands for another's nodes.
+std::atomic<std::uint64_t> bodiesMade{0};
+
 bool isLifecycle(const std::string& name) {
   return name == "onAppear"sv || name == "onDisappear"sv || name == "onChange"sv ||
          name == "task"sv || name == "onTimer"sv || name == "sensoryFeedback"sv ||
@@ -197,6 +201,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       Context ctx = makeContext(n.id, inner, pass);
       View body = d.component ? d.component->body(ctx) : d.builder(ctx);
       n.children.push_back(resolve(body, n.id, 0, inner, pass));
+      n.children.back().made = ++bodiesMade;
       part.bodyMinRefresh = part.minRefresh;
       part.minRefresh = std::min(around, part.minRefresh);
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/content.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/html_renderer.h"
+#include "platform/ui/inspector.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/runtime.h"
 #include "platform/ui/ui.h"
@@ -425,6 +426,149 @@ TEST_F(FrameEncoderTest, AFrameRedrawsOnlyTheNodesItChangedAndShowsTheWholeTreeD
   const std::string inDark = draw(dark);
   EXPECT_EQ(cache.drawnNodes(), everyNode);
   EXPECT_NE(inDark.find("murvi-ui dark"), std::string::npos);
+}
+
+// A counter of its own, tapped apart from the screen around it; a test may also set it from
+// outside an input, as a task would.
+struct Counter {
+  std::string name;
+  std::shared_ptr<ui::Binding<int>> outside;
+  bool operator==(const Counter&) const = default;
+  ui::View body(ui::Context& ctx) const {
+    auto count = ctx.state<int>("count", 0);
+    if (outside) *outside = count;
+    return ui::HStack(
+        {ui::Text(name + " " + std::to_string(count.get())).identifier(name),
+         ui::Button("Add", [count] { count.set(count.get() + 1); }).identifier(name + ".add")});
+  }
+};
+
+// A caption that compares its inputs: while it is handed the same text, the runtime keeps what
+// its body made, the counter inside it included.
+struct Caption {
+  std::string text;
+  std::shared_ptr<ui::Binding<int>> inner;
+  bool operator==(const Caption&) const = default;
+  ui::View body(ui::Context&) const {
+    std::vector<ui::View> lines;
+    for (int i = 0; i < 3; ++i)
+      lines.push_back(
+          ui::Text("Line " + std::to_string(i)).padding(4).id("line-" + std::to_string(i)));
+    return ui::VStack({ui::Text(text).identifier("caption"), ui::VStack(lines),
+                       ui::embed(Counter{"inner", inner})});
+  }
+};
+
+// Taps on the page evaluate its body again around the caption; a line comes and goes.
+struct CaptionedPage {
+  std::shared_ptr<ui::Binding<int>> inner;
+  ui::View body(ui::Context& ctx) const {
+    auto taps = ctx.state<int>("taps", 0);
+    std::vector<ui::View> items = {
+        ui::Button("Tap", [taps] { taps.set(taps.get() + 1); }).identifier("page.add"),
+        ui::Text("Taps " + std::to_string(taps.get())),
+        ui::embed(Caption{"group " + std::to_string(taps.get() / 3), inner}),
+        ui::embed(Counter{"outer", nullptr}),
+    };
+    if (taps.get() % 2 == 1) items.push_back(ui::Text("odd").identifier("odd"));
+    return ui::VStack(items);
+  }
+};
+
+// The tree as an encoder that trusts no kept body sees it.
+ui::Node withoutKeptBodies(ui::Node n) {
+  n.made = 0;
+  for (auto* list : {&n.children, &n.attachments, &n.presentations})
+    for (auto& c : *list) c = withoutKeptBodies(std::move(c));
+  return n;
+}
+
+TEST(FrameEncoderKeptBodies, FramesOverBodiesTheRuntimeKeptAreTheFramesOfTheWholeComparison) {
+  foundation::ScopedDeviceDirectory device;
+  foundation::RunLoop::main().reset();
+  auto inner = std::make_shared<ui::Binding<int>>(ui::Binding<int>::constant(0));
+  ui::Runtime runtime{ui::embed(CaptionedPage{inner})};
+  ui::Inspector inspector(runtime);
+  FrameEncoder kept, compared;
+  FrameTable table;
+  // The number on the caption's body: the same while the runtime keeps that body.
+  auto captionBody = [&] {
+    const ui::Node* node = runtime.find(inspector.findIdentifier("caption").id());
+    const ui::Node* body = node;
+    while (node && node->kind != "Component") {
+      body = node;
+      node = runtime.parentOf(node->id);
+    }
+    return body ? body->made : 0;
+  };
+  // What the runtime did with the caption's body by the frame: kept it as the last frame had
+  // it, made it anew, or made a part inside it again in place.
+  enum class Body { kept, madeAnew, changedWithin };
+  auto tap = [&](const char* identifier) { inspector.findIdentifier(identifier).tap(); };
+  auto setInner = [&](int count) {
+    inner->set(count);
+    runtime.tree();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;  // before the frame is encoded
+    Body body;
+  };
+  const std::vector<Step> steps = {
+      {"a tap around the caption, a line coming in", [&] { tap("page.add"); }, Body::kept},
+      {"a tap on the counter inside the caption", [&] { tap("inner.add"); }, Body::madeAnew},
+      {"a tap around it, a line leaving", [&] { tap("page.add"); }, Body::kept},
+      {"the counter inside set from outside an input", [&] { setInner(5); }, Body::changedWithin},
+      {"a tap beside the caption", [&] { tap("outer.add"); }, Body::changedWithin},
+      {"the caption handed another text", [&] { tap("page.add"); }, Body::madeAnew},
+      {"a tap around the caption made again", [&] { tap("page.add"); }, Body::kept},
+      {"the counter inside set, then a tap around it, in one frame",
+       [&] {
+         setInner(9);
+         tap("page.add");
+       },
+       Body::changedWithin},
+      {"the caption made again and then kept, in one frame",
+       [&] {
+         tap("page.add");
+         tap("page.add");
+       },
+       Body::madeAnew},
+      {"a tap around it again", [&] { tap("page.add"); }, Body::kept},
+  };
+  auto encode = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const ui::Node& tree = runtime.tree();
+    const protocol::Frame frame = kept.encode(tree);
+    const protocol::Frame expected = compared.encode(withoutKeptBodies(tree));
+    EXPECT_EQ(HostMessage::from(frame).toLine(), HostMessage::from(expected).toLine());
+    table.apply(frame);
+    EXPECT_EQ(table.tree(), withShortIds(frameTree(tree), kept));
+  };
+  encode("the first frame");
+  std::uint64_t made = captionBody();
+  ASSERT_NE(made, 0u);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::uint64_t now = captionBody();
+    switch (step.body) {
+      case Body::kept:
+        EXPECT_NE(now, 0u);
+        EXPECT_EQ(now, made);
+        break;
+      case Body::madeAnew:
+        EXPECT_NE(now, 0u);
+        EXPECT_NE(now, made);
+        break;
+      case Body::changedWithin:
+        EXPECT_EQ(now, 0u);
+        break;
+    }
+    encode(step.what);
+    made = now;
+  }
+  EXPECT_EQ(inspector.findIdentifier("caption").text(), "group 2");
 }
 
 }  // namespace
