@@ -27,9 +27,9 @@ struct Node {
   std::string identifier;  // accessibility identifier
   std::string slot;        // for attachments: the modifier that carries it
   int modifierIndex = -1;  // for attachments: index of that modifier
-  // Nonzero on the node a component's body made: one number per evaluation of that body, kept
-  // while the runtime keeps the body's part of the tree as it was and cleared when anything
-  // beneath is made again in place, so the same number means the same nodes below.
+  // Nonzero on the node a component's body made: a new number whenever that body's part of
+  // the tree is made or anything beneath it is made again in place, kept while the runtime
+  // keeps the part as it was, so the same number means the same nodes below.
   std::uint64_t made = 0;
 
   // The last modifier with this name, or nullptr.

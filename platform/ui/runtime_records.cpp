@@ -75,11 +75,12 @@ void collectIds(const Node& node, std::vector<std::string>& ids) {
 
 void Runtime::resolvePart(const Located& part, Pass& pass, std::vector<std::string>& owners,
                           const std::map<std::string, Json>& animatedChanges) {
-  // The part is made again in place: no body around it keeps the nodes it made.
+  // The part is made again in place: every body around it holds other nodes from now on.
   {
     std::vector<Node*> path;
     if (pathTo(tree_, part.id, path))
-      for (Node* around : path) around->made = 0;
+      for (Node* around : path)
+        if (around->made) around->made = newBodyNumber();
   }
   Record was = std::move(bodies_->records.at(part.id));
   // Only the part's own record goes: those inside it are made again as it is resolved, and a

@@ -168,6 +168,8 @@ struct Runtime::LifeEntry {
 bool pathTo(Node& at, const std::string& id, std::vector<Node*>& path);
 // Whether `child` is one of the presentations of `parent`.
 bool isPresentationOf(const Node& parent, const Node* child);
+// A number for a body's part of the tree no other part had (Node::made).
+std::uint64_t newBodyNumber();
 // Whether a presentation offering `detents` offers `detent`.
 bool offersDetent(const Json& detents, const Json& detent);
 

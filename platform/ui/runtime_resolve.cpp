@@ -16,9 +16,6 @@ namespace platform::ui {
 using namespace std::string_view_literals;
 
 namespace {
-// Numbers the bodies made across every runtime, so that one never stands for another's nodes.
-std::atomic<std::uint64_t> bodiesMade{0};
-
 bool isLifecycle(const std::string& name) {
   return name == "onAppear"sv || name == "onDisappear"sv || name == "onChange"sv ||
          name == "task"sv || name == "onTimer"sv || name == "sensoryFeedback"sv ||
@@ -201,7 +198,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       Context ctx = makeContext(n.id, inner, pass);
       View body = d.component ? d.component->body(ctx) : d.builder(ctx);
       n.children.push_back(resolve(body, n.id, 0, inner, pass));
-      n.children.back().made = ++bodiesMade;
+      n.children.back().made = newBodyNumber();
       part.bodyMinRefresh = part.minRefresh;
       part.minRefresh = std::min(around, part.minRefresh);
     }
@@ -218,6 +215,12 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
 
   resolveModifierContent(n, d, scope, pass, resolvedContent);
   return n;
+}
+
+std::uint64_t newBodyNumber() {
+  // Across every runtime, so that one never stands for another's nodes.
+  static std::atomic<std::uint64_t> made{0};
+  return ++made;
 }
 
 bool Runtime::mayKeep(const Node& n, const ViewData& d, const Record& last, const Scope& scope,

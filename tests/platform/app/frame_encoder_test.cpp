@@ -502,8 +502,8 @@ TEST(FrameEncoderKeptBodies, FramesOverBodiesTheRuntimeKeptAreTheFramesOfTheWhol
     return body ? body->made : 0;
   };
   // What the runtime did with the caption's body by the frame: kept it as the last frame had
-  // it, made it anew, or made a part inside it again in place.
-  enum class Body { kept, madeAnew, changedWithin };
+  // it, or made it or a part inside it again.
+  enum class Body { kept, changed };
   auto tap = [&](const char* identifier) { inspector.findIdentifier(identifier).tap(); };
   auto setInner = [&](int count) {
     inner->set(count);
@@ -516,24 +516,24 @@ TEST(FrameEncoderKeptBodies, FramesOverBodiesTheRuntimeKeptAreTheFramesOfTheWhol
   };
   const std::vector<Step> steps = {
       {"a tap around the caption, a line coming in", [&] { tap("page.add"); }, Body::kept},
-      {"a tap on the counter inside the caption", [&] { tap("inner.add"); }, Body::madeAnew},
+      {"a tap on the counter inside the caption", [&] { tap("inner.add"); }, Body::changed},
       {"a tap around it, a line leaving", [&] { tap("page.add"); }, Body::kept},
-      {"the counter inside set from outside an input", [&] { setInner(5); }, Body::changedWithin},
-      {"a tap beside the caption", [&] { tap("outer.add"); }, Body::changedWithin},
-      {"the caption handed another text", [&] { tap("page.add"); }, Body::madeAnew},
+      {"the counter inside set from outside an input", [&] { setInner(5); }, Body::changed},
+      {"a tap beside the caption", [&] { tap("outer.add"); }, Body::kept},
+      {"the caption handed another text", [&] { tap("page.add"); }, Body::changed},
       {"a tap around the caption made again", [&] { tap("page.add"); }, Body::kept},
       {"the counter inside set, then a tap around it, in one frame",
        [&] {
          setInner(9);
          tap("page.add");
        },
-       Body::changedWithin},
+       Body::changed},
       {"the caption made again and then kept, in one frame",
        [&] {
          tap("page.add");
          tap("page.add");
        },
-       Body::madeAnew},
+       Body::changed},
       {"a tap around it again", [&] { tap("page.add"); }, Body::kept},
   };
   auto encode = [&](const char* what) {
@@ -557,12 +557,9 @@ TEST(FrameEncoderKeptBodies, FramesOverBodiesTheRuntimeKeptAreTheFramesOfTheWhol
         EXPECT_NE(now, 0u);
         EXPECT_EQ(now, made);
         break;
-      case Body::madeAnew:
+      case Body::changed:
         EXPECT_NE(now, 0u);
         EXPECT_NE(now, made);
-        break;
-      case Body::changedWithin:
-        EXPECT_EQ(now, 0u);
         break;
     }
     encode(step.what);
