@@ -264,6 +264,8 @@ bool Runtime::keepBody(Node& n, Record& record, Record& last, Pass& pass) {
   record.minRefresh = std::min(record.minRefresh, last.bodyMinRefresh);
   n.children = std::move(previous.children);
   previous.children.clear();
+  // The component's own state is read by the body kept, not by this pass.
+  store_.touch(n.id);
   pass.kept.emplace_back(n.id, bodyId);
   return true;
 }

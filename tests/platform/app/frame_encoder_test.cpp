@@ -513,28 +513,29 @@ TEST(FrameEncoderKeptBodies, FramesOverBodiesTheRuntimeKeptAreTheFramesOfTheWhol
     const char* what;
     std::function<void()> change;  // before the frame is encoded
     Body body;
+    int inner;  // the counter inside the caption after it
   };
   const std::vector<Step> steps = {
-      {"a tap around the caption, a line coming in", [&] { tap("page.add"); }, Body::kept},
-      {"a tap on the counter inside the caption", [&] { tap("inner.add"); }, Body::changed},
-      {"a tap around it, a line leaving", [&] { tap("page.add"); }, Body::kept},
-      {"the counter inside set from outside an input", [&] { setInner(5); }, Body::changed},
-      {"a tap beside the caption", [&] { tap("outer.add"); }, Body::kept},
-      {"the caption handed another text", [&] { tap("page.add"); }, Body::changed},
-      {"a tap around the caption made again", [&] { tap("page.add"); }, Body::kept},
+      {"a tap around the caption, a line coming in", [&] { tap("page.add"); }, Body::kept, 0},
+      {"a tap on the counter inside the caption", [&] { tap("inner.add"); }, Body::changed, 1},
+      {"a tap around it, a line leaving", [&] { tap("page.add"); }, Body::kept, 1},
+      {"the counter inside set from outside an input", [&] { setInner(5); }, Body::changed, 5},
+      {"a tap beside the caption", [&] { tap("outer.add"); }, Body::kept, 5},
+      {"the caption handed another text", [&] { tap("page.add"); }, Body::changed, 5},
+      {"a tap around the caption made again", [&] { tap("page.add"); }, Body::kept, 5},
       {"the counter inside set, then a tap around it, in one frame",
        [&] {
          setInner(9);
          tap("page.add");
        },
-       Body::changed},
+       Body::changed, 9},
       {"the caption made again and then kept, in one frame",
        [&] {
          tap("page.add");
          tap("page.add");
        },
-       Body::changed},
-      {"a tap around it again", [&] { tap("page.add"); }, Body::kept},
+       Body::changed, 9},
+      {"a tap around it again", [&] { tap("page.add"); }, Body::kept, 9},
   };
   auto encode = [&](const char* what) {
     SCOPED_TRACE(what);
@@ -563,6 +564,10 @@ TEST(FrameEncoderKeptBodies, FramesOverBodiesTheRuntimeKeptAreTheFramesOfTheWhol
         break;
     }
     encode(step.what);
+    // What the user set stays, in the caption kept or not and beside it.
+    EXPECT_EQ(inspector.findIdentifier("inner").text(), "inner " + std::to_string(step.inner));
+    EXPECT_EQ(inspector.findIdentifier("outer").text(),
+              std::string("outer ") + (&step - steps.data() >= 4 ? "1" : "0"));
     made = now;
   }
   EXPECT_EQ(inspector.findIdentifier("caption").text(), "group 2");
