@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/murvi_widget_attributes.h"
@@ -22,6 +25,20 @@ namespace {
 
 using namespace murvi::testing;
 using platform::foundation::Json;
+
+// The real program run on the test's device with these arguments: what it printed, and whether
+// it exited with 0.
+std::pair<std::string, bool> runProgram(const std::vector<std::string>& arguments) {
+  std::string command = std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension --device '" +
+                        platform::foundation::DeviceDirectory::current().string() + "'";
+  for (const auto& a : arguments) command += " " + a;
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {output, false};
+  char buffer[65536];
+  while (auto n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  return {output, pclose(pipe) == 0};
+}
 
 std::vector<std::string> statuses(const Json& timeline) {
   std::vector<std::string> out;
@@ -144,15 +161,9 @@ TEST_F(WidgetBundleStoreTest, TheProgramAnswersWithoutChangingTheStore) {
   auto before = std::filesystem::last_write_time(store);
   auto size = std::filesystem::file_size(store);
 
-  std::string command = std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension --device '" +
-                        platform::foundation::DeviceDirectory::current().string() +
-                        "' timeline ProfileControlWidget --family accessoryInline";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  while (auto n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0);
+  const auto [output, exited] =
+      runProgram({"timeline", "ProfileControlWidget", "--family", "accessoryInline"});
+  EXPECT_TRUE(exited);
   auto answer = Json::parse(output);
   EXPECT_EQ(statuses(answer), std::vector<std::string>{"Open profile"});
   EXPECT_EQ(std::filesystem::last_write_time(store), before);
@@ -179,15 +190,8 @@ TEST_F(WidgetBundleStoreTest, TheProgramAnswersAsTheBundleDoesWhateverTheRequest
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
-    std::string command = std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension --device '" +
-                          platform::foundation::DeviceDirectory::current().string() + "'";
-    for (const auto& a : c.arguments) command += " " + a;
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[65536];
-    while (auto n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
+    const auto [output, exited] = runProgram(c.arguments);
+    EXPECT_TRUE(exited);
     auto answer = Json::parse(output);
     EXPECT_EQ(answer, MurviWidgetBundle::handle(c.arguments));
     const Json& items = answer.contains("entries") ? answer["entries"] : answer["profiles"];
