@@ -211,7 +211,7 @@ void printGoals(const murvi::bench::GoalReporter& report) {
       const double limit = frozen ? 2 : 10;
       std::printf("GOAL %s: CPU %.2f %% of a core; goal <= %g %%: %s\n", what.c_str(), *cpu, limit,
                   *cpu <= limit ? "met" : "NOT MET");
-      std::printf("GOAL %s: bytes to the host %.0f B/s (%.2f lines/s)\n", what.c_str(),
+      std::printf("FIGURE %s: bytes to the host %.0f B/s (%.2f lines/s)\n", what.c_str(),
                   report.counter(name, "bytes_per_second").value_or(0),
                   report.counter(name, "lines_per_second").value_or(0));
     }
