@@ -10,18 +10,14 @@
 
 namespace platform::ui {
 
-// The nodes from `at` down to the node `id` (both included), along the nodes whose ids begin
-// with theirs (an id holds its ancestors' ids); empty when `id` is not in the tree.
+// The nodes from `at` down to the node `id` (both included), along the nodes it lies within;
+// empty when `id` is not in the tree.
 bool pathTo(Node& at, const std::string& id, std::vector<Node*>& path) {
   path.push_back(&at);
   if (at.id == id) return true;
-  auto leadsTo = [&](const Node& n) {
-    return id.compare(0, n.id.size(), n.id) == 0 &&
-           (id.size() == n.id.size() || id[n.id.size()] == '/');
-  };
   for (auto* nodes : {&at.children, &at.attachments, &at.presentations})
     for (auto& n : *nodes)
-      if (leadsTo(n) && pathTo(n, id, path)) return true;
+      if (isWithin(id, n.id) && pathTo(n, id, path)) return true;
   path.pop_back();
   return false;
 }
@@ -102,14 +98,14 @@ void Runtime::resolvePart(const Located& part, Pass& pass, std::vector<std::stri
   // Set by the caller, not by resolving.
   fresh.slot = part.node->slot;
   fresh.modifierIndex = part.node->modifierIndex;
-  // The state of what was kept is still in use, though nothing read it.
+  // The state of a kept component and of what its body made is still in use, though this pass
+  // read none of it.
   for (const auto& [component, body] : pass.kept) {
-    auto within = [&body](const std::string& owner) {
-      return owner.compare(0, body.size(), body) == 0 &&
-             (owner.size() == body.size() || owner[body.size()] == '/');
+    auto kept = [&](const std::string& owner) {
+      return owner == component || isWithin(owner, body);
     };
     owners.erase(std::remove_if(owners.begin() + static_cast<std::ptrdiff_t>(ownersBefore),
-                                owners.end(), within),
+                                owners.end(), kept),
                  owners.end());
   }
   // A kept part of the tree is the one before: while motion is marked it is shown where it was

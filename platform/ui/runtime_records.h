@@ -164,6 +164,11 @@ struct Runtime::LifeEntry {
   }
 };
 
+// Whether the node `id` is the node `ancestor` or lies below it: an id holds its ancestors' ids.
+inline bool isWithin(const std::string& id, const std::string& ancestor) {
+  return id.compare(0, ancestor.size(), ancestor) == 0 &&
+         (id.size() == ancestor.size() || id[ancestor.size()] == '/');
+}
 // The nodes from `at` down to the node `id` (both included); false when `id` is not in the tree.
 bool pathTo(Node& at, const std::string& id, std::vector<Node*>& path);
 // Whether `child` is one of the presentations of `parent`.

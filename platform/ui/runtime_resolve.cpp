@@ -234,9 +234,7 @@ bool Runtime::mayKeep(const Node& n, const ViewData& d, const Record& last, cons
   if (last.pinned || last.presentationContent || !last.scope.sameAs(scope)) return false;
   // Nothing read by this body or by one inside it changed.
   for (const auto& id : pass.changed)
-    if (id.compare(0, n.id.size(), n.id) == 0 &&
-        (id.size() == n.id.size() || id[n.id.size()] == '/'))
-      return false;
+    if (isWithin(id, n.id)) return false;
   return true;
 }
 
@@ -245,10 +243,7 @@ bool Runtime::keepBody(Node& n, Record& record, Record& last, Pass& pass) {
   if (!pathTo(*pass.previousPart, n.id, path) || path.back()->children.size() != 1) return false;
   Node& previous = *path.back();
   const std::string bodyId = previous.children.front().id;
-  auto inBody = [&](const std::string& id) {
-    return id.compare(0, bodyId.size(), bodyId) == 0 &&
-           (id.size() == bodyId.size() || id[bodyId.size()] == '/');
-  };
+  auto inBody = [&](const std::string& id) { return isWithin(id, bodyId); };
   // What the body read, and what the nodes it made left; the node's own modifiers and what
   // they show are resolved anew around it.
   record.observed = std::move(last.observed);
@@ -264,8 +259,6 @@ bool Runtime::keepBody(Node& n, Record& record, Record& last, Pass& pass) {
   record.minRefresh = std::min(record.minRefresh, last.bodyMinRefresh);
   n.children = std::move(previous.children);
   previous.children.clear();
-  // The component's own state is read by the body kept, not by this pass.
-  store_.touch(n.id);
   pass.kept.emplace_back(n.id, bodyId);
   return true;
 }
