@@ -1,6 +1,8 @@
 #include "app/shell/home_view.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "app/home/alerts_manager.h"
 #include "app/home/dashboard_activity_util.h"
@@ -383,17 +385,18 @@ ui::View followingLinks(ui::View content, const NavigationManager& navigation,
 ui::View followingProfilesAndQuickActions(ui::View content, const HomeProfiles& profiles,
                                           const std::string& pendingQuickAction,
                                           const HomeActions& actions) {
+  // Only the first few profiles become quick actions: the others need no snapshot.
+  const auto count =
+      std::min(profiles.profiles.size(), platform::app::Application::kMaxShortcutItems);
+  std::vector<BlockedProfiles::Ptr> first(
+      profiles.profiles.begin(), profiles.profiles.begin() + static_cast<std::ptrdiff_t>(count));
   return std::move(content)
       .onChange<std::size_t>(profiles.idsDigest,
                              [actions, isEmpty = profiles.profiles.empty()](
                                  const auto&, const auto&) { actions.onProfilesChange(isEmpty); })
       .onChange<std::size_t>(
           profiles.snapshotDigest,
-          [actions](const auto&, const auto&) {
-            // Only the first few profiles become quick actions: the others need no snapshot.
-            auto first = BlockedProfiles::fetchProfiles(*actions.context);
-            if (first.size() > platform::app::Application::kMaxShortcutItems)
-              first.resize(platform::app::Application::kMaxShortcutItems);
+          [actions, first = std::move(first)](const auto&, const auto&) {
             actions.quickActions->updateShortcutItems(HomeView::quickActionProfiles(first));
             actions.handlePendingQuickAction();
           },
