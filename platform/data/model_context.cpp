@@ -55,16 +55,11 @@ StoredValue readColumn(foundation::SqliteStatement& row, int column, AttributeTy
       return row.real(column);
     case AttributeType::data:
       return row.blob(column);
-    default: {
+    default:
       // A text property is a string, and a string is always UTF-8: bytes a damaged store left
       // in the column are replaced here, so that no save of this or another record stops at the
-      // JSON encoder, which refuses them. Nearly every stored text is ASCII, and is kept as read
-      // rather than copied again.
-      std::string text = row.text(column);
-      if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
-        return text;
-      return foundation::replacingInvalidUtf8(text);
-    }
+      // JSON encoder, which refuses them.
+      return foundation::replacingInvalidUtf8(row.text(column));
   }
 }
 

@@ -6,20 +6,21 @@
 
 namespace platform::foundation {
 
-std::string replacingInvalidUtf8(std::string_view bytes) {
+std::string replacingInvalidUtf8(std::string bytes) {
   // Nearly every stored text is ASCII, which needs no decoding.
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
-    return std::string(bytes);
+    return bytes;
   }
   auto points = unicode::codePoints(bytes);
   if (std::all_of(points.begin(), points.end(), [](const auto& p) { return p.valid; })) {
-    return std::string(bytes);
+    return bytes;
   }
+  const std::string_view read = bytes;
   std::string out;
   out.reserve(bytes.size() + 2);
   for (const auto& p : points) {
     if (p.valid) {
-      out.append(bytes.substr(p.begin, p.end - p.begin));
+      out.append(read.substr(p.begin, p.end - p.begin));
     } else {
       out.append("\xEF\xBF\xBD");
     }

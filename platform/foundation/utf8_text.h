@@ -9,7 +9,8 @@ namespace platform::foundation {
 
 // The text unchanged when it is valid UTF-8; otherwise each maximal ill-formed subpart (an
 // invalid byte, a truncated sequence, an overlong form, a surrogate or a value past U+10FFFF)
-// becomes one U+FFFD, the way the platform decodes such bytes into a String.
-std::string replacingInvalidUtf8(std::string_view bytes);
+// becomes one U+FFFD, the way the platform decodes such bytes into a String. Valid text is
+// handed back as it came, without a copy.
+std::string replacingInvalidUtf8(std::string bytes);
 
 }  // namespace platform::foundation
