@@ -1,7 +1,5 @@
 #include "core/strategies/physical_unblock_migration_helper.h"
 
-#include <algorithm>
-
 #include "core/model/blocked_profiles.h"
 #include "core/model/shared_data.h"
 
@@ -16,14 +14,11 @@ bool hasText(const std::optional<std::string>& s) { return s && !s->empty(); }
 std::vector<BlockedProfiles::Ptr> profilesWithOldIdentifiers(
     platform::data::ModelContext& context) {
   using platform::data::Predicate;
-  std::vector<BlockedProfiles::Ptr> found;
-  for (auto property :
-       {BlockedProfiles::kPhysicalUnblockNFCTagId, BlockedProfiles::kPhysicalUnblockQRCodeId}) {
-    for (auto& profile : context.fetch<BlockedProfiles>({Predicate::notNull(property), {}, {}}))
-      if (std::find(found.begin(), found.end(), profile) == found.end())
-        found.push_back(std::move(profile));
-  }
-  return found;
+  return context.fetch<BlockedProfiles>(
+      {Predicate::notNull(BlockedProfiles::kPhysicalUnblockNFCTagId) ||
+           Predicate::notNull(BlockedProfiles::kPhysicalUnblockQRCodeId),
+       {},
+       {}});
 }
 
 }  // namespace
