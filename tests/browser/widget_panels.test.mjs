@@ -157,10 +157,11 @@ test("Control Center starts a session and a break; the session shows on the lock
   await actUntil(() => tap(showing(profileTile, "Start")), profileTile.getByText("Active", { exact: true }));
   const lock = page.locator("#live-activity-views");
   await lock.locator(".activity-card").first().waitFor(bound);
-  await lock.getByText("Deep work").first().waitFor(bound);
+  // The activity also draws a message picked at random, which may itself begin "Deep work".
+  await lock.getByText("Deep work", { exact: true }).first().waitFor(bound);
   // The lock screen shows the activity's medium family, at that family's width.
   const medium = lock.locator('.activity-lock[data-family="medium"] .murvi-ui').first();
-  await medium.getByText("Deep work").waitFor(bound);
+  await medium.getByText("Deep work", { exact: true }).waitFor(bound);
   // The card may be drawn again between the wait and the measure, which has no box for a moment.
   const width = await eventually(
     async () => Math.round((await medium.boundingBox())?.width ?? 0),
