@@ -300,5 +300,31 @@ TEST(HostProtocolTest, AQuickActionCarriesItsItemsUserInfo) {
   EXPECT_FALSE(wrong->as<protocol::QuickAction>());
 }
 
+TEST(HostProtocolTest, ALineHoldsTheTypeAmongTheBodysMembersInKeyOrder) {
+  struct Case {
+    const char* type;
+    foundation::Json body;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"frame", foundation::Json{{"zeta", {1, 2}}, {"nodes", {{"x", "y"}}}, {"a", 1.5}},
+       R"({"a":1.5,"nodes":{"x":"y"},"type":"frame","zeta":[1,2]})"},
+      // A member of the body named "type" gives way to the message's own.
+      {"frame", foundation::Json{{"type", "old"}, {"b", true}}, R"({"b":true,"type":"frame"})"},
+      {"frame", foundation::Json{{"u", nullptr}, {"ty", "x"}},
+       R"({"ty":"x","type":"frame","u":null})"},
+      {"ready", foundation::Json::object(), R"({"type":"ready"})"},
+      {"ready", foundation::Json::array({1}), R"({"type":"ready"})"},
+      {"log", foundation::Json{{"text", "a\"b\n"}}, R"({"text":"a\"b\n","type":"log"})"},
+      // Bytes that are not UTF-8 become U+FFFD instead of failing the line.
+      {"log", foundation::Json{{"te\xffxt", "\xff"}},
+       "{\"te\xEF\xBF\xBDxt\":\"\xEF\xBF\xBD\",\"type\":\"log\"}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ((HostMessage{c.type, c.body}.toLine()), c.line);
+  }
+}
+
 }  // namespace
 }  // namespace platform::app
