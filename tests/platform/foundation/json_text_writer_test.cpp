@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/foundation/json_coding.h"
@@ -103,6 +105,59 @@ TEST(JsonTextWriterTest, WritesEachNumberAsDumpWritesIt) {
     JsonTextWriter(out).value(value);
     EXPECT_EQ(out, dumped(value));
   }
+}
+
+// Texts are checked in blocks, the last one overlapping the one before: a character to escape
+// must be found at every place of a text of every length around the block sizes.
+TEST(JsonTextWriterTest, FindsWhatNeedsEscapingAtEveryPlaceOfATextOfAnyLength) {
+  for (std::string special : {"\"", "\\", "\n", "\x1f", "\x7f", "\xc3\xa9", "\xff"}) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length - 1, 'x');
+        text.insert(at, special);
+        std::string out;
+        JsonTextWriter(out).text(text);
+        EXPECT_EQ(out, dumped(Json(text))) << dumped(Json(text));
+      }
+    }
+  }
+}
+
+// One writer writes many numbers, some again and again among others and some that differ only
+// in their last bit: each must read as the library writes it.
+TEST(JsonTextWriterTest, WritesRepeatedNumbersAsDumpWritesThem) {
+  const double values[] = {0.5372549019607843,
+                           0.30980392156862746,
+                           0.6392156862745098,
+                           0.07,
+                           std::nextafter(0.07, 1.0),
+                           23.200000000000003,
+                           -1.2,
+                           0.65,
+                           1e-7,
+                           -1.7976931348623157e308,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           0.1};
+  Json expected = Json::array();
+  std::string out = "[";
+  JsonTextWriter w(out);
+  bool first = true;
+  for (int round = 0; round < 3; ++round) {
+    // Forwards, then backwards: each value comes again after all the others.
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      double v = values[round % 2 ? std::size(values) - 1 - i : i];
+      if (!first) w.raw(',');
+      first = false;
+      w.number(v);
+      expected.push_back(v);
+      // Right after itself as well.
+      w.raw(',');
+      w.number(v);
+      expected.push_back(v);
+    }
+  }
+  w.raw(']');
+  EXPECT_EQ(out, dumped(expected));
 }
 
 TEST(JsonTextWriterTest, ScalarsAndMembersWrittenOneByOneMakeTheSameObject) {
