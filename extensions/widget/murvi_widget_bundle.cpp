@@ -96,9 +96,9 @@ widgets::WidgetTreeText drawn(const ProfileWidgetEntry& e, const Request& r) {
 // accessory writes a long session's time as text): its tree is then the first's with the timers
 // set for its date, rather than the same view evaluated and written out again.
 bool drawsAsFirstButForTimers(const ProfileWidgetEntry& first, const ProfileWidgetEntry& entry,
-                              const Request& r) {
+                              const Request& r, const foundation::Calendar& calendar) {
   if (r.family == widgets::WidgetFamily::accessoryCircular) return false;
-  if (!foundation::Calendar::current().isDate(entry.date, first.date)) return false;
+  if (!calendar.isDate(entry.date, first.date)) return false;
   auto moved = entry;
   moved.date = first.date;
   return moved == first;
@@ -145,8 +145,10 @@ void timeline(const Request& r, const MurviWidgetBundle::TextSink& write) {
   std::vector<Drawn> drawnEntries;
   drawnEntries.reserve(entries.size());
   std::vector<widgets::WidgetTreeText> trees;
+  // Made once: each making looks the time zone and the locale up again.
+  const auto calendar = foundation::Calendar::current();
   for (const auto& e : entries) {
-    if (!trees.empty() && drawsAsFirstButForTimers(entries.front(), e, r)) {
+    if (!trees.empty() && drawsAsFirstButForTimers(entries.front(), e, r, calendar)) {
       drawnEntries.push_back({0, true});
       continue;
     }
