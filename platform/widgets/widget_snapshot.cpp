@@ -52,25 +52,8 @@ void refreshNode(Json& node, Date now) {
   if (props != node.end() && props->is_object()) {
     auto timer = props->find("timer");
     if (timer != props->end() && timer->is_object()) {
-      bool countsDown = timer->value("countsDown", true);
-      auto start = dateAt(*timer, "start");
-      auto end = dateAt(*timer, "end");
-      auto reference = dateAt(*timer, "reference");
-      if (start && end) {
-        Date upper = std::max(*start, *end);
-        Date at = std::clamp(now, *start, upper);
-        double length = upper.timeIntervalSince(*start);
-        if (props->contains("fraction")) {
-          double elapsed = at.timeIntervalSince(*start);
-          double fraction = length > 0 ? elapsed / length : 1.0;
-          (*props)["fraction"] = countsDown ? 1.0 - fraction : fraction;
-        } else {
-          (*props)["text"] = ui::formatTimer(countsDown ? upper.timeIntervalSince(at)
-                                                        : at.timeIntervalSince(*start));
-        }
-      } else if (reference) {
-        (*props)["text"] = ui::formatTimer(std::fabs(now.timeIntervalSince(*reference)));
-      }
+      if (auto reading = readTimer(*timer, props->contains("fraction"), now))
+        (*props)[reading->key] = std::move(reading->value);
     }
   }
   for (const char* key : {"children", "attachments", "presentations"}) {
@@ -83,5 +66,28 @@ void refreshNode(Json& node, Date now) {
 }  // namespace
 
 void refreshTimers(Json& tree, Date now) { refreshNode(tree, now); }
+
+std::optional<TimerReading> readTimer(const Json& timer, bool hasFraction, Date now) {
+  if (!timer.is_object()) return std::nullopt;
+  bool countsDown = timer.value("countsDown", true);
+  auto start = dateAt(timer, "start");
+  auto end = dateAt(timer, "end");
+  auto reference = dateAt(timer, "reference");
+  if (start && end) {
+    Date upper = std::max(*start, *end);
+    Date at = std::clamp(now, *start, upper);
+    double length = upper.timeIntervalSince(*start);
+    if (hasFraction) {
+      double elapsed = at.timeIntervalSince(*start);
+      double fraction = length > 0 ? elapsed / length : 1.0;
+      return TimerReading{"fraction", countsDown ? 1.0 - fraction : fraction};
+    }
+    return TimerReading{"text", ui::formatTimer(countsDown ? upper.timeIntervalSince(at)
+                                                           : at.timeIntervalSince(*start))};
+  }
+  if (reference)
+    return TimerReading{"text", ui::formatTimer(std::fabs(now.timeIntervalSince(*reference)))};
+  return std::nullopt;
+}
 
 }  // namespace platform::widgets

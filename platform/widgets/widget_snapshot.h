@@ -42,4 +42,14 @@ foundation::Json renderWidgetTree(const ui::View& view, const WidgetRenderReques
 // Rewrites every timer text and timer progress view of a frame tree for `now`.
 void refreshTimers(foundation::Json& tree, foundation::Date now);
 
+// The one property refreshTimers sets on a node whose "timer" property is `timer`: "fraction"
+// (a number) where the node has one, otherwise "text". None where the timer has no date range
+// and no reference date.
+struct TimerReading {
+  const char* key;
+  foundation::Json value;
+};
+std::optional<TimerReading> readTimer(const foundation::Json& timer, bool hasFraction,
+                                      foundation::Date now);
+
 }  // namespace platform::widgets

@@ -38,6 +38,34 @@ void writeProps(foundation::JsonTextWriter& w, const ui::Props& props) {
   w.raw('}');
 }
 
+// The properties with `key` set to `value`, in the order of their names as the others.
+void writePropsSetting(foundation::JsonTextWriter& w, const ui::Props& props, std::string_view key,
+                       const Json& value) {
+  w.raw('{');
+  bool first = true;
+  auto member = [&](std::string_view name) {
+    if (!first) w.raw(',');
+    first = false;
+    w.key(name);
+  };
+  bool set = false;
+  for (const auto& p : props) {
+    if (!set && std::string_view(p.key) >= key) {
+      member(key);
+      w.value(value);
+      set = true;
+      if (p.key == key) continue;
+    }
+    member(p.key);
+    writeProp(w, p.value);
+  }
+  if (!set) {
+    member(key);
+    w.value(value);
+  }
+  w.raw('}');
+}
+
 // Writes a node tree, members in the order of their names as the frame tree's JSON objects keep
 // them, cutting a piece at each timer node's properties.
 struct TreeWriter {
@@ -157,12 +185,16 @@ void WidgetTreeText::writeAt(const TextSink& sink, Date now) const {
   foundation::JsonTextWriter w(props);
   for (std::size_t i = 0; i < timers_.size(); ++i) {
     sink(pieces_[i]);
-    // Set as the host sets a drawn tree's timers: through the same function, on a node that
-    // holds only these properties.
-    Json node = {{"props", timers_[i].toJson()}};
-    refreshTimers(node, now);
+    // Set as the host sets a drawn tree's timers, from the same reading of the timer, but
+    // written straight from the drawn properties rather than through a JSON copy of them.
+    const ui::Props& drawn = timers_[i];
+    auto reading = readTimer(drawn.find("timer")->nested(), drawn.contains("fraction"), now);
     props.clear();
-    w.value(node["props"]);
+    if (reading) {
+      writePropsSetting(w, drawn, reading->key, reading->value);
+    } else {
+      writeProps(w, drawn);
+    }
     sink(props);
   }
   sink(pieces_.back());

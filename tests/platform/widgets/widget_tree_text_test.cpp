@@ -78,5 +78,45 @@ TEST(WidgetTreeTextTest, WritesTheTimersAsRefreshedForAnotherMoment) {
   }
 }
 
+// Timers no view above makes: one whose text the refresh adds among other properties, one since
+// a moment, one counting up whose range runs backwards, and one that gives no reading.
+TEST(WidgetTreeTextTest, WritesOtherTimersAsTheRefreshSetsThem) {
+  ui::Node tree;
+  tree.id = "root";
+  tree.kind = "VStack";
+  auto timerNode = [&](const char* id, ui::Props props) {
+    ui::Node n;
+    n.id = id;
+    n.kind = "Text";
+    n.props = std::move(props);
+    tree.children.push_back(n);
+  };
+  timerNode(
+      "added text",
+      {{"a", 1}, {"timer", Json{{"start", 1000.0}, {"end", 2500.0}}}, {"u", "after"}, {"z", 2.5}});
+  timerNode("since a moment", {{"a", 1}, {"timer", Json{{"reference", 1000.0}}}});
+  timerNode("counts up",
+            {{"text", "0:00"},
+             {"timer", Json{{"countsDown", false}, {"start", 1100.0}, {"end", 1000.0}}}});
+  timerNode("no reading", {{"text", "kept"}, {"timer", Json{{"start", 1000.0}}}});
+  WidgetTreeText text(tree);
+  for (double later : {900.0, 1200.0, 3000.0}) {
+    SCOPED_TRACE(later);
+    std::string written;
+    text.writeAt([&](std::string_view part) { written += part; }, Date(later));
+    auto expected = app::frameTree(tree);
+    refreshTimers(expected, Date(later));
+    EXPECT_EQ(written, dumped(expected));
+  }
+  // What the refresh makes of the first, worked out by hand: 25 minutes counted down from 1000.
+  std::string at1200;
+  text.writeAt([&](std::string_view part) { at1200 += part; }, Date(1200));
+  EXPECT_NE(
+      at1200.find(
+          R"("props":{"a":1,"text":"21:40","timer":{"end":2500.0,"start":1000.0},"u":"after","z":2.5})"),
+      std::string::npos)
+      << at1200;
+}
+
 }  // namespace
 }  // namespace platform::widgets
