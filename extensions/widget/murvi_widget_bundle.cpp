@@ -14,6 +14,7 @@
 #include "extensions/widget/home_widget/profile_widget_entry_view.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json_text_writer.h"
 #include "platform/widgets/live_activity.h"
 #include "platform/widgets/widget_snapshot.h"
 #include "platform/widgets/widget_tree_text.h"
@@ -72,10 +73,9 @@ Request parse(const std::vector<std::string>& args) {
   return r;
 }
 
-// Texts and numbers of the answer, written as Json::dump writes them.
-void append(std::string& out, const Json& value) {
-  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+// Texts and numbers of the answer, written as Json::dump writes them, without setting up the
+// library's writer (and its search for a whole date's shortest digits) for each.
+void append(std::string& out, const Json& value) { foundation::JsonTextWriter(out).value(value); }
 
 widgets::WidgetRenderRequest renderRequest(const ProfileWidgetEntry& e, const Request& r) {
   widgets::WidgetRenderRequest render;
