@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "platform/foundation/json_coding.h"
 
@@ -14,13 +16,14 @@ struct HostMessage {
   std::string type;
   foundation::Json body = foundation::Json::object();  // every member except "type"
 
-  // A typed message (host_protocol.h) in its envelope. Throws EncodingError.
+  // A typed message (host_protocol.h) in its envelope; one handed over as a temporary may give
+  // its members up rather than have them copied. Throws EncodingError.
   template <class M>
-  static HostMessage from(const M& message) {
+  static HostMessage from(M&& message) {
     HostMessage m;
-    m.type = M::type;
+    m.type = std::remove_cvref_t<M>::type;
     foundation::Json j = foundation::Json::object();
-    to_json(j, message);
+    to_json(j, std::forward<M>(message));
     m.body = std::move(j);
     return m;
   }

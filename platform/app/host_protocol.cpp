@@ -1,6 +1,7 @@
 #include "platform/app/host_protocol.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace platform::app::protocol {
 
@@ -119,6 +120,18 @@ void to_json(Json& j, const Frame& m) {
   }
   j = {{"root", m.root}, {"nodes", m.nodes}};
   if (!m.removed.empty()) j["removed"] = m.removed;
+  if (m.whole) j["whole"] = true;
+}
+void to_json(Json& j, Frame&& m) {
+  if (m.root.empty()) {
+    j = Json::object();
+    j["tree"] = std::move(m.tree);
+    return;
+  }
+  j = Json::object();
+  j["root"] = std::move(m.root);
+  j["nodes"] = std::move(m.nodes);
+  if (!m.removed.empty()) j["removed"] = std::move(m.removed);
   if (m.whole) j["whole"] = true;
 }
 void from_json(const Json& j, Frame& m) {

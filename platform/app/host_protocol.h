@@ -239,6 +239,8 @@ void from_json(const Json& j, Ping& m);
 void to_json(Json& j, const Pong& m);
 void from_json(const Json& j, Pong& m);
 void to_json(Json& j, const Frame& m);
+// A frame's nodes are most of a message; one that is done with gives them up.
+void to_json(Json& j, Frame&& m);
 void from_json(const Json& j, Frame& m);
 void to_json(Json& j, const IntentResult& m);
 void from_json(const Json& j, IntentResult& m);
