@@ -34,12 +34,22 @@ Date MonthlyInsightsUtil::monthStart(Date date, const Calendar& calendar) {
   return calendar.date(components).value_or(calendar.startOfDay(date));
 }
 
+MonthlyInsightsUtil::MonthBounds MonthlyInsightsUtil::monthBounds(Date date,
+                                                                  const Calendar& calendar) {
+  MonthBounds bounds;
+  bounds.start = monthStart(date, calendar);
+  bounds.days = daysInMonthOf(date, calendar);
+  bounds.lastDay = dayAfter(calendar, bounds.start, bounds.days - 1);
+  return bounds;
+}
+
 MonthlySummary MonthlyInsightsUtil::computeMonthlySummary(Date date) const {
   const Calendar calendar = Calendar::current();
   MonthlySummary summary;
-  summary.monthStartDate = monthStart(date, calendar);
-  summary.daysInMonth = daysInMonthOf(date, calendar);
-  summary.monthEndDate = dayAfter(calendar, summary.monthStartDate, summary.daysInMonth - 1);
+  const MonthBounds bounds = monthBounds(date, calendar);
+  summary.monthStartDate = bounds.start;
+  summary.daysInMonth = bounds.days;
+  summary.monthEndDate = bounds.lastDay;
 
   const auto totals =
       aggregateMonthDays(completedIntervals<MonthlySessionInterval>(

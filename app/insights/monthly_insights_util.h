@@ -56,6 +56,16 @@ class MonthlyInsightsUtil : public platform::ui::Observable {
 
   MonthlySummary computeMonthlySummary(platform::foundation::Date date) const;
 
+  // The summary's `monthStartDate`, `monthEndDate` and `daysInMonth` for `date`, without
+  // reading any session.
+  struct MonthBounds {
+    platform::foundation::Date start;
+    platform::foundation::Date lastDay;
+    int days = 30;
+  };
+  static MonthBounds monthBounds(platform::foundation::Date date,
+                                 const platform::foundation::Calendar& calendar);
+
   // The first moment of the 1st of the month that holds `date`.
   static platform::foundation::Date monthStart(platform::foundation::Date date,
                                                const platform::foundation::Calendar& calendar);

@@ -22,7 +22,11 @@ MonthlyDayAggregate blank() {
 }  // namespace
 
 std::vector<std::vector<MonthlyDayAggregate>> MonthlySessionChart::weekRows() const {
-  const auto summary = viewModel->computeMonthlySummary(viewModel->selectedDate);
+  return weekRows(viewModel->computeMonthlySummary(viewModel->selectedDate));
+}
+
+std::vector<std::vector<MonthlyDayAggregate>> MonthlySessionChart::weekRows(
+    const MonthlySummary& summary) {
   std::vector<std::vector<MonthlyDayAggregate>> rows;
   if (summary.days.empty()) return rows;
   const int weekday =
@@ -92,7 +96,7 @@ View MonthlySessionChart::body(Context& ctx) const {
   };
 
   std::vector<View> rows;
-  for (const auto& row : weekRows()) {
+  for (const auto& row : weekRows(summary)) {
     std::vector<View> cells;
     for (const auto& record : row)
       cells.push_back(dayCell(record).frame(Frame{.maxWidth = infinity}));

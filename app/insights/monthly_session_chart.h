@@ -31,6 +31,7 @@ struct MonthlySessionChart {
   // Rows of seven, Sunday first; places before the 1st and after the last day hold blank
   // records (day 0).
   std::vector<std::vector<MonthlyDayAggregate>> weekRows() const;
+  static std::vector<std::vector<MonthlyDayAggregate>> weekRows(const MonthlySummary& summary);
   // The fill of a day with this many hours of focus.
   static platform::ui::Color cellColor(double hours, const platform::ui::Color& theme);
   void selectDay(const MonthlyDayAggregate& day) const;

@@ -265,11 +265,17 @@ View sessionsList(const Screen& screen, InsightsViewMode mode, std::optional<Dat
 // The period menu in the toolbar.
 ProfileInsightsFilterMenu filterMenu(const Screen& screen, InsightsViewMode mode) {
   const auto& models = screen.models;
+  const InsightsFilter filter = screen.selectedFilter.get();
+  // The label names the week or month only when one was picked; no other filter reads them.
   return ProfileInsightsFilterMenu{
-      .selectedFilter = screen.selectedFilter.get(),
+      .selectedFilter = filter,
       .viewMode = mode,
-      .weekSummary = models.weekly->computeWeeklySummary(models.weekly->selectedDate),
-      .monthSummary = models.monthly->computeMonthlySummary(models.monthly->selectedDate),
+      .weekSummary = filter == InsightsFilter::specificWeek
+                         ? models.weekly->computeWeeklySummary(models.weekly->selectedDate)
+                         : WeeklySummary{},
+      .monthSummary = filter == InsightsFilter::specificMonth
+                          ? models.monthly->computeMonthlySummary(models.monthly->selectedDate)
+                          : MonthlySummary{},
       .onSelectFilter = [screen](InsightsFilter f) { screen.selectFilter(f); },
       .onSelectDate = [screen] { screen.showDatePicker(); },
       .onDeleteAll = [screen] { screen.showDeleteAllConfirmation.set(true); }};
@@ -315,12 +321,14 @@ std::optional<std::pair<Date, Date>> ProfileInsightsContent::shownPeriod(
     InsightsViewMode mode, const ViewModels& models, std::optional<Date> selectedDay) {
   const Calendar calendar = Calendar::current();
   std::optional<std::pair<Date, Date>> period;
+  // The span alone: the sessions' figures are the charts' to compute.
   if (mode == InsightsViewMode::week) {
-    const auto s = models.weekly->computeWeeklySummary(models.weekly->selectedDate);
-    period = {s.weekStartDate, dayAfter(calendar, s.weekEndDate, 1)};
+    const auto [start, lastDay] =
+        WeeklyInsightsUtil::weekBounds(models.weekly->selectedDate, calendar);
+    period = {start, dayAfter(calendar, lastDay, 1)};
   } else if (mode == InsightsViewMode::month) {
-    const auto s = models.monthly->computeMonthlySummary(models.monthly->selectedDate);
-    period = {s.monthStartDate, dayAfter(calendar, s.monthEndDate, 1)};
+    const auto month = MonthlyInsightsUtil::monthBounds(models.monthly->selectedDate, calendar);
+    period = {month.start, dayAfter(calendar, month.lastDay, 1)};
   }
   if (selectedDay && mode != InsightsViewMode::allSessions) {
     const Date start = calendar.startOfDay(*selectedDay);

@@ -1,6 +1,7 @@
 #include "app/insights/weekly_insights_util.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "app/insights/session_intervals.h"
 #include "platform/foundation/clock.h"
@@ -18,10 +19,7 @@ WeeklyInsightsUtil::WeeklyInsightsUtil(std::vector<BlockedProfiles::Ptr> profile
 WeeklySummary WeeklyInsightsUtil::computeWeeklySummary(Date date) const {
   const Calendar calendar = Calendar::current();
   WeeklySummary summary;
-  // The Gregorian calendar always has a week around a real date; the day stands in otherwise.
-  auto week = calendar.dateInterval(CalendarComponent::weekOfYear, date);
-  summary.weekStartDate = week ? week->start : calendar.startOfDay(date);
-  summary.weekEndDate = dayAfter(calendar, summary.weekStartDate, 6);
+  std::tie(summary.weekStartDate, summary.weekEndDate) = weekBounds(date, calendar);
 
   const auto totals = aggregateDays(
       completedIntervals<WeeklySessionInterval>(profiles, summary.weekStartDate,
@@ -48,6 +46,13 @@ WeeklySummary WeeklyInsightsUtil::computeWeeklySummary(Date date) const {
   summary.averageSessionDuration =
       summary.totalSessions >= 1 ? summary.totalFocusTime / summary.totalSessions : 0;
   return summary;
+}
+
+std::pair<Date, Date> WeeklyInsightsUtil::weekBounds(Date date, const Calendar& calendar) {
+  // The Gregorian calendar always has a week around a real date; the day stands in otherwise.
+  auto week = calendar.dateInterval(CalendarComponent::weekOfYear, date);
+  const Date start = week ? week->start : calendar.startOfDay(date);
+  return {start, dayAfter(calendar, start, 6)};
 }
 
 WeeklyDayAggregation WeeklyInsightsUtil::aggregateDays(

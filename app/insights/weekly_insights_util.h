@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/blocked_profiles.h"
@@ -61,6 +62,10 @@ class WeeklyInsightsUtil : public platform::ui::Observable {
   // The week of the current calendar that holds `date`, from the profiles' sessions as they are
   // now.
   WeeklySummary computeWeeklySummary(platform::foundation::Date date) const;
+
+  // The summary's `weekStartDate` and `weekEndDate` for `date`, without reading any session.
+  static std::pair<platform::foundation::Date, platform::foundation::Date> weekBounds(
+      platform::foundation::Date date, const platform::foundation::Calendar& calendar);
 
   // The week ends seven calendar days after `weekStart`; day i runs from weekStart + i days
   // to one calendar day later (so days keep their wall-clock bounds across clock changes).

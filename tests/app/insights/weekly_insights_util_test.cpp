@@ -46,6 +46,22 @@ TEST_F(WeeklyInsightsUtilTest, DaysKeepTheirWallClockBoundsAcrossTheClockChange)
   EXPECT_EQ(r.dayTotals[1], 0);
 }
 
+TEST_F(WeeklyInsightsUtilTest, TheBoundsOfAPeriodAreTheSummarysAcrossTheClockChanges) {
+  // New York: summer time begins on Sunday 8 March 2026 and ends on Sunday 1 November.
+  const auto [weekStart, weekLastDay] =
+      WeeklyInsightsUtil::weekBounds(test::utc(2026, 3, 11, 16), calendar);
+  EXPECT_EQ(weekStart, test::utc(2026, 3, 8, 5));     // Sunday 00:00 EST
+  EXPECT_EQ(weekLastDay, test::utc(2026, 3, 14, 4));  // Saturday 00:00 EDT
+  const auto month = MonthlyInsightsUtil::monthBounds(test::utc(2026, 11, 20, 17), calendar);
+  EXPECT_EQ(month.start, test::utc(2026, 11, 1, 4));     // 00:00 EDT
+  EXPECT_EQ(month.lastDay, test::utc(2026, 11, 30, 5));  // 00:00 EST
+  EXPECT_EQ(month.days, 30);
+  const auto leap = MonthlyInsightsUtil::monthBounds(test::utc(2028, 2, 29, 12), calendar);
+  EXPECT_EQ(leap.start, test::utc(2028, 2, 1, 5));
+  EXPECT_EQ(leap.lastDay, test::utc(2028, 2, 29, 5));
+  EXPECT_EQ(leap.days, 29);
+}
+
 TEST_F(WeeklyInsightsUtilTest, SummaryOfAWeekWithoutCompletedSessionsIsSevenEmptyDays) {
   auto profile = addProfile("Work");
   addSession(profile, at2026(3, 5, 9), std::nullopt);  // running
