@@ -1,10 +1,12 @@
 #include "app/insights/profile_insights_util.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/persisted_value.h"
 #include "platform/data/model_context.h"
+#include "platform/ui/query.h"
 
 namespace murvi {
 
@@ -43,6 +45,18 @@ struct MetricsTally {
   }
 };
 
+// The figures last read from a store on this thread (a context belongs to one thread), for as
+// long as the store has not moved: the sheet opened again reads its years of sessions once.
+struct MetricsRead {
+  std::uint64_t context = 0;  // none has serial 0
+  std::uint64_t version = 0;
+  platform::data::StoredValue profile;
+  std::optional<Date> start;
+  std::optional<Date> end;
+  ProfileInsightsMetrics metrics;
+};
+thread_local MetricsRead lastMetricsRead;
+
 }  // namespace
 
 ProfileInsightsUtil::ProfileInsightsUtil(BlockedProfiles::Ptr profile)
@@ -61,19 +75,24 @@ ProfileInsightsMetrics ProfileInsightsUtil::computeMetrics(const BlockedProfiles
   if (context && !context->hasChanges()) {
     using S = BlockedProfileSession;
     namespace p = persisted;
-    context->forEachSavedRow(S::entityDescription().name,
-                             platform::data::Predicate::equal(
-                                 S::kBlockedProfile, profile.storedValue(BlockedProfiles::kId)),
-                             {S::kStartTime, S::kEndTime, S::kUsedBreakDurationInSeconds,
-                              S::kBreakStartTime, S::kBreakEndTime},
-                             [&tally](const std::vector<platform::data::StoredValue>& v) {
-                               const auto ended = p::toOptionalDate(v[1]);
-                               tally.add(
-                                   p::toDate(v[0]), ended,
-                                   S::totalBreakDuration(p::toDouble(v[2]), p::toOptionalDate(v[3]),
-                                                         p::toOptionalDate(v[4]), ended));
-                             });
-    return tally.finish();
+    const std::uint64_t version = platform::ui::storeVersion(*context);
+    const auto& id = profile.storedValue(BlockedProfiles::kId);
+    MetricsRead& last = lastMetricsRead;
+    if (last.context == context->serial() && last.version == version && last.profile == id &&
+        last.start == start && last.end == end)
+      return last.metrics;
+    context->forEachSavedRow(
+        S::entityDescription().name, platform::data::Predicate::equal(S::kBlockedProfile, id),
+        {S::kStartTime, S::kEndTime, S::kUsedBreakDurationInSeconds, S::kBreakStartTime,
+         S::kBreakEndTime},
+        [&tally](const std::vector<platform::data::StoredValue>& v) {
+          const auto ended = p::toOptionalDate(v[1]);
+          tally.add(p::toDate(v[0]), ended,
+                    S::totalBreakDuration(p::toDouble(v[2]), p::toOptionalDate(v[3]),
+                                          p::toOptionalDate(v[4]), ended));
+        });
+    last = {context->serial(), version, id, start, end, tally.finish()};
+    return last.metrics;
   }
   for (const auto& session : profile.sessions())
     tally.add(session->startTime(), session->endTime(), session->totalBreakDuration());

@@ -2,7 +2,11 @@
 #include "app/insights/profile_insights_util.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <string>
+
+#include "platform/data/model_container.h"
 #include "platform/data/persistent_model.h"
 #include "tests/app/insights/insights_fixture.h"
 
@@ -113,6 +117,75 @@ TEST_F(ProfileInsightsUtilTest, SavedHistoryIsMeasuredWithoutMakingASessionObjec
   auto bounded = ProfileInsightsUtil::computeMetrics(*profile, at2026(3, 2, 0), at2026(3, 4, 0));
   EXPECT_EQ(bounded.totalCompletedSessions, 1);
   EXPECT_DOUBLE_EQ(bounded.totalFocusTime, 3600);
+}
+
+// Counts the statements the store starts that read sessions.
+struct SessionReads {
+  explicit SessionReads(platform::data::ModelContainer& container)
+      : db(container.database().handle()) {
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* self, void* statement, void*) {
+          const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+          if (sql && std::string(sql).find("FROM \"BlockedProfileSession\"") != std::string::npos)
+            ++static_cast<SessionReads*>(self)->count;
+          return 0;
+        },
+        this);
+  }
+  ~SessionReads() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+  sqlite3* db;
+  int count = 0;
+};
+
+TEST_F(ProfileInsightsUtilTest, FiguresReadAgainFromAnUnchangedStoreAreNotReadTwice) {
+  auto profile = addProfile("Work");
+  addSession(profile, at2026(3, 1, 9), at2026(3, 1, 10));
+  context().save();
+  SessionReads reads(*container);
+  EXPECT_EQ(ProfileInsightsUtil(profile).metrics->totalCompletedSessions, 1);
+  EXPECT_EQ(reads.count, 1);
+  EXPECT_EQ(ProfileInsightsUtil(profile).metrics->totalCompletedSessions, 1);
+  EXPECT_EQ(reads.count, 1);
+  // Other bounds are other figures.
+  auto bounded = ProfileInsightsUtil::computeMetrics(*profile, at2026(3, 2, 0), std::nullopt);
+  EXPECT_EQ(bounded.totalCompletedSessions, 0);
+  EXPECT_EQ(reads.count, 2);
+}
+
+TEST_F(ProfileInsightsUtilTest, FiguresReadAgainSeeEveryWriteToTheStore) {
+  auto profile = addProfile("Work");
+  auto other = addProfile("Study");
+  auto first = addSession(profile, at2026(3, 1, 9), at2026(3, 1, 10));
+  context().save();
+  auto figures = [&profile] { return ProfileInsightsUtil(profile).metrics.get(); };
+  EXPECT_EQ(figures().totalCompletedSessions, 1);
+  EXPECT_DOUBLE_EQ(figures().totalFocusTime, 3600);
+
+  // A save of this program.
+  addSession(profile, at2026(3, 2, 9), at2026(3, 2, 11), 300);
+  context().save();
+  EXPECT_EQ(figures().totalCompletedSessions, 2);
+  EXPECT_DOUBLE_EQ(figures().totalFocusTime, 3 * 3600);
+  EXPECT_DOUBLE_EQ(figures().totalBreakTime, 300);
+
+  // Another profile's figures are its own, and asking for them forgets none of the first's.
+  EXPECT_EQ(ProfileInsightsUtil(other).metrics->totalCompletedSessions, 0);
+  context().deleteModel(first);
+  context().save();
+  EXPECT_EQ(figures().totalCompletedSessions, 1);
+  EXPECT_DOUBLE_EQ(figures().totalFocusTime, 2 * 3600);
+
+  // A write of another program, through a connection of its own.
+  auto elsewhere = openModelContainer();
+  auto theirs = BlockedProfiles::findProfile(profile->id(), elsewhere->mainContext());
+  ASSERT_TRUE(theirs);
+  auto session = BlockedProfileSession::create("tag", theirs, false);
+  session->setStartTime(at2026(3, 3, 9));
+  session->setEndTime(at2026(3, 3, 9, 30));
+  elsewhere->mainContext().save();
+  EXPECT_EQ(figures().totalCompletedSessions, 2);
+  EXPECT_DOUBLE_EQ(figures().totalFocusTime, 2.5 * 3600);
 }
 
 }  // namespace
