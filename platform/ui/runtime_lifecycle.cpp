@@ -49,6 +49,16 @@ void Runtime::commit(Pass& pass) {
     it = life_.erase(it);
   }
 
+  // The node a geometry or preference hook reads, found along its id: a pass with a few such
+  // hooks need not index the whole tree (a part evaluated again leaves no index behind).
+  const auto hooked = [this](const std::string& id) -> const Node* {
+    if (!index_.empty()) {
+      auto it = index_.find(id);
+      return it == index_.end() ? nullptr : it->second;
+    }
+    std::vector<Node*> path;
+    return pathTo(tree_, id, path) ? path.back() : nullptr;
+  };
   std::weak_ptr<bool> alive = alive_;
   for (const auto* registration : pass.registrations) {
     const Pass::Registration& r = *registration;
@@ -107,12 +117,11 @@ void Runtime::commit(Pass& pass) {
         }
         e.triggers[i] = trigger;
       } else if (m.name == "onGeometryChange"sv) {
-        if (index_.empty()) index(tree_, "");
         auto measured = measured_.find(r.id);
-        auto node = index_.find(r.id);
-        if (node == index_.end()) continue;
-        Size size = measured != measured_.end() ? measured->second
-                                                : estimateSize(*node->second, r.proposal);
+        const Node* node = hooked(r.id);
+        if (!node) continue;
+        Size size =
+            measured != measured_.end() ? measured->second : estimateSize(*node, r.proposal);
         if (m.compute) {
           auto insets = measuredSafeArea_.find(r.id);
           GeometryProxy proxy{size,
@@ -128,11 +137,10 @@ void Runtime::commit(Pass& pass) {
         e.lastSize = size;
         calls.push_back([h = m.actions.at("size"), size] { h(Json(size)); });
       } else if (m.name == "onPreferenceChange"sv) {
-        if (index_.empty()) index(tree_, "");
-        auto node = index_.find(r.id);
-        if (node == index_.end() || !m.compute) continue;
+        const Node* node = hooked(r.id);
+        if (!node || !m.compute) continue;
         Json reports = Json::array();
-        collectPreferences(*node->second, m.args["key"], i, reports);
+        collectPreferences(*node, m.args["key"], i, reports);
         Json value = m.compute(reports);
         auto last = e.computed.find(i);
         const Json& previous = last != e.computed.end() ? last->second : m.args["default"];
