@@ -1,7 +1,5 @@
 #include "app/home/home_profiles_list_view.h"
 
-#include <cmath>
-
 #include "app/insights/profile_usage_mini_bar_chart.h"
 #include "app/ui/profile_summary_row.h"
 #include "app/ui/section_title.h"
@@ -115,12 +113,7 @@ struct HomeProfileRow {
   }
 
   View body(Context& ctx) const {
-    // The row takes the whole width offered: a row that knows it shows its chart in its first
-    // evaluation instead of being evaluated again once its width is reported.
-    const double offered = ctx.proposedSize().width;
-    auto hasRoom = ctx.state<bool>(
-        "hasRoomForMiniChart",
-        std::isfinite(offered) && offered > HomeProfilesListView::miniChartMinimumRowWidth);
+    auto hasRoom = ctx.state<bool>("hasRoomForMiniChart", false);
     const Color theme = ctx.environment<ThemeManager>().themeColor();
     std::vector<View> row{summaryButton()};
     // Larger text needs the row's width for the name and counts.

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <set>
-#include <string>
 
 #include "app/home/alerts_manager.h"
 #include "app/shell/live_activity_manager.h"
@@ -538,39 +534,6 @@ TEST_F(HomeViewTest, TicksAloneDrawNothingAndMessagesHandledTogetherGiveOneRedra
                   HostMessage::from(protocol::ScenePhase{"active"}), tick});
   EXPECT_EQ(frames, 1);
   EXPECT_TRUE(ui->findText("Work").exists()) << ui->dump();
-}
-
-// The launch draws its first frame from the window's evaluation and one more, for what its
-// first reactions publish (the session controller, the alerts): each row knows from the width
-// it is offered that it has room for its chart, and is not evaluated a third time once its
-// width is reported. Reduced motion keeps out the launcher's shimmer, which starts as it
-// appears; a launch after the first keeps out the introduction.
-TEST_F(HomeViewTest, TheFirstFrameTakesTwoEvaluationsAndShowsTheAlertsAndCharts) {
-  foundation::UserDefaults::standard().set("showIntroScreen", false);
-  auto evening = addProfile("Evening", 0, [](auto& in) {
-    in.schedule = BlockedProfileSchedule{{Weekday::monday}, 18, 0, 22, 0};
-  });
-  auto work = addProfile("Work", 1);
-  app = std::make_unique<MurviApp>(context());
-  app->runtime().environment().set(platform::ui::env::reduceMotion, true);
-  std::optional<std::size_t> evaluations;
-  std::set<std::string> shown;
-  app->runtime().onUpdate([&](const platform::ui::Node& tree) {
-    if (evaluations) return;
-    evaluations = app->runtime().evaluationCount();
-    std::function<void(const platform::ui::Node&)> collect = [&](const platform::ui::Node& n) {
-      if (!n.identifier.empty()) shown.insert(n.identifier);
-      for (const auto* nodes : {&n.children, &n.attachments, &n.presentations})
-        for (const auto& c : *nodes) collect(c);
-    };
-    collect(tree);
-  });
-  foundation::RunLoop::main().runUntilIdle();
-  ASSERT_TRUE(evaluations);
-  EXPECT_EQ(*evaluations, 2u);
-  EXPECT_TRUE(shown.count("homeAlertCard.schedule-out-of-sync-" + evening->id().uuidString()));
-  EXPECT_TRUE(shown.count("profileChart." + evening->id().uuidString()));
-  EXPECT_TRUE(shown.count("profileChart." + work->id().uuidString()));
 }
 
 // The monitor starts a session of a schedule while the home screen is open: the next tick
