@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -135,17 +136,20 @@ struct HundredProfiles : TenYearDevice {
 // The program's window on that device, on its home screen, as the host runs it: every update
 // writes the frame the host gets (after the first, only what changed).
 struct InsightsProgram {
-  InsightsProgram() {
-    platform::foundation::RunLoop::main().reset();
-    platform::app::Application::shared().reset();
-    platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
-  }
-  ~InsightsProgram() {
-    app.reset();
-    platform::app::Application::shared().reset();
-    platform::foundation::RunLoop::main().reset();
-  }
-
+  // Made before the device and the program, and gone after them: a reset after the program is
+  // made would drop what it has already posted to the run loop, and a runtime that posted an
+  // update waits for it to run, so its later changes would only be evaluated at the next tap.
+  struct MainThread {
+    MainThread() {
+      platform::foundation::RunLoop::main().reset();
+      platform::app::Application::shared().reset();
+      platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
+    }
+    ~MainThread() {
+      platform::app::Application::shared().reset();
+      platform::foundation::RunLoop::main().reset();
+    }
+  } mainThread;
   HundredProfiles device;
   std::unique_ptr<murvi::MurviApp> app =
       std::make_unique<murvi::MurviApp>(device.container->mainContext());
@@ -188,15 +192,37 @@ void reportFrames(benchmark::State& state, double milliseconds, const InsightsPr
 }
 
 // A tap on the shown profile's chart on the home screen, until the sheet's frame is written; the
-// sheet is closed again, untimed, so that every tap opens it anew.
-void BM_InsightsSheetOpenTenYearsHundredProfiles(benchmark::State& state) {
+// sheet is closed again, untimed, so that every tap opens it anew. With `afterASession`, a session
+// of the shown profile ends between two openings, untimed, as when the user opens the sheet after
+// a session: the store has moved, so nothing read for the sheet before may be taken as it was.
+// Without it the store stays as it was, as when the sheet is opened again and again.
+void openInsightsSheet(benchmark::State& state, bool afterASession) {
   InsightsProgram program;
   if (!program.showsHome()) return state.SkipWithError("the program does not show its home");
-  const std::string chart = program.idOf("profileChart." + program.device.shown->id().uuidString());
+  const auto& shown = program.device.shown;
+  const std::string chart = program.idOf("profileChart." + shown->id().uuidString());
   if (chart.empty()) return state.SkipWithError("the profile's chart is not on the home screen");
+  auto& context = program.device.container->mainContext();
   double milliseconds = 0;
   std::size_t framesBefore = 0, bytesBefore = 0;
+  std::shared_ptr<murvi::BlockedProfileSession> ended;
+  int round = 0;
   for (auto _ : state) {
+    if (afterASession) {
+      state.PauseTiming();
+      // A short session earlier today, in place of the one the round before added, so that the
+      // sheet shows as much each time: the store moves, what it shows stays the same size.
+      if (ended) context.deleteModel(ended);
+      ended = murvi::BlockedProfileSession::create("tag", shown, false);
+      const Date start = platform::foundation::Clock::now().addingTimeInterval(-7200.0 - round++);
+      ended->setStartTime(start);
+      ended->setEndTime(start.addingTimeInterval(600));
+      context.save();
+      // The host's next tick: the home screen shows the store's change before the tap.
+      program.app->runtime().checkForChanges();
+      platform::foundation::RunLoop::main().runUntilIdle();
+      state.ResumeTiming();
+    }
     program.framesWritten = framesBefore;
     program.bytesWritten = bytesBefore;
     milliseconds += program.input(chart);
@@ -210,7 +236,16 @@ void BM_InsightsSheetOpenTenYearsHundredProfiles(benchmark::State& state) {
   }
   reportFrames(state, milliseconds, program);
 }
-BENCHMARK(BM_InsightsSheetOpenTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
+
+void BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles(benchmark::State& state) {
+  openInsightsSheet(state, true);
+}
+BENCHMARK(BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
+
+void BM_InsightsSheetOpenAgainTenYearsHundredProfiles(benchmark::State& state) {
+  openInsightsSheet(state, false);
+}
+BENCHMARK(BM_InsightsSheetOpenAgainTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
 
 // With the sheet open, another week chosen in its filter: last week, then this week again.
 void BM_InsightsSheetFrameTenYearsHundredProfiles(benchmark::State& state) {
@@ -235,10 +270,17 @@ BENCHMARK(BM_InsightsSheetFrameTenYearsHundredProfiles)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
   return murvi::bench::runWithGoals(argc, argv, [](const murvi::bench::GoalReporter& report) {
     murvi::bench::printLimitGoal(
-        "insights sheet opened from the home screen, 10 years at 100 profiles (app thread CPU "
-        "from the tap to the frame written for the host)",
-        report.counter("BM_InsightsSheetOpenTenYearsHundredProfiles", "frame_ms"), "", std::nullopt,
-        "ms", kFrameBudgetMs);
+        "insights sheet opened from the home screen after a session ended, 10 years at 100 "
+        "profiles (app thread CPU from the tap to the frame written for the host)",
+        report.counter("BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles", "frame_ms"), "",
+        std::nullopt, "ms", kFrameBudgetMs);
+    // What was read for the sheet may be taken again here, so this is no goal's measure.
+    if (auto again = report.counter("BM_InsightsSheetOpenAgainTenYearsHundredProfiles", "frame_ms"))
+      std::printf(
+          "FIGURE insights sheet opened again from the home screen, the store unchanged, 10 years "
+          "at 100 profiles (app thread CPU from the tap to the frame written for the host): "
+          "%.3g ms\n",
+          *again);
     murvi::bench::printLimitGoal(
         "insights sheet frame over the home screen, 10 years at 100 profiles (app thread CPU "
         "from the input to the frame written for the host)",
