@@ -56,6 +56,20 @@ ui::Node drawnTree(Date at) {
   return tree;
 }
 
+// What the text writes for `later`, and what the frame tree reads once its timers are refreshed
+// for that moment: the two must be the same bytes.
+std::string writtenAt(const WidgetTreeText& text, Date later) {
+  std::string written;
+  text.writeAt([&](std::string_view part) { written += part; }, later);
+  return written;
+}
+
+std::string refreshedAt(const ui::Node& tree, Date later) {
+  auto expected = app::frameTree(tree);
+  refreshTimers(expected, later);
+  return dumped(expected);
+}
+
 TEST(WidgetTreeTextTest, WritesTheFrameTreeAsDumped) {
   auto tree = drawnTree(Date(1200));
   std::string text;
@@ -68,11 +82,8 @@ TEST(WidgetTreeTextTest, WritesTheTimersAsRefreshedForAnotherMoment) {
   WidgetTreeText text(tree);
   for (double later : {1200.0, 1260.0, 2400.0, 3000.0}) {
     SCOPED_TRACE(later);
-    std::string written;
-    text.writeAt([&](std::string_view part) { written += part; }, Date(later));
-    auto expected = app::frameTree(tree);
-    refreshTimers(expected, Date(later));
-    EXPECT_EQ(written, dumped(expected));
+    const std::string written = writtenAt(text, Date(later));
+    EXPECT_EQ(written, refreshedAt(tree, Date(later)));
     // Timers are all that moves: drawn at that moment, the tree reads the same.
     EXPECT_EQ(Json::parse(written), Json::parse(dumped(app::frameTree(drawnTree(Date(later))))));
   }
@@ -102,15 +113,10 @@ TEST(WidgetTreeTextTest, WritesOtherTimersAsTheRefreshSetsThem) {
   WidgetTreeText text(tree);
   for (double later : {900.0, 1200.0, 3000.0}) {
     SCOPED_TRACE(later);
-    std::string written;
-    text.writeAt([&](std::string_view part) { written += part; }, Date(later));
-    auto expected = app::frameTree(tree);
-    refreshTimers(expected, Date(later));
-    EXPECT_EQ(written, dumped(expected));
+    EXPECT_EQ(writtenAt(text, Date(later)), refreshedAt(tree, Date(later)));
   }
   // What the refresh makes of the first, worked out by hand: 25 minutes counted down from 1000.
-  std::string at1200;
-  text.writeAt([&](std::string_view part) { at1200 += part; }, Date(1200));
+  const std::string at1200 = writtenAt(text, Date(1200));
   EXPECT_NE(
       at1200.find(
           R"("props":{"a":1,"text":"21:40","timer":{"end":2500.0,"start":1000.0},"u":"after","z":2.5})"),
