@@ -1,5 +1,7 @@
 #include "platform/app/host_message.h"
 
+#include "platform/foundation/json_text_writer.h"
+
 namespace platform::app {
 
 using foundation::Json;
@@ -7,30 +9,32 @@ using foundation::Json;
 std::string HostMessage::toLine() const {
   // The members are written where they stand instead of into a copy of the body with "type"
   // added: a frame's body holds every node it sends, and copying it cost as much as writing
-  // it. The line is the one such a copy would write: members by key, "type" among them.
-  constexpr auto replace = Json::error_handler_t::replace;
+  // it. The line is the one such a copy would write: members by key, "type" among them, and
+  // bytes that are not UTF-8 replaced, so that one bad string does not make the whole message
+  // unsendable.
   try {
-    std::string line = "{";
-    auto member = [&line](const std::string& key, const Json& value) {
-      if (line.size() > 1) line += ',';
-      // Replacing invalid UTF-8 keeps one bad string from making the whole message unsendable.
-      line += Json(key).dump(-1, ' ', false, replace);
-      line += ':';
-      line += value.dump(-1, ' ', false, replace);
+    std::string line;
+    foundation::JsonTextWriter out(line);
+    out.raw('{');
+    auto member = [&out, first = true](std::string_view key, auto&& write) mutable {
+      if (!first) out.raw(',');
+      first = false;
+      out.key(key);
+      write();
     };
-    const Json typeValue = type;
+    auto writeType = [&] { member("type", [&] { out.text(type); }); };
     bool typeWritten = false;
     if (body.is_object()) {
-      for (const auto& [key, value] : body.items()) {
+      for (const auto& [key, value] : body.get_ref<const Json::object_t&>()) {
         if (!typeWritten && key >= "type") {
-          member("type", typeValue);
+          writeType();
           typeWritten = true;
         }
-        if (key != "type") member(key, value);
+        if (key != "type") member(key, [&] { out.value(value); });
       }
     }
-    if (!typeWritten) member("type", typeValue);
-    line += '}';
+    if (!typeWritten) writeType();
+    out.raw('}');
     return line;
   } catch (const nlohmann::json::exception& e) {
     throw foundation::EncodingError(e.what());
