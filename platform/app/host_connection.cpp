@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <string_view>
@@ -151,16 +150,16 @@ bool HostConnection::enqueue(HostMessage message, bool frame) {
   if (peerGone_) return false;
   {
     std::lock_guard lock(queueMutex_);
-    if (frame) {
-      auto older =
-          std::find_if(queue_.begin(), queue_.end(), [](const Outgoing& o) { return o.frame; });
-      if (older != queue_.end()) {
-        // Frames of nodes carry only what changed: the waiting one's nodes go into the newer.
-        auto earlier = older->message.as<protocol::Frame>();
-        auto later = message.as<protocol::Frame>();
-        if (earlier && later) message = HostMessage::from(protocol::followedBy(*earlier, *later));
-        queue_.erase(older);
-      }
+    // A frame waiting last in the queue takes a newer one in: frames of nodes carry only what
+    // changed, so the waiting one's nodes go into the newer. One with another message after it
+    // stays where it is, and the newer frame goes after that message: a pong (or an answer)
+    // tells the host that everything sent before it is out, and a frame moved behind it would
+    // show the host a screen from before what it was told had happened.
+    if (frame && !queue_.empty() && queue_.back().frame) {
+      auto earlier = queue_.back().message.as<protocol::Frame>();
+      auto later = message.as<protocol::Frame>();
+      if (earlier && later) message = HostMessage::from(protocol::followedBy(*earlier, *later));
+      queue_.pop_back();
     }
     queue_.push_back({std::move(message), frame});
   }

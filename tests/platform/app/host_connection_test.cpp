@@ -215,6 +215,49 @@ TEST_F(HostConnectionTest, AHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
   EXPECT_LT(frames.size(), static_cast<std::size_t>(framesSent)) << "waiting frames were dropped";
 }
 
+// A pong tells the host that everything the program sent before it is out. A frame sent before
+// the pong must come before it, even when a newer frame follows while both still wait; here
+// the host reads nothing until all of them are sent, so they wait together.
+TEST_F(HostConnectionTest, AFrameSentBeforeAPongArrivesBeforeItThoughANewerFrameFollows) {
+  HostConnection connection(pipes.in[0], pipes.out[1]);
+  connection.writeInBackground();
+  auto frame = [](int number, std::size_t padding) {
+    return HostMessage::from(protocol::Frame{
+        foundation::Json{{"number", number}, {"padding", std::string(padding, 'x')}},
+        "",
+        {},
+        {},
+        false});
+  };
+  // Larger than a pipe holds: the writer is stuck on it until the host reads.
+  connection.sendFrame(frame(0, 256 * 1024));
+  connection.sendFrame(frame(1, 10));
+  connection.send(HostMessage::from(protocol::Pong{"after one"}));
+  connection.sendFrame(frame(2, 10));
+
+  // What the host reads, in order: frame numbers, and "pong" where the pong comes.
+  std::vector<std::string> order;
+  std::string text;
+  char buffer[65536];
+  while (std::find(order.begin(), order.end(), "2") == order.end()) {
+    ssize_t n = ::read(pipes.out[0], buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    text.append(buffer, n);
+    for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+      auto message = HostMessage::parse(text.substr(0, end));
+      ASSERT_TRUE(message);
+      if (auto f = message->as<protocol::Frame>())
+        order.push_back(std::to_string(f->tree["number"].get<int>()));
+      else if (message->as<protocol::Pong>())
+        order.push_back("pong");
+    }
+  }
+  connection.stop();
+  // The first frame may have been taken into the second while it waited.
+  if (order.front() == "0") order.erase(order.begin());
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "pong", "2"}));
+}
+
 // A program speaking the protocol on its standard output: whatever it prints, through the C++
 // streams or the console, reaches standard error; standard output holds only whole messages.
 TEST(HostConnectionOutput, PrintingLeavesStandardOutputToTheMessages) {
