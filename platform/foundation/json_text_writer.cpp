@@ -1,6 +1,7 @@
 #include "platform/foundation/json_text_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -20,15 +21,36 @@ namespace {
 // ends with a block that overlaps the one before, rather than with its last bytes one by one:
 // the identities a tree writes are long, and checking their tails byte by byte was the most of
 // the time spent on them.
-bool plainWord(const char* at) {
+bool plainBits(std::uint64_t v) {
   constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
   // A byte of `v` is zero: exact for the question whether there is one.
   auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  std::uint64_t v;
-  std::memcpy(&v, at, 8);
   std::uint64_t below20 = (v - kOnes * 0x20) & ~v & kHighs;
   return !((v & kHighs) | below20 | hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\\')) |
            hasZero(v ^ (kOnes * 0x7f)));
+}
+
+bool plainWord(const char* at) {
+  std::uint64_t v;
+  std::memcpy(&v, at, 8);
+  return plainBits(v);
+}
+
+// Texts shorter than a word, which most kinds and names are, checked as one word too: from four
+// bytes up its first and last four (overlapping), below that the first, middle and last byte,
+// which are then all of them.
+bool plainShort(const char* at, std::size_t size) {
+  if (size >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, at, 4);
+    std::memcpy(&last, at + size - 4, 4);
+    return plainBits(first | std::uint64_t{last} << 32);
+  }
+  if (size == 0) return true;
+  auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
+  // The other five bytes are spaces, which are plain.
+  constexpr std::uint64_t kSpaces = 0x2020202020000000;
+  return plainBits(kSpaces | byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
 }
 
 #if defined(__SSE2__)
@@ -61,33 +83,30 @@ bool plain(std::string_view text) {
       if (!plainWord(at + i)) return false;
     return plainWord(at + size - 8);
   }
-  for (std::size_t i = 0; i < size; ++i) {
-    auto c = static_cast<unsigned char>(at[i]);
-    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
-  }
-  return true;
+  return plainShort(at, size);
 }
 
 // A whole number as the library writes it, its digits and ".0", without its search for the
 // shortest digits (sizes, font sizes, counts and opacities are mostly whole). Up to fifteen
-// digits: longer ones the library writes with an exponent. False for any other number.
-bool appendWhole(std::string& out, double value) {
-  if (!(std::fabs(value) < 1e15) || value != std::trunc(value)) return false;
+// digits: longer ones the library writes with an exponent. The length written into `to`, or
+// zero for any other number.
+std::size_t wholeDigits(char (&to)[24], double value) {
+  if (!(std::fabs(value) < 1e15) || value != std::trunc(value)) return 0;
   if (value == 0) {
-    out += std::signbit(value) ? "-0.0" : "0.0";
-    return true;
+    const std::string_view zero = std::signbit(value) ? "-0.0" : "0.0";
+    std::memcpy(to, zero.data(), zero.size());
+    return zero.size();
   }
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
-  out.append(digits, end);
-  out += ".0";
-  return true;
+  // Room left for the ".0".
+  char* end = std::to_chars(to, to + sizeof to - 2, static_cast<std::int64_t>(value)).ptr;
+  *end++ = '.';
+  *end++ = '0';
+  return end - to;
 }
 
 template <typename Integer>
-void appendInteger(std::string& out, Integer value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+std::size_t integerDigits(char (&to)[24], Integer value) {
+  return std::to_chars(to, to + sizeof to, value).ptr - to;
 }
 
 }  // namespace
@@ -139,66 +158,140 @@ class JsonTextWriter::Scalars {
   std::size_t next_ = 0;   // the slot the next number takes
 };
 
-JsonTextWriter::JsonTextWriter(std::string& out) : out_(out) {}
-JsonTextWriter::~JsonTextWriter() = default;
+// The texts of the last few shared values written, each held with its value: holding it keeps
+// the value's address from being taken by another while the text is known by it.
+struct JsonTextWriter::Shared {
+  struct Known {
+    std::shared_ptr<const Json> value;
+    std::string text;
+  };
+  std::array<Known, 8> known;
+  std::size_t next = 0;  // the slot the next value takes
+};
+
+JsonTextWriter::JsonTextWriter(std::string& out, Flush flush)
+    : out_(out), flushEachCall_(flush == Flush::eachCall) {}
+
+JsonTextWriter::~JsonTextWriter() { flush(); }
+
+void JsonTextWriter::flush() {
+  out_.append(gathering_, gathered_);
+  gathered_ = 0;
+}
+
+void JsonTextWriter::putLong(const char* text, std::size_t size) {
+  flush();
+  if (size > sizeof gathering_) return (void)out_.append(text, size);
+  std::memcpy(gathering_, text, size);
+  gathered_ = size;
+}
 
 JsonTextWriter::Scalars& JsonTextWriter::scalars() {
+  flush();
   if (!scalars_) scalars_ = std::make_unique<Scalars>(out_);
   return *scalars_;
 }
 
 // Objects, lists and texts are walked here, so that texts take the quick path; the library
-// writes the numbers, switches and nulls.
+// writes the nulls and the numbers that are not whole.
 void JsonTextWriter::value(const Json& json) {
+  char digits[24];
   switch (json.type()) {
     case Json::value_t::object: {
-      out_ += '{';
+      put('{');
       bool first = true;
       for (const auto& [name, member] : json.get_ref<const Json::object_t&>()) {
-        if (!first) out_ += ',';
+        if (!first) put(',');
         first = false;
         key(name);
         value(member);
       }
-      out_ += '}';
-      return;
+      put('}');
+      break;
     }
     case Json::value_t::array: {
-      out_ += '[';
+      put('[');
       bool first = true;
       for (const auto& item : json.get_ref<const Json::array_t&>()) {
-        if (!first) out_ += ',';
+        if (!first) put(',');
         first = false;
         value(item);
       }
-      out_ += ']';
-      return;
+      put(']');
+      break;
     }
     case Json::value_t::string:
       return text(json.get_ref<const std::string&>());
     case Json::value_t::number_float:
       return number(json.get_ref<const Json::number_float_t&>());
     case Json::value_t::number_integer:
-      return appendInteger(out_, json.get_ref<const Json::number_integer_t&>());
+      put(digits, integerDigits(digits, json.get_ref<const Json::number_integer_t&>()));
+      break;
     case Json::value_t::number_unsigned:
-      return appendInteger(out_, json.get_ref<const Json::number_unsigned_t&>());
+      put(digits, integerDigits(digits, json.get_ref<const Json::number_unsigned_t&>()));
+      break;
     case Json::value_t::boolean:
       return boolean(json.get_ref<const Json::boolean_t&>());
     default:
       scalars().dump(json);
   }
+  written();
+}
+
+void JsonTextWriter::sharedValue(const std::shared_ptr<const Json>& json) {
+  if (!json) return value(Json());
+  if (!shared_) shared_ = std::make_unique<Shared>();
+  for (const Shared::Known& k : shared_->known) {
+    if (k.value == json) {
+      put(k.text.data(), k.text.size());
+      return written();
+    }
+  }
+  // Written straight into `out`, where it is then read back.
+  flush();
+  const std::size_t from = out_.size();
+  value(*json);
+  flush();
+  Shared::Known& slot = shared_->known[shared_->next];
+  shared_->next = (shared_->next + 1) % shared_->known.size();
+  slot.value = json;
+  slot.text.assign(out_, from);
 }
 
 void JsonTextWriter::text(std::string_view text) {
   // Most texts (identities, kinds, names) need no escaping and no checking.
-  if (!plain(text)) return scalars().dump(Json(std::string(text)));
-  out_ += '"';
-  out_ += text;
-  out_ += '"';
+  if (plain(text)) {
+    quoted(text);
+  } else {
+    scalars().dump(Json(std::string(text)));
+  }
+  written();
+}
+
+void JsonTextWriter::key(std::string_view name) {
+  if (plain(name)) {
+    quoted(name, ':');
+  } else {
+    scalars().dump(Json(std::string(name)));
+    put(':');
+  }
+  written();
 }
 
 void JsonTextWriter::number(double value) {
-  if (!appendWhole(out_, value)) scalars().number(value);
+  char digits[24];
+  if (std::size_t size = wholeDigits(digits, value)) {
+    put(digits, size);
+  } else {
+    scalars().number(value);
+  }
+  written();
+}
+
+void JsonTextWriter::integer(std::int64_t value) {
+  char digits[24];
+  put(digits, integerDigits(digits, value));
+  written();
 }
 
 }  // namespace platform::foundation

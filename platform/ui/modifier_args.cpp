@@ -1,6 +1,7 @@
 #include "platform/ui/modifier_args.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <tuple>
 
@@ -82,7 +83,7 @@ template <class T, auto Member>
 struct TextOne {
   void operator()(const T& value, std::string_view key, foundation::JsonTextWriter& out) const {
     out.raw('{');
-    out.key(key);
+    out.plainKey(key);
     putText(out, value.*Member);
     out.raw('}');
   }
@@ -410,8 +411,10 @@ struct TextFrame {
     auto put = [&](std::string_view key, const std::optional<double>& v) {
       if (!v) return;
       out.raw(',');
-      out.key(key);
-      out.value(lengthJson(*v));
+      out.plainKey(key);
+      // As lengthJson records it.
+      if (std::isinf(*v)) return out.raw(*v > 0 ? "\"infinity\"" : "\"-infinity\"");
+      out.number(*v);
     };
     put("height", f.height);
     put("idealHeight", f.idealHeight);
@@ -481,7 +484,7 @@ struct TextFont {
     auto key = [&](std::string_view name) {
       out.raw(separator);
       separator = ',';
-      out.key(name);
+      out.plainKey(name);
     };
     if (f.design != Design::standard) {
       key("design");
@@ -523,7 +526,8 @@ struct WriteStyle {
 struct TextStyle {
   void operator()(const Style& s, std::string_view, foundation::JsonTextWriter& out) const {
     out.raw("{\"style\":");
-    out.value(s.style());
+    // Many views draw with the same few styles, shared from the ShapeStyle they came from.
+    out.sharedValue(s.shared);
     out.raw('}');
   }
 };

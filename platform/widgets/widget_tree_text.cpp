@@ -66,100 +66,114 @@ void writePropsSetting(foundation::JsonTextWriter& w, const ui::Props& props, st
   w.raw('}');
 }
 
-// Writes a node tree, members in the order of their names as the frame tree's JSON objects keep
-// them, cutting a piece at each timer node's properties.
-struct TreeWriter {
-  TreeWriter(std::vector<std::string>& pieces, std::vector<ui::Props>& timers)
-      : pieces(pieces), timers(timers) {}
+std::size_t nodesIn(const std::vector<ui::Node>& nodes);
+std::size_t nodesIn(const ui::Node& n) {
+  return 1 + nodesIn(n.children) + nodesIn(n.attachments) + nodesIn(n.presentations);
+}
+std::size_t nodesIn(const std::vector<ui::Node>& nodes) {
+  std::size_t count = 0;
+  for (const auto& n : nodes) count += nodesIn(n);
+  return count;
+}
 
-  std::vector<std::string>& pieces;
+// Writes a node tree, members in the order of their names as the frame tree's JSON objects keep
+// them, leaving out each timer node's properties and marking where they go.
+struct TreeWriter {
+  TreeWriter(std::string& out, std::vector<std::size_t>& cuts, std::vector<ui::Props>& timers)
+      : cuts(cuts), timers(timers), w(out, foundation::JsonTextWriter::Flush::atEnd) {}
+
+  std::vector<std::size_t>& cuts;
   std::vector<ui::Props>& timers;
-  std::string out;  // the piece being written
-  foundation::JsonTextWriter w{out};
+  foundation::JsonTextWriter w;
 
   void list(const char* key, const std::vector<ui::Node>& nodes) {
-    out += key;
-    out += '[';
+    w.raw(key);
+    w.raw('[');
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      if (i) out += ',';
+      if (i) w.raw(',');
       node(nodes[i]);
     }
-    out += "],";
+    w.raw(']');
   }
 
   void node(const ui::Node& n) {
-    out += '{';
+    w.raw('{');
     if (!n.actions.empty()) {
-      out += "\"actions\":[";
+      w.raw("\"actions\":[");
       bool first = true;
       for (const auto& [name, handler] : n.actions) {
-        if (!first) out += ',';
+        if (!first) w.raw(',');
         first = false;
         w.text(name);
       }
-      out += "],";
+      w.raw("],");
     }
-    if (!n.attachments.empty()) list("\"attachments\":", n.attachments);
-    if (!n.children.empty()) list("\"children\":", n.children);
-    if (n.disabled) out += "\"disabled\":true,";
-    if (n.hidden) out += "\"hidden\":true,";
-    out += "\"id\":";
+    if (!n.attachments.empty()) {
+      list("\"attachments\":", n.attachments);
+      w.raw(',');
+    }
+    if (!n.children.empty()) {
+      list("\"children\":", n.children);
+      w.raw(',');
+    }
+    if (n.disabled) w.raw("\"disabled\":true,");
+    if (n.hidden) w.raw("\"hidden\":true,");
+    w.raw("\"id\":");
     w.text(n.id);
-    out += ',';
     if (!n.identifier.empty()) {
-      out += "\"identifier\":";
+      w.raw(",\"identifier\":");
       w.text(n.identifier);
-      out += ',';
     }
-    out += "\"kind\":";
+    w.raw(",\"kind\":");
     w.text(n.kind);
-    out += ',';
     if (n.modifierIndex != -1) {
-      out += "\"modifierIndex\":";
-      w.value(Json(n.modifierIndex));
-      out += ',';
+      w.raw(",\"modifierIndex\":");
+      w.integer(n.modifierIndex);
     }
     if (!n.modifiers.empty()) {
-      out += "\"modifiers\":[";
+      w.raw(",\"modifiers\":[");
       bool first = true;
       for (const auto& m : n.modifiers) {
-        if (!first) out += ',';
+        w.raw(first ? "{\"args\":" : ",{\"args\":");
         first = false;
-        out += "{\"args\":";
         m.args.writeJson(w);
         if (!m.content.empty()) {
-          out += ",\"content\":";
-          w.value(Json(m.content.size()));
+          w.raw(",\"content\":");
+          w.integer(static_cast<std::int64_t>(m.content.size()));
         }
-        out += ",\"name\":";
+        w.raw(",\"name\":");
         w.text(m.name);
-        out += '}';
+        w.raw('}');
       }
-      out += "],";
+      w.raw(']');
     }
-    if (!n.presentations.empty()) list("\"presentations\":", n.presentations);
-    out += "\"props\":";
+    if (!n.presentations.empty()) list(",\"presentations\":", n.presentations);
+    w.raw(",\"props\":");
     if (hasTimer(n.props)) {
-      // The timer's properties are written per moment: the text so far is a piece.
-      pieces.push_back(std::exchange(out, std::string()));
+      // The timer's properties are written per moment.
+      cuts.push_back(w.size());
       timers.push_back(n.props);
     } else {
       writeProps(w, n.props);
     }
     if (!n.slot.empty()) {
-      out += ",\"slot\":";
+      w.raw(",\"slot\":");
       w.text(n.slot);
     }
-    out += '}';
+    w.raw('}');
   }
 };
 
 }  // namespace
 
 WidgetTreeText::WidgetTreeText(const ui::Node& tree) {
-  TreeWriter writer(pieces_, timers_);
+  // Grown once, to about what a node's text takes in the widgets' trees, rather than doubled
+  // over and over from nothing.
+  constexpr std::size_t kBytesPerNode = 384;
+  text_.reserve(nodesIn(tree) * kBytesPerNode);
+  TreeWriter writer(text_, cuts_, timers_);
   writer.node(tree);
-  pieces_.push_back(std::move(writer.out));
+  writer.w.flush();
 }
 
 WidgetTreeText WidgetTreeText::render(const ui::View& view, const WidgetRenderRequest& request) {
@@ -168,23 +182,29 @@ WidgetTreeText WidgetTreeText::render(const ui::View& view, const WidgetRenderRe
   return std::move(*text);
 }
 
+std::string_view WidgetTreeText::piece(std::size_t i) const {
+  const std::size_t from = i == 0 ? 0 : cuts_[i - 1];
+  const std::size_t to = i < cuts_.size() ? cuts_[i] : text_.size();
+  return std::string_view(text_).substr(from, to - from);
+}
+
 void WidgetTreeText::write(const TextSink& sink) const {
   std::string props;
   foundation::JsonTextWriter w(props);
   for (std::size_t i = 0; i < timers_.size(); ++i) {
-    sink(pieces_[i]);
+    sink(piece(i));
     props.clear();
     writeProps(w, timers_[i]);
     sink(props);
   }
-  sink(pieces_.back());
+  sink(piece(timers_.size()));
 }
 
 void WidgetTreeText::writeAt(const TextSink& sink, Date now) const {
   std::string props;
   foundation::JsonTextWriter w(props);
   for (std::size_t i = 0; i < timers_.size(); ++i) {
-    sink(pieces_[i]);
+    sink(piece(i));
     // Set as the host sets a drawn tree's timers, from the same reading of the timer, but
     // written straight from the drawn properties rather than through a JSON copy of them.
     const ui::Props& drawn = timers_[i];
@@ -197,7 +217,7 @@ void WidgetTreeText::writeAt(const TextSink& sink, Date now) const {
     }
     sink(props);
   }
-  sink(pieces_.back());
+  sink(piece(timers_.size()));
 }
 
 }  // namespace platform::widgets

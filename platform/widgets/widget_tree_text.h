@@ -5,6 +5,7 @@
 // that moment, without evaluating the view, building its JSON or writing it out again. It is
 // not a frame tree to read or change; renderWidgetTree gives that.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,12 @@ class WidgetTreeText {
   void writeAt(const TextSink& sink, foundation::Date now) const;
 
  private:
-  std::vector<std::string> pieces_;  // the text before each timer node's properties
-  std::vector<ui::Props> timers_;    // those properties, as drawn
+  // The text before timer node `i`'s properties; after the last one's for `i` == the count.
+  std::string_view piece(std::size_t i) const;
+
+  std::string text_;               // the tree without its timer nodes' properties
+  std::vector<std::size_t> cuts_;  // where in it each timer node's properties go
+  std::vector<ui::Props> timers_;  // those properties, as drawn
 };
 
 }  // namespace platform::widgets

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/json_coding.h"
 
@@ -174,6 +177,81 @@ TEST(JsonTextWriterTest, ScalarsAndMembersWrittenOneByOneMakeTheSameObject) {
   w.text("\xff");
   w.raw('}');
   EXPECT_EQ(out, dumped(Json{{"a \"key\"", 3.25}, {"b", false}, {"c", "\xff"}}));
+}
+
+// A writer that gathers its text and puts it into the string at the end: values of every kind,
+// some written by the library straight into the string and some longer than what is gathered
+// at once, must come out in their order, whole.
+TEST(JsonTextWriterTest, AWriterFlushedAtTheEndWritesTheSameTextInOrder) {
+  const Json values[] = {
+      "short",
+      std::string(700, 'x'),
+      0.1,
+      "needs \"escaping\"",
+      Json{{"b", {1, 2.5, "\xff"}}, {"a", nullptr}},
+      std::string(3000, 'y') + "\n",
+      std::int64_t{-42},
+      true,
+      22.0,
+  };
+  Json expected = Json::array();
+  std::string out;
+  {
+    JsonTextWriter w(out, JsonTextWriter::Flush::atEnd);
+    w.raw('[');
+    bool first = true;
+    // Enough rounds to fill what the writer gathers many times over, at different places.
+    for (int round = 0; round < 40; ++round) {
+      for (const Json& v : values) {
+        if (!first) w.raw(',');
+        first = false;
+        w.value(v);
+        expected.push_back(v);
+      }
+    }
+    w.raw(']');
+    EXPECT_EQ(w.size(), dumped(expected).size());
+    w.flush();
+    EXPECT_EQ(out, dumped(expected));
+    w.raw("[]");
+    EXPECT_EQ(out.size(), dumped(expected).size()) << "written before the end";
+  }
+  EXPECT_EQ(out, dumped(expected) + "[]") << "the rest is written when the writer is gone";
+}
+
+// Shared values are written from the text kept with them: more of them than are kept, each
+// written again after all the others, must each read as the library writes it.
+TEST(JsonTextWriterTest, WritesSharedValuesAsDumpWritesThemEveryTime) {
+  std::vector<std::shared_ptr<const Json>> shared;
+  for (int i = 0; i < 12; ++i) {
+    shared.push_back(std::make_shared<const Json>(
+        Json{{"color", {{"opacity", 0.07 * i}, {"rgb", {0.537, 0.309, 0.639, 1.0}}}},
+             {"name", "style \"" + std::to_string(i) + "\""}}));
+  }
+  shared.push_back(nullptr);
+  for (auto flush : {JsonTextWriter::Flush::eachCall, JsonTextWriter::Flush::atEnd}) {
+    Json expected = Json::array();
+    std::string out = "[";
+    {
+      JsonTextWriter w(out, flush);
+      bool first = true;
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < shared.size(); ++i) {
+          const auto& value = shared[round % 2 ? shared.size() - 1 - i : i];
+          if (!first) w.raw(',');
+          first = false;
+          w.sharedValue(value);
+          expected.push_back(value ? *value : Json());
+          // Right after itself as well.
+          w.raw(',');
+          w.sharedValue(value);
+          expected.push_back(value ? *value : Json());
+        }
+      }
+      w.raw(']');
+    }
+    EXPECT_EQ(out, dumped(expected));
+  }
 }
 
 }  // namespace
