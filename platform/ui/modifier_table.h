@@ -5,6 +5,7 @@
 // and so does the inspector when a test reads one, so a misspelt modifier fails the first test
 // that builds or reads it instead of drawing nothing.
 
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -68,5 +69,23 @@ std::span<const ModifierDeclaration> modifierTable();
 // The entry of `name`; throws UnknownModifier when there is none.
 const ModifierDeclaration& modifierDeclaration(std::string_view name);
 const ModifierDeclaration* findModifierDeclaration(std::string_view name);
+
+// A modifier's name spelt in the source, as declared<"padding">() takes it.
+template <std::size_t N>
+struct ModifierName {
+  char text[N];
+  consteval ModifierName(const char (&name)[N]) {  // NOLINT: made from the literal
+    for (std::size_t i = 0; i < N; ++i) text[i] = name[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// The entry of a name spelt in the source, looked up at its first use only: the views add their
+// modifiers by these on every frame.
+template <ModifierName Name>
+const ModifierDeclaration& declared() {
+  static const ModifierDeclaration& entry = modifierDeclaration(Name.view());
+  return entry;
+}
 
 }  // namespace platform::ui

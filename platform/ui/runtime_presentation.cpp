@@ -81,7 +81,7 @@ void Runtime::resolveModifierContent(Node& n, const ViewData& d, const Scope& sc
     } else {
       Scope as = scope;
       as.proposal = window_;
-      std::string base = n.id + "/@" + m.name + std::to_string(i);
+      std::string base = n.id + "/@" + std::string(m.name) + std::to_string(i);
       for (std::size_t k = 0; k < m.content.size(); ++k) {
         Node a = resolve(m.content[k], base, k, as, pass);
         a.slot = m.name;

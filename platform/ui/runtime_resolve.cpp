@@ -16,7 +16,7 @@ namespace platform::ui {
 using namespace std::string_view_literals;
 
 namespace {
-bool isLifecycle(const std::string& name) {
+bool isLifecycle(std::string_view name) {
   return name == "onAppear"sv || name == "onDisappear"sv || name == "onChange"sv ||
          name == "task"sv || name == "onTimer"sv || name == "sensoryFeedback"sv ||
          name == "onGeometryChange"sv || name == "onPreferenceChange"sv;
@@ -172,7 +172,8 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     Scope as = scope;
     as.proposal = window_;
     as.sizeShared = true;
-    Node a = resolve(m.content[0], n.id + "/@" + m.name + std::to_string(i), 0, as, pass);
+    Node a =
+        resolve(m.content[0], n.id + "/@" + std::string(m.name) + std::to_string(i), 0, as, pass);
     a.slot = m.name;
     a.modifierIndex = static_cast<int>(i);
     insetSizes[i] = estimateSize(a, window_);

@@ -105,11 +105,14 @@ void to_json(Json& j, const ModifierArguments& a);
 
 struct Modifier {
   // Defined below View: its members need View complete (clang checks that here).
-  // Both throw UnknownModifier for a name the table does not declare, and
+  // Each throws UnknownModifier for a name the table does not declare, and
   // WrongModifierArguments for arguments that are not of its declared type.
-  Modifier(std::string n, Json a = Json::object());
-  Modifier(std::string n, ModifierArguments a);
-  std::string name;
+  Modifier(std::string_view n, Json a = Json::object());
+  Modifier(std::string_view n, ModifierArguments a);
+  // With its table entry already found (declared<"name">()): the views' own modifiers.
+  Modifier(const ModifierDeclaration& declaration, ModifierArguments a);
+  // The table's spelling, which lives as long as the program: a modifier copies no name.
+  std::string_view name;
   ModifierArguments args;
   std::vector<View> content;                     // views it carries: background, overlay, ...
   std::map<std::string, ActionHandler> actions;  // lifecycle and presentation handlers
@@ -187,10 +190,12 @@ class View {
   // ---- generic building blocks (the rest are written with these) ----
   View modifier(Modifier m) const&;
   View modifier(Modifier m) &&;
-  View modifier(std::string name, Json args = Json::object()) const&;
-  View modifier(std::string name, Json args = Json::object()) &&;
-  View modifier(std::string name, ModifierArguments args) const&;
-  View modifier(std::string name, ModifierArguments args) &&;
+  View modifier(std::string_view name, Json args = Json::object()) const&;
+  View modifier(std::string_view name, Json args = Json::object()) &&;
+  View modifier(std::string_view name, ModifierArguments args) const&;
+  View modifier(std::string_view name, ModifierArguments args) &&;
+  View modifier(const ModifierDeclaration& declaration, ModifierArguments args) const&;
+  View modifier(const ModifierDeclaration& declaration, ModifierArguments args) &&;
   View prop(std::string_view key, PropValue value) const&;
   View prop(std::string_view key, PropValue value) &&;
   View action(const std::string& name, ActionHandler handler) const&;

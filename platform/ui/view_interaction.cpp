@@ -1,4 +1,5 @@
 // Control styles, state, accessibility, interaction, lifecycle and animation modifiers.
+#include "platform/ui/modifier_table.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {
@@ -15,7 +16,7 @@ View styled(View v, const char* name, const std::string& style) {
 
 View View::buttonStyle(const std::string& style) const& { return View(*this).buttonStyle(style); }
 View View::buttonStyle(const std::string& style) && {
-  Modifier m{"buttonStyle", args::ButtonStyle{style, false}};
+  Modifier m{declared<"buttonStyle">(), args::ButtonStyle{style, false}};
   m.environment = [](EnvironmentValues& e) { e.set(env::customButtonStyle, ButtonStyleMaker()); };
   return std::move(*this).modifier(std::move(m));
 }
@@ -26,7 +27,7 @@ View View::buttonStyle(const std::string& name,
 }
 View View::buttonStyle(const std::string& name,
                        std::function<View(View label, bool pressed)> make) && {
-  Modifier m{"buttonStyle", args::ButtonStyle{name, true}};
+  Modifier m{declared<"buttonStyle">(), args::ButtonStyle{name, true}};
   m.environment = [make](EnvironmentValues& e) {
     e.set(env::customButtonStyle, ButtonStyleMaker(make));
   };
@@ -58,31 +59,33 @@ View View::textFieldStyle(const std::string& s) && {
   return styled(std::move(*this), "textFieldStyle", s);
 }
 View View::labelsHidden() const& { return View(*this).labelsHidden(); }
-View View::labelsHidden() && { return std::move(*this).modifier("labelsHidden", args::None{}); }
+View View::labelsHidden() && {
+  return std::move(*this).modifier(declared<"labelsHidden">(), args::None{});
+}
 View View::controlSize(const std::string& size) const& { return View(*this).controlSize(size); }
 View View::controlSize(const std::string& size) && {
-  return std::move(*this).modifier("controlSize", args::Name{size});
+  return std::move(*this).modifier(declared<"controlSize">(), args::Name{size});
 }
 View View::scrollIndicators(Visibility v) const& { return View(*this).scrollIndicators(v); }
 View View::scrollIndicators(Visibility v) && {
-  return std::move(*this).modifier("scrollIndicators", args::Name{toString(v)});
+  return std::move(*this).modifier(declared<"scrollIndicators">(), args::Name{toString(v)});
 }
 View View::scrollContentBackground(Visibility v) const& {
   return View(*this).scrollContentBackground(v);
 }
 View View::scrollContentBackground(Visibility v) && {
-  return std::move(*this).modifier("scrollContentBackground", args::Name{toString(v)});
+  return std::move(*this).modifier(declared<"scrollContentBackground">(), args::Name{toString(v)});
 }
 View View::scrollDisabled(bool on) const& { return View(*this).scrollDisabled(on); }
 View View::scrollDisabled(bool on) && {
-  return std::move(*this).modifier("scrollDisabled", args::Flag{on});
+  return std::move(*this).modifier(declared<"scrollDisabled">(), args::Flag{on});
 }
 
 View View::listRowBackground(View background) const& {
   return View(*this).listRowBackground(std::move(background));
 }
 View View::listRowBackground(View background) && {
-  Modifier m{"listRowBackground", args::None{}};
+  Modifier m{declared<"listRowBackground">(), args::None{}};
   m.content.push_back(std::move(background));
   return std::move(*this).modifier(std::move(m));
 }
@@ -91,41 +94,41 @@ View View::listRowInsets(double top, double leading, double bottom, double trail
   return View(*this).listRowInsets(top, leading, bottom, trailing);
 }
 View View::listRowInsets(double top, double leading, double bottom, double trailing) && {
-  return std::move(*this).modifier("listRowInsets",
+  return std::move(*this).modifier(declared<"listRowInsets">(),
                                    ModifierArguments(EdgeInsets{top, leading, bottom, trailing}));
 }
 View View::listRowSeparator(Visibility v) const& { return View(*this).listRowSeparator(v); }
 View View::listRowSeparator(Visibility v) && {
-  return std::move(*this).modifier("listRowSeparator", args::Name{toString(v)});
+  return std::move(*this).modifier(declared<"listRowSeparator">(), args::Name{toString(v)});
 }
 View View::keyboardType(const std::string& t) const& { return View(*this).keyboardType(t); }
 View View::keyboardType(const std::string& t) && {
-  return std::move(*this).modifier("keyboardType", args::Name{t});
+  return std::move(*this).modifier(declared<"keyboardType">(), args::Name{t});
 }
 View View::textContentType(const std::string& t) const& { return View(*this).textContentType(t); }
 View View::textContentType(const std::string& t) && {
-  return std::move(*this).modifier("textContentType", args::Name{t});
+  return std::move(*this).modifier(declared<"textContentType">(), args::Name{t});
 }
 View View::autocorrectionDisabled(bool on) const& { return View(*this).autocorrectionDisabled(on); }
 View View::autocorrectionDisabled(bool on) && {
-  return std::move(*this).modifier("autocorrectionDisabled", args::Flag{on});
+  return std::move(*this).modifier(declared<"autocorrectionDisabled">(), args::Flag{on});
 }
 View View::textInputAutocapitalization(const std::string& mode) const& {
   return View(*this).textInputAutocapitalization(mode);
 }
 View View::textInputAutocapitalization(const std::string& mode) && {
-  return std::move(*this).modifier("textInputAutocapitalization", args::Name{mode});
+  return std::move(*this).modifier(declared<"textInputAutocapitalization">(), args::Name{mode});
 }
 View View::submitLabel(const std::string& label) const& { return View(*this).submitLabel(label); }
 View View::submitLabel(const std::string& label) && {
-  return std::move(*this).modifier("submitLabel", args::Name{label});
+  return std::move(*this).modifier(declared<"submitLabel">(), args::Name{label});
 }
 
 View View::searchable(Binding<std::string> text, const std::string& prompt) const& {
   return View(*this).searchable(std::move(text), prompt);
 }
 View View::searchable(Binding<std::string> text, const std::string& prompt) && {
-  Modifier m{"searchable", args::Search{prompt, text.get()}};
+  Modifier m{declared<"searchable">(), args::Search{prompt, text.get()}};
   m.content.push_back(View("SearchField", Json{{"prompt", prompt}, {"text", text.get()}})
                           .action("text", [text](const Json& v) {
                             if (v.is_string()) text.set(v.get<std::string>());
@@ -136,46 +139,50 @@ View View::searchable(Binding<std::string> text, const std::string& prompt) && {
 // ---- state and accessibility ----
 
 View View::disabled(bool on) const& { return View(*this).disabled(on); }
-View View::disabled(bool on) && { return std::move(*this).modifier("disabled", args::Flag{on}); }
+View View::disabled(bool on) && {
+  return std::move(*this).modifier(declared<"disabled">(), args::Flag{on});
+}
 View View::hidden(bool on) const& { return View(*this).hidden(on); }
-View View::hidden(bool on) && { return std::move(*this).modifier("hidden", args::Flag{on}); }
+View View::hidden(bool on) && {
+  return std::move(*this).modifier(declared<"hidden">(), args::Flag{on});
+}
 View View::allowsHitTesting(bool on) const& { return View(*this).allowsHitTesting(on); }
 View View::allowsHitTesting(bool on) && {
-  return std::move(*this).modifier("allowsHitTesting", args::Flag{on});
+  return std::move(*this).modifier(declared<"allowsHitTesting">(), args::Flag{on});
 }
 View View::accessibilityLabel(const std::string& label) const& {
   return View(*this).accessibilityLabel(label);
 }
 View View::accessibilityLabel(const std::string& label) && {
-  return std::move(*this).modifier("accessibilityLabel", args::Name{label});
+  return std::move(*this).modifier(declared<"accessibilityLabel">(), args::Name{label});
 }
 View View::accessibilityHint(const std::string& hint) const& {
   return View(*this).accessibilityHint(hint);
 }
 View View::accessibilityHint(const std::string& hint) && {
-  return std::move(*this).modifier("accessibilityHint", args::Name{hint});
+  return std::move(*this).modifier(declared<"accessibilityHint">(), args::Name{hint});
 }
 View View::accessibilityValue(const std::string& value) const& {
   return View(*this).accessibilityValue(value);
 }
 View View::accessibilityValue(const std::string& value) && {
-  return std::move(*this).modifier("accessibilityValue", args::Name{value});
+  return std::move(*this).modifier(declared<"accessibilityValue">(), args::Name{value});
 }
 View View::accessibilityHidden(bool on) const& { return View(*this).accessibilityHidden(on); }
 View View::accessibilityHidden(bool on) && {
-  return std::move(*this).modifier("accessibilityHidden", args::Flag{on});
+  return std::move(*this).modifier(declared<"accessibilityHidden">(), args::Flag{on});
 }
 View View::accessibilityElement(const std::string& children) const& {
   return View(*this).accessibilityElement(children);
 }
 View View::accessibilityElement(const std::string& children) && {
-  return std::move(*this).modifier("accessibilityElement", args::Name{children});
+  return std::move(*this).modifier(declared<"accessibilityElement">(), args::Name{children});
 }
 View View::accessibilityAddTraits(const std::string& traits) const& {
   return View(*this).accessibilityAddTraits(traits);
 }
 View View::accessibilityAddTraits(const std::string& traits) && {
-  return std::move(*this).modifier("accessibilityAddTraits", args::Name{traits});
+  return std::move(*this).modifier(declared<"accessibilityAddTraits">(), args::Name{traits});
 }
 
 // ---- interaction ----
@@ -194,14 +201,15 @@ View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const& 
   return View(*this).sensoryFeedback(feedback, trigger);
 }
 View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) && {
-  return std::move(*this).modifier("sensoryFeedback", args::Feedback{toString(feedback), trigger});
+  return std::move(*this).modifier(declared<"sensoryFeedback">(),
+                                   args::Feedback{toString(feedback), trigger});
 }
 
 View View::contextMenu(std::vector<View> items) const& {
   return View(*this).contextMenu(std::move(items));
 }
 View View::contextMenu(std::vector<View> items) && {
-  Modifier m{"contextMenu", args::None{}};
+  Modifier m{declared<"contextMenu">(), args::None{}};
   m.content = std::move(items);
   return std::move(*this).modifier(std::move(m));
 }
@@ -210,7 +218,7 @@ View View::swipeActions(std::vector<View> buttons, Edge edge, bool allowsFullSwi
   return View(*this).swipeActions(std::move(buttons), edge, allowsFullSwipe);
 }
 View View::swipeActions(std::vector<View> buttons, Edge edge, bool allowsFullSwipe) && {
-  Modifier m{"swipeActions", args::SwipeActions{edge, allowsFullSwipe}};
+  Modifier m{declared<"swipeActions">(), args::SwipeActions{edge, allowsFullSwipe}};
   m.content = std::move(buttons);
   return std::move(*this).modifier(std::move(m));
 }
@@ -234,7 +242,7 @@ View View::refreshable(std::function<void()> action) const {
 }
 
 View View::onSubmit(std::function<void()> action) const {
-  Modifier m{"onSubmit", args::None{}};
+  Modifier m{declared<"onSubmit">(), args::None{}};
   m.actions["submit"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }
@@ -250,7 +258,7 @@ View View::focused(Binding<bool> isFocused) && {
 }
 
 View View::onGeometryChange(std::function<void(Size)> action) const {
-  Modifier m{"onGeometryChange", args::Flag{false}};
+  Modifier m{declared<"onGeometryChange">(), args::Flag{false}};
   m.actions["size"] = [action](const Json& v) {
     action(Size{v.value("width", 0.0), v.value("height", 0.0)});
   };
@@ -259,7 +267,7 @@ View View::onGeometryChange(std::function<void(Size)> action) const {
 
 View View::gesture(const DragGesture& drag) const& { return View(*this).gesture(drag); }
 View View::gesture(const DragGesture& drag) && {
-  Modifier m{"gesture", args::Drag{"drag", drag.minimumDistance, "local"}};
+  Modifier m{declared<"gesture">(), args::Drag{"drag", drag.minimumDistance, "local"}};
   // A drag shorter than the minimum distance is no drag: neither callback hears of it.
   auto recognised = [minimum = drag.minimumDistance](const Json& v, DragValue& out) {
     auto point = [](const Json& p) { return Point{p.value("x", 0.0), p.value("y", 0.0)}; };
@@ -282,13 +290,13 @@ View View::gesture(const DragGesture& drag) && {
 // ---- lifecycle ----
 
 View View::onAppear(std::function<void()> action) const {
-  Modifier m{"onAppear", args::None{}};
+  Modifier m{declared<"onAppear">(), args::None{}};
   m.actions["run"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }
 
 View View::onDisappear(std::function<void()> action) const {
-  Modifier m{"onDisappear", args::None{}};
+  Modifier m{declared<"onDisappear">(), args::None{}};
   m.actions["run"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }
@@ -296,7 +304,7 @@ View View::onDisappear(std::function<void()> action) const {
 View View::onChangeJson(const Json& value,
                         std::function<void(const Json& oldValue, const Json& newValue)> action,
                         bool initial) const {
-  Modifier m{"onChange", args::Change{value, initial}};
+  Modifier m{declared<"onChange">(), args::Change{value, initial}};
   m.actions["run"] = [action](const Json& v) { action(v.at("old"), v.at("new")); };
   return modifier(std::move(m));
 }
@@ -305,13 +313,13 @@ View View::task(const Json& key, TaskBody body) const& {
   return View(*this).task(key, std::move(body));
 }
 View View::task(const Json& key, TaskBody body) && {
-  Modifier m{"task", args::Value{key}};
+  Modifier m{declared<"task">(), args::Value{key}};
   m.task = std::move(body);
   return std::move(*this).modifier(std::move(m));
 }
 
 View View::onTimer(double interval, std::function<void()> action) const {
-  Modifier m{"onTimer", args::Number{interval}};
+  Modifier m{declared<"onTimer">(), args::Number{interval}};
   m.actions["run"] = [action](const Json&) { action(); };
   return modifier(std::move(m));
 }
@@ -322,20 +330,20 @@ View View::animation(std::optional<Animation> animation, const Json& value) cons
   return View(*this).animation(std::move(animation), value);
 }
 View View::animation(std::optional<Animation> animation, const Json& value) && {
-  return std::move(*this).modifier("animation",
+  return std::move(*this).modifier(declared<"animation">(),
                                    args::Animated{animation ? animation->json() : Json(), value});
 }
 
 View View::transition(const Transition& t) const& { return View(*this).transition(t); }
 View View::transition(const Transition& t) && {
-  return std::move(*this).modifier("transition", args::Value{t.json()});
+  return std::move(*this).modifier(declared<"transition">(), args::Value{t.json()});
 }
 
 View View::contentTransition(const Transition& t) const& {
   return View(*this).contentTransition(t);
 }
 View View::contentTransition(const Transition& t) && {
-  return std::move(*this).modifier("contentTransition", args::Value{t.json()});
+  return std::move(*this).modifier(declared<"contentTransition">(), args::Value{t.json()});
 }
 
 }  // namespace platform::ui

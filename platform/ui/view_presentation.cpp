@@ -4,6 +4,7 @@
 
 #include "platform/foundation/data.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/ui/modifier_table.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {
@@ -86,28 +87,28 @@ View View::navigationTitle(const std::string& title) const& {
   return View(*this).navigationTitle(title);
 }
 View View::navigationTitle(const std::string& title) && {
-  return std::move(*this).modifier("navigationTitle", args::Name{title});
+  return std::move(*this).modifier(declared<"navigationTitle">(), args::Name{title});
 }
 View View::navigationBarTitleDisplayMode(const std::string& mode) const& {
   return View(*this).navigationBarTitleDisplayMode(mode);
 }
 View View::navigationBarTitleDisplayMode(const std::string& mode) && {
-  return std::move(*this).modifier("navigationBarTitleDisplayMode", args::Name{mode});
+  return std::move(*this).modifier(declared<"navigationBarTitleDisplayMode">(), args::Name{mode});
 }
 View View::navigationBarHidden(bool on) const& { return View(*this).navigationBarHidden(on); }
 View View::navigationBarHidden(bool on) && {
-  return std::move(*this).modifier("navigationBarHidden", args::Flag{on});
+  return std::move(*this).modifier(declared<"navigationBarHidden">(), args::Flag{on});
 }
 View View::navigationBarBackButtonHidden(bool on) const& {
   return View(*this).navigationBarBackButtonHidden(on);
 }
 View View::navigationBarBackButtonHidden(bool on) && {
-  return std::move(*this).modifier("navigationBarBackButtonHidden", args::Flag{on});
+  return std::move(*this).modifier(declared<"navigationBarBackButtonHidden">(), args::Flag{on});
 }
 
 View View::toolbar(std::vector<View> items) const& { return View(*this).toolbar(std::move(items)); }
 View View::toolbar(std::vector<View> items) && {
-  Modifier m{"toolbar", args::None{}};
+  Modifier m{declared<"toolbar">(), args::None{}};
   m.content = std::move(items);
   return std::move(*this).modifier(std::move(m));
 }
@@ -118,7 +119,7 @@ View View::navigationDestination(Binding<bool> isPresented,
 }
 View View::navigationDestination(Binding<bool> isPresented, std::function<View()> destination) && {
   bool shown = isPresented.get();
-  Modifier m{"navigationDestination", args::Flag{shown}};
+  Modifier m{declared<"navigationDestination">(), args::Flag{shown}};
   if (shown && destination) m.content.push_back(destination());
   m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
   return std::move(*this).modifier(std::move(m));
@@ -132,7 +133,7 @@ View View::presentation(const std::string& kind, Binding<bool> isPresented,
 View View::presentation(const std::string& kind, Binding<bool> isPresented,
                         std::function<View()> content, std::function<void()> onDismiss) && {
   bool shown = isPresented.get() && content;
-  Modifier m{"presentation", args::Presentation{kind, shown}};
+  Modifier m{declared<"presentation">(), args::Presentation{kind, shown}};
   if (shown) m.content.push_back(content());
   m.actions["dismiss"] = [isPresented](const Json&) { isPresented.set(false); };
   if (onDismiss) m.actions["onDismiss"] = [onDismiss](const Json&) { onDismiss(); };
@@ -252,7 +253,7 @@ View View::presentationDetents(std::vector<Detent> detents,
 }
 View View::presentationDetents(std::vector<Detent> detents,
                                std::optional<Binding<Detent>> selection) && {
-  Modifier m{"presentationDetents",
+  Modifier m{declared<"presentationDetents">(),
              args::Detents{std::move(detents),
                            selection ? std::optional(selection->get()) : std::nullopt}};
   if (selection) {
@@ -265,25 +266,27 @@ View View::presentationDragIndicator(Visibility v) const& {
   return View(*this).presentationDragIndicator(v);
 }
 View View::presentationDragIndicator(Visibility v) && {
-  return std::move(*this).modifier("presentationDragIndicator", args::Name{toString(v)});
+  return std::move(*this).modifier(declared<"presentationDragIndicator">(),
+                                   args::Name{toString(v)});
 }
 View View::presentationBackground(const ShapeStyle& style) const& {
   return View(*this).presentationBackground(style);
 }
 View View::presentationBackground(const ShapeStyle& style) && {
-  return std::move(*this).modifier("presentationBackground", args::Style{style.shared()});
+  return std::move(*this).modifier(declared<"presentationBackground">(),
+                                   args::Style{style.shared()});
 }
 View View::presentationCornerRadius(double radius) const& {
   return View(*this).presentationCornerRadius(radius);
 }
 View View::presentationCornerRadius(double radius) && {
-  return std::move(*this).modifier("presentationCornerRadius", args::Number{radius});
+  return std::move(*this).modifier(declared<"presentationCornerRadius">(), args::Number{radius});
 }
 View View::interactiveDismissDisabled(bool on) const& {
   return View(*this).interactiveDismissDisabled(on);
 }
 View View::interactiveDismissDisabled(bool on) && {
-  return std::move(*this).modifier("interactiveDismissDisabled", args::Flag{on});
+  return std::move(*this).modifier(declared<"interactiveDismissDisabled">(), args::Flag{on});
 }
 
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "platform/ui/inspector.h"
@@ -28,6 +29,21 @@ TEST_F(ModifierTableTest, AMisspeltModifierFailsWhereItIsWrittenAndWhereATestRea
   EXPECT_THROW(ui.findIdentifier("t").hasModifier("fontweight"), UnknownModifier);
   EXPECT_THROW(ui.findIdentifier("t").effectiveModifier("colour"), UnknownModifier);
   EXPECT_FALSE(ui.findIdentifier("t").hasModifier("italic"));
+}
+
+// A modifier keeps the table's spelling of its name, not the text it was given: that text may
+// be gone by the time the modifier is read.
+TEST_F(ModifierTableTest, AModifierOutlivesTheTextItsNameWasGivenIn) {
+  auto given = std::make_unique<std::string>("fontWeight");
+  View v = Text("x").modifier(*given, Json{{"weight", "bold"}});
+  Modifier m(std::string("opacity"), args::Number{0.5});
+  given->assign("xxxxxxxxxx");
+  given.reset();
+  EXPECT_EQ(v.modifiers().back().name, "fontWeight");
+  EXPECT_EQ(m.name, "opacity");
+  // The views' own methods find their entries once; a second use finds the same entry.
+  EXPECT_EQ(&declared<"opacity">(), &modifierDeclaration("opacity"));
+  EXPECT_EQ(Text("x").opacity(0.5).opacity(0.25).modifiers()[1].name, "opacity");
 }
 
 TEST_F(ModifierTableTest, EveryNameIsDeclaredOnceAndWhatTheViewsBuildIsInTheTable) {

@@ -135,7 +135,7 @@ void describe(const Node& n, int depth, std::string& out) {
   out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + n.id + " " + n.kind + " " +
          n.props.toJson().dump() + (n.disabled ? " disabled" : "") + (n.hidden ? " hidden" : "") +
          " #" + n.identifier + " @" + n.slot;
-  for (const auto& m : n.modifiers) out += " ." + m.name + m.args.json().dump();
+  for (const auto& m : n.modifiers) out += " ." + std::string(m.name) + m.args.json().dump();
   for (const auto& [name, handler] : n.actions) out += " !" + name;
   out += "\n";
   for (const auto& c : n.children) describe(c, depth + 1, out);
