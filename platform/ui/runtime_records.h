@@ -24,6 +24,8 @@ namespace platform::ui {
 // What flows down the tree while resolving.
 struct Runtime::Scope {
   std::shared_ptr<const EnvironmentValues> env;
+  // The environment whose isEnabled made `disabled` what it is, if it was read.
+  const EnvironmentValues* enabledReadIn = nullptr;
   bool disabled = false;
   bool hidden = false;
   // Its size decides how something around it is laid out (a fitting choice, a reader's share,

@@ -16,10 +16,16 @@ namespace platform::ui {
 using namespace std::string_view_literals;
 
 namespace {
-bool isLifecycle(std::string_view name) {
-  return name == "onAppear"sv || name == "onDisappear"sv || name == "onChange"sv ||
-         name == "task"sv || name == "onTimer"sv || name == "sensoryFeedback"sv ||
-         name == "onGeometryChange"sv || name == "onPreferenceChange"sv;
+// Names mostly differ in length, told here before any letter is compared: every modifier of
+// every node is asked for several names.
+bool named(const Modifier& m, std::string_view name) {
+  return m.name.size() == name.size() && m.name == name;
+}
+
+bool isLifecycle(const Modifier& m) {
+  return named(m, "onAppear"sv) || named(m, "onDisappear"sv) || named(m, "onChange"sv) ||
+         named(m, "task"sv) || named(m, "onTimer"sv) || named(m, "sensoryFeedback"sv) ||
+         named(m, "onGeometryChange"sv) || named(m, "onPreferenceChange"sv);
 }
 
 std::string idText(const Json& value) {
@@ -94,18 +100,18 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   std::shared_ptr<EnvironmentValues> env;  // copied only when a modifier writes to it
   bool lifecycle = false;
   for (const auto& m : d.modifiers) {
-    if (m.name == "id"sv) {
+    if (named(m, "id"sv)) {
       id.resize(segmentStart);
       id += name;
       id += '#';
-      id += idText(m.args["value"]);
-    } else if (m.name == "accessibilityIdentifier"sv)
+      id += idText(m.args.as<args::Value>().value);
+    } else if (named(m, "accessibilityIdentifier"sv))
       n.identifier = m.args.as<args::Name>().value;
-    else if (m.name == "disabled"sv && m.args.as<args::Flag>().on)
+    else if (named(m, "disabled"sv) && m.args.as<args::Flag>().on)
       scope.disabled = true;
-    else if (m.name == "hidden"sv && m.args.as<args::Flag>().on)
+    else if (named(m, "hidden"sv) && m.args.as<args::Flag>().on)
       scope.hidden = true;
-    else if (m.name == "allowsHitTesting"sv && !m.args.as<args::Flag>().on)
+    else if (named(m, "allowsHitTesting"sv) && !m.args.as<args::Flag>().on)
       n.props.set("hitTestingDisabled", true);
     if (m.environment) {
       if (!env) env = std::make_shared<EnvironmentValues>(*scope.env);
@@ -115,10 +121,11 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     if (!m.actions.empty())
       for (const char* a : {"submit", "selectDetent", "dragChanged", "dragEnded"})
         if (auto it = m.actions.find(a); it != m.actions.end()) n.actions[a] = it->second;
-    lifecycle = lifecycle || isLifecycle(m.name);
+    lifecycle = lifecycle || isLifecycle(m);
   }
   Record* const enclosing = pass.current;
-  std::optional<Record> last;  // of a component that may keep what its body made last time
+  // Of a component that may keep what its body made last time; rare, so made only then.
+  std::unique_ptr<Record> last;
   if (recordedScope) {
     auto [it, fresh] = bodies_->records.try_emplace(n.id);
     Record& record = it->second;
@@ -127,7 +134,7 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
       record.pinned = true;
     } else {
       if (!fresh && d.component && mayKeep(n, d, record, *recordedScope, pass))
-        last = std::move(record);
+        last = std::make_unique<Record>(std::move(record));
       record = Record{};
       record.id = n.id;
       record.generation = bodies_->generation;
@@ -153,7 +160,11 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   Record& part = *pass.current;
 
   if (env) scope.env = env;
-  if (!scope.env->get(env::isEnabled)) scope.disabled = true;
+  // Read where the environment changes: below, `disabled` carries what it said.
+  if (scope.enabledReadIn != scope.env.get()) {
+    scope.enabledReadIn = scope.env.get();
+    if (!scope.env->get(env::isEnabled)) scope.disabled = true;
+  }
   n.disabled = scope.disabled;
   n.hidden = scope.hidden;
   if (const PropValue* refresh = n.props.find("refreshInterval"))

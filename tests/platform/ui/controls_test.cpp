@@ -25,6 +25,28 @@ TEST_F(ControlsTest, DisabledIsInheritedAndRefusesInput) {
   EXPECT_FALSE(runtime.dispatch({ui.findIdentifier("go").id(), "tap", Json()}).ok);
 }
 
+// The environment's isEnabled is read where the environment changes: what lies below a view
+// that changes another value, and what lies in the window's own environment, is disabled too.
+TEST_F(ControlsTest, AnEnvironmentThatIsNotEnabledDisablesEverythingInside) {
+  Runtime runtime(
+      VStack({VStack({Text("a").identifier("a"), VStack({Button("Go", [] {}).identifier("go")})
+                                                     .environment(env::reduceMotion, true)
+                                                     .identifier("inner")})
+                  .environment(env::isEnabled, false),
+              Button("Free", [] {}).identifier("free")}));
+  Inspector ui(runtime);
+  EXPECT_TRUE(ui.findIdentifier("a").isDisabled());
+  EXPECT_TRUE(ui.findIdentifier("inner").isDisabled());
+  EXPECT_TRUE(ui.findIdentifier("go").isDisabled());
+  EXPECT_FALSE(ui.findIdentifier("free").isDisabled());
+
+  Runtime offWindow(VStack({Button("Go", [] {}).identifier("go")}));
+  offWindow.environment().set(env::isEnabled, false);
+  offWindow.invalidate();
+  Inspector off(offWindow);
+  EXPECT_TRUE(off.findIdentifier("go").isDisabled());
+}
+
 TEST_F(ControlsTest, TogglesSlidersSteppersFieldsAndPickersWriteTheirBindings) {
   auto on = Binding<bool>::variable(false);
   auto level = Binding<double>::variable(0);
