@@ -1,6 +1,7 @@
 #include "platform/ui/modifier_args.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <tuple>
@@ -68,26 +69,6 @@ constexpr ModifierArgumentType typeOf() {
         Text{}(*static_cast<const T*>(value), key, out);
       }};
 }
-
-// ---- the text of the shapes most trees carry ----
-// Written as Json::dump writes the Write functors' values below, members in the order of their
-// names; the modifier argument tests hold each to its Json.
-
-void putText(foundation::JsonTextWriter& out, bool v) { out.boolean(v); }
-void putText(foundation::JsonTextWriter& out, double v) { out.number(v); }
-void putText(foundation::JsonTextWriter& out, const std::string& v) { out.text(v); }
-void putText(foundation::JsonTextWriter& out, const Json& v) { out.value(v); }
-
-// One value under the table's first argument name.
-template <class T, auto Member>
-struct TextOne {
-  void operator()(const T& value, std::string_view key, foundation::JsonTextWriter& out) const {
-    out.raw('{');
-    out.plainKey(key);
-    putText(out, value.*Member);
-    out.raw('}');
-  }
-};
 
 Json lengthOrNull(const std::optional<double>& v) { return v ? lengthJson(*v) : Json(); }
 
@@ -221,10 +202,14 @@ void readInto(const Json& json, const Field<T, M>& f, T& out) {
 }
 
 template <class T, class M>
-void writeFrom(const T& value, const Field<T, M>& f, Json& j) {
+bool isDefault(const T& value, const Field<T, M>& f) {
   static const T defaults{};
-  if (!f.omitted || !(value.*(f.member) == defaults.*(f.member)))
-    j[f.key] = writeField(value.*(f.member));
+  return value.*(f.member) == defaults.*(f.member);
+}
+
+template <class T, class M>
+void writeFrom(const T& value, const Field<T, M>& f, Json& j) {
+  if (!f.omitted || !isDefault(value, f)) j[f.key] = writeField(value.*(f.member));
 }
 
 template <class T>
@@ -274,6 +259,102 @@ struct WriteKeyed {
   }
 };
 
+// ---- the text of the shapes most trees carry ----
+// Written as Json::dump writes the Write functors' values, members in the order of their names;
+// the modifier argument tests hold each to its Json.
+
+void putText(foundation::JsonTextWriter& out, bool v) { out.boolean(v); }
+void putText(foundation::JsonTextWriter& out, double v) { out.number(v); }
+void putText(foundation::JsonTextWriter& out, int v) { out.integer(v); }
+void putText(foundation::JsonTextWriter& out, const std::string& v) { out.text(v); }
+void putText(foundation::JsonTextWriter& out, const Json& v) { out.value(v); }
+void putText(foundation::JsonTextWriter& out, Alignment v) { out.text(toString(v)); }
+void putText(foundation::JsonTextWriter& out, ContentMode v) {
+  out.raw(v == ContentMode::fit ? "\"fit\"" : "\"fill\"");
+}
+// The fields few trees carry (colours, points, detents), through their JSON form.
+template <class V>
+void putText(foundation::JsonTextWriter& out, const V& v) {
+  out.value(writeField(v));
+}
+template <class V>
+void putText(foundation::JsonTextWriter& out, const std::optional<V>& v) {
+  if (!v) return out.raw("null");
+  putText(out, *v);
+}
+
+// One value under the table's first argument name.
+template <class T, auto Member>
+struct TextOne {
+  void operator()(const T& value, std::string_view key, foundation::JsonTextWriter& out) const {
+    out.raw('{');
+    out.plainKey(key);
+    putText(out, value.*Member);
+    out.raw('}');
+  }
+};
+
+// Calls `write` with the field of `fields` at `index`.
+template <class Fields, class Write>
+void withField(const Fields& fields, std::size_t index, Write&& write) {
+  std::apply(
+      [&](const auto&... f) {
+        std::size_t i = 0;
+        ((i++ == index ? write(f) : void()), ...);
+      },
+      fields);
+}
+
+// A recorded shape as writeRecord writes it.
+template <class T>
+struct TextRecord {
+  void operator()(const T& value, std::string_view, foundation::JsonTextWriter& out) const {
+    const auto fields = fieldsOf<T>();
+    constexpr std::size_t count = std::tuple_size_v<decltype(fields)>;
+    // The fields in the order of their keys, as the JSON object keeps them.
+    static const auto order = [&] {
+      std::array<std::size_t, count> indices;
+      std::array<std::string_view, count> keys;
+      std::apply(
+          [&](const auto&... f) {
+            std::size_t i = 0;
+            ((indices[i] = i, keys[i++] = f.key), ...);
+          },
+          fields);
+      std::sort(indices.begin(), indices.end(),
+                [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+      return indices;
+    }();
+    char separator = '{';
+    for (std::size_t index : order) {
+      withField(fields, index, [&](const auto& f) {
+        if (f.omitted && isDefault(value, f)) return;
+        out.raw(separator);
+        separator = ',';
+        out.plainKey(f.key);
+        putText(out, value.*(f.member));
+      });
+    }
+    if (separator == '{') out.raw('{');
+    out.raw('}');
+  }
+};
+
+// A set of edges as edgesJson records it.
+void putEdges(foundation::JsonTextWriter& out, Edge edges) {
+  out.raw('[');
+  bool first = true;
+  for (std::size_t i = 0; i < std::size(kEdges); ++i) {
+    if (!contains(edges, kEdges[i])) continue;
+    if (!first) out.raw(',');
+    first = false;
+    out.raw('"');
+    out.raw(kEdgeNames[i]);
+    out.raw('"');
+  }
+  out.raw(']');
+}
+
 }  // namespace
 
 std::vector<const char*> edgeNames(Edge edges) {
@@ -296,6 +377,11 @@ struct ReadNone {
 };
 struct WriteNone {
   Json operator()(const None&, std::string_view) const { return Json::object(); }
+};
+struct TextNone {
+  void operator()(const None&, std::string_view, foundation::JsonTextWriter& out) const {
+    out.raw("{}");
+  }
 };
 
 // The one-value shapes: the value under the table's first argument name.
@@ -380,6 +466,15 @@ struct ReadEdgeLength {
 struct WriteEdgeLength {
   Json operator()(const EdgeLength& e, std::string_view) const {
     return Json{{"edges", edgesJson(e.edges)}, {"length", e.length}};
+  }
+};
+struct TextEdgeLength {
+  void operator()(const EdgeLength& e, std::string_view, foundation::JsonTextWriter& out) const {
+    out.raw("{\"edges\":");
+    putEdges(out, e.edges);
+    out.raw(",\"length\":");
+    out.number(e.length);
+    out.raw('}');
   }
 };
 
@@ -549,6 +644,24 @@ struct WriteBackground {
     return j;
   }
 };
+struct TextBackground {
+  void operator()(const Background& b, std::string_view, foundation::JsonTextWriter& out) const {
+    if (b.style.is_null()) {
+      out.raw("{\"alignment\":");
+      out.text(toString(b.alignment));
+      return out.raw('}');
+    }
+    out.raw('{');
+    if (!b.shape.is_null()) {
+      out.raw("\"shape\":");
+      out.value(b.shape);
+      out.raw(',');
+    }
+    out.raw("\"style\":");
+    out.value(b.style);
+    out.raw('}');
+  }
+};
 
 struct ReadShape {
   Shape operator()(const Json& json, std::string_view key) const {
@@ -569,6 +682,13 @@ struct ReadEdges {
 struct WriteEdges {
   Json operator()(const Edges& e, std::string_view) const {
     return Json{{"edges", edgesJson(e.edges)}};
+  }
+};
+struct TextEdges {
+  void operator()(const Edges& e, std::string_view, foundation::JsonTextWriter& out) const {
+    out.raw("{\"edges\":");
+    putEdges(out, e.edges);
+    out.raw('}');
   }
 };
 }  // namespace
@@ -709,11 +829,11 @@ auto fieldsOf<args::Detents>() {
 
 template <class T>
 constexpr ModifierArgumentType recordType() {
-  return typeOf<T, ReadRecord<T>, WriteRecord<T>>();
+  return typeOf<T, ReadRecord<T>, WriteRecord<T>, TextRecord<T>>();
 }
 template <class T, class V, V T::*Member>
 constexpr ModifierArgumentType keyedType() {
-  return typeOf<T, ReadKeyed<T, V, Member>, WriteKeyed<T, V, Member>>();
+  return typeOf<T, ReadKeyed<T, V, Member>, WriteKeyed<T, V, Member>, TextOne<T, Member>>();
 }
 }  // namespace
 
@@ -723,7 +843,7 @@ const Json& Style::style() const {
   return shared ? *shared : none;
 }
 
-constinit const ModifierArgumentType none = typeOf<None, ReadNone, WriteNone>();
+constinit const ModifierArgumentType none = typeOf<None, ReadNone, WriteNone, TextNone>();
 constinit const ModifierArgumentType flag =
     typeOf<Flag, ReadFlag, WriteFlag, TextOne<Flag, &Flag::on>>();
 constinit const ModifierArgumentType number =
@@ -731,23 +851,24 @@ constinit const ModifierArgumentType number =
 constinit const ModifierArgumentType name =
     typeOf<Name, ReadName, WriteName, TextOne<Name, &Name::value>>();
 constinit const ModifierArgumentType edgeLength =
-    typeOf<EdgeLength, ReadEdgeLength, WriteEdgeLength>();
+    typeOf<EdgeLength, ReadEdgeLength, WriteEdgeLength, TextEdgeLength>();
 constinit const ModifierArgumentType frame = typeOf<Frame, ReadFrame, WriteFrame, TextFrame>();
 constinit const ModifierArgumentType font = typeOf<Font, ReadFont, WriteFont, TextFont>();
 constinit const ModifierArgumentType style = typeOf<Style, ReadStyle, WriteStyle, TextStyle>();
 constinit const ModifierArgumentType background =
-    typeOf<Background, ReadBackground, WriteBackground>();
+    typeOf<Background, ReadBackground, WriteBackground, TextBackground>();
 constinit const ModifierArgumentType value =
     typeOf<Value, ReadKeyed<Value, Json, &Value::value>, WriteKeyed<Value, Json, &Value::value>,
            TextOne<Value, &Value::value>>();
 constinit const ModifierArgumentType shape =
-    typeOf<Shape, ReadShape, WriteKeyed<Shape, Json, &Shape::shape>>();
+    typeOf<Shape, ReadShape, WriteKeyed<Shape, Json, &Shape::shape>,
+           TextOne<Shape, &Shape::shape>>();
 constinit const ModifierArgumentType optionalName =
     keyedType<OptionalName, std::optional<std::string>, &OptionalName::value>();
 constinit const ModifierArgumentType tint = keyedType<Tint, Color, &Tint::color>();
 constinit const ModifierArgumentType optionalTint =
     keyedType<OptionalTint, std::optional<Color>, &OptionalTint::color>();
-constinit const ModifierArgumentType edges = typeOf<Edges, ReadEdges, WriteEdges>();
+constinit const ModifierArgumentType edges = typeOf<Edges, ReadEdges, WriteEdges, TextEdges>();
 constinit const ModifierArgumentType aligned = recordType<Aligned>();
 constinit const ModifierArgumentType axes = recordType<Axes>();
 constinit const ModifierArgumentType lineLimit = recordType<LineLimit>();
