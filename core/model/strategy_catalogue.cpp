@@ -1,5 +1,6 @@
 #include "core/model/strategy_catalogue.h"
 
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -9,106 +10,172 @@ namespace {
 
 using Category = BlockingStrategyPickerCategory;
 
-StrategyCatalogueEntry entry(std::string id, std::string name, std::string description,
-                             std::string color, Category category, std::string sticker) {
+// The catalogue as constants: a program that asks one fact (the widget, for a sticker) reads it
+// here, without making the texts of all twelve entries, which are made at the first call of
+// entries() only.
+struct Row {
+  std::string_view id, name, description, color;
+  Category category = Category::mostPopular;
+  std::string_view sticker;
+  bool usesNFC = false;
+  bool usesQRCode = false;
+  bool hasTimer = false;
+  bool hasPauseMode = false;
+  bool startsManually = false;
+  bool requiresSameCodeToStop = false;
+  bool allowsTimedBreaks = true;
+  bool supportsAllowMode = true;
+  bool isTemporaryAccess = false;
+  bool startsInLargeSheetOnly = false;
+};
+
+// In the order of the list of available strategies.
+constexpr Row kRows[] = {
+    {.id = "NFCSoftUnblockBlockingStrategy",
+     .name = "Temporary Access + NFC",
+     .description = "Block your apps, but allow a few short opens when you need them. Scan an "
+                    "NFC tag to stop the session.",
+     .color = "purple",
+     .category = Category::forever,
+     .sticker = "Soft Unblock + NFC",
+     .usesNFC = true,
+     .startsManually = true,
+     .allowsTimedBreaks = false,
+     .supportsAllowMode = false,
+     .isTemporaryAccess = true,
+     .startsInLargeSheetOnly = true},
+    {.id = "QRSoftUnblockBlockingStrategy",
+     .name = "Temporary Access + QR",
+     .description = "Block your apps, but allow a few short opens when you need them. Scan a QR "
+                    "code or barcode to stop the session.",
+     .color = "purple",
+     .category = Category::forever,
+     .sticker = "Soft Unblock + QR",
+     .usesQRCode = true,
+     .startsManually = true,
+     .allowsTimedBreaks = false,
+     .supportsAllowMode = false,
+     .isTemporaryAccess = true,
+     .startsInLargeSheetOnly = true},
+    {.id = "ManualBlockingStrategy",
+     .name = "Manual",
+     .description = "Start and stop in the app. You do not need to scan anything.",
+     .color = "blue",
+     .category = Category::easyToStart,
+     .sticker = "ManualLogoSticker",
+     .startsManually = true},
+    {.id = "NFCBlockingStrategy",
+     .name = "NFC Tags",
+     .description = "Start by scanning an NFC tag. To stop, scan the same tag again.",
+     .color = "yellow",
+     .category = Category::mostPopular,
+     .sticker = "NFCStickerLogo",
+     .usesNFC = true,
+     .requiresSameCodeToStop = true},
+    {.id = "NFCManualBlockingStrategy",
+     .name = "NFC + Manual",
+     .description = "Start in the app. To stop, scan any NFC tag. Use Strict Unlocks if you "
+                    "want only selected tags to work.",
+     .color = "yellow",
+     .category = Category::easyToStart,
+     .sticker = "Manual+NFCSticker",
+     .usesNFC = true,
+     .startsManually = true},
+    {.id = "NFCTimerBlockingStrategy",
+     .name = "NFC + Timer",
+     .description = "Choose how long blocking should last. To stop early, scan any NFC tag. "
+                    "Use Strict Unlocks if you want only selected tags to work.",
+     .color = "mint",
+     .category = Category::timers,
+     .sticker = "NFC+TimerSticker",
+     .usesNFC = true,
+     .hasTimer = true},
+    {.id = "NFCPauseTimerBlockingStrategy",
+     .name = "NFC + Pause Timer",
+     .description = "Choose how long a pause should last. Scan an NFC tag once to pause. Scan "
+                    "it again during the pause to fully stop.",
+     .color = "orange",
+     .category = Category::forever,
+     .sticker = "NFCPauseSticker",
+     .usesNFC = true,
+     .hasPauseMode = true},
+    {.id = "QRCodeBlockingStrategy",
+     .name = "QR Code/Barcode",
+     .description = "Start by scanning a QR code or barcode. To stop, scan the same code again.",
+     .color = "pink",
+     .category = Category::mostPopular,
+     .sticker = "QRStickerLogo",
+     .usesQRCode = true,
+     .requiresSameCodeToStop = true},
+    {.id = "QRManualBlockingStrategy",
+     .name = "QR/Barcode + Manual",
+     .description = "Start in the app. To stop, scan any QR code or barcode. Use Strict "
+                    "Unlocks if you want only selected codes to work.",
+     .color = "pink",
+     .category = Category::easyToStart,
+     .sticker = "Manual+QRSticker",
+     .usesQRCode = true,
+     .startsManually = true},
+    {.id = "QRTimerBlockingStrategy",
+     .name = "QR/Barcode + Timer",
+     .description = "Choose how long blocking should last. To stop early, scan any QR code or "
+                    "barcode. Use Strict Unlocks if you want only selected codes to work.",
+     .color = "mint",
+     .category = Category::timers,
+     .sticker = "QR+TimerSticker",
+     .usesQRCode = true,
+     .hasTimer = true},
+    {.id = "QRPauseTimerBlockingStrategy",
+     .name = "QR/Barcode + Pause Timer",
+     .description = "Choose how long a pause should last. Scan a QR code or barcode once to "
+                    "pause. Scan it again during the pause to fully stop.",
+     .color = "indigo",
+     .category = Category::forever,
+     .sticker = "QRPauseSticker",
+     .usesQRCode = true,
+     .hasPauseMode = true},
+    {.id = "ShortcutTimerBlockingStrategy",
+     .name = "Timer + Manual",
+     .description = "Choose how long blocking should last. Stop early with the Stop button.",
+     .color = "mint",
+     .category = Category::timers,
+     .sticker = "Manual + Timer",
+     .hasTimer = true,
+     .startsManually = true},
+};
+
+const Row* findRow(std::string_view id) {
+  for (const Row& row : kRows) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
+
+StrategyCatalogueEntry entryOf(const Row& row) {
   StrategyCatalogueEntry e;
-  e.id = std::move(id);
-  e.name = std::move(name);
-  e.description = std::move(description);
-  e.color = std::move(color);
-  e.pickerCategory = category;
-  e.stickerImageName = std::move(sticker);
+  e.id = row.id;
+  e.name = row.name;
+  e.description = row.description;
+  e.color = row.color;
+  e.pickerCategory = row.category;
+  e.usesNFC = row.usesNFC;
+  e.usesQRCode = row.usesQRCode;
+  e.hasTimer = row.hasTimer;
+  e.hasPauseMode = row.hasPauseMode;
+  e.startsManually = row.startsManually;
+  e.requiresSameCodeToStop = row.requiresSameCodeToStop;
+  e.allowsTimedBreaks = row.allowsTimedBreaks;
+  e.supportsAllowMode = row.supportsAllowMode;
+  e.isTemporaryAccess = row.isTemporaryAccess;
+  if (row.startsInLargeSheetOnly) e.startViewPresentationDetents = {PresentationDetent::large};
+  e.stickerImageName = row.sticker;
   return e;
 }
 
 std::vector<StrategyCatalogueEntry> makeEntries() {
   std::vector<StrategyCatalogueEntry> list;
-  list.reserve(12);
-
-  auto softNFC = entry("NFCSoftUnblockBlockingStrategy", "Temporary Access + NFC",
-                       "Block your apps, but allow a few short opens when you need them. Scan an "
-                       "NFC tag to stop the session.",
-                       "purple", Category::forever, "Soft Unblock + NFC");
-  softNFC.usesNFC = softNFC.startsManually = softNFC.isTemporaryAccess = true;
-  softNFC.allowsTimedBreaks = softNFC.supportsAllowMode = false;
-  softNFC.startViewPresentationDetents = {PresentationDetent::large};
-  list.push_back(std::move(softNFC));
-
-  auto softQR = entry("QRSoftUnblockBlockingStrategy", "Temporary Access + QR",
-                      "Block your apps, but allow a few short opens when you need them. Scan a QR "
-                      "code or barcode to stop the session.",
-                      "purple", Category::forever, "Soft Unblock + QR");
-  softQR.usesQRCode = softQR.startsManually = softQR.isTemporaryAccess = true;
-  softQR.allowsTimedBreaks = softQR.supportsAllowMode = false;
-  softQR.startViewPresentationDetents = {PresentationDetent::large};
-  list.push_back(std::move(softQR));
-
-  auto manual = entry("ManualBlockingStrategy", "Manual",
-                      "Start and stop in the app. You do not need to scan anything.", "blue",
-                      Category::easyToStart, "ManualLogoSticker");
-  manual.startsManually = true;
-  list.push_back(std::move(manual));
-
-  auto nfc = entry("NFCBlockingStrategy", "NFC Tags",
-                   "Start by scanning an NFC tag. To stop, scan the same tag again.", "yellow",
-                   Category::mostPopular, "NFCStickerLogo");
-  nfc.usesNFC = nfc.requiresSameCodeToStop = true;
-  list.push_back(std::move(nfc));
-
-  auto nfcManual = entry("NFCManualBlockingStrategy", "NFC + Manual",
-                         "Start in the app. To stop, scan any NFC tag. Use Strict Unlocks if you "
-                         "want only selected tags to work.",
-                         "yellow", Category::easyToStart, "Manual+NFCSticker");
-  nfcManual.usesNFC = nfcManual.startsManually = true;
-  list.push_back(std::move(nfcManual));
-
-  auto nfcTimer = entry("NFCTimerBlockingStrategy", "NFC + Timer",
-                        "Choose how long blocking should last. To stop early, scan any NFC tag. "
-                        "Use Strict Unlocks if you want only selected tags to work.",
-                        "mint", Category::timers, "NFC+TimerSticker");
-  nfcTimer.usesNFC = nfcTimer.hasTimer = true;
-  list.push_back(std::move(nfcTimer));
-
-  auto nfcPause = entry("NFCPauseTimerBlockingStrategy", "NFC + Pause Timer",
-                        "Choose how long a pause should last. Scan an NFC tag once to pause. Scan "
-                        "it again during the pause to fully stop.",
-                        "orange", Category::forever, "NFCPauseSticker");
-  nfcPause.usesNFC = nfcPause.hasPauseMode = true;
-  list.push_back(std::move(nfcPause));
-
-  auto qr = entry("QRCodeBlockingStrategy", "QR Code/Barcode",
-                  "Start by scanning a QR code or barcode. To stop, scan the same code again.",
-                  "pink", Category::mostPopular, "QRStickerLogo");
-  qr.usesQRCode = qr.requiresSameCodeToStop = true;
-  list.push_back(std::move(qr));
-
-  auto qrManual = entry("QRManualBlockingStrategy", "QR/Barcode + Manual",
-                        "Start in the app. To stop, scan any QR code or barcode. Use Strict "
-                        "Unlocks if you want only selected codes to work.",
-                        "pink", Category::easyToStart, "Manual+QRSticker");
-  qrManual.usesQRCode = qrManual.startsManually = true;
-  list.push_back(std::move(qrManual));
-
-  auto qrTimer = entry("QRTimerBlockingStrategy", "QR/Barcode + Timer",
-                       "Choose how long blocking should last. To stop early, scan any QR code or "
-                       "barcode. Use Strict Unlocks if you want only selected codes to work.",
-                       "mint", Category::timers, "QR+TimerSticker");
-  qrTimer.usesQRCode = qrTimer.hasTimer = true;
-  list.push_back(std::move(qrTimer));
-
-  auto qrPause = entry("QRPauseTimerBlockingStrategy", "QR/Barcode + Pause Timer",
-                       "Choose how long a pause should last. Scan a QR code or barcode once to "
-                       "pause. Scan it again during the pause to fully stop.",
-                       "indigo", Category::forever, "QRPauseSticker");
-  qrPause.usesQRCode = qrPause.hasPauseMode = true;
-  list.push_back(std::move(qrPause));
-
-  auto shortcut = entry("ShortcutTimerBlockingStrategy", "Timer + Manual",
-                        "Choose how long blocking should last. Stop early with the Stop button.",
-                        "mint", Category::timers, "Manual + Timer");
-  shortcut.hasTimer = shortcut.startsManually = true;
-  list.push_back(std::move(shortcut));
-
+  list.reserve(std::size(kRows));
+  for (const Row& row : kRows) list.push_back(entryOf(row));
   return list;
 }
 
@@ -198,8 +265,8 @@ const StrategyCatalogueEntry& StrategyCatalogue::entryForProfile(
 }
 
 std::string StrategyCatalogue::stickerImageName(const std::optional<std::string>& id) {
-  const auto* e = id ? find(*id) : nullptr;
-  return e ? e->stickerImageName : "NFCStickerLogo";
+  const Row* row = id ? findRow(*id) : nullptr;
+  return std::string(row ? row->sticker : "NFCStickerLogo");
 }
 
 bool StrategyCatalogue::isTimerStrategyId(std::string_view id) {

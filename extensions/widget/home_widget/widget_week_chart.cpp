@@ -24,24 +24,22 @@ double WidgetWeekChart::barHeight(double duration, double scale, double areaHeig
   return std::max(areaHeight * duration / scale, 3.0);
 }
 
-View WidgetWeekChart::column(const WidgetActivityDay& day, double areaHeight, double scale,
-                             const foundation::Calendar& calendar,
-                             const foundation::DateTexts& texts) const {
-  auto color = ThemeManager::toColor(entry.themeColor);
-  bool today = calendar.isDate(day.date, entry.date);
+View WidgetWeekChart::column(const WidgetActivityDay& day, bool today, double areaHeight,
+                             double scale, const foundation::DateTexts& texts,
+                             const Looks& looks) const {
   auto shape = [] { return ui::RoundedRectangle(4, true); };
-  std::vector<View> well{shape().fill(color.opacity(0.07))};
+  std::vector<View> well{shape().fill(looks.well)};
   if (day.duration > 0) {
     well.push_back(platform::widgets::widgetAccentable(
         shape()
-            .fill(color.opacity(today ? 1.0 : 0.55))
+            .fill(today ? looks.todayBar : looks.bar)
             .frame(ui::Frame{.maxWidth = ui::infinity})
             .frame(std::nullopt, barHeight(day.duration, scale, areaHeight))));
   }
   return ui::VStack({ui::ZStack(well, ui::Alignment::bottom).frame(std::nullopt, areaHeight),
                      ui::Text(texts.narrowWeekday(day.date))
                          .font(ui::Font::system(9, today ? ui::Weight::bold : ui::Weight::medium))
-                         .foreground(today ? ui::Color::primary() : ui::Color::secondary())},
+                         .foreground(today ? looks.todayLabel : looks.label)},
                     ui::HorizontalAlignment::center, 5)
       .frame(ui::Frame{.maxWidth = ui::infinity})
       .accessibilityElement("ignore")
@@ -53,12 +51,17 @@ View WidgetWeekChart::body(ui::Context&) const {
   return ui::GeometryReader([self](const ui::GeometryProxy& g) {
            double area = std::max(g.size.height - 16, 0.0);
            double scale = scaleMaximum(self.entry.activity.week);
-           // One calendar for the seven days.
+           // One calendar, one theme colour and one set of styles for the seven days.
            auto calendar = foundation::Calendar::current();
            const foundation::DateTexts texts(calendar);
+           const auto color = ThemeManager::toColor(self.entry.themeColor);
+           const Looks looks{color.opacity(0.07), color.opacity(0.55), color.opacity(1.0),
+                             ui::Color::secondary(), ui::Color::primary()};
            std::vector<View> columns;
+           columns.reserve(self.entry.activity.week.size());
            for (const auto& day : self.entry.activity.week) {
-             columns.push_back(self.column(day, area, scale, calendar, texts)
+             const bool today = calendar.isDate(day.date, self.entry.date);
+             columns.push_back(self.column(day, today, area, scale, texts, looks)
                                    .id(day.date.timeIntervalSinceReferenceDate));
            }
            return ui::HStack(columns, ui::VerticalAlignment::bottom, 5);

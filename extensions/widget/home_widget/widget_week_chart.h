@@ -6,7 +6,6 @@
 #include "platform/ui/ui.h"
 
 namespace platform::foundation {
-class Calendar;
 class DateTexts;
 }  // namespace platform::foundation
 
@@ -25,9 +24,13 @@ struct WidgetWeekChart {
   platform::ui::View view() const { return platform::ui::embed(*this); }
 
  private:
-  platform::ui::View column(const WidgetActivityDay& day, double areaHeight, double scale,
-                            const platform::foundation::Calendar& calendar,
-                            const platform::foundation::DateTexts& texts) const;
+  // What every column draws with, made once for the seven.
+  struct Looks {
+    platform::ui::ShapeStyle well, bar, todayBar, label, todayLabel;
+  };
+  platform::ui::View column(const WidgetActivityDay& day, bool today, double areaHeight,
+                            double scale, const platform::foundation::DateTexts& texts,
+                            const Looks& looks) const;
 };
 
 }  // namespace murvi
