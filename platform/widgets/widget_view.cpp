@@ -12,15 +12,15 @@ using ui::Json;
 using ui::View;
 
 View widgetURL(const View& view, const std::string& url) {
-  return view.modifier("widgetURL", Json{{"url", url}});
+  return view.modifier("widgetURL", ui::args::Name{url});
 }
 
 View widgetAccentable(const View& view, bool accentable) {
-  return view.modifier("widgetAccentable", Json{{"accentable", accentable}});
+  return view.modifier("widgetAccentable", ui::args::Flag{accentable});
 }
 
 View fullColorRendering(const View& view) {
-  return view.modifier("widgetAccentedRenderingMode", Json{{"mode", "fullColor"}});
+  return view.modifier("widgetAccentedRenderingMode", ui::args::Name{"fullColor"});
 }
 
 namespace {
@@ -38,11 +38,11 @@ struct WidgetContainer {
     bool accessory = family == WidgetFamily::accessoryCircular ||
                      family == WidgetFamily::accessoryRectangular ||
                      family == WidgetFamily::accessoryInline;
-    if (accessory) return content.modifier("containerBackground", Json{{"placement", "widget"}});
+    if (accessory) return content.modifier("containerBackground", ui::args::Name{"widget"});
     return content.padding(kContentMargin)
         .frame(ui::Frame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
         .background(background, alignment)
-        .modifier("containerBackground", Json{{"placement", "widget"}});
+        .modifier("containerBackground", ui::args::Name{"widget"});
   }
 };
 
