@@ -16,74 +16,69 @@ namespace platform::foundation {
 
 namespace {
 
-// Whether the text is printable ASCII without quotes and backslashes, which JSON writes as it
-// is: many bytes at a time, as texts are most of what a tree writes. A text longer than a block
-// ends with a block that overlaps the one before, rather than with its last bytes one by one:
-// the identities a tree writes are long, and checking their tails byte by byte was the most of
-// the time spent on them.
-bool plainBits(std::uint64_t v) {
+std::uint64_t wordAt(const char* at) {
+  std::uint64_t v;
+  std::memcpy(&v, at, 8);
+  return v;
+}
+
+// Whether the sixteen bytes of `low` and `high` are printable ASCII without quotes and
+// backslashes, which JSON writes as they are.
+bool plainBytes(std::uint64_t low, std::uint64_t high) {
+#if defined(__SSE2__)
+  // All at once where the processor has the instructions (every x86-64 does). As signed bytes,
+  // those from 0x80 up are negative, so one comparison finds them and the control characters
+  // together.
+  const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'),
+                backslash = _mm_set1_epi8('\\'), del = _mm_set1_epi8(0x7f);
+  const __m128i v = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+  const __m128i escaped =
+      _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, del)));
+  return !_mm_movemask_epi8(escaped);
+#else
   constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
   // A byte of `v` is zero: exact for the question whether there is one.
   auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  std::uint64_t below20 = (v - kOnes * 0x20) & ~v & kHighs;
-  return !((v & kHighs) | below20 | hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\\')) |
-           hasZero(v ^ (kOnes * 0x7f)));
+  auto plainWord = [&](std::uint64_t v) {
+    std::uint64_t below20 = (v - kOnes * 0x20) & ~v & kHighs;
+    return !((v & kHighs) | below20 | hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\\')) |
+             hasZero(v ^ (kOnes * 0x7f)));
+  };
+  return plainWord(low) && plainWord(high);
+#endif
 }
 
-bool plainWord(const char* at) {
-  std::uint64_t v;
-  std::memcpy(&v, at, 8);
-  return plainBits(v);
-}
-
-// Texts shorter than a word, which most kinds and names are, checked as one word too: from four
-// bytes up its first and last four (overlapping), below that the first, middle and last byte,
-// which are then all of them.
-bool plainShort(const char* at, std::size_t size) {
+// Whether the text needs no escaping: sixteen bytes at a time, as texts are most of what a tree
+// writes. A text longer than a block ends with a block that overlaps the one before, rather
+// than with its last bytes one by one: the identities a tree writes are long, and checking their
+// tails byte by byte was the most of the time spent on them.
+bool plain(std::string_view text) {
+  const char* at = text.data();
+  const std::size_t size = text.size();
+  if (size >= 16) {
+    for (std::size_t i = 0; i + 16 < size; i += 16)
+      if (!plainBytes(wordAt(at + i), wordAt(at + i + 8))) return false;
+    return plainBytes(wordAt(at + size - 16), wordAt(at + size - 8));
+  }
+  // Shorter texts, which most kinds, names and keys are, are checked as one block too: from
+  // eight bytes up their first and last eight (overlapping), from four their first and last
+  // four, below that their first, middle and last byte, which are then all of them.
+  if (size >= 8) return plainBytes(wordAt(at), wordAt(at + size - 8));
+  std::uint64_t word;
   if (size >= 4) {
     std::uint32_t first, last;
     std::memcpy(&first, at, 4);
     std::memcpy(&last, at + size - 4, 4);
-    return plainBits(first | std::uint64_t{last} << 32);
+    word = first | std::uint64_t{last} << 32;
+  } else if (size > 0) {
+    auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
+    // The other five bytes are spaces, which are plain.
+    word = 0x2020202020000000 | byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+  } else {
+    return true;
   }
-  if (size == 0) return true;
-  auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
-  // The other five bytes are spaces, which are plain.
-  constexpr std::uint64_t kSpaces = 0x2020202020000000;
-  return plainBits(kSpaces | byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
-}
-
-#if defined(__SSE2__)
-// Sixteen bytes at once where the processor has the instructions (every x86-64 does). As signed
-// bytes, those from 0x80 up are negative, so one comparison finds them and the control
-// characters together.
-bool plainBlock(const char* at) {
-  const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'),
-                backslash = _mm_set1_epi8('\\'), del = _mm_set1_epi8(0x7f);
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  __m128i escaped =
-      _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
-                   _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, del)));
-  return !_mm_movemask_epi8(escaped);
-}
-#endif
-
-bool plain(std::string_view text) {
-  const char* at = text.data();
-  std::size_t size = text.size();
-#if defined(__SSE2__)
-  if (size >= 16) {
-    for (std::size_t i = 0; i + 16 < size; i += 16)
-      if (!plainBlock(at + i)) return false;
-    return plainBlock(at + size - 16);
-  }
-#endif
-  if (size >= 8) {
-    for (std::size_t i = 0; i + 8 < size; i += 8)
-      if (!plainWord(at + i)) return false;
-    return plainWord(at + size - 8);
-  }
-  return plainShort(at, size);
+  return plainBytes(word, word);
 }
 
 // A whole number as the library writes it, its digits and ".0", without its search for the
@@ -111,36 +106,37 @@ std::size_t integerDigits(char (&to)[24], Integer value) {
 
 }  // namespace
 
+// The library's writer, writing into a text of its own that the writer then puts among the rest.
 class JsonTextWriter::Scalars {
  public:
-  explicit Scalars(std::string& out)
-      : out_(out),
-        writer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+  Scalars()
+      : writer_(nlohmann::detail::output_adapter<char, std::string>(text_), ' ',
                 Json::error_handler_t::replace) {}
-  void dump(const Json& json) { writer_.dump(json, false, false, 0); }
+
+  std::string_view dump(const Json& json) {
+    text_.clear();
+    writer_.dump(json, false, false, 0);
+    return text_;
+  }
 
   // A number that is not whole. The library's search for its shortest digits is the dearest
   // part of writing one, and a tree repeats the few it has (a colour's components, an opacity,
   // a size) over and over: the last few written are kept with their text.
-  void number(double value) {
+  std::string_view number(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     for (std::size_t i = 0; i < known_; ++i) {
-      if (recent_[i].bits == bits) {
-        out_.append(recent_[i].text, recent_[i].size);
-        return;
-      }
+      if (recent_[i].bits == bits) return {recent_[i].text, recent_[i].size};
     }
-    std::size_t from = out_.size();
-    dump(Json(value));
-    std::size_t size = out_.size() - from;
-    if (size > sizeof(Recent::text)) return;
+    const std::string_view text = dump(Json(value));
+    if (text.size() > sizeof(Recent::text)) return text;
     Recent& slot = recent_[next_];
     next_ = (next_ + 1) % kRecent;
     known_ = std::max(known_, next_ == 0 ? kRecent : next_);
     slot.bits = bits;
-    slot.size = size;
-    std::memcpy(slot.text, out_.data() + from, size);
+    slot.size = text.size();
+    std::memcpy(slot.text, text.data(), text.size());
+    return text;
   }
 
  private:
@@ -151,7 +147,7 @@ class JsonTextWriter::Scalars {
     char text[32];  // the longest a double is written in is 24 bytes
   };
 
-  std::string& out_;
+  std::string text_;
   nlohmann::detail::serializer<Json> writer_;
   Recent recent_[kRecent];
   std::size_t known_ = 0;  // slots filled
@@ -187,10 +183,11 @@ void JsonTextWriter::putLong(const char* text, std::size_t size) {
 }
 
 JsonTextWriter::Scalars& JsonTextWriter::scalars() {
-  flush();
-  if (!scalars_) scalars_ = std::make_unique<Scalars>(out_);
+  if (!scalars_) scalars_ = std::make_unique<Scalars>();
   return *scalars_;
 }
+
+void JsonTextWriter::put(std::string_view text) { put(text.data(), text.size()); }
 
 // Objects, lists and texts are walked here, so that texts take the quick path; the library
 // writes the nulls and the numbers that are not whole.
@@ -233,7 +230,7 @@ void JsonTextWriter::value(const Json& json) {
     case Json::value_t::boolean:
       return boolean(json.get_ref<const Json::boolean_t&>());
     default:
-      scalars().dump(json);
+      put(scalars().dump(json));
   }
   written();
 }
@@ -247,7 +244,7 @@ void JsonTextWriter::sharedValue(const std::shared_ptr<const Json>& json) {
       return written();
     }
   }
-  // Written straight into `out`, where it is then read back.
+  // Put into `out`, where it is then read back.
   flush();
   const std::size_t from = out_.size();
   value(*json);
@@ -263,7 +260,7 @@ void JsonTextWriter::text(std::string_view text) {
   if (plain(text)) {
     quoted(text);
   } else {
-    scalars().dump(Json(std::string(text)));
+    put(scalars().dump(Json(std::string(text))));
   }
   written();
 }
@@ -272,7 +269,7 @@ void JsonTextWriter::key(std::string_view name) {
   if (plain(name)) {
     quoted(name, ':');
   } else {
-    scalars().dump(Json(std::string(name)));
+    put(scalars().dump(Json(std::string(name))));
     put(':');
   }
   written();
@@ -283,7 +280,7 @@ void JsonTextWriter::number(double value) {
   if (std::size_t size = wholeDigits(digits, value)) {
     put(digits, size);
   } else {
-    scalars().number(value);
+    put(scalars().number(value));
   }
   written();
 }

@@ -45,6 +45,11 @@ class JsonTextWriter {
     quoted(name, ':');
     written();
   }
+  // A text known to need no escaping: the names of the writers' own kinds and cases.
+  void plainText(std::string_view text) {
+    quoted(text);
+    written();
+  }
   // Punctuation, and texts known to need no escaping.
   void raw(char c) {
     put(c);
@@ -62,7 +67,6 @@ class JsonTextWriter {
 
  private:
   class Scalars;
-  // The library's writer, with what was gathered put into `out` first: it writes there.
   Scalars& scalars();
   struct Shared;
 
@@ -77,6 +81,7 @@ class JsonTextWriter {
     if (gathered_ == sizeof gathering_) flush();
     gathering_[gathered_++] = c;
   }
+  void put(std::string_view text);
   void putLong(const char* text, std::size_t size);
   // The text in quotes, followed by `after` when it is not zero.
   void quoted(std::string_view text, char after = 0) {

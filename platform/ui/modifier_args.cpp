@@ -268,7 +268,7 @@ void putText(foundation::JsonTextWriter& out, double v) { out.number(v); }
 void putText(foundation::JsonTextWriter& out, int v) { out.integer(v); }
 void putText(foundation::JsonTextWriter& out, const std::string& v) { out.text(v); }
 void putText(foundation::JsonTextWriter& out, const Json& v) { out.value(v); }
-void putText(foundation::JsonTextWriter& out, Alignment v) { out.text(toString(v)); }
+void putText(foundation::JsonTextWriter& out, Alignment v) { out.plainText(toString(v)); }
 void putText(foundation::JsonTextWriter& out, ContentMode v) {
   out.raw(v == ContentMode::fit ? "\"fit\"" : "\"fill\"");
 }
@@ -502,7 +502,7 @@ struct ReadFrame {
 struct TextFrame {
   void operator()(const Frame& f, std::string_view, foundation::JsonTextWriter& out) const {
     out.raw("{\"alignment\":");
-    out.text(toString(f.alignment));
+    out.plainText(toString(f.alignment));
     auto put = [&](std::string_view key, const std::optional<double>& v) {
       if (!v) return;
       out.raw(',');
@@ -583,7 +583,7 @@ struct TextFont {
     };
     if (f.design != Design::standard) {
       key("design");
-      out.text(toString(f.design));
+      out.plainText(toString(f.design));
     }
     if (f.italic) {
       key("italic");
@@ -595,14 +595,14 @@ struct TextFont {
     }
     if (f.style) {
       key("style");
-      out.text(toString(*f.style));
+      out.plainText(toString(*f.style));
     } else {
       key("size");
       out.number(f.size);
     }
     if (f.weight) {
       key("weight");
-      out.text(toString(*f.weight));
+      out.plainText(toString(*f.weight));
     }
     out.raw('}');
   }
@@ -648,7 +648,7 @@ struct TextBackground {
   void operator()(const Background& b, std::string_view, foundation::JsonTextWriter& out) const {
     if (b.style.is_null()) {
       out.raw("{\"alignment\":");
-      out.text(toString(b.alignment));
+      out.plainText(toString(b.alignment));
       return out.raw('}');
     }
     out.raw('{');

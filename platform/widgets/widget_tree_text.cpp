@@ -22,8 +22,12 @@ void writeProp(foundation::JsonTextWriter& w, const ui::PropValue& v) {
 }
 
 bool hasTimer(const ui::Props& props) {
-  const ui::PropValue* timer = props.find("timer");
-  return timer && timer->isNested() && timer->nested().is_object();
+  // Every node is asked, and few have more than a handful of properties: read in a row.
+  for (const auto& p : props) {
+    if (std::string_view(p.key) == "timer")
+      return p.value.isNested() && p.value.nested().is_object();
+  }
+  return false;
 }
 
 void writeProps(foundation::JsonTextWriter& w, const ui::Props& props) {
