@@ -128,15 +128,18 @@ class JsonTextWriter::Scalars {
     for (std::size_t i = 0; i < known_; ++i) {
       if (recent_[i].bits == bits) return {recent_[i].text, recent_[i].size};
     }
-    const std::string_view text = dump(Json(value));
-    if (text.size() > sizeof(Recent::text)) return text;
+    if (!std::isfinite(value)) return dump(Json(value));
+    // What the library's writer writes for a finite number, without the walk to get there.
+    char digits[sizeof(Recent::text)];
+    const std::string_view text(
+        digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, value) - digits);
     Recent& slot = recent_[next_];
     next_ = (next_ + 1) % kRecent;
     known_ = std::max(known_, next_ == 0 ? kRecent : next_);
     slot.bits = bits;
     slot.size = text.size();
     std::memcpy(slot.text, text.data(), text.size());
-    return text;
+    return {slot.text, slot.size};
   }
 
  private:
