@@ -29,15 +29,17 @@ const EntityDescription& BlockedProfiles::entityDescription() {
     std::vector<Property> properties(kSessions + 1);
     profile_fields::forEach([&](const auto& field) {
       using Value = std::invoke_result_t<std::decay_t<decltype(field.get)>, const BlockedProfiles&>;
-      auto property = Property::attribute(field.key, field.type);
+      // Filled in its place: the description is made in every program that opens the store.
+      Property& property = properties.at(field.position);
+      property.name = field.key;
+      property.type = field.type;
       if constexpr (profile_fields::isOptional<Value>) {
-        property = std::move(property).optional();
+        property.isOptional = true;
       } else if constexpr (std::decay_t<decltype(field)>::hasParameter &&
                            (std::is_same_v<Value, bool> || std::is_same_v<Value, std::int64_t>)) {
-        property = std::move(property).defaultsTo(p::from(defaults().*field.parameter));
+        property.defaultValue = p::from(defaults().*field.parameter);
       }
-      if (field.position == kId) property = std::move(property).unique();
-      properties.at(field.position) = std::move(property);
+      property.isUnique = field.position == kId;
     });
     properties.at(kSessions) =
         Property::toManyLink("sessions", "BlockedProfileSession", "blockedProfile");

@@ -224,10 +224,27 @@ void ModelContainer::migrate() {
 void ModelContainer::readStoredColumns() {
   for (const auto& entity : schema_.entities()) {
     const auto& e = entity.description;
-    auto existing = existingColumns(*database_, e.name);
+    const auto& properties = e.properties;
+    std::vector<bool> stored(properties.size());
+    auto statement = database_->prepare("PRAGMA table_info(" + quotedIdentifier(e.name) + ")");
+    // The store lists its columns in the order they were made, which is the order the schema
+    // declares them in unless a later build added some: the search for a column's property
+    // starts after the previous column's, and so usually ends at once.
+    std::size_t next = 0;
+    while (statement.step()) {
+      const std::string_view name = statement.textView(1);
+      for (std::size_t tried = 0; tried < properties.size(); ++tried) {
+        const std::size_t i = (next + tried) % properties.size();
+        if (properties[i].name == name) {
+          stored[i] = true;
+          next = i + 1;
+          break;
+        }
+      }
+    }
     std::vector<std::size_t> columns;
-    for (std::size_t i = 0; i < e.properties.size(); ++i) {
-      if (e.properties[i].hasColumn() && existing.count(e.properties[i].name)) columns.push_back(i);
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+      if (stored[i] && properties[i].hasColumn()) columns.push_back(i);
     }
     storedColumns_[e.name] = std::move(columns);
   }

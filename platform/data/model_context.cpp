@@ -21,6 +21,25 @@ Signal<DidSaveNotification>& didSaveSignal() {
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// `SELECT "_pk","name",... FROM "Entity"`, the start of every read of an entity's rows, made
+// in one buffer with room for the condition and order that follow.
+std::string selectColumns(const EntityDescription& e, const std::vector<std::size_t>& columns) {
+  std::size_t size = e.name.size() + 160;
+  for (auto c : columns) size += e.properties[c].name.size() + 3;
+  std::string sql;
+  sql.reserve(size);
+  sql += "SELECT \"_pk\"";
+  for (auto c : columns) {
+    sql += ",\"";
+    sql += e.properties[c].name;
+    sql += '"';
+  }
+  sql += " FROM \"";
+  sql += e.name;
+  sql += '"';
+  return sql;
+}
+
 void bindValue(foundation::SqliteStatement& statement, int index, const StoredValue& value) {
   switch (value.index()) {
     case 0:
@@ -320,9 +339,7 @@ void ModelContext::rollback() {
 void ModelContext::reload(const std::shared_ptr<PersistentModel>& model) {
   const auto& entity = container_.schema().entity(model->entity().name);
   const auto& columns = container_.storedColumns(model->entity().name);
-  std::string sql = "SELECT \"_pk\"";
-  for (auto c : columns) sql += "," + quoted(entity.description.properties[c].name);
-  sql += " FROM " + quoted(entity.description.name) + " WHERE \"_pk\"=?";
+  std::string sql = selectColumns(entity.description, columns) + " WHERE \"_pk\"=?";
   try {
     auto lease = container_.database().cached(sql);
     auto& statement = *lease;
@@ -405,35 +422,39 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::fetchFromStore(
     std::optional<std::size_t> fetchLimit, std::size_t staleRows) {
   const auto& description = entity.description;
   std::vector<std::shared_ptr<PersistentModel>> candidates;
-  std::string sql = "SELECT \"_pk\"";
-  for (auto c : columns) sql += "," + quoted(description.properties[c].name);
-  sql += " FROM " + quoted(description.name);
+  std::string sql = selectColumns(description, columns);
   std::vector<StoredValue> bindings;
   bool filteredByStore = true;
   if (predicate) {
-    std::string where;
-    filteredByStore = predicate->appendSql(description, where, bindings);
-    if (filteredByStore) {
-      sql += " WHERE " + where;
-    } else {
+    const std::size_t select = sql.size();
+    sql += " WHERE ";
+    filteredByStore = predicate->appendSql(description, sql, bindings);
+    if (!filteredByStore) {
+      sql.resize(select);
       bindings.clear();
     }
   }
+  const std::size_t unordered = sql.size();
+  sql += " ORDER BY ";
   bool sortedByStore = true;
-  std::string order;
   for (const auto& s : sortBy) {
     const auto& p = description.properties.at(s.property);
     if (!p.hasColumn() || std::find(columns.begin(), columns.end(), s.property) == columns.end()) {
       sortedByStore = false;
+      sql.resize(unordered);
+      sql += " ORDER BY ";
       break;
     }
-    order += quoted(p.name) + (s.ascending ? " ASC," : " DESC,");
+    sql += '"';
+    sql += p.name;
+    sql += s.ascending ? "\" ASC," : "\" DESC,";
   }
-  sql += " ORDER BY " + (sortedByStore ? order : std::string()) + "\"_pk\" ASC";
+  sql += "\"_pk\" ASC";
   // The store may return rows that unsaved changes take out again, so it is asked for that
   // many more than the limit.
   if (fetchLimit && filteredByStore && sortedByStore) {
-    sql += " LIMIT " + std::to_string(*fetchLimit + staleRows);
+    sql += " LIMIT ";
+    sql += std::to_string(*fetchLimit + staleRows);
   }
   try {
     // Prepared once per connection: a screen fetches the same shapes on every frame.

@@ -106,7 +106,9 @@ struct EntityDescription {
 class Schema {
  public:
   struct Entity {
-    EntityDescription description;
+    // The model's own description, which lives as long as the program: a schema is made for
+    // every container opened, and copying the descriptions was most of the making.
+    const EntityDescription& description;
     // Builds an object holding the declared defaults, into which a stored row is adopted.
     std::function<std::shared_ptr<PersistentModel>()> makeForRestore;
   };

@@ -156,6 +156,12 @@ std::string SqliteStatement::text(int column) const {
                          static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
            : std::string();
 }
+std::string_view SqliteStatement::textView(int column) const {
+  const auto* p = sqlite3_column_text(stmt_, column);
+  return p ? std::string_view(reinterpret_cast<const char*>(p),
+                              static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+           : std::string_view();
+}
 std::vector<std::uint8_t> SqliteStatement::blob(int column) const {
   const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
   int n = sqlite3_column_bytes(stmt_, column);

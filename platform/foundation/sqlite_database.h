@@ -53,6 +53,8 @@ class SqliteStatement {
   std::int64_t int64(int column) const;
   double real(int column) const;
   std::string text(int column) const;
+  // The text without a copy, valid until the next step or reset.
+  std::string_view textView(int column) const;
   std::vector<std::uint8_t> blob(int column) const;
 
  private:

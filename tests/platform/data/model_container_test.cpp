@@ -101,6 +101,27 @@ TEST(ModelContainer, ReadOnlyOpenReadsAnOlderStoreAndNeverWrites) {
   EXPECT_EQ(version.int64(0), 1) << "the read-only open did not migrate the file";
 }
 
+// Another build may have made the columns in another order, and columns this one does not
+// know: each property still reads its own column.
+TEST(ModelContainer, ReadOnlyOpenReadsEachPropertyFromItsOwnColumnWhateverTheirOrder) {
+  ScopedDeviceDirectory device;
+  {
+    SqliteDatabase db(ModelConfiguration{}.resolvedURL());
+    db.exec(
+        "CREATE TABLE \"Folder\" (\"_pk\" INTEGER PRIMARY KEY AUTOINCREMENT, \"order\" INTEGER, "
+        "\"retired\" TEXT, \"name\" TEXT, \"id\" TEXT)");
+    db.exec(
+        "INSERT INTO \"Folder\" (\"order\", \"retired\", \"name\", \"id\") VALUES (3, 'gone', "
+        "'Inbox', 'E621E1F8-C36C-495A-93FC-0C247A3E6E5F')");
+  }
+  ModelContainer reader(testSchema(), {{}, true});
+  auto folders = reader.mainContext().fetch<Folder>();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0]->id(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+  EXPECT_EQ(folders[0]->name(), "Inbox");
+  EXPECT_EQ(folders[0]->order(), 3);
+}
+
 TEST(ModelContainer, ReadOnlyOpenOfAMissingStoreFails) {
   ScopedDeviceDirectory device;
   EXPECT_THROW(ModelContainer(testSchema(), {{}, true}), ModelError);

@@ -269,6 +269,11 @@ TEST(Predicate, StoreAndMemoryAgreeIncludingAbsentValues) {
       {"empty list", Predicate::in(Note::kTitle, {})},
       {"open and before 250",
        Predicate::isNull(Note::kEndedAt) && Predicate::less(Note::kCreatedAt, 250.0)},
+      // The store evaluates the first half only, then gives the whole to memory.
+      {"open and a test only memory can make",
+       Predicate::isNull(Note::kEndedAt) && Predicate::custom([](const PersistentModel& m) {
+         return std::get<std::string>(m.storedValue(Note::kTitle)) != "c";
+       })},
   };
   for (const auto& [name, predicate] : cases) {
     SCOPED_TRACE(name);
