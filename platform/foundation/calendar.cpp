@@ -574,6 +574,17 @@ Date Calendar::startOfDay(Date date, int days) const {
                                Skipped::nextValid, Repeated::first));
 }
 
+std::vector<Date> Calendar::startsOfDays(Date date, int count) const {
+  Fields f = fieldsOf(zone_, Moment(date).ms);
+  std::vector<Date> starts;
+  starts.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    starts.push_back(Moment::date(momentOf(zone_, wallTimeOf(f.year, f.month, f.day + i, 0),
+                                           Skipped::nextValid, Repeated::first)));
+  }
+  return starts;
+}
+
 std::optional<DateInterval> Calendar::dateInterval(CalendarComponent c, Date date) const {
   Fields f = fieldsOf(zone_, Moment(date).ms);
   // Periods of days begin at their first day's first moment, even where midnight is skipped.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/date.h"
 #include "platform/foundation/date_components.h"
@@ -67,6 +68,8 @@ class Calendar {
   // `date`, counted on the dates themselves rather than stepped from a start that need not be
   // midnight. A date the zone skipped has no moments: its start is the next day's.
   Date startOfDay(Date date, int days) const;
+  // startOfDay(date, i) for i from 0 to count - 1, with the day of `date` worked out once.
+  std::vector<Date> startsOfDays(Date date, int count) const;
   std::optional<DateInterval> dateInterval(CalendarComponent c, Date date) const;
   // The half-open range of a smaller component within a larger one: days in the month
   // ({1, 32} for January), days in the year, months in the year, hours in the day.

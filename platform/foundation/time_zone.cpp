@@ -126,11 +126,18 @@ std::int64_t secondsOf(Date d) {
 
 std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
   std::string id(identifier);
-  if (id.empty() || !rulesOf(id)) return std::nullopt;
-  return TimeZone(std::move(id));
+  if (id.empty()) return std::nullopt;
+  auto rules = rulesOf(id);
+  if (!rules) return std::nullopt;
+  return TimeZone(std::move(id), std::move(rules));
 }
 
-TimeZone TimeZone::gmt() { return TimeZone("GMT"); }
+TimeZone TimeZone::gmt() { return TimeZone("GMT", nullptr); }
+
+// Rules once read stay loaded for the life of the process, so the pointer outlives the call.
+const TimeZoneFile* TimeZone::rules() const {
+  return rules_ ? rules_.get() : rulesOf(identifier_).get();
+}
 
 TimeZone TimeZone::current() {
   {
@@ -163,17 +170,17 @@ std::uint64_t TimeZone::currentChangeCount() {
 }
 
 int TimeZone::secondsFromGMT(Date at) const {
-  auto rules = rulesOf(identifier_);
+  const auto* rules = this->rules();
   return rules ? rules->at(secondsOf(at)).offset : 0;
 }
 
 bool TimeZone::isDaylightSavingTime(Date at) const {
-  auto rules = rulesOf(identifier_);
+  const auto* rules = this->rules();
   return rules && rules->at(secondsOf(at)).daylight;
 }
 
 TimeZone::WallTime TimeZone::wallTime(std::int64_t localSeconds) const {
-  auto rules = rulesOf(identifier_);
+  const auto* rules = this->rules();
   if (!rules) return {};
   // A wall time belongs to the offsets in force around it; no zone is more than a day from
   // GMT, so the offsets a little over a day either side are the ones it could be read in.

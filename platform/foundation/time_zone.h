@@ -4,6 +4,7 @@
 // else the host's zone.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "platform/foundation/date.h"
 
 namespace platform::foundation {
+
+class TimeZoneFile;
 
 class TimeZone {
  public:
@@ -43,11 +46,17 @@ class TimeZone {
   // `localSeconds`: the wall time as seconds since 1970-01-01 00:00 on the zone's clock.
   WallTime wallTime(std::int64_t localSeconds) const;
 
-  bool operator==(const TimeZone&) const = default;
+  bool operator==(const TimeZone& other) const { return identifier_ == other.identifier_; }
 
  private:
-  explicit TimeZone(std::string identifier) : identifier_(std::move(identifier)) {}
+  TimeZone(std::string identifier, std::shared_ptr<const TimeZoneFile> rules)
+      : identifier_(std::move(identifier)), rules_(std::move(rules)) {}
+  const TimeZoneFile* rules() const;
+
   std::string identifier_;
+  // The rules found when the zone was made by name: calendar arithmetic asks for offsets many
+  // times in a row. None for gmt(), which looks them up when first asked.
+  std::shared_ptr<const TimeZoneFile> rules_;
 };
 
 // For tests: the current time zone while the guard lives. Throws std::invalid_argument for an

@@ -181,12 +181,12 @@ widgets::Timeline<ProfileWidgetEntry> ProfileControlProvider::makeTimeline(
          step = timer->nextWholeMinute(*step)) {
       auto copy = entry;
       copy.date = *step;
-      timeline.entries.push_back(copy);
+      timeline.entries.push_back(std::move(copy));
     }
     if (timer->endTime && *timer->endTime > entry.date && *timer->endTime <= reload) {
       auto copy = entry;
       copy.date = *timer->endTime;
-      timeline.entries.push_back(copy);
+      timeline.entries.push_back(std::move(copy));
     }
   }
   timeline.policy = widgets::TimelineReloadPolicy::after(reload);

@@ -17,9 +17,27 @@ std::string widgetDeepLink(const std::string& word, const std::string& profileId
   return std::string("https://") + kWidgetWebHost + "/" + word + "/" + profileId;
 }
 
+namespace {
+
+// Whether `text` is the id as the store writes it (upper case), checked without writing the id
+// out: the entry's derived state is read a few dozen times a request.
+bool isWrittenAs(const foundation::UUID& id, const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  if (text.size() != 36) return false;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if ((i == 4 || i == 6 || i == 8 || i == 10) && text[at++] != '-') return false;
+    const auto byte = id.bytes()[i];
+    if (text[at++] != kHex[byte >> 4] || text[at++] != kHex[byte & 15]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ProfileWidgetEntry::isSelectedProfileActive() const {
   return activeSession && !activeSession->endTime && selectedProfileId &&
-         activeSession->blockedProfileId.uuidString() == *selectedProfileId;
+         isWrittenAs(activeSession->blockedProfileId, *selectedProfileId);
 }
 
 bool ProfileWidgetEntry::isAnotherProfileActive() const {

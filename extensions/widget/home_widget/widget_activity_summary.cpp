@@ -15,12 +15,11 @@ std::vector<WidgetActivityDay> WidgetActivitySummary::dailyTotals(
     const std::vector<WidgetSessionInterval>& intervals, Date date) {
   std::vector<WidgetActivityDay> days;
   days.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  // Each day from its own start to the next one's: a day need not begin at midnight. A day's
-  // end is the next day's start, worked out once.
-  Date dayEnd = calendar.startOfDay(start, 0);
+  // Each day from its own start to the next one's: a day need not begin at midnight.
+  const auto starts = calendar.startsOfDays(start, count + 1);
   for (int i = 0; i < count; ++i) {
-    Date dayStart = dayEnd;
-    dayEnd = calendar.startOfDay(start, i + 1);
+    Date dayStart = starts[static_cast<std::size_t>(i)];
+    Date dayEnd = starts[static_cast<std::size_t>(i) + 1];
     double duration = 0;
     for (const auto& interval : intervals) {
       Date to = std::min({interval.end, dayEnd, date});

@@ -74,6 +74,9 @@ TEST(Calendar, DaysLastTwentyThreeOrTwentyFiveHoursAcrossDaylightSaving) {
   // Where midnight itself is skipped the day starts at 01:00 (Santiago, 2024-09-08).
   Calendar santiago = in("America/Santiago");
   EXPECT_EQ(santiago.component(C::hour, santiago.startOfDay(utc(2024, 9, 8, 18))), 1);
+  // Days in a row, the middle one without its midnight: 00:00 at -4, 01:00 at -3, 00:00 at -3.
+  EXPECT_EQ(santiago.startsOfDays(utc(2024, 9, 7, 18), 3),
+            (std::vector<Date>{utc(2024, 9, 7, 4), utc(2024, 9, 8, 4), utc(2024, 9, 9, 3)}));
 }
 
 TEST(Calendar, AddsDaysAndWeeksKeepingTheWallTimeButHoursAsElapsedTime) {

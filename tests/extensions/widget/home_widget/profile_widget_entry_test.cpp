@@ -17,6 +17,8 @@ using foundation::UUID;
 
 const UUID kA = *UUID::fromString("AAAAAAAA-0000-0000-0000-000000000001");
 const UUID kB = *UUID::fromString("BBBBBBBB-0000-0000-0000-000000000002");
+// kA but for its last digit.
+const UUID kANeighbour = *UUID::fromString("AAAAAAAA-0000-0000-0000-000000000002");
 const Date kNow(800000000);
 
 ProfileWidgetEntry entryFor(std::optional<UUID> shown, std::optional<WidgetSessionInfo> session,
@@ -63,6 +65,7 @@ TEST(ProfileWidgetEntryTest, StatusTextAndLaunchURLFollowTheFirstRuleThatApplies
       {entryFor(kA, onBreak), "On a break", web},
       {entryFor(kA, running(kA)), "Focusing", web},
       {entryFor(kA, running(kB)), "Another profile active", web},
+      {entryFor(kA, running(kANeighbour)), "Another profile active", web},
       {entryFor(std::nullopt, running(kB)), "Another profile active", web},
       {entryFor(std::nullopt, std::nullopt), "Create a profile", "murvi://"},
       {entryFor(kA, std::nullopt, true), "Start focusing", web + "/profile/" + a},
