@@ -53,7 +53,7 @@ bool plainBytes(std::uint64_t low, std::uint64_t high) {
 // writes. A text longer than a block ends with a block that overlaps the one before, rather
 // than with its last bytes one by one: the identities a tree writes are long, and checking their
 // tails byte by byte was the most of the time spent on them.
-bool plain(std::string_view text) {
+bool isPlain(std::string_view text) {
   const char* at = text.data();
   const std::size_t size = text.size();
   if (size >= 16) {
@@ -185,6 +185,8 @@ void JsonTextWriter::putLong(const char* text, std::size_t size) {
   gathered_ = size;
 }
 
+bool JsonTextWriter::plain(std::string_view text) { return isPlain(text); }
+
 JsonTextWriter::Scalars& JsonTextWriter::scalars() {
   if (!scalars_) scalars_ = std::make_unique<Scalars>();
   return *scalars_;
@@ -260,7 +262,7 @@ void JsonTextWriter::sharedValue(const std::shared_ptr<const Json>& json) {
 
 void JsonTextWriter::text(std::string_view text) {
   // Most texts (identities, kinds, names) need no escaping and no checking.
-  if (plain(text)) {
+  if (isPlain(text)) {
     quoted(text);
   } else {
     put(scalars().dump(Json(std::string(text))));
@@ -269,7 +271,7 @@ void JsonTextWriter::text(std::string_view text) {
 }
 
 void JsonTextWriter::key(std::string_view name) {
-  if (plain(name)) {
+  if (isPlain(name)) {
     quoted(name, ':');
   } else {
     put(scalars().dump(Json(std::string(name))));

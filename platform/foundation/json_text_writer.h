@@ -45,7 +45,10 @@ class JsonTextWriter {
     quoted(name, ':');
     written();
   }
-  // A text known to need no escaping: the names of the writers' own kinds and cases.
+  // Whether JSON writes the text as it is, without escaping anything.
+  static bool plain(std::string_view text);
+  // A text known to need no escaping: the names of the writers' own kinds and cases, or a text
+  // plain() said so of.
   void plainText(std::string_view text) {
     quoted(text);
     written();

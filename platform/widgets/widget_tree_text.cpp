@@ -90,17 +90,23 @@ struct TreeWriter {
   std::vector<ui::Props>& timers;
   foundation::JsonTextWriter w;
 
-  void list(const char* key, const std::vector<ui::Node>& nodes) {
+  void list(const char* key, const std::vector<ui::Node>& nodes, std::string_view plainParent) {
     w.raw(key);
     w.raw('[');
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       if (i) w.raw(',');
-      node(nodes[i]);
+      node(nodes[i], plainParent);
     }
     w.raw(']');
   }
 
-  void node(const ui::Node& n) {
+  // `plainParent`: the parent's identity where it needs no escaping.
+  void node(const ui::Node& n, std::string_view plainParent = {}) {
+    // An identity is its parent's and a part of its own: only that part is looked at again.
+    const std::string_view id = n.id;
+    const bool plainId = foundation::JsonTextWriter::plain(
+        id.substr(id.starts_with(plainParent) ? plainParent.size() : 0));
+    const std::string_view plainSelf = plainId ? id : std::string_view();
     w.raw('{');
     if (!n.actions.empty()) {
       w.raw("\"actions\":[");
@@ -113,17 +119,21 @@ struct TreeWriter {
       w.raw("],");
     }
     if (!n.attachments.empty()) {
-      list("\"attachments\":", n.attachments);
+      list("\"attachments\":", n.attachments, plainSelf);
       w.raw(',');
     }
     if (!n.children.empty()) {
-      list("\"children\":", n.children);
+      list("\"children\":", n.children, plainSelf);
       w.raw(',');
     }
     if (n.disabled) w.raw("\"disabled\":true,");
     if (n.hidden) w.raw("\"hidden\":true,");
     w.raw("\"id\":");
-    w.text(n.id);
+    if (plainId) {
+      w.plainText(id);
+    } else {
+      w.text(id);
+    }
     if (!n.identifier.empty()) {
       w.raw(",\"identifier\":");
       w.text(n.identifier);
@@ -151,7 +161,7 @@ struct TreeWriter {
       }
       w.raw(']');
     }
-    if (!n.presentations.empty()) list(",\"presentations\":", n.presentations);
+    if (!n.presentations.empty()) list(",\"presentations\":", n.presentations, plainSelf);
     w.raw(",\"props\":");
     if (hasTimer(n.props)) {
       // The timer's properties are written per moment.

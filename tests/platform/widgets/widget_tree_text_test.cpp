@@ -89,6 +89,29 @@ TEST(WidgetTreeTextTest, WritesTheTimersAsRefreshedForAnotherMoment) {
   }
 }
 
+// An identity is looked at again only past its parent's, where the parent's needed no escaping:
+// a part to escape after a plain parent, below a parent that needed escaping, and where an
+// identity does not begin with its parent's, each must still be escaped.
+TEST(WidgetTreeTextTest, EscapesIdentitiesWhateverTheirParentsNeeded) {
+  auto node = [](std::string id, std::vector<ui::Node> children = {}) {
+    ui::Node n;
+    n.id = std::move(id);
+    n.kind = "VStack";
+    n.children = std::move(children);
+    return n;
+  };
+  ui::Node tree = node("root", {
+                                   node("root/\"quoted\"", {node("root/\"quoted\"/leaf")}),
+                                   node("\"oot/not under root"),
+                                   node("root/caf\xc3\xa9", {node("root/caf\xc3\xa9\n")}),
+                                   node("root/plain", {node("root/plain/\\")}),
+                               });
+  tree.attachments.push_back(node("root/@overlay/\x01"));
+  std::string text;
+  WidgetTreeText(tree).write([&](std::string_view part) { text += part; });
+  EXPECT_EQ(text, dumped(app::frameTree(tree)));
+}
+
 // Timers no view above makes: one whose text the refresh adds among other properties, one since
 // a moment, one counting up whose range runs backwards, and one that gives no reading.
 TEST(WidgetTreeTextTest, WritesOtherTimersAsTheRefreshSetsThem) {
