@@ -5,10 +5,6 @@
 
 namespace platform::data {
 
-namespace {
-std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
-}  // namespace
-
 Predicate Predicate::comparison(Op op, std::size_t property, StoredValue value) {
   return Predicate(std::make_shared<Node>(Node{op, property, {std::move(value)}, {}, {}}));
 }
@@ -125,13 +121,21 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
     default:
       break;
   }
-  const std::string column = quotedName(entity.properties.at(n.property).name);
+  // Written piece by piece into the statement: a fetch is made on every frame of a screen.
+  const std::string& name = entity.properties.at(n.property).name;
+  auto appendColumn = [&] {
+    sql += '"';
+    sql += name;
+    sql += '"';
+  };
   if (n.op == Op::isNull) {
-    sql += column + " IS NULL";
+    appendColumn();
+    sql += " IS NULL";
     return true;
   }
   if (n.op == Op::notNull) {
-    sql += column + " IS NOT NULL";
+    appendColumn();
+    sql += " IS NOT NULL";
     return true;
   }
   if (n.op == Op::in) {
@@ -141,7 +145,17 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
       list += list.empty() ? "?" : ",?";
       bindings.push_back(v);
     }
-    sql += list.empty() ? "0" : "(" + column + " IS NOT NULL AND " + column + " IN (" + list + "))";
+    if (list.empty()) {
+      sql += "0";
+      return true;
+    }
+    sql += '(';
+    appendColumn();
+    sql += " IS NOT NULL AND ";
+    appendColumn();
+    sql += " IN (";
+    sql += list;
+    sql += "))";
     return true;
   }
   if (data::isNull(n.values[0])) {
@@ -171,7 +185,13 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
     default:
       break;
   }
-  sql += "(" + column + " IS NOT NULL AND " + column + " " + op + " ?)";
+  sql += '(';
+  appendColumn();
+  sql += " IS NOT NULL AND ";
+  appendColumn();
+  sql += ' ';
+  sql += op;
+  sql += " ?)";
   bindings.push_back(n.values[0]);
   return true;
 }

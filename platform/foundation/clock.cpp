@@ -80,8 +80,11 @@ Date Clock::realNow() {
 
 Clock::State Clock::state() {
   ClockCache& c = cache();
-  // Reading needs no folder: a device directory not made yet has no clock file either.
-  std::string path = (DeviceDirectory::location() / "clock.json").string();
+  // Reading needs no folder: a device directory not made yet has no clock file either. The
+  // name is put together as text: "now" is read several times a request.
+  std::string path = DeviceDirectory::location().native();
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += "clock.json";
   std::lock_guard lock(c.mutex);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
