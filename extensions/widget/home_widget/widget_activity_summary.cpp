@@ -13,22 +13,26 @@ using foundation::Date;
 std::vector<WidgetActivityDay> WidgetActivitySummary::dailyTotals(
     Date start, int count, const Calendar& calendar,
     const std::vector<WidgetSessionInterval>& intervals, Date date) {
-  std::vector<WidgetActivityDay> days;
-  days.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  if (count <= 0) return {};
+  const auto days = static_cast<std::size_t>(count);
   // Each day from its own start to the next one's: a day need not begin at midnight.
   const auto starts = calendar.startsOfDays(start, count + 1);
-  for (int i = 0; i < count; ++i) {
-    Date dayStart = starts[static_cast<std::size_t>(i)];
-    Date dayEnd = starts[static_cast<std::size_t>(i) + 1];
-    double duration = 0;
-    for (const auto& interval : intervals) {
-      Date to = std::min({interval.end, dayEnd, date});
-      Date from = std::max(interval.start, dayStart);
-      duration += std::max(0.0, to.timeIntervalSince(from));
+  // Each span adds to the days it reaches, from the first whose end is past the span's start;
+  // a day it misses would add nothing. A day's sum takes the spans in their order.
+  std::vector<double> durations(days, 0.0);
+  for (const auto& interval : intervals) {
+    auto first = std::upper_bound(starts.begin() + 1, starts.end(), interval.start);
+    for (auto d = static_cast<std::size_t>(first - starts.begin()) - 1;
+         d < days && starts[d] < interval.end; ++d) {
+      Date to = std::min({interval.end, starts[d + 1], date});
+      Date from = std::max(interval.start, starts[d]);
+      durations[d] += std::max(0.0, to.timeIntervalSince(from));
     }
-    days.push_back({dayStart, duration});
   }
-  return days;
+  std::vector<WidgetActivityDay> out;
+  out.reserve(days);
+  for (std::size_t d = 0; d < days; ++d) out.push_back({starts[d], durations[d]});
+  return out;
 }
 
 WidgetActivitySummary WidgetActivitySummary::build(

@@ -50,15 +50,20 @@ TEST_F(ActivitySummaryTest, SplitsAtMidnightAndStopsAtTheReferenceDate) {
       {wall(2026, 9, 16, 11), wall(2026, 9, 16, 11, 30)},     // overlaps the one above
       {wall(2026, 9, 17, 9), wall(2026, 9, 17, 10)},          // after ref: nothing
       {wall(2026, 9, 15, 10), wall(2026, 9, 15, 9)},          // end before start: nothing
+      {wall(2026, 9, 12, 23), wall(2026, 9, 13, 1)},          // from before the week
+      {wall(2026, 9, 15), wall(2026, 9, 15, 0, 15)},          // from a day's first moment
   };
   auto s = WidgetActivitySummary::build(spans, ref, Calendar::current());
   ASSERT_EQ(s.week.size(), 7u);
   EXPECT_EQ(s.week[0].date, wall(2026, 9, 13));  // Sunday
   std::vector<double> week;
   for (const auto& d : s.week) week.push_back(d.duration);
-  EXPECT_EQ(week, (std::vector<double>{0, 1800, 1800, 3600 + 1800, 0, 0, 0}));
+  EXPECT_EQ(week, (std::vector<double>{3600, 1800, 1800 + 900, 3600 + 1800, 0, 0, 0}));
   ASSERT_EQ(s.month.size(), 30u);
+  EXPECT_EQ(s.month[11].duration, 3600);  // the 12th
+  EXPECT_EQ(s.month[12].duration, 3600);
   EXPECT_EQ(s.month[13].duration, 1800);  // the 14th
+  EXPECT_EQ(s.month[14].duration, 2700);
   EXPECT_EQ(s.month[15].duration, 5400);  // the 16th, in both lists
   EXPECT_EQ(s.monthLeadingDays, 2);       // 1 September 2026 is a Tuesday
 }
