@@ -70,13 +70,11 @@ void writePropsSetting(foundation::JsonTextWriter& w, const ui::Props& props, st
   w.raw('}');
 }
 
-std::size_t nodesIn(const std::vector<ui::Node>& nodes);
 std::size_t nodesIn(const ui::Node& n) {
-  return 1 + nodesIn(n.children) + nodesIn(n.attachments) + nodesIn(n.presentations);
-}
-std::size_t nodesIn(const std::vector<ui::Node>& nodes) {
-  std::size_t count = 0;
-  for (const auto& n : nodes) count += nodesIn(n);
+  std::size_t count = 1;
+  for (const auto& c : n.children) count += nodesIn(c);
+  for (const auto& a : n.attachments) count += nodesIn(a);
+  for (const auto& p : n.presentations) count += nodesIn(p);
   return count;
 }
 
