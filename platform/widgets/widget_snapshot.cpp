@@ -46,6 +46,11 @@ std::optional<Date> dateAt(const Json& object, const char* key) {
   return Date(it->get<double>());
 }
 
+Json memberOr(const Json& object, const char* key, Json absent) {
+  auto it = object.find(key);
+  return it == object.end() ? std::move(absent) : *it;
+}
+
 void refreshNode(Json& node, Date now) {
   if (!node.is_object()) return;
   auto props = node.find("props");
@@ -69,10 +74,22 @@ void refreshTimers(Json& tree, Date now) { refreshNode(tree, now); }
 
 std::optional<TimerReading> readTimer(const Json& timer, bool hasFraction, Date now) {
   if (!timer.is_object()) return std::nullopt;
-  bool countsDown = timer.value("countsDown", true);
-  auto start = dateAt(timer, "start");
-  auto end = dateAt(timer, "end");
-  auto reference = dateAt(timer, "reference");
+  return TimerDates(timer).at(hasFraction, now);
+}
+
+TimerDates::TimerDates(const Json& timer)
+    : countsDown(memberOr(timer, "countsDown", Json(Json::value_t::discarded))),
+      start(dateAt(timer, "start")),
+      end(dateAt(timer, "end")),
+      reference(dateAt(timer, "reference")) {}
+
+const char* TimerDates::key(bool hasFraction) const {
+  if (start && end) return hasFraction ? "fraction" : "text";
+  return reference ? "text" : nullptr;
+}
+
+std::optional<TimerReading> TimerDates::at(bool hasFraction, Date now) const {
+  const bool countsDown = this->countsDown.is_discarded() || this->countsDown.get<bool>();
   if (start && end) {
     Date upper = std::max(*start, *end);
     Date at = std::clamp(now, *start, upper);

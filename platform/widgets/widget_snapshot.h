@@ -52,4 +52,20 @@ struct TimerReading {
 std::optional<TimerReading> readTimer(const foundation::Json& timer, bool hasFraction,
                                       foundation::Date now);
 
+// A timer property's dates, read once for readings at many moments: at() reads as readTimer.
+struct TimerDates {
+  explicit TimerDates(const foundation::Json& timer);
+
+  // The property a reading sets ("fraction" or "text"); nullptr where there is no reading.
+  const char* key(bool hasFraction) const;
+  std::optional<TimerReading> at(bool hasFraction, foundation::Date now) const;
+
+  // The member as written, read at each reading so that one that is not a boolean fails there
+  // as it does in readTimer; discarded where the timer has none.
+  foundation::Json countsDown;
+  std::optional<foundation::Date> start;
+  std::optional<foundation::Date> end;
+  std::optional<foundation::Date> reference;
+};
+
 }  // namespace platform::widgets

@@ -42,32 +42,52 @@ void writeProps(foundation::JsonTextWriter& w, const ui::Props& props) {
   w.raw('}');
 }
 
-// The properties with `key` set to `value`, in the order of their names as the others.
-void writePropsSetting(foundation::JsonTextWriter& w, const ui::Props& props, std::string_view key,
-                       const Json& value) {
+// A timer node's properties as drawn, noting where a reading at another moment goes: over the
+// value of the property the reading sets, or, where the node has none, as a new member in the
+// order of the names.
+void writeTimerProps(foundation::JsonTextWriter& w, const ui::Props& props,
+                     std::vector<WidgetTreeText::TimerPlace>& places) {
+  const bool hasFraction = props.contains("fraction");
+  TimerDates dates(props.find("timer")->nested());
+  const char* key = dates.key(hasFraction);
+  if (!key) return writeProps(w, props);
+  WidgetTreeText::TimerPlace place{0, 0, {}, {}, std::move(dates), hasFraction};
+  // A new member: after a comma, or, first of all, before one.
+  auto insertHere = [&](bool first) {
+    place.from = place.to = w.size();
+    place.before = first ? "\"" : ",\"";
+    place.before += key;
+    place.before += "\":";
+    if (first) place.after = ",";
+  };
+  bool placed = false;
   w.raw('{');
   bool first = true;
-  auto member = [&](std::string_view name) {
+  for (const auto& p : props) {
+    if (!placed && std::string_view(p.key) >= key) {
+      placed = true;
+      if (p.key == key) {
+        if (!first) w.raw(',');
+        first = false;
+        w.key(p.key);
+        place.from = w.size();
+        writeProp(w, p.value);
+        place.to = w.size();
+        continue;
+      }
+      insertHere(first);
+    }
     if (!first) w.raw(',');
     first = false;
-    w.key(name);
-  };
-  bool set = false;
-  for (const auto& p : props) {
-    if (!set && std::string_view(p.key) >= key) {
-      member(key);
-      w.value(value);
-      set = true;
-      if (p.key == key) continue;
-    }
-    member(p.key);
+    w.key(p.key);
     writeProp(w, p.value);
   }
-  if (!set) {
-    member(key);
-    w.value(value);
+  if (!placed) {
+    insertHere(first);
+    place.after.clear();
   }
   w.raw('}');
+  places.push_back(std::move(place));
 }
 
 std::size_t nodesIn(const ui::Node& n) {
@@ -79,13 +99,12 @@ std::size_t nodesIn(const ui::Node& n) {
 }
 
 // Writes a node tree, members in the order of their names as the frame tree's JSON objects keep
-// them, leaving out each timer node's properties and marking where they go.
+// them, marking where each timer node's reading goes.
 struct TreeWriter {
-  TreeWriter(std::string& out, std::vector<std::size_t>& cuts, std::vector<ui::Props>& timers)
-      : cuts(cuts), timers(timers), w(out, foundation::JsonTextWriter::Flush::atEnd) {}
+  TreeWriter(std::string& out, std::vector<WidgetTreeText::TimerPlace>& timers)
+      : timers(timers), w(out, foundation::JsonTextWriter::Flush::atEnd) {}
 
-  std::vector<std::size_t>& cuts;
-  std::vector<ui::Props>& timers;
+  std::vector<WidgetTreeText::TimerPlace>& timers;
   foundation::JsonTextWriter w;
 
   void list(const char* key, const std::vector<ui::Node>& nodes, std::string_view plainParent) {
@@ -162,9 +181,7 @@ struct TreeWriter {
     if (!n.presentations.empty()) list(",\"presentations\":", n.presentations, plainSelf);
     w.raw(",\"props\":");
     if (hasTimer(n.props)) {
-      // The timer's properties are written per moment.
-      cuts.push_back(w.size());
-      timers.push_back(n.props);
+      writeTimerProps(w, n.props, timers);
     } else {
       writeProps(w, n.props);
     }
@@ -183,7 +200,7 @@ WidgetTreeText::WidgetTreeText(const ui::Node& tree) {
   // over and over from nothing.
   constexpr std::size_t kBytesPerNode = 384;
   text_.reserve(nodesIn(tree) * kBytesPerNode);
-  TreeWriter writer(text_, cuts_, timers_);
+  TreeWriter writer(text_, timers_);
   writer.node(tree);
   writer.w.flush();
 }
@@ -194,42 +211,25 @@ WidgetTreeText WidgetTreeText::render(const ui::View& view, const WidgetRenderRe
   return std::move(*text);
 }
 
-std::string_view WidgetTreeText::piece(std::size_t i) const {
-  const std::size_t from = i == 0 ? 0 : cuts_[i - 1];
-  const std::size_t to = i < cuts_.size() ? cuts_[i] : text_.size();
-  return std::string_view(text_).substr(from, to - from);
-}
-
-void WidgetTreeText::write(const TextSink& sink) const {
-  std::string props;
-  foundation::JsonTextWriter w(props);
-  for (std::size_t i = 0; i < timers_.size(); ++i) {
-    sink(piece(i));
-    props.clear();
-    writeProps(w, timers_[i]);
-    sink(props);
-  }
-  sink(piece(timers_.size()));
-}
+void WidgetTreeText::write(const TextSink& sink) const { sink(text_); }
 
 void WidgetTreeText::writeAt(const TextSink& sink, Date now) const {
-  std::string props;
-  foundation::JsonTextWriter w(props);
-  for (std::size_t i = 0; i < timers_.size(); ++i) {
-    sink(piece(i));
-    // Set as the host sets a drawn tree's timers, from the same reading of the timer, but
-    // written straight from the drawn properties rather than through a JSON copy of them.
-    const ui::Props& drawn = timers_[i];
-    auto reading = readTimer(drawn.find("timer")->nested(), drawn.contains("fraction"), now);
-    props.clear();
-    if (reading) {
-      writePropsSetting(w, drawn, reading->key, reading->value);
-    } else {
-      writeProps(w, drawn);
-    }
-    sink(props);
+  // Set as the host sets a drawn tree's timers, from the same reading of the timer; the rest of
+  // each timer's properties stays as drawn.
+  const std::string_view text = text_;
+  std::string reading;
+  foundation::JsonTextWriter w(reading);
+  std::size_t from = 0;
+  for (const auto& place : timers_) {
+    sink(text.substr(from, place.from - from));
+    reading.clear();
+    w.raw(place.before);
+    w.value(place.dates.at(place.hasFraction, now)->value);
+    w.raw(place.after);
+    sink(reading);
+    from = place.to;
   }
-  sink(piece(timers_.size()));
+  sink(text.substr(from));
 }
 
 }  // namespace platform::widgets

@@ -1,6 +1,6 @@
 #pragma once
 // A widget's drawn tree written out as the JSON text of its frame tree
-// (platform::app::frameTree), kept as the pieces between its timer nodes' properties: the same
+// (platform::app::frameTree), with the places of its timers' readings marked: the same
 // drawing at a later moment of the same timeline is then those pieces with the timers set for
 // that moment, without evaluating the view, building its JSON or writing it out again. It is
 // not a frame tree to read or change; renderWidgetTree gives that.
@@ -13,6 +13,7 @@
 
 #include "platform/foundation/date.h"
 #include "platform/ui/node.h"
+#include "platform/widgets/widget_snapshot.h"
 
 namespace platform::widgets {
 
@@ -34,13 +35,20 @@ class WidgetTreeText {
   // frameTree(tree) after refreshTimers(..., now).
   void writeAt(const TextSink& sink, foundation::Date now) const;
 
- private:
-  // The text before timer node `i`'s properties; after the last one's for `i` == the count.
-  std::string_view piece(std::size_t i) const;
+  // Where a timer node's reading goes in the text: it replaces [from, to), written between
+  // `before` and `after`.
+  struct TimerPlace {
+    std::size_t from;
+    std::size_t to;
+    std::string before;
+    std::string after;
+    TimerDates dates;
+    bool hasFraction;
+  };
 
-  std::string text_;               // the tree without its timer nodes' properties
-  std::vector<std::size_t> cuts_;  // where in it each timer node's properties go
-  std::vector<ui::Props> timers_;  // those properties, as drawn
+ private:
+  std::string text_;                // the tree as drawn
+  std::vector<TimerPlace> timers_;  // in the order of the text
 };
 
 }  // namespace platform::widgets

@@ -133,6 +133,7 @@ TEST(WidgetTreeTextTest, WritesOtherTimersAsTheRefreshSetsThem) {
             {{"text", "0:00"},
              {"timer", Json{{"countsDown", false}, {"start", 1100.0}, {"end", 1000.0}}}});
   timerNode("no reading", {{"text", "kept"}, {"timer", Json{{"start", 1000.0}}}});
+  timerNode("added first of all", {{"timer", Json{{"reference", 1000.0}}}});
   WidgetTreeText text(tree);
   for (double later : {900.0, 1200.0, 3000.0}) {
     SCOPED_TRACE(later);
@@ -145,6 +146,23 @@ TEST(WidgetTreeTextTest, WritesOtherTimersAsTheRefreshSetsThem) {
           R"("props":{"a":1,"text":"21:40","timer":{"end":2500.0,"start":1000.0},"u":"after","z":2.5})"),
       std::string::npos)
       << at1200;
+}
+
+// A timer whose direction is not a boolean: drawn as it is, and failing at a later moment as the
+// refresh fails.
+TEST(WidgetTreeTextTest, FailsForAMalformedTimerOnlyWhereTheRefreshDoes) {
+  ui::Node tree;
+  tree.id = "root";
+  tree.kind = "Text";
+  tree.props = {{"text", "0:00"},
+                {"timer", Json{{"countsDown", 1}, {"start", 1000.0}, {"end", 2500.0}}}};
+  WidgetTreeText text(tree);
+  std::string drawn;
+  text.write([&](std::string_view part) { drawn += part; });
+  EXPECT_EQ(drawn, dumped(app::frameTree(tree)));
+  auto refreshed = app::frameTree(tree);
+  EXPECT_THROW(refreshTimers(refreshed, Date(1200)), Json::type_error);
+  EXPECT_THROW(writtenAt(text, Date(1200)), Json::type_error);
 }
 
 }  // namespace
