@@ -111,9 +111,13 @@ View Label(View title, View icon) { return View("Label", {}, {std::move(icon), s
 View Rectangle() { return View("Shape", Props{{"shape", "rectangle"}}); }
 
 View RoundedRectangle(double cornerRadius, bool continuous) {
-  return View("Shape", Props{{"shape", "roundedRectangle"},
-                             {"cornerRadius", cornerRadius},
-                             {"style", continuous ? "continuous" : "circular"}});
+  // A chart draws the same few, bar after bar.
+  static thread_local RecentProps<std::pair<std::uint64_t, bool>> recent;
+  return View("Shape", recent.get({numberKey(cornerRadius), continuous}, [&] {
+    return Props{{"shape", "roundedRectangle"},
+                 {"cornerRadius", cornerRadius},
+                 {"style", continuous ? "continuous" : "circular"}};
+  }));
 }
 
 View Capsule(bool continuous) {

@@ -7,9 +7,15 @@ PropValue spacingValue(std::optional<double> spacing) {
   return spacing ? PropValue(*spacing) : PropValue();
 }
 Json spacingJson(std::optional<double> spacing) { return spacing ? Json(*spacing) : Json(); }
-// Every stack of every row of a list is made on every frame.
-Props stackProps(std::string alignment, std::optional<double> spacing) {
-  return Props{{"alignment", std::move(alignment)}, {"spacing", spacingValue(spacing)}};
+// Every stack of every row of a list is made on every frame, with one of a few alignments and
+// spacings.
+template <class StackAlignment>
+Props stackProps(StackAlignment alignment, std::optional<double> spacing) {
+  static thread_local RecentProps<std::pair<StackAlignment, std::optional<std::uint64_t>>> recent;
+  const auto spacingKey = spacing ? std::optional(numberKey(*spacing)) : std::nullopt;
+  return recent.get({alignment, spacingKey}, [&] {
+    return Props{{"alignment", toString(alignment)}, {"spacing", spacingValue(spacing)}};
+  });
 }
 Json gridJson(const std::vector<GridItem>& items) {
   Json out = Json::array();
@@ -27,32 +33,38 @@ Json gridJson(const std::vector<GridItem>& items) {
 
 View VStack(std::vector<View> children, HorizontalAlignment alignment,
             std::optional<double> spacing) {
-  return View("VStack", stackProps(toString(alignment), spacing), std::move(children));
+  return View("VStack", stackProps(alignment, spacing), std::move(children));
 }
 
 View HStack(std::vector<View> children, VerticalAlignment alignment,
             std::optional<double> spacing) {
-  return View("HStack", stackProps(toString(alignment), spacing), std::move(children));
+  return View("HStack", stackProps(alignment, spacing), std::move(children));
 }
 
 View ZStack(std::vector<View> children, Alignment alignment) {
-  return View("ZStack", Props{{"alignment", toString(alignment)}}, std::move(children));
+  static thread_local RecentProps<Alignment> recent;
+  return View("ZStack",
+              recent.get(alignment,
+                         [&] {
+                           return Props{{"alignment", toString(alignment)}};
+                         }),
+              std::move(children));
 }
 
 View LazyVStack(std::vector<View> children, HorizontalAlignment alignment,
                 std::optional<double> spacing) {
-  return View("LazyVStack", stackProps(toString(alignment), spacing), std::move(children));
+  return View("LazyVStack", stackProps(alignment, spacing), std::move(children));
 }
 
 View LazyVStack(std::size_t count, std::function<View(std::size_t)> row,
                 HorizontalAlignment alignment, std::optional<double> spacing) {
-  return View("LazyVStack", stackProps(toString(alignment), spacing))
+  return View("LazyVStack", stackProps(alignment, spacing))
       .withValue(LazyRows{count, std::move(row)});
 }
 
 View LazyHStack(std::vector<View> children, VerticalAlignment alignment,
                 std::optional<double> spacing) {
-  return View("LazyHStack", stackProps(toString(alignment), spacing), std::move(children));
+  return View("LazyHStack", stackProps(alignment, spacing), std::move(children));
 }
 
 View Group(std::vector<View> children) { return View("Group", {}, std::move(children)); }

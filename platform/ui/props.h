@@ -5,6 +5,8 @@
 // handlers on every frame as a reference count. The JSON form (frames to the page, dumps, tests
 // comparing whole values) is made only when asked for.
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -148,6 +150,33 @@ class Props {
   const std::vector<Prop>& list() const;
   std::vector<Prop>& mut();
   std::shared_ptr<std::vector<Prop>> list_;
+};
+
+// The properties of views made over and over with the same few arguments (a chart's bars, the
+// stacks of a list's rows): the last few made for each key are kept and shared, not made again.
+// One per thread (`static thread_local`): the list is not locked. Numbers in a key are keyed by
+// their bits (numberKey): -0 and 0 are written apart.
+inline std::uint64_t numberKey(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+template <class Key, std::size_t N = 8>
+class RecentProps {
+ public:
+  template <class Make>
+  Props get(const Key& key, Make&& make) {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (keys_[i] == key) return props_[i];
+    Props made = make();
+    keys_[next_] = key;
+    props_[next_] = made;
+    next_ = (next_ + 1) % N;
+    if (count_ < N) ++count_;
+    return made;
+  }
+
+ private:
+  std::array<Key, N> keys_{};
+  std::array<Props, N> props_{};
+  std::size_t next_ = 0, count_ = 0;
 };
 
 }  // namespace platform::ui

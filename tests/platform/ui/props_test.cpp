@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/ui/ui.h"
+
 namespace platform::ui {
 namespace {
 
@@ -85,6 +87,38 @@ TEST(Props, CompareAsTheirJsonFormsDo) {
   EXPECT_EQ((Props{{"list", Json::array({1})}}), Props(Json{{"list", {1}}}));
   EXPECT_NE((Props{{"list", Json::array({1})}}), (Props{{"list", Json::array({2})}}));
   EXPECT_NE((Props{{"a", 1}}), (Props{{"a", 1}, {"b", 2}}));
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// Stacks and shapes made with the same arguments share their properties; each still describes
+// its own arguments, and a change to one view's properties stays with that view.
+TEST(RecentProps, ViewsMadeAlikeDescribeTheirOwnArgumentsAndKeepTheirOwnChanges) {
+  EXPECT_EQ(VStack({}, HorizontalAlignment::leading, 0.0).props().toJson().dump(),
+            R"({"alignment":"leading","spacing":0.0})");
+  EXPECT_EQ(VStack({}, HorizontalAlignment::leading, -0.0).props().toJson().dump(),
+            R"({"alignment":"leading","spacing":-0.0})");
+  EXPECT_EQ(HStack({}, VerticalAlignment::top, std::nullopt).props().toJson().dump(),
+            R"({"alignment":"top","spacing":null})");
+  // More spacings than are kept, then the first again.
+  for (int i = 0; i < 12; ++i) {
+    const double spacing = i;
+    EXPECT_EQ(HStack({}, VerticalAlignment::top, spacing).props().value("spacing", -1.0), i);
+  }
+  EXPECT_EQ(HStack({}, VerticalAlignment::top, 0.0).props().value("spacing", -1.0), 0.0);
+
+  View changed = RoundedRectangle(4, true).prop("accessoryBackground", true);
+  const View plain = RoundedRectangle(4, true);
+  EXPECT_EQ(plain.props().toJson().dump(),
+            R"({"cornerRadius":4.0,"shape":"roundedRectangle","style":"continuous"})");
+  EXPECT_TRUE(changed.props().contains("accessoryBackground"));
+  EXPECT_EQ(RoundedRectangle(4, false).props().string("style"), "circular");
+  EXPECT_EQ(RoundedRectangle(-0.0, true).props().toJson().dump(),
+            R"({"cornerRadius":-0.0,"shape":"roundedRectangle","style":"continuous"})");
 }
 
 }  // namespace
