@@ -1,7 +1,7 @@
 #include "core/model/strategy_catalogue.h"
 
+#include <algorithm>
 #include <iterator>
-#include <unordered_set>
 #include <utility>
 
 namespace murvi {
@@ -270,9 +270,9 @@ std::string StrategyCatalogue::stickerImageName(const std::optional<std::string>
 }
 
 bool StrategyCatalogue::isTimerStrategyId(std::string_view id) {
-  static const std::unordered_set<std::string_view> timerIds{
-      "NFCTimerBlockingStrategy", "QRTimerBlockingStrategy", "ShortcutTimerBlockingStrategy"};
-  return timerIds.count(id) > 0;
+  constexpr std::string_view kTimerIds[] = {"NFCTimerBlockingStrategy", "QRTimerBlockingStrategy",
+                                            "ShortcutTimerBlockingStrategy"};
+  return std::find(std::begin(kTimerIds), std::end(kTimerIds), id) != std::end(kTimerIds);
 }
 
 }  // namespace murvi

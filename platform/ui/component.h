@@ -62,7 +62,9 @@ class ComponentModel final : public ComponentInputs<T> {
   explicit ComponentModel(T value) : ComponentInputs<T>(std::move(value)) {}
   View body(Context& ctx) const override { return this->value_.body(ctx); }
   const std::string& typeName() const override {
-    static const std::string name = componentTypeName(typeid(T));
+    // Never destroyed: the program's exit has no destructor to run for each component type,
+    // and a one-shot program does not register one.
+    static const std::string& name = *new std::string(componentTypeName(typeid(T)));
     return name;
   }
   const T& value() const { return this->value_; }
@@ -71,8 +73,8 @@ class ComponentModel final : public ComponentInputs<T> {
 template <ComponentType T>
 View embed(T component) {
   auto box = std::make_shared<ComponentModel<T>>(std::move(component));
-  std::string name = box->typeName();
-  return View("Component", Json{{"type", name}}).withComponent(std::move(box));
+  Props props{{"type", box->typeName()}};
+  return View("Component", std::move(props)).withComponent(std::move(box));
 }
 
 }  // namespace platform::ui

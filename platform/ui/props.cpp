@@ -14,7 +14,8 @@ const Json& nullJson() {
 }
 
 const std::vector<Prop>& noProps() {
-  static const std::vector<Prop> none;
+  // Never destroyed: nothing to register for the program's exit.
+  static const std::vector<Prop>& none = *new std::vector<Prop>();
   return none;
 }
 
