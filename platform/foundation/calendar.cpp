@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/clock.h"
@@ -203,8 +205,7 @@ bool listed(std::string_view list, std::string_view region) {
   return false;
 }
 
-int firstWeekdayOf(const Locale& locale) {
-  std::string_view region = regionOf(locale.identifier());
+int firstWeekdayIn(std::string_view region) {
   if (region == "MV") return 6;  // Friday
   if (listed("AE AF BH DJ DZ EG IQ IR JO KW LY OM QA SD SY", region)) return 7;
   if (listed("AG AS BD BR BS BT BW BZ CA CO DM DO ET GT GU HK HN ID IL IN JM JP KE KH KR LA "
@@ -215,14 +216,30 @@ int firstWeekdayOf(const Locale& locale) {
   return 2;
 }
 
-int minimumDaysOf(const Locale& locale) {
-  std::string_view region = regionOf(locale.identifier());
+int minimumDaysIn(std::string_view region) {
   return listed(
              "AD AN AT AX BE BG CH CZ DE DK EE ES FI FJ FO FR GB GF GG GI GP GR HU IE IM IS "
              "IT JE LI LT LU MC MQ NL NO PL PT RE RU SE SJ SK SM VA",
              region)
              ? 4
              : 1;
+}
+
+struct WeekRules {
+  int firstWeekday;
+  int minimumDays;
+};
+
+WeekRules weekRulesOf(const Locale& locale) {
+  // Calendars are made often, nearly always for the same locale: the rules follow from its
+  // identifier alone, so the last identifier's hold while it is the same.
+  thread_local std::string lastIdentifier;
+  thread_local std::optional<WeekRules> last;
+  if (last && locale.identifier() == lastIdentifier) return *last;
+  std::string_view region = regionOf(locale.identifier());
+  last = WeekRules{firstWeekdayIn(region), minimumDaysIn(region)};
+  lastIdentifier = locale.identifier();
+  return *last;
 }
 
 // Largest first, for differences and additions made of several components.
@@ -341,8 +358,8 @@ Calendar Calendar::current() { return Calendar(TimeZone::current(), Locale::curr
 Calendar::Calendar(TimeZone zone, Locale locale)
     : zone_(std::move(zone)),
       locale_(std::move(locale)),
-      firstWeekday_(firstWeekdayOf(locale_)),
-      minimumDaysInFirstWeek_(minimumDaysOf(locale_)) {}
+      firstWeekday_(weekRulesOf(locale_).firstWeekday),
+      minimumDaysInFirstWeek_(weekRulesOf(locale_).minimumDays) {}
 
 namespace {
 
