@@ -9,6 +9,7 @@
 #include <mutex>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform::foundation {
 namespace fs = std::filesystem;
@@ -30,6 +31,20 @@ fs::path ensure(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   return dir;
+}
+
+// `relative` (plain names, no leading separator) under the device directory, made as one text:
+// the same path as appending each name, without copying the directory's path and splitting it
+// into its names once per name.
+fs::path under(std::string_view relative) {
+  std::string text;
+  {
+    std::lock_guard lock(gDirectoryMutex);
+    text = gExplicit ? gExplicit->native() : defaultLocation().native();
+  }
+  if (!text.empty() && text.back() != '/') text += '/';
+  text += relative;
+  return fs::path(std::move(text));
 }
 }  // namespace
 
@@ -64,10 +79,10 @@ std::vector<std::string> DeviceDirectory::takeDeviceArgument(int argc, char** ar
 
 // Creating a folder creates the device directory above it too: a folder that is there already
 // costs one stat, not a second one for the device directory.
-fs::path DeviceDirectory::groupContainer() { return ensure(location() / "containers" / "group"); }
-fs::path DeviceDirectory::appContainer() { return ensure(location() / "containers" / "app"); }
-fs::path DeviceDirectory::system() { return ensure(location() / "system"); }
-fs::path DeviceDirectory::tags() { return ensure(location() / "tags"); }
+fs::path DeviceDirectory::groupContainer() { return ensure(under("containers/group")); }
+fs::path DeviceDirectory::appContainer() { return ensure(under("containers/app")); }
+fs::path DeviceDirectory::system() { return ensure(under("system")); }
+fs::path DeviceDirectory::tags() { return ensure(under("tags")); }
 fs::path DeviceDirectory::file(const std::string& relative) {
   fs::path p = location() / relative;
   ensure(p.parent_path());

@@ -109,6 +109,12 @@ TEST(DeviceDirectory, EachFolderIsMadeOnFirstUseWithTheDeviceDirectoryAboveIt) {
     EXPECT_TRUE(fs::is_directory(device / c.relative));
     fs::remove_all(device);
   }
+  // A device directory given with a separator at its end: the folder's path has no second one.
+  fs::path device = tempPath("fresh-slash");
+  DeviceDirectory::use(device.native() + "/");
+  EXPECT_EQ(DeviceDirectory::groupContainer().native(), device.native() + "/containers/group");
+  EXPECT_EQ(DeviceDirectory::tags().native(), device.native() + "/tags");
+  fs::remove_all(device);
 }
 
 TEST(DeviceDirectory, ScopedDirectoryIsUsedWhileAliveAndRemovedAfter) {
