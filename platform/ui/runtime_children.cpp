@@ -39,11 +39,17 @@ void Runtime::resolveChildren(Node& n, const ViewData& d, const Scope& inner, Pa
       const bool column = kind.stack && kind.axis == KindAxis::vertical;
       const bool row = kind.stack && kind.axis == KindAxis::horizontal;
       // A reader in a column is offered what its siblings leave, so it is resolved after them.
-      auto isReader = [&](std::size_t i) {
-        return column && viewKind(d.children[i].kind()).takesWhatIsLeft;
-      };
+      // Each child's kind is looked up once.
+      std::vector<bool> reader;
       std::size_t readers = 0;
-      for (std::size_t i = 0; i < d.children.size(); ++i) readers += isReader(i);
+      if (column) {
+        reader.reserve(d.children.size());
+        for (const View& child : d.children) {
+          reader.push_back(viewKind(child.kind()).takesWhatIsLeft);
+          readers += reader.back();
+        }
+      }
+      auto isReader = [&](std::size_t i) { return column && reader[i]; };
       if (readers)
         n.children.resize(d.children.size());
       else

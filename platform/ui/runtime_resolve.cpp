@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <any>
 #include <atomic>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -85,18 +86,20 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   n.actions = d.actions;
 
   const std::string& name = d.component ? d.component->typeName() : d.kind;
-  // The identity is built in one string: parent, then this view's segment.
+  // The identity is written into one string sized once: parent, then this view's segment.
+  char index[24] = "[";
+  char* indexEnd = std::to_chars(index + 1, index + sizeof index - 1, position).ptr;
+  *indexEnd++ = ']';
+  const std::size_t segmentStart = parentId.empty() ? 0 : parentId.size() + 1;
   std::string& id = n.id;
-  id.reserve(parentId.size() + name.size() + 8);
-  if (!parentId.empty()) {
-    id += parentId;
-    id += '/';
+  id.resize(segmentStart + name.size() + static_cast<std::size_t>(indexEnd - index));
+  char* at = id.data();
+  if (segmentStart) {
+    at = std::copy(parentId.begin(), parentId.end(), at);
+    *at++ = '/';
   }
-  const std::size_t segmentStart = id.size();
-  id += name;
-  id += '[';
-  id += std::to_string(position);
-  id += ']';
+  at = std::copy(name.begin(), name.end(), at);
+  std::copy(index, indexEnd, at);
   std::shared_ptr<EnvironmentValues> env;  // copied only when a modifier writes to it
   bool lifecycle = false;
   for (const auto& m : d.modifiers) {
