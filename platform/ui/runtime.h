@@ -115,6 +115,12 @@ class Runtime {
   // Moves the body's part of the tree of `last` into `node` and what it read into `record`;
   // false when the part is not there to keep.
   bool keepBody(Node& node, Record& record, Record& last, Pass& pass);
+  // What lies inside the node: its body, or its children, in the scope its modifiers leave.
+  // `last` is the record of the body's last evaluation it may keep, if any; `part` the record
+  // the node's part of the tree belongs to.
+  void resolveContent(Node& node, const ViewData& data, const Scope& scope,
+                      const std::map<std::size_t, Size>& insetSizes, Record* last, Record& part,
+                      Pass& pass);
   void resolveLazyRows(Node& node, const LazyRows& rows, const Scope& scope, Pass& pass);
   void resolveChildren(Node& node, const ViewData& data, const Scope& inner, Pass& pass);
   void attachActions(Node& node, const ViewData& data, const Scope& scope);

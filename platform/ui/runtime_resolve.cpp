@@ -194,6 +194,22 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
     resolvedContent[i].push_back(std::move(a));
   }
 
+  // A view with nothing inside (a text, a shape, an image) gives no scope to anything: most of
+  // a tree's nodes.
+  const bool hasContent = d.component || d.builder || !d.children.empty() || d.value.has_value() ||
+                          d.kind == "NavigationStack"sv;
+  if (hasContent) resolveContent(n, d, scope, insetSizes, last.get(), part, pass);
+
+  // Inputs that need the environment or the navigation state.
+  attachActions(n, d, scope);
+
+  resolveModifierContent(n, d, scope, pass, resolvedContent);
+  return n;
+}
+
+void Runtime::resolveContent(Node& n, const ViewData& d, const Scope& scope,
+                             const std::map<std::size_t, Size>& insetSizes, Record* last,
+                             Record& part, Pass& pass) {
   Scope inner = scope;
   inner.proposal = contentProposal(d.modifiers, scope.proposal);
   inner.safeArea = contentSafeArea(d.modifiers, scope.safeArea, insetSizes);
@@ -224,12 +240,6 @@ Node Runtime::resolve(const View& view, const std::string& parentId, std::size_t
   } else {
     resolveChildren(n, d, inner, pass);
   }
-
-  // Inputs that need the environment or the navigation state.
-  attachActions(n, d, scope);
-
-  resolveModifierContent(n, d, scope, pass, resolvedContent);
-  return n;
 }
 
 std::uint64_t newBodyNumber() {
