@@ -128,6 +128,13 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
     sql += name;
     sql += '"';
   };
+  // "(column IS NOT NULL AND column": a comparison that is false, not NULL, for an absent value.
+  auto openPresentComparison = [&] {
+    sql += '(';
+    appendColumn();
+    sql += " IS NOT NULL AND ";
+    appendColumn();
+  };
   if (n.op == Op::isNull) {
     appendColumn();
     sql += " IS NULL";
@@ -149,10 +156,7 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
       sql += "0";
       return true;
     }
-    sql += '(';
-    appendColumn();
-    sql += " IS NOT NULL AND ";
-    appendColumn();
+    openPresentComparison();
     sql += " IN (";
     sql += list;
     sql += "))";
@@ -185,10 +189,7 @@ bool Predicate::appendSql(const Node& n, const EntityDescription& entity, std::s
     default:
       break;
   }
-  sql += '(';
-  appendColumn();
-  sql += " IS NOT NULL AND ";
-  appendColumn();
+  openPresentComparison();
   sql += ' ';
   sql += op;
   sql += " ?)";
