@@ -69,9 +69,7 @@ int main(int argc, char** argv) {
     } else {
       return fail("Unknown item \"" + args[1] + "\".");
     }
-    Json j;
-    to_json(j, result);
-    std::puts(j.dump().c_str());
+    std::puts(screentime::jsonText(result).c_str());
     return 0;
   });
 }

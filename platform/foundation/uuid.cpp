@@ -1,5 +1,7 @@
 #include "platform/foundation/uuid.h"
 
+#include <sys/random.h>
+
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -8,12 +10,40 @@
 namespace platform::foundation {
 
 namespace {
-std::mt19937_64& generator() {
-  thread_local std::mt19937_64 g{[] {
-    std::random_device rd;
-    std::seed_seq seq{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
-    return std::mt19937_64(seq);
-  }()};
+// xoshiro256**: a generator whose seeding is one read of the system's randomness. A one-shot
+// program makes a UUID or two (many come from decoding, at once replaced by the stored ones),
+// and seeding the standard Mersenne twister from a seed sequence cost it more than reading its
+// whole store.
+class Generator {
+ public:
+  Generator() {
+    if (getrandom(state_, sizeof state_, 0) != static_cast<ssize_t>(sizeof state_)) {
+      std::random_device rd;
+      for (auto& word : state_) word = (std::uint64_t{rd()} << 32) | rd();
+    }
+    // An all-zero state would only ever give zeros.
+    if (!(state_[0] | state_[1] | state_[2] | state_[3])) state_[0] = 0x9E3779B97F4A7C15ull;
+  }
+
+  std::uint64_t operator()() {
+    const std::uint64_t result = rotate(state_[1] * 5, 7) * 9;
+    const std::uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotate(state_[3], 45);
+    return result;
+  }
+
+ private:
+  static std::uint64_t rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  std::uint64_t state_[4];
+};
+
+Generator& generator() {
+  thread_local Generator g;
   return g;
 }
 

@@ -1,37 +1,86 @@
 #include "platform/screentime/shield_configuration.h"
 
-#include "platform/foundation/json_coding.h"
+#include <string_view>
+
+#include "platform/foundation/json_text_writer.h"
 
 namespace platform::screentime {
 
-using foundation::Json;
+using foundation::JsonTextWriter;
 
 namespace {
-Json colorJson(const ShieldColor& c) {
-  return {{"red", c.red}, {"green", c.green}, {"blue", c.blue}, {"alpha", c.alpha}};
+
+// An object's members, written in the order they are named; the caller names them in the order
+// of their names, as a JSON object of the library writes them, so the text is the same.
+class Members {
+ public:
+  explicit Members(JsonTextWriter& writer) : writer_(writer) { writer_.raw('{'); }
+  JsonTextWriter& operator[](std::string_view name) {
+    if (!first_) writer_.raw(',');
+    first_ = false;
+    writer_.plainKey(name);
+    return writer_;
+  }
+  void end() { writer_.raw('}'); }
+
+ private:
+  JsonTextWriter& writer_;
+  bool first_ = true;
+};
+
+void writeColor(JsonTextWriter& w, const ShieldColor& c) {
+  Members color(w);
+  color["alpha"].number(c.alpha);
+  color["blue"].number(c.blue);
+  color["green"].number(c.green);
+  color["red"].number(c.red);
+  color.end();
 }
-void putLabel(Json& texts, Json& style, const char* key, const std::optional<ShieldLabel>& l) {
+
+void writeLabelText(Members& members, std::string_view key, const std::optional<ShieldLabel>& l) {
+  if (l) members[key].text(l->text);
+}
+
+void writeLabelStyle(Members& members, std::string_view key, const std::optional<ShieldLabel>& l) {
   if (!l) return;
-  texts[key] = l->text;
-  style[key] = {{"color", colorJson(l->color)}};
+  auto& w = members[key];
+  Members style(w);
+  writeColor(style["color"], l->color);
+  style.end();
 }
+
 }  // namespace
 
-void to_json(Json& j, const ShieldConfiguration& c) {
-  j = Json::object();
-  Json style = Json::object();
-  putLabel(j, style, "title", c.title);
-  putLabel(j, style, "subtitle", c.subtitle);
-  putLabel(j, style, "primaryButtonLabel", c.primaryButtonLabel);
-  putLabel(j, style, "secondaryButtonLabel", c.secondaryButtonLabel);
-  if (c.backgroundBlurStyle)
-    style["backgroundBlurStyle"] = static_cast<int>(*c.backgroundBlurStyle);
-  if (c.backgroundColor) style["backgroundColor"] = colorJson(*c.backgroundColor);
-  if (c.primaryButtonBackgroundColor) {
-    style["primaryButtonBackgroundColor"] = colorJson(*c.primaryButtonBackgroundColor);
+std::string jsonText(const ShieldConfiguration& c) {
+  std::string out;
+  {
+    JsonTextWriter w(out, JsonTextWriter::Flush::atEnd);
+    Members top(w);
+    writeLabelText(top, "primaryButtonLabel", c.primaryButtonLabel);
+    writeLabelText(top, "secondaryButtonLabel", c.secondaryButtonLabel);
+    Members style(top["style"]);
+    if (c.backgroundBlurStyle)
+      style["backgroundBlurStyle"].integer(static_cast<int>(*c.backgroundBlurStyle));
+    if (c.backgroundColor) writeColor(style["backgroundColor"], *c.backgroundColor);
+    if (c.icon) {
+      Members icon(style["icon"]);
+      icon["emoji"].text(c.icon->emoji);
+      icon["side"].number(c.icon->side);
+      icon.end();
+    }
+    if (c.primaryButtonBackgroundColor) {
+      writeColor(style["primaryButtonBackgroundColor"], *c.primaryButtonBackgroundColor);
+    }
+    writeLabelStyle(style, "primaryButtonLabel", c.primaryButtonLabel);
+    writeLabelStyle(style, "secondaryButtonLabel", c.secondaryButtonLabel);
+    writeLabelStyle(style, "subtitle", c.subtitle);
+    writeLabelStyle(style, "title", c.title);
+    style.end();
+    writeLabelText(top, "subtitle", c.subtitle);
+    writeLabelText(top, "title", c.title);
+    top.end();
   }
-  if (c.icon) style["icon"] = {{"emoji", c.icon->emoji}, {"side", c.icon->side}};
-  j["style"] = std::move(style);
+  return out;
 }
 
 }  // namespace platform::screentime

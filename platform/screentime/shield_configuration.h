@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/foundation/json_fwd.h"
-
 namespace platform::screentime {
 
 // sRGB components 0...1.
@@ -49,8 +47,10 @@ struct ShieldConfiguration {
   bool operator==(const ShieldConfiguration&) const = default;
 };
 
-// The labels as plain texts under "title", "subtitle", "primaryButtonLabel" and
-// "secondaryButtonLabel" (what a host draws first), and the full look under "style".
-void to_json(foundation::Json& j, const ShieldConfiguration& c);
+// The configuration as the system reads it, one JSON object: the labels as plain texts under
+// "title", "subtitle", "primaryButtonLabel" and "secondaryButtonLabel" (what a host draws
+// first), and the full look under "style". Bytes of a text that are not UTF-8 are replaced, as
+// in every program's answer.
+std::string jsonText(const ShieldConfiguration& c);
 
 }  // namespace platform::screentime

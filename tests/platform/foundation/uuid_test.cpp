@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/json_coding.h"
 
@@ -22,6 +25,16 @@ TEST(UUID, NewIdentifiersAreRandomVersion4WithUpperCaseText) {
     seen.insert(text);
   }
   EXPECT_EQ(seen.size(), 200u);
+}
+
+// Each thread seeds its own generator: a seed that did not come from the system's randomness
+// would make threads (and programs) start from the same identifiers.
+TEST(UUID, ThreadsMakeDifferentIdentifiers) {
+  std::vector<std::string> first(8);
+  std::vector<std::thread> threads;
+  for (auto& text : first) threads.emplace_back([&text] { text = UUID().uuidString(); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), first.size());
 }
 
 TEST(UUID, ParsesEitherCaseToTheSameValue) {
