@@ -3,8 +3,6 @@
 // `MurviWidgetExtension --device DIR timeline ProfileControlWidget --family systemSmall ...`.
 // It prints one JSON result line and exits; it only reads the device.
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -35,7 +33,7 @@ void printError(const char* what) {
 // One request makes its objects (views, nodes, rows, texts) and ends without taking them
 // apart: they are cut in order from one block, and a small one given back is kept for the next
 // of its size, rather than sorted into and out of the C library's bins, which took a ninth of a
-// timeline request's instructions. A timeline request fills about 0.2 MB of the block; what
+// timeline request's instructions. A timeline request fills about 0.15 MB of the block; what
 // does not fit comes from the C library as before. SQLite keeps the C library's allocator, as
 // in any program. Not under the sanitizers, which must see every block (CMakeLists.txt).
 namespace {
@@ -45,21 +43,10 @@ constexpr std::size_t kGrain = alignof(std::max_align_t);
 // of what is given back is a string or node buffer outgrown, and reused it spares the pages a
 // request touches.
 constexpr std::size_t kReusedUpTo = 1024;
-// The part of the block a timeline request fills: its pages are made in one call to the
-// system, not one fault at a time as they are first written (about fifty faults a request).
-constexpr std::size_t kPrepared = 256 << 10;
+// The block's pages come from the system as they are first written: made ahead in one call,
+// those a request never wrote cost more than the faults they spared.
 alignas(4096) char gHeap[kOneRequestHeap];
 std::atomic<std::size_t> gHeapUsed{0};
-
-bool prepareHeap() {
-#ifdef MADV_POPULATE_WRITE
-  // Ignored: where the system cannot, the pages come one fault at a time as before.
-  (void)madvise(gHeap, kPrepared, MADV_POPULATE_WRITE);
-#endif
-  return true;
-}
-// Before main; objects other units make before this are cut from the block all the same.
-[[maybe_unused]] const bool gHeapPrepared = prepareHeap();
 
 struct FreeBlock {
   FreeBlock* next;
