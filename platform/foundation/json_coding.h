@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/foundation/data.h"
+#include "platform/foundation/json_reader.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/json_fwd.h"
 
@@ -263,10 +264,10 @@ std::string encodeToString(const std::optional<T>& value) {
 // The platform's decoder accepts "\/" as an escaped slash, as every JSON parser does.
 template <class T>
 std::optional<T> decodeFromString(std::string_view text) {
-  Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) return std::nullopt;
+  std::optional<Json> j = readJson(text);
+  if (!j) return std::nullopt;
   try {
-    return coding::decodeValue<T>(j);
+    return coding::decodeValue<T>(*j);
   } catch (const DecodingError&) {
     return std::nullopt;
   } catch (const nlohmann::json::exception&) {
