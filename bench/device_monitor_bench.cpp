@@ -1,10 +1,10 @@
 // The monitor extension handling a schedule start, as the system runs it (a whole process),
-// beside its floor: the same SQLite statements (recorded from one run of the monitor) run by a
-// bare SQLite program. Each reports the child's peak resident memory and its peak private dirty
-// memory. The platform kills a monitor extension above 6 MB. The goals (wall time at most 1.25
-// times the floor, under 6 MB resident, under 1 MB private dirty) are printed under the table,
-// and beside them, as a figure only, the start against a bare process start (/bin/true), which
-// the floor itself does not come near.
+// beside its floor, by turns: the same SQLite statements (recorded from one run of the monitor)
+// run by a bare SQLite program. Each reports the child's peak resident memory and its peak private
+// dirty memory. The platform kills a monitor extension above 6 MB. The goals (wall time at
+// most 1.25 times the floor, under 6 MB resident, under 1 MB private dirty) are printed under the
+// table, and beside them, as a figure only, the start against a bare process start (/bin/true),
+// which the floor itself does not come near.
 
 #include <benchmark/benchmark.h>
 
@@ -65,27 +65,28 @@ struct Device {
   }
 };
 
+// A schedule's start beside its floor, by turns: each timed run is followed, untimed, by the
+// interval's end and a week on the clock, so that every start begins a session.
 void BM_MonitorScheduleStart(benchmark::State& state) {
   Device device;
   if (!device.ready) return state.SkipWithError("the device could not be prepared");
   const auto start = device.monitor("intervalDidStart");
   const auto end = device.monitor("intervalDidEnd");
-  murvi::bench::timeStartsEndedUntimed(state, start, end);
+  const auto endAndNextWeek = [&] {
+    runChild(end);
+    murvi::bench::nextWeek();
+  };
+  const auto replay = recordedReplay(start);
+  endAndNextWeek();
+  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  endAndNextWeek();
+  murvi::bench::timeBesideFloor(state, start, replay, nullptr, endAndNextWeek);
   if (runChild(start) != 0 || !Device::sessionRuns())
     return state.SkipWithError("the monitor started no session");
   runChild(end);
   reportMemory(state, measureChild(start));
-}
-
-void BM_MonitorScheduleStartRaw(benchmark::State& state) {
-  Device device;
-  if (!device.ready) return state.SkipWithError("the device could not be prepared");
-  const auto replay = recordedReplay(device.monitor("intervalDidStart"));
-  const auto end = device.monitor("intervalDidEnd");
   runChild(end);
-  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  murvi::bench::timeStartsEndedUntimed(state, replay, end);
-  reportMemory(state, measureChild(replay));
+  reportMemory(state, measureChild(replay), "floor_");
 }
 
 void BM_BareProcess(benchmark::State& state) {
@@ -96,12 +97,7 @@ void BM_BareProcess(benchmark::State& state) {
 
 BENCHMARK(BM_MonitorScheduleStart)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_MonitorScheduleStartRaw)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareProcess)
@@ -116,18 +112,18 @@ int main(int argc, char** argv) {
   using namespace murvi::bench;
   return runWithGoals(argc, argv, [](const GoalReporter& r) {
     const char* monitor = "BM_MonitorScheduleStart";
-    const char* raw = "BM_MonitorScheduleStartRaw";
     const char* bare = "BM_BareProcess";
+    const auto floor = r.counter(monitor, "floor_ms");
     printRatioGoal("MurviDeviceMonitor schedule start, wall time", r.milliseconds(monitor),
-                   "the same statements in bare SQLite", r.milliseconds(raw), "ms", 1.25);
+                   "the same statements in bare SQLite", floor, "ms", 1.25);
     printRatioFigure("MurviDeviceMonitor schedule start, wall time", r.milliseconds(monitor),
                      "/bin/true", r.milliseconds(bare), "ms");
-    printRatioFigure("the same statements in bare SQLite, wall time", r.milliseconds(raw),
-                     "/bin/true", r.milliseconds(bare), "ms");
+    printRatioFigure("the same statements in bare SQLite, wall time", floor, "/bin/true",
+                     r.milliseconds(bare), "ms");
     printLimitGoal("MurviDeviceMonitor peak resident memory", r.counter(monitor, "peak_rss_kB"),
-                   "bare SQLite", r.counter(raw, "peak_rss_kB"), "kB", 6 * 1024);
+                   "bare SQLite", r.counter(monitor, "floor_peak_rss_kB"), "kB", 6 * 1024);
     printLimitGoal("MurviDeviceMonitor peak private dirty memory",
                    r.counter(monitor, "private_dirty_kB"), "bare SQLite",
-                   r.counter(raw, "private_dirty_kB"), "kB", 1024);
+                   r.counter(monitor, "floor_private_dirty_kB"), "kB", 1024);
   });
 }

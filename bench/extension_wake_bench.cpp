@@ -1,12 +1,13 @@
 // The one-shot extensions woken as the system wakes them, at 10 and at 1,000 profiles, each
-// beside its floor: the same SQLite statements (recorded from one run of the extension) run by a
-// bare SQLite program (raw_sqlite_replay). The goals: each wake at most 1.25 times its floor, and
-// the monitor under 6 MB resident and 1 MB private dirty at 1,000 profiles.
+// beside its floor, by turns: the same SQLite statements (recorded from one run of the extension)
+// run by a bare SQLite program (raw_sqlite_replay). The goals: each wake at most 1.25 times its
+// floor, and the monitor under 6 MB resident and 1 MB private dirty at 1,000 profiles.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/child_process.h"
@@ -127,46 +128,32 @@ std::unique_ptr<Device> prepare(benchmark::State& state, bool temporaryAccess) {
   return nullptr;
 }
 
-// Times `press` alone: before each, untimed, the session is taken back to one open spent, so
-// that every press spends an open.
-void timePressesFromOneOpen(benchmark::State& state, const Device& device,
-                            const std::vector<std::string>& press) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.startTemporaryAccess();
-    state.ResumeTiming();
-    runChild(press);
-  }
-  device.startTemporaryAccess();
-}
-
-// A schedule's start: each timed start is followed by the interval's end, untimed, so that
-// every start begins a session.
+// A schedule's start beside its floor, by turns: each timed run is followed, untimed, by the
+// interval's end and a week on the clock, so that every start begins a session.
 void BM_MonitorScheduleStart(benchmark::State& state) {
   auto device = prepare(state, false);
   if (!device) return;
   const auto start = device->monitor("intervalDidStart");
   const auto end = device->monitor("intervalDidEnd");
-  murvi::bench::timeStartsEndedUntimed(state, start, end);
+  const auto endAndNextWeek = [&] {
+    runChild(end);
+    murvi::bench::nextWeek();
+  };
+  const auto replay = recordedReplay(start);
+  endAndNextWeek();
+  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  endAndNextWeek();
+  murvi::bench::timeBesideFloor(state, start, replay, nullptr, endAndNextWeek);
   if (runChild(start) != 0 ||
       !inChildProcess([] { return SharedData::activeScheduleSession().has_value(); }))
     return state.SkipWithError("the monitor started no session");
   runChild(end);
   reportMemory(state, measureChild(start));
   runChild(end);
+  reportMemory(state, measureChild(replay), "floor_");
 }
 
-void BM_MonitorScheduleStartRaw(benchmark::State& state) {
-  auto device = prepare(state, false);
-  if (!device) return;
-  const auto replay = recordedReplay(device->monitor("intervalDidStart"));
-  const auto end = device->monitor("intervalDidEnd");
-  runChild(end);
-  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  murvi::bench::timeStartsEndedUntimed(state, replay, end);
-  reportMemory(state, measureChild(replay));
-}
-
+// The answer beside its floor, by turns.
 void BM_ShieldConfigTemporaryAccess(benchmark::State& state) {
   auto device = prepare(state, true);
   if (!device) return;
@@ -175,20 +162,16 @@ void BM_ShieldConfigTemporaryAccess(benchmark::State& state) {
   auto text = runChild(call, answer) == 0 ? foundation::readFile(answer) : std::nullopt;
   if (!text || text->find("Chatterbox (2/3)") == std::string::npos)
     return state.SkipWithError("MurviShieldConfig did not answer with the temporary-access screen");
-  for (auto _ : state) runChild(call);
-  reportMemory(state, measureChild(call));
-}
-
-void BM_ShieldConfigTemporaryAccessRaw(benchmark::State& state) {
-  auto device = prepare(state, true);
-  if (!device) return;
-  const auto replay = recordedReplay(Device::shieldConfig());
+  const auto replay = recordedReplay(call);
   if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  for (auto _ : state) runChild(replay);
-  reportMemory(state, measureChild(replay));
+  murvi::bench::timeBesideFloor(state, call, replay);
+  reportMemory(state, measureChild(call));
+  reportMemory(state, measureChild(replay), "floor_");
 }
 
-// A press of the offer's button: an open granted and its interval scheduled.
+// A press of the offer's button (an open granted and its interval scheduled) beside its floor,
+// by turns: before each, untimed, the session is taken back to one open spent, so that every
+// press spends an open.
 void BM_ShieldActionOpen(benchmark::State& state) {
   auto device = prepare(state, true);
   if (!device) return;
@@ -198,18 +181,16 @@ void BM_ShieldActionOpen(benchmark::State& state) {
     return murvi::SoftUnblockGrantStore::grantsForSession(device->sessionId).size() == 2;
   });
   if (!granted) return state.SkipWithError("MurviShieldAction granted no open");
-  timePressesFromOneOpen(state, *device, call);
-  reportMemory(state, measureChild(call));
-}
-
-void BM_ShieldActionOpenRaw(benchmark::State& state) {
-  auto device = prepare(state, true);
-  if (!device) return;
-  const auto replay = recordedReplay(Device::shieldAction());
+  device->startTemporaryAccess();
+  const auto replay = recordedReplay(call);
   device->startTemporaryAccess();
   if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  timePressesFromOneOpen(state, *device, replay);
-  reportMemory(state, measureChild(replay));
+  const auto fromOneOpen = [&] { device->startTemporaryAccess(); };
+  murvi::bench::timeBesideFloor(state, call, replay, fromOneOpen);
+  fromOneOpen();
+  reportMemory(state, measureChild(call));
+  fromOneOpen();
+  reportMemory(state, measureChild(replay), "floor_");
 }
 
 #define WAKE_BENCHMARK(name)          \
@@ -217,15 +198,12 @@ void BM_ShieldActionOpenRaw(benchmark::State& state) {
       ->Arg(10)                       \
       ->Arg(1000)                     \
       ->Unit(benchmark::kMillisecond) \
-      ->UseRealTime()                 \
+      ->UseManualTime()               \
       ->Repetitions(5)                \
       ->ReportAggregatesOnly(true)
 WAKE_BENCHMARK(BM_MonitorScheduleStart);
-WAKE_BENCHMARK(BM_MonitorScheduleStartRaw);
 WAKE_BENCHMARK(BM_ShieldConfigTemporaryAccess);
-WAKE_BENCHMARK(BM_ShieldConfigTemporaryAccessRaw);
 WAKE_BENCHMARK(BM_ShieldActionOpen);
-WAKE_BENCHMARK(BM_ShieldActionOpenRaw);
 
 }  // namespace
 
@@ -233,27 +211,23 @@ int main(int argc, char** argv) {
   using namespace murvi::bench;
   return runWithGoals(argc, argv, [](const GoalReporter& r) {
     for (const char* n : {"10", "1000"}) {
-      const std::string monitor = std::string("BM_MonitorScheduleStart/") + n;
-      const std::string config = std::string("BM_ShieldConfigTemporaryAccess/") + n;
-      printRatioGoal(std::string("MurviDeviceMonitor schedule start, ") + n + " profiles",
-                     r.milliseconds(monitor), "the same statements in bare SQLite",
-                     r.milliseconds(std::string("BM_MonitorScheduleStartRaw/") + n), "ms", 1.25);
-      printRatioGoal(std::string("MurviShieldConfig temporary-access screen, ") + n + " profiles",
-                     r.milliseconds(config), "the same statements in bare SQLite",
-                     r.milliseconds(std::string("BM_ShieldConfigTemporaryAccessRaw/") + n), "ms",
-                     1.25);
-      printRatioGoal(std::string("MurviShieldAction open granted, ") + n + " profiles",
-                     r.milliseconds(std::string("BM_ShieldActionOpen/") + n),
-                     "the same statements in bare SQLite",
-                     r.milliseconds(std::string("BM_ShieldActionOpenRaw/") + n), "ms", 1.25);
+      const std::pair<const char*, const char*> wakes[] = {
+          {"BM_MonitorScheduleStart/", "MurviDeviceMonitor schedule start, "},
+          {"BM_ShieldConfigTemporaryAccess/", "MurviShieldConfig temporary-access screen, "},
+          {"BM_ShieldActionOpen/", "MurviShieldAction open granted, "}};
+      for (const auto& [benchmark, what] : wakes) {
+        const std::string name = benchmark + std::string(n);
+        printRatioGoal(what + std::string(n) + " profiles", r.milliseconds(name),
+                       "the same statements in bare SQLite", r.counter(name, "floor_ms"), "ms",
+                       1.25);
+      }
     }
     const std::string monitor = "BM_MonitorScheduleStart/1000";
-    const std::string raw = "BM_MonitorScheduleStartRaw/1000";
     printLimitGoal("MurviDeviceMonitor peak resident memory, 1000 profiles",
-                   r.counter(monitor, "peak_rss_kB"), "bare SQLite", r.counter(raw, "peak_rss_kB"),
-                   "kB", 6 * 1024);
+                   r.counter(monitor, "peak_rss_kB"), "bare SQLite",
+                   r.counter(monitor, "floor_peak_rss_kB"), "kB", 6 * 1024);
     printLimitGoal("MurviDeviceMonitor peak private dirty memory, 1000 profiles",
                    r.counter(monitor, "private_dirty_kB"), "bare SQLite",
-                   r.counter(raw, "private_dirty_kB"), "kB", 1024);
+                   r.counter(monitor, "floor_private_dirty_kB"), "kB", 1024);
   });
 }

@@ -1,7 +1,7 @@
 // One blocking screen as the system asks for it: a whole MurviShieldConfig process answering
 // for an app during a temporary-access session (the screen that reads the most: allowance,
-// profile snapshot, grants, theme, catalogue), beside its floor: the same SQLite statements
-// (recorded from one answer) run by a bare SQLite program. Each reports the child's peak
+// profile snapshot, grants, theme, catalogue), beside its floor, by turns: the same SQLite
+// statements (recorded from one answer) run by a bare SQLite program. Each reports the child's peak
 // resident memory. The goal (wall time at most 1.25 times the floor, under 6 MB resident) is
 // printed under the table, and beside it, as a figure only, the answer against a bare process
 // start (/bin/true), which the floor itself does not come near.
@@ -83,6 +83,7 @@ std::vector<std::string> shieldConfigCall() {
           R"({"data":"Y29tLmV4YW1wbGUuY2hhdHRlcmJveA=="})"};
 }
 
+// The answer beside its floor, by turns.
 void BM_ShieldConfigTemporaryAccessScreen(benchmark::State& state) {
   Device device;
   if (!device.ready) return state.SkipWithError("the device could not be prepared");
@@ -97,26 +98,15 @@ void BM_ShieldConfigTemporaryAccessScreen(benchmark::State& state) {
     state.SkipWithError("MurviShieldConfig did not answer with the temporary-access screen");
     return;
   }
-  for (auto _ : state) murvi::bench::runChild(call);
+  const auto replay = murvi::bench::recordedReplay(call);
+  if (murvi::bench::runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  murvi::bench::timeBesideFloor(state, call, replay);
   state.counters["peak_rss_kB"] = murvi::bench::measureChild(call).peakResidentKilobytes;
+  state.counters["floor_peak_rss_kB"] = murvi::bench::measureChild(replay).peakResidentKilobytes;
 }
 BENCHMARK(BM_ShieldConfigTemporaryAccessScreen)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-void BM_ShieldConfigTemporaryAccessScreenRaw(benchmark::State& state) {
-  Device device;
-  if (!device.ready) return state.SkipWithError("the device could not be prepared");
-  const auto replay = murvi::bench::recordedReplay(shieldConfigCall());
-  if (murvi::bench::runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  for (auto _ : state) murvi::bench::runChild(replay);
-  state.counters["peak_rss_kB"] = murvi::bench::measureChild(replay).peakResidentKilobytes;
-}
-BENCHMARK(BM_ShieldConfigTemporaryAccessScreenRaw)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
@@ -137,15 +127,14 @@ int main(int argc, char** argv) {
   using namespace murvi::bench;
   return runWithGoals(argc, argv, [](const GoalReporter& r) {
     const char* config = "BM_ShieldConfigTemporaryAccessScreen";
-    const char* raw = "BM_ShieldConfigTemporaryAccessScreenRaw";
     const char* bare = "BM_BareProcess";
     printRatioGoal("MurviShieldConfig answering for an app, wall time", r.milliseconds(config),
-                   "the same statements in bare SQLite", r.milliseconds(raw), "ms", 1.25);
+                   "the same statements in bare SQLite", r.counter(config, "floor_ms"), "ms", 1.25);
     printRatioFigure("MurviShieldConfig answering for an app, wall time", r.milliseconds(config),
                      "/bin/true", r.milliseconds(bare), "ms");
-    printRatioFigure("the same statements in bare SQLite, wall time", r.milliseconds(raw),
+    printRatioFigure("the same statements in bare SQLite, wall time", r.counter(config, "floor_ms"),
                      "/bin/true", r.milliseconds(bare), "ms");
     printLimitGoal("MurviShieldConfig peak resident memory", r.counter(config, "peak_rss_kB"),
-                   "bare SQLite", r.counter(raw, "peak_rss_kB"), "kB", 6 * 1024);
+                   "bare SQLite", r.counter(config, "floor_peak_rss_kB"), "kB", 6 * 1024);
   });
 }

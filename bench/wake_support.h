@@ -1,12 +1,13 @@
 #pragma once
 // What the benchmarks of the one-shot programs share: a profile of some weight as a user's are,
-// the monitor's command line, its memory as counters, and the timing of a start whose session
-// is ended, untimed, after each run.
+// the monitor's command line, memory as counters, and the timing of a program beside its floor.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,25 +60,53 @@ inline std::vector<std::string> recordedReplay(const std::vector<std::string>& c
   return {std::string(MURVI_BIN_DIR) + "/raw_sqlite_replay", record};
 }
 
-inline void reportMemory(benchmark::State& state, const ChildMemory& memory) {
-  state.counters["peak_rss_kB"] = memory.peakResidentKilobytes;
-  state.counters["private_dirty_kB"] = memory.peakPrivateDirtyKilobytes;
+// The memory counters of a program, and of its floor under the names "floor_peak_rss_kB" and
+// "floor_private_dirty_kB".
+inline void reportMemory(benchmark::State& state, const ChildMemory& memory,
+                         const std::string& prefix = "") {
+  state.counters[prefix + "peak_rss_kB"] = memory.peakResidentKilobytes;
+  state.counters[prefix + "private_dirty_kB"] = memory.peakPrivateDirtyKilobytes;
 }
 
-// Times `start` alone: each run begins a fresh session, since `end`, untimed, ends the one it
-// started, and the device's clock then moves a week on, to the same hour of the schedule's next
-// window on that weekday: the monitor starts a window's session only once, so a second start
-// in the same window would time the cheaper path that starts nothing.
-inline void timeStartsEndedUntimed(benchmark::State& state, const std::vector<std::string>& start,
-                                   const std::vector<std::string>& end) {
-  namespace foundation = platform::foundation;
+// Times `program` beside its `floor` by turns, one run of each per iteration, the first of the
+// two alternating: a change of load on the machine falls on both alike, where repetitions timed
+// one after the other each read the load of their own moment. The benchmark's time (manual) is
+// the program's; the counter "floor_ms" is the floor's, per run. `after`, untimed, follows every
+// run of either (a schedule's start is followed by the interval's end).
+inline void timeBesideFloor(benchmark::State& state, const std::vector<std::string>& program,
+                            const std::vector<std::string>& floor,
+                            const std::function<void()>& before = nullptr,
+                            const std::function<void()>& after = nullptr) {
+  const auto timed = [&](const std::vector<std::string>& call) {
+    if (before) before();
+    const auto start = std::chrono::steady_clock::now();
+    runChild(call);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (after) after();
+    return took.count();
+  };
+  double floorSeconds = 0;
+  bool programFirst = true;
   for (auto _ : state) {
-    runChild(start);
-    state.PauseTiming();
-    runChild(end);
-    foundation::Clock::freeze(foundation::Clock::now().addingTimeInterval(7 * 24 * 3600));
-    state.ResumeTiming();
+    if (programFirst) {
+      state.SetIterationTime(timed(program));
+      floorSeconds += timed(floor);
+    } else {
+      floorSeconds += timed(floor);
+      state.SetIterationTime(timed(program));
+    }
+    programFirst = !programFirst;
   }
+  state.counters["floor_ms"] =
+      benchmark::Counter(floorSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+// The device's clock a week on, to the same hour of the schedule's next window on that weekday:
+// the monitor starts a window's session only once, so a second start in the same window would
+// time the cheaper path that starts nothing.
+inline void nextWeek() {
+  namespace foundation = platform::foundation;
+  foundation::Clock::freeze(foundation::Clock::now().addingTimeInterval(7 * 24 * 3600));
 }
 
 }  // namespace murvi::bench

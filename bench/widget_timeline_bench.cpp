@@ -1,18 +1,19 @@
 // One timeline request as the system makes it: a whole MurviWidgetExtension process answering
 // for the small widget while a timed session of the shown profile runs (the request that reads
 // the most: running session, profile, a month of sessions, theme; five per-minute entries,
-// each drawn), beside a bare process start and beside its floor: the same SQLite statements
-// (recorded from one request) run by a bare SQLite program; each reports the child's peak
-// resident memory. The goal, printed under the table: the request at most 1.25 times its floor.
+// each drawn), beside its floor, by turns: the same SQLite statements (recorded from one request)
+// run by a bare SQLite program. Both report the child's peak resident memory. The goal, printed
+// under the table: the request at most 1.25 times its floor; beside it, as a figure only, the
+// request against a bare process start (/bin/true).
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "bench/wake_support.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -56,15 +57,20 @@ struct Device {
   }
 };
 
+std::vector<std::string> timelineCall() {
+  return {std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension",
+          "--device",
+          DeviceDirectory::current().string(),
+          "timeline",
+          "ProfileControlWidget",
+          "--family",
+          "systemSmall"};
+}
+
+// The request beside its floor, by turns.
 void BM_WidgetTimelineRequest(benchmark::State& state) {
   Device device;
-  const std::vector<std::string> call = {std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension",
-                                         "--device",
-                                         DeviceDirectory::current().string(),
-                                         "timeline",
-                                         "ProfileControlWidget",
-                                         "--family",
-                                         "systemSmall"};
+  const auto call = timelineCall();
   // The request measured is the one meant: the running profile's timeline with its minutes.
   const std::string answer = DeviceDirectory::file("answer.json").string();
   auto text = murvi::bench::runChild(call, answer) == 0 ? platform::foundation::readFile(answer)
@@ -74,12 +80,15 @@ void BM_WidgetTimelineRequest(benchmark::State& state) {
     state.SkipWithError("MurviWidgetExtension did not answer with the running profile's timeline");
     return;
   }
-  for (auto _ : state) murvi::bench::runChild(call);
+  const auto replay = murvi::bench::recordedReplay(call);
+  if (murvi::bench::runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  murvi::bench::timeBesideFloor(state, call, replay);
   state.counters["peak_rss_kB"] = murvi::bench::peakResidentKilobytes(call);
+  state.counters["floor_peak_rss_kB"] = murvi::bench::peakResidentKilobytes(replay);
 }
 BENCHMARK(BM_WidgetTimelineRequest)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
@@ -90,34 +99,16 @@ void BM_BareProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_BareProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The statements one request makes, recorded, then run by themselves.
-void BM_WidgetTimelineRequestRaw(benchmark::State& state) {
-  Device device;
-  const std::string record = DeviceDirectory::file("statements.txt").string();
-  setenv("MURVI_SQLITE_TRACE", record.c_str(), 1);
-  murvi::bench::runChild({std::string(MURVI_BIN_DIR) + "/MurviWidgetExtension", "--device",
-                          DeviceDirectory::current().string(), "timeline", "ProfileControlWidget",
-                          "--family", "systemSmall"});
-  unsetenv("MURVI_SQLITE_TRACE");
-  const std::vector<std::string> replay = {std::string(MURVI_BIN_DIR) + "/raw_sqlite_replay",
-                                           record};
-  if (murvi::bench::runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  for (auto _ : state) murvi::bench::runChild(replay);
-  state.counters["peak_rss_kB"] = murvi::bench::measureChild(replay).peakResidentKilobytes;
-}
-BENCHMARK(BM_WidgetTimelineRequestRaw)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace murvi::bench;
   return runWithGoals(argc, argv, [](const GoalReporter& r) {
-    printRatioGoal("MurviWidgetExtension timeline request, wall time",
-                   r.milliseconds("BM_WidgetTimelineRequest"), "the same statements in bare SQLite",
-                   r.milliseconds("BM_WidgetTimelineRequestRaw"), "ms", 1.25);
+    const char* request = "BM_WidgetTimelineRequest";
+    printRatioGoal("MurviWidgetExtension timeline request, wall time", r.milliseconds(request),
+                   "the same statements in bare SQLite", r.counter(request, "floor_ms"), "ms",
+                   1.25);
+    printRatioFigure("MurviWidgetExtension timeline request, wall time", r.milliseconds(request),
+                     "/bin/true", r.milliseconds("BM_BareProcess"), "ms");
   });
 }
