@@ -23,7 +23,6 @@ namespace {
 
 using murvi::bench::inChildProcess;
 using murvi::bench::measureChild;
-using murvi::bench::recordedReplay;
 using murvi::bench::reportMemory;
 using murvi::bench::runChild;
 using platform::foundation::Date;
@@ -65,28 +64,11 @@ struct Device {
   }
 };
 
-// A schedule's start beside its floor, by turns: each timed run is followed, untimed, by the
-// interval's end and a week on the clock, so that every start begins a session.
 void BM_MonitorScheduleStart(benchmark::State& state) {
   Device device;
   if (!device.ready) return state.SkipWithError("the device could not be prepared");
-  const auto start = device.monitor("intervalDidStart");
-  const auto end = device.monitor("intervalDidEnd");
-  const auto endAndNextWeek = [&] {
-    runChild(end);
-    murvi::bench::nextWeek();
-  };
-  const auto replay = recordedReplay(start);
-  endAndNextWeek();
-  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  endAndNextWeek();
-  murvi::bench::timeBesideFloor(state, start, replay, nullptr, endAndNextWeek);
-  if (runChild(start) != 0 || !Device::sessionRuns())
-    return state.SkipWithError("the monitor started no session");
-  runChild(end);
-  reportMemory(state, measureChild(start));
-  runChild(end);
-  reportMemory(state, measureChild(replay), "floor_");
+  murvi::bench::timeScheduleStartBesideFloor(state, device.monitor("intervalDidStart"),
+                                             device.monitor("intervalDidEnd"), Device::sessionRuns);
 }
 
 void BM_BareProcess(benchmark::State& state) {

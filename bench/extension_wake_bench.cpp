@@ -128,29 +128,13 @@ std::unique_ptr<Device> prepare(benchmark::State& state, bool temporaryAccess) {
   return nullptr;
 }
 
-// A schedule's start beside its floor, by turns: each timed run is followed, untimed, by the
-// interval's end and a week on the clock, so that every start begins a session.
 void BM_MonitorScheduleStart(benchmark::State& state) {
   auto device = prepare(state, false);
   if (!device) return;
-  const auto start = device->monitor("intervalDidStart");
-  const auto end = device->monitor("intervalDidEnd");
-  const auto endAndNextWeek = [&] {
-    runChild(end);
-    murvi::bench::nextWeek();
-  };
-  const auto replay = recordedReplay(start);
-  endAndNextWeek();
-  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
-  endAndNextWeek();
-  murvi::bench::timeBesideFloor(state, start, replay, nullptr, endAndNextWeek);
-  if (runChild(start) != 0 ||
-      !inChildProcess([] { return SharedData::activeScheduleSession().has_value(); }))
-    return state.SkipWithError("the monitor started no session");
-  runChild(end);
-  reportMemory(state, measureChild(start));
-  runChild(end);
-  reportMemory(state, measureChild(replay), "floor_");
+  murvi::bench::timeScheduleStartBesideFloor(
+      state, device->monitor("intervalDidStart"), device->monitor("intervalDidEnd"), [] {
+        return inChildProcess([] { return SharedData::activeScheduleSession().has_value(); });
+      });
 }
 
 // The answer beside its floor, by turns.

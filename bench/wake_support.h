@@ -109,4 +109,29 @@ inline void nextWeek() {
   foundation::Clock::freeze(foundation::Clock::now().addingTimeInterval(7 * 24 * 3600));
 }
 
+// A schedule's start by the monitor beside its floor, by turns: each timed run is followed,
+// untimed, by the interval's `end` and a week on the clock, so that every start begins a
+// session. Skipped where the replay fails or the last start began no session (`sessionRuns`
+// tells); the memory of both is reported after.
+inline void timeScheduleStartBesideFloor(benchmark::State& state,
+                                         const std::vector<std::string>& start,
+                                         const std::vector<std::string>& end,
+                                         const std::function<bool()>& sessionRuns) {
+  const auto endAndNextWeek = [&] {
+    runChild(end);
+    nextWeek();
+  };
+  const auto replay = recordedReplay(start);
+  endAndNextWeek();
+  if (runChild(replay) != 0) return state.SkipWithError("the replay failed");
+  endAndNextWeek();
+  timeBesideFloor(state, start, replay, nullptr, endAndNextWeek);
+  if (runChild(start) != 0 || !sessionRuns())
+    return state.SkipWithError("the monitor started no session");
+  runChild(end);
+  reportMemory(state, measureChild(start));
+  runChild(end);
+  reportMemory(state, measureChild(replay), "floor_");
+}
+
 }  // namespace murvi::bench

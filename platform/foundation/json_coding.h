@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "platform/foundation/data.h"
-#include "platform/foundation/json_reader.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/json_fwd.h"
+#include "platform/foundation/json_reader.h"
 
 namespace platform::foundation {
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/utf8_text.h"
+
 namespace platform::foundation::unicode {
 
 namespace {
@@ -32,24 +34,6 @@ bool isOtherMarkOrNumber(char32_t c) {
        {0xE0100, 0xE01EF}, {0x00B2, 0x00B3}, {0x00B9, 0x00B9}, {0x00BC, 0x00BE}, {0x2070, 0x2070},
        {0x2074, 0x2079},   {0x2080, 0x2089}, {0x2150, 0x215F}, {0x2460, 0x249B}, {0x24EA, 0x24FF},
        {0x2776, 0x2793},   {0x3248, 0x324F}, {0x3251, 0x325F}, {0x3280, 0x3289}, {0x32B1, 0x32BF}});
-}
-
-void append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 char32_t lower(char32_t c) {
@@ -249,15 +233,15 @@ std::string lowercased(std::string_view text) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const auto& p = points[i];
     if (!p.valid) {
-      append(out, 0xFFFD);
+      appendUtf8(out, 0xFFFD);
     } else if (p.value == 0x0130) {
       // A capital I with dot keeps its dot as a combining mark.
-      append(out, 'i');
-      append(out, 0x0307);
+      appendUtf8(out, 'i');
+      appendUtf8(out, 0x0307);
     } else if (p.value == 0x03A3 && casedAround(i, -1) && !casedAround(i, 1)) {
-      append(out, 0x03C2);  // a capital sigma ending a word becomes the final form
+      appendUtf8(out, 0x03C2);  // a capital sigma ending a word becomes the final form
     } else {
-      append(out, lower(p.value));
+      appendUtf8(out, lower(p.value));
     }
   }
   return out;

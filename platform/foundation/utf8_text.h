@@ -13,4 +13,7 @@ namespace platform::foundation {
 // handed back as it came, without a copy.
 std::string replacingInvalidUtf8(std::string bytes);
 
+// Appends the UTF-8 bytes of the code point `c` (at most U+10FFFF, not a surrogate).
+void appendUtf8(std::string& out, char32_t c);
+
 }  // namespace platform::foundation
