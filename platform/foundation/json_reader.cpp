@@ -72,16 +72,10 @@ class Reader {
 
   bool object(Json& out, int depth) {
     if (depth > kMaxDepth) return false;
-    ++at_;
     out = Json::object();
     auto& members = out.get_ref<Json::object_t&>();
-    skipSpace();
-    if (at_ < end_ && *at_ == '}') {
-      ++at_;
-      return true;
-    }
     std::string name;
-    for (;;) {
+    return items('}', [&] {
       if (at_ == end_ || *at_ != '"') return false;
       name.clear();
       if (!string(name)) return false;
@@ -89,34 +83,32 @@ class Reader {
       if (at_ == end_ || *at_ != ':') return false;
       ++at_;
       skipSpace();
-      if (!value(members[name], depth)) return false;
-      skipSpace();
-      if (at_ == end_) return false;
-      if (*at_ == '}') {
-        ++at_;
-        return true;
-      }
-      if (*at_ != ',') return false;
-      ++at_;
-      skipSpace();
-    }
+      return value(members[name], depth);
+    });
   }
 
   bool array(Json& out, int depth) {
     if (depth > kMaxDepth) return false;
-    ++at_;
     out = Json::array();
-    auto& items = out.get_ref<Json::array_t&>();
+    auto& elements = out.get_ref<Json::array_t&>();
+    return items(']', [&] { return value(elements.emplace_back(), depth); });
+  }
+
+  // The comma-separated items of an object or array up to `close`, `at_` on its opening
+  // bracket; `item` reads one, starting on its first character.
+  template <class Item>
+  bool items(char close, Item&& item) {
+    ++at_;
     skipSpace();
-    if (at_ < end_ && *at_ == ']') {
+    if (at_ < end_ && *at_ == close) {
       ++at_;
       return true;
     }
     for (;;) {
-      if (!value(items.emplace_back(), depth)) return false;
+      if (!item()) return false;
       skipSpace();
       if (at_ == end_) return false;
-      if (*at_ == ']') {
+      if (*at_ == close) {
         ++at_;
         return true;
       }
