@@ -1,5 +1,8 @@
 #include "core/enforcement/schedule_timer_activity.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/enforcement/overdue_state_catch_up.h"
 #include "core/enforcement/session_lifecycle_hooks.h"
 #include "core/enforcement/soft_unblock_grant_timer_activity.h"
@@ -66,14 +69,29 @@ std::optional<ScheduleWindow> windowStartedBy(const BlockedProfileSchedule& sche
   return found;
 }
 
-// The window an end reported now closes: the latest to have ended.
-std::optional<ScheduleWindow> windowEndedBy(const BlockedProfileSchedule& schedule, Date now,
-                                            const Calendar& calendar) {
-  std::optional<ScheduleWindow> found;
-  for (const auto& w : recentScheduleWindows(schedule, now, calendar)) {
-    if (w.interval.end() <= now && (!found || w.interval.end() >= found->interval.end())) found = w;
+// How far back a late end is looked for: a session runs on through the schedule's days off,
+// and the windows of a year are few enough to walk.
+constexpr int kDaysSearchedForAnEnd = 400;
+
+// The windows that ended from `since` (a session's start) to `now`, earliest first. An end
+// reported late can come after the clock has passed whole windows since, which the device
+// never reports: the session's own end is still the first of them.
+std::vector<ScheduleWindow> windowsEndedSince(const BlockedProfileSchedule& schedule, Date since,
+                                              Date now, const Calendar& calendar) {
+  std::vector<ScheduleWindow> windows;
+  if (now < since) return windows;
+  const auto daily = schedule.deviceActivitySchedule();
+  // From the day before the start, whose window may run past midnight into it.
+  const Date first = calendar.startOfDay(since, -1);
+  const double span = calendar.startOfDay(now).timeIntervalSince(first) / 86400;
+  const int days = std::min(static_cast<int>(std::lround(span)) + 1, kDaysSearchedForAnEnd);
+  for (const Date day : calendar.startsOfDays(first, days)) {
+    auto interval = daily.window(day, calendar);
+    if (!interval || !(interval->duration > 0)) continue;
+    if (interval->end() < since || now < interval->end()) continue;
+    windows.push_back({day, *interval});
   }
-  return found;
+  return windows;
 }
 
 // The start of the window whose session the schedule last started for a profile. The phone
@@ -229,17 +247,28 @@ void ScheduleTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {
   auto end = now;
   if (profile.schedule) {
     const auto calendar = Calendar::current();
-    const auto window = windowEndedBy(*profile.schedule, now, calendar);
-    if (window && !profile.schedule->isActiveDay(window->day, calendar)) {
+    const auto ended = windowsEndedSince(*profile.schedule, running->startTime, now, calendar);
+    const auto window = std::find_if(ended.begin(), ended.end(), [&](const ScheduleWindow& w) {
+      return profile.schedule->isActiveDay(w.day, calendar);
+    });
+    if (ended.empty()) {
+      // Reported late, for a window that closed before the session began.
+      log().info(format(
+          "Stop schedule timer activity for %s, no window has ended since the active session "
+          "began, continuing active session",
+          pid));
+      return;
+    }
+    if (window == ended.end()) {
       log().info(format(
           "Stop schedule timer activity for %s, schedule is not scheduled for the day this window "
           "began, continuing active session",
           pid));
       return;
     }
-    // The session ends with the window this report closes, however late the report comes, and
-    // so does one the user started by hand before the window began.
-    if (window && window->interval.end() < end) end = window->interval.end();
+    // The session ends with the first window to close after it began, however late the report
+    // comes, and so does one the user started by hand before the window began.
+    if (window->interval.end() < end) end = window->interval.end();
   }
   endSession(profile, *running, end);
 }

@@ -455,9 +455,14 @@ class FaultInjection : public ::testing::Test {
     if (timed) {
       const int minutes = 15 + pick(4) * 10;
       parameters["durationInMinutes"] = std::to_string(minutes);
-      timedStart_ =
-          TimedStart{parameters["profile"], foundation::Clock::now().timeIntervalSinceReferenceDate,
-                     static_cast<double>(minutes)};
+      // The program refuses a start while a session runs: the timer this one asks for is no
+      // session's, and must not replace the timer of a start earlier in the cycle.
+      auto container = openModelContainer();
+      if (!BlockedProfileSession::mostRecentActiveSession(container->mainContext())) {
+        timedStart_ = TimedStart{parameters["profile"],
+                                 foundation::Clock::now().timeIntervalSinceReferenceDate,
+                                 static_cast<double>(minutes)};
+      }
     }
     intent("StartProfileIntent", std::move(parameters));
   }
@@ -770,8 +775,10 @@ class FaultInjection : public ::testing::Test {
       if (auto timer = timerEnds_.find(s.id());
           timer != timerEnds_.end() && s.endTime() && seconds(*s.endTime()) > timer->second) {
         ++figures_.pastTheirEnd;
-        ADD_FAILURE() << "session " << s.id() << " is recorded "
-                      << seconds(*s.endTime()) - timer->second << " s past its timer's end";
+        ADD_FAILURE() << "session " << describe(s, now) << " is recorded "
+                      << seconds(*s.endTime()) - timer->second << " s past its timer's end, at "
+                      << timer->second - seconds(kRunStart) << " s (cycle " << figures_.cycles
+                      << ")";
       }
       if (!s.isScheduleSession()) continue;
       // Its window, from the schedule's literal times.
@@ -786,7 +793,7 @@ class FaultInjection : public ::testing::Test {
       if (start < windowStart || (start != windowStart && !tookOver) ||
           (s.endTime() && seconds(*s.endTime()) > windowEnd)) {
         ++figures_.offTheirWindow;
-        ADD_FAILURE() << "the schedule session " << s.id() << " is recorded from "
+        ADD_FAILURE() << "the schedule session " << describe(s, now) << " is recorded from "
                       << start - windowStart << " s to "
                       << (s.endTime() ? seconds(*s.endTime()) - windowStart : -1)
                       << " s after the start of its window, which lasts " << kWindowLength << " s";

@@ -229,9 +229,23 @@ TEST_F(Handlers, ScheduleEndBranches) {
       {"started by hand on a schedule day", localDate(2024, 3, 5, 17, 0),
        [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); }, nullptr},
       {"started by hand on a day the schedule does not run", localDate(2024, 3, 6, 17, 0),
-       [](Handlers& t) { SharedData::setActiveScheduleSession(t.session(t.p_)); },
+       [](Handlers& t) {
+         auto onWednesday = t.session(t.p_);
+         onWednesday.startTime = localDate(2024, 3, 6, 8, 0);
+         SharedData::setActiveScheduleSession(onWednesday);
+       },
        "Stop schedule timer activity for %s, schedule is not scheduled for the day this window "
        "began, "
+       "continuing active session"},
+      // Never at or before its own start: the end reported is an earlier session's.
+      {"started by hand after the window closed, its end reported late",
+       localDate(2024, 3, 5, 17, 30),
+       [](Handlers& t) {
+         auto afterTheWindow = t.session(t.p_);
+         afterTheWindow.startTime = localDate(2024, 3, 5, 17, 10);
+         SharedData::setActiveScheduleSession(afterTheWindow);
+       },
+       "Stop schedule timer activity for %s, no window has ended since the active session began, "
        "continuing active session"},
   };
   for (const auto& c : cases) {
@@ -272,6 +286,11 @@ TEST_F(Handlers, ScheduleEndRecordsAHandStartedSessionUntilTheWindowsEnd) {
        utc(2024, 3, 5, 16)},
       {"inside the window, reported 40 minutes late", 9, 17, utc(2024, 3, 5, 10),
        utc(2024, 3, 5, 16, 40), utc(2024, 3, 5, 16)},
+      // The clock went on past the next Tuesday's whole window, which the device never reports.
+      {"inside the window, reported after the next week's window", 9, 17, utc(2024, 3, 5, 10),
+       utc(2024, 3, 12, 16, 30), utc(2024, 3, 5, 16)},
+      {"a day off before a window past midnight, reported a week late", 22, 6, utc(2024, 3, 4, 12),
+       utc(2024, 3, 13, 6), utc(2024, 3, 6, 5)},
   };
   for (const auto& c : cases) {
     SetUp();
