@@ -1,6 +1,8 @@
 #include "core/model/blocked_profile_session.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "core/model/model_hooks.h"
 #include "core/model/persisted_value.h"
@@ -11,6 +13,44 @@
 #include "platform/foundation/uuid.h"
 
 namespace murvi {
+
+namespace {
+// The ends this program recorded in the app group, each waiting for its context's next save:
+// once the store holds an end, its record there has done its work. Any save of a context
+// writes every change it holds.
+class EndsAwaitingSave {
+ public:
+  static EndsAwaitingSave& shared() {
+    static EndsAwaitingSave pending;
+    return pending;
+  }
+
+  void add(const platform::data::ModelContext& context, std::string sessionId) {
+    std::lock_guard lock(mutex_);
+    ends_[context.serial()].push_back(std::move(sessionId));
+  }
+
+ private:
+  EndsAwaitingSave()
+      : connection_(platform::data::ModelContext::observeDidSave(
+            [this](const platform::data::DidSaveNotification& n) {
+              if (!n.context) return;
+              std::vector<std::string> saved;
+              {
+                std::lock_guard lock(mutex_);
+                auto found = ends_.find(n.context->serial());
+                if (found == ends_.end()) return;
+                saved = std::move(found->second);
+                ends_.erase(found);
+              }
+              for (const auto& id : saved) SharedData::forgetCompletedSession(id);
+            })) {}
+
+  std::mutex mutex_;
+  std::map<std::uint64_t, std::vector<std::string>> ends_;
+  platform::data::Connection connection_;
+};
+}  // namespace
 
 using platform::data::AttributeType;
 using platform::data::EntityDescription;
@@ -256,14 +296,14 @@ void BlockedProfileSession::endSession() {
     ended({profileSnapshot.blockingStrategyId, profileSnapshot.strategyData, sessionSnapshot.id,
            profileSnapshot.id, sessionSnapshot.startTime});
   }
-  auto result = SharedData::updateActiveScheduleSession(
-      id(), [&](SharedData::SessionSnapshot& s) { s.endTime = end; });
+  // Recorded in the app group as an extension records an end, in one step: a program ended
+  // before its store is saved finds the end there when it starts again and imports it, rather
+  // than putting the session back. A running session that another program recorded since (a
+  // schedule start not yet imported) is not this session's to end.
+  const auto* context = modelContext();
+  if (SharedData::endActiveSession(id(), end) && context)
+    EndsAwaitingSave::shared().add(*context, id());
   setEndTime(end);
-  // A running session that another program recorded since (a schedule start not yet imported)
-  // is not this session's to clear.
-  if (result != SharedData::UpdateResult::otherSession) {
-    SharedData::setActiveScheduleSession(std::nullopt);
-  }
 }
 
 // --- Store operations ---

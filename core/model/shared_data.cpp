@@ -285,16 +285,35 @@ void SharedData::clearActiveBreak(const std::string& sessionId) {
   });
 }
 
-void SharedData::endActiveSession(const std::string& sessionId, std::optional<Date> at) {
-  suite().transaction([&] {
+bool SharedData::endActiveSession(const std::string& sessionId, std::optional<Date> at) {
+  return suite().transaction([&] {
     auto session = activeScheduleSession();
-    if (!session || session->id != sessionId) return;
+    if (!session || session->id != sessionId) return false;
     Date end = foundation::Clock::now();
     if (at && *at < end) end = *at;
     if (end < session->startTime) end = session->startTime;
     session->endTime = end;
     appendCompletedSession(*session);
     setActiveScheduleSession(std::nullopt);
+    return true;
+  });
+}
+
+void SharedData::forgetCompletedSession(const std::string& sessionId) {
+  using Sessions = std::vector<SessionSnapshot>;
+  suite().transaction([&] {
+    for (const char* key : {kCompletedScheduleSessionsKey, kRecentCompletedScheduleSessionsKey}) {
+      auto sessions = read<Sessions>(key);
+      if (!sessions) continue;
+      const auto before = sessions->size();
+      std::erase_if(*sessions, [&](const SessionSnapshot& s) { return s.id == sessionId; });
+      if (sessions->size() == before) continue;
+      if (sessions->empty()) {
+        suite().removeObject(key);
+      } else {
+        write(key, *sessions);
+      }
+    }
   });
 }
 

@@ -143,9 +143,13 @@ class SharedData {
   static void clearActiveBreak(const std::string& sessionId);
   // Ends the running session now, appends it to the completed list and stores no session.
   // A session whose end was set by the clock (a timer, a schedule window) and is noticed late
-  // ends at `at` instead, never before its start.
-  static void endActiveSession(const std::string& sessionId,
+  // ends at `at` instead, never before its start. Whether it ended it (false when another
+  // session, or none, is stored).
+  static bool endActiveSession(const std::string& sessionId,
                                std::optional<platform::foundation::Date> at = std::nullopt);
+  // Takes a session's end out of the completed list (both keys) in one step, once the store
+  // holds it; a key left empty is removed.
+  static void forgetCompletedSession(const std::string& sessionId);
 };
 
 void to_json(platform::foundation::Json& j, const SharedData::ProfileSnapshot& s);

@@ -25,6 +25,20 @@ void EmergencyUnblockSettings::setEmergencyUnblocksRemaining(std::int64_t value)
   objectWillChange();
   UserDefaults::standard().set(kEmergencyUnblocksRemainingKey, DefaultsValue(value));
 }
+void EmergencyUnblockSettings::spendOn(const std::string& sessionId) {
+  objectWillChange();
+  auto& defaults = UserDefaults::standard();
+  defaults.transaction([&] {
+    defaults.set(kEmergencyUnblocksRemainingKey, DefaultsValue(emergencyUnblocksRemaining() - 1));
+    defaults.set(kEmergencyUnblockStopOwedKey, DefaultsValue(sessionId));
+  });
+}
+std::optional<std::string> EmergencyUnblockSettings::stopOwed() const {
+  return UserDefaults::standard().string(kEmergencyUnblockStopOwedKey);
+}
+void EmergencyUnblockSettings::clearStopOwed() {
+  UserDefaults::standard().removeObject(kEmergencyUnblockStopOwedKey);
+}
 std::int64_t EmergencyUnblockSettings::emergencyUnblocksResetPeriodInWeeks() const {
   return integerOr(kEmergencyUnblocksResetPeriodKey, kDefaultResetPeriodInWeeks);
 }

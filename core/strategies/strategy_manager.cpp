@@ -320,6 +320,7 @@ void StrategyManager::loadActiveSession(ModelContext& context) {
   // What the monitor was ended before completing is brought to the clock before it is shown.
   attempt([] { OverdueStateCatchUp::run(); });
   attempt([&] { syncSnapshotsToSessions(context); });
+  attempt([&] { finishOwedEmergencyStop(context); });
   attempt([&] { activeSession = BlockedProfileSession::mostRecentActiveSession(context); });
   auto session = activeSession.get();
   auto profile = session ? session->blockedProfile() : nullptr;

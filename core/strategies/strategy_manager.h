@@ -161,6 +161,10 @@ class StrategyManager : public platform::foundation::Observable {
   static void stopActivitiesWithPrefix(const std::string& prefix);
   // The running session after importing what the extensions recorded.
   BlockedProfileSession::Ptr importAndFindRunning(ModelContext& context);
+  // The stop an emergency unblock pays for, once it has been spent.
+  void stopForEmergencyUnblock(ModelContext& context, const BlockedProfileSession::Ptr& running);
+  // Makes the stop of an unblock spent by a program ended before recording it.
+  void finishOwedEmergencyStop(ModelContext& context);
   // The stored profile, or none with the lookup's error text published.
   BlockedProfiles::Ptr findProfileForBackground(const UUID& profileId, ModelContext& context);
 

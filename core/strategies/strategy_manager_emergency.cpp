@@ -20,16 +20,36 @@ void StrategyManager::useEmergencyUnblock(ModelContext& context) {
   if (emergencyUnblocks_.emergencyUnblocksRemaining() <= 0) return;
   auto running = importAndFindRunning(context);
   if (!running) return;
-  // Spent before the stop is written: the program can be ended between the two, and a session
-  // ended with the count kept would be an unblock for free.
-  emergencyUnblocks_.setEmergencyUnblocksRemaining(emergencyUnblocks_.emergencyUnblocksRemaining() -
-                                                   1);
+  // Spent before the stop is written: a session ended with the count kept would be an unblock
+  // for free. The program can be ended between the two; the session spent on is kept with the
+  // count, and its stop is made when the program starts again.
+  emergencyUnblocks_.spendOn(running->id());
+  stopForEmergencyUnblock(context, running);
+}
+
+void StrategyManager::stopForEmergencyUnblock(ModelContext& context,
+                                              const BlockedProfileSession::Ptr& running) {
   auto strategy = getStrategyFromId("ManualBlockingStrategy");
   wire(*strategy, context);
   strategy->stopBlocking(context, running);
+  // The end is recorded in the app group by now, whether or not the store took it.
+  emergencyUnblocks_.clearStopOwed();
   if (liveActivityManager_) liveActivityManager_->endActivity();
   invalidateTimer();
   reloadProfileControlWidget();
+}
+
+void StrategyManager::finishOwedEmergencyStop(ModelContext& context) {
+  auto owed = emergencyUnblocks_.stopOwed();
+  if (!owed) return;
+  auto running = BlockedProfileSession::mostRecentActiveSession(context);
+  if (running && running->id() == *owed) {
+    platform::foundation::printLine("Ending the session an emergency unblock was spent on");
+    stopForEmergencyUnblock(context, running);
+    return;
+  }
+  // That session ended meanwhile (its stop was recorded, or its timer or window ran out).
+  emergencyUnblocks_.clearStopOwed();
 }
 
 void StrategyManager::scheduleReminder(const BlockedProfiles& profile) {

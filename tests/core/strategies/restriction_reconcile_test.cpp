@@ -25,6 +25,41 @@ TEST_F(RestrictionReconcileTest, RestrictionsLeftByAStopThatWasCutShortAreLifted
   EXPECT_EQ(manager.activeSession.get(), nullptr);
 }
 
+// The stop recorded the session's end in the app group, then the program was killed before its
+// store took the end: started again, it keeps the stop rather than putting the session back.
+TEST_F(RestrictionReconcileTest, AStopCutShortBeforeTheStoreTookItStaysAStop) {
+  auto profile = manualProfile();
+  auto session = startManual(profile);
+  context().save();
+  const auto id = session->id();
+  session->endSession();
+  // The program started again reads the store as the killed one left it.
+  auto relaunchedStore = openModelContainer();
+  auto& relaunchedContext = relaunchedStore->mainContext();
+  ASSERT_NE(BlockedProfileSession::mostRecentActiveSession(relaunchedContext), nullptr);
+
+  StrategyManager relaunched;
+  relaunched.loadActiveSession(relaunchedContext);
+
+  EXPECT_EQ(relaunched.activeSession.get(), nullptr);
+  EXPECT_EQ(BlockedProfileSession::mostRecentActiveSession(relaunchedContext), nullptr);
+  EXPECT_FALSE(restrictionsApplied());
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  auto stored = BlockedProfileSession::findSession(id, relaunchedContext);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->endTime());
+  EXPECT_TRUE(SharedData::completedScheduleSessions().empty()) << "the import took the end";
+}
+
+// A stop the store took leaves nothing behind in the app group for the next import.
+TEST_F(RestrictionReconcileTest, AStopTheStoreTookLeavesNoEndToImport) {
+  auto session = startManual(manualProfile());
+  session->endSession();
+  ASSERT_EQ(SharedData::completedScheduleSessions().size(), 1u);
+  context().save();
+  EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+}
+
 TEST_F(RestrictionReconcileTest, ARunningSessionGetsItsRestrictionsAndItsRecordBack) {
   auto profile = manualProfile();
   auto session = startManual(profile);

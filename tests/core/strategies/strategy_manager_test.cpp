@@ -764,9 +764,12 @@ TEST_F(StrategyManagerTest, AnEmergencyUnblockIsSpentBeforeTheSessionsEndIsSaved
   ASSERT_NE(session, nullptr);
   manager.emergencyUnblocks().setEmergencyUnblocksRemaining(2);
   std::optional<std::int64_t> countWhenTheEndWasSaved;
+  std::optional<std::string> owedWhenTheEndWasSaved;
   auto saves = platform::data::ModelContext::observeDidSave([&](const auto&) {
-    if (session->endTime() && !countWhenTheEndWasSaved)
+    if (session->endTime() && !countWhenTheEndWasSaved) {
       countWhenTheEndWasSaved = manager.emergencyUnblocks().emergencyUnblocksRemaining();
+      owedWhenTheEndWasSaved = manager.emergencyUnblocks().stopOwed();
+    }
   });
 
   manager.useEmergencyUnblock(context());
@@ -774,8 +777,39 @@ TEST_F(StrategyManagerTest, AnEmergencyUnblockIsSpentBeforeTheSessionsEndIsSaved
 
   ASSERT_TRUE(countWhenTheEndWasSaved) << "the stop saves the session's end";
   EXPECT_EQ(*countWhenTheEndWasSaved, 1);
+  EXPECT_EQ(owedWhenTheEndWasSaved, session->id()) << "kept with the count it was spent from";
   EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 1);
+  EXPECT_EQ(manager.emergencyUnblocks().stopOwed(), std::nullopt) << "the stop is recorded";
   EXPECT_TRUE(runningSessions().empty());
+}
+
+// The program was ended after the tap spent the unblock, before the stop was recorded anywhere:
+// started again, it makes the stop that was paid for, without spending a second unblock.
+TEST_F(StrategyManagerTest, AnEmergencyUnblockCutShortEndsItsSessionWhenTheProgramStartsAgain) {
+  auto session = startManual(manualProfile());
+  ASSERT_NE(session, nullptr);
+  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(2);
+  manager.emergencyUnblocks().spendOn(session->id());
+  ASSERT_TRUE(restrictionsApplied());
+
+  StrategyManager relaunched;
+  relaunched.loadActiveSession(context());
+  drain();
+
+  EXPECT_TRUE(runningSessions().empty());
+  EXPECT_EQ(relaunched.activeSession.get(), nullptr);
+  EXPECT_FALSE(restrictionsApplied());
+  EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  EXPECT_EQ(relaunched.emergencyUnblocks().emergencyUnblocksRemaining(), 1);
+  EXPECT_EQ(relaunched.emergencyUnblocks().stopOwed(), std::nullopt);
+
+  // A session started since is not the one paid for.
+  auto next = startManual(manualProfile("Evening"));
+  ASSERT_NE(next, nullptr);
+  relaunched.emergencyUnblocks().spendOn(session->id());
+  relaunched.loadActiveSession(context());
+  EXPECT_EQ(runningSessions().size(), 1u);
+  EXPECT_EQ(relaunched.emergencyUnblocks().stopOwed(), std::nullopt);
 }
 
 TEST_F(StrategyManagerTest, EmergencyUnblockNeedsAPositiveCounterAndARunningSession) {
