@@ -164,8 +164,13 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   }
 
   // A report that comes late still starts the session when the window began, and the session
-  // it takes over from ends there; one begun after that ran until now.
+  // it takes over from ends there; one begun after that ran until now, and one that ended
+  // inside the window meanwhile ran until its end.
   Date startedAt = windowStart;
+  if (auto lastEnd = SharedData::lastSessionEnd();
+      !running && lastEnd && startedAt < *lastEnd && !(now < *lastEnd)) {
+    startedAt = *lastEnd;
+  }
   if (running) {
     log().info(format(
         "Start schedule timer activity for %s, existing session profile does not match device "

@@ -295,9 +295,12 @@ bool SharedData::endActiveSession(const std::string& sessionId, std::optional<Da
     session->endTime = end;
     appendCompletedSession(*session);
     setActiveScheduleSession(std::nullopt);
+    suite().set(kLastSessionEndKey, end);
     return true;
   });
 }
+
+std::optional<Date> SharedData::lastSessionEnd() { return suite().date(kLastSessionEndKey); }
 
 void SharedData::forgetCompletedSession(const std::string& sessionId) {
   using Sessions = std::vector<SessionSnapshot>;

@@ -86,6 +86,9 @@ class SharedData {
   static constexpr const char* kProfileSnapshotsKey = "profileSnapshots";
   static constexpr const char* kActiveScheduleSessionKey = "activeScheduleSession";
   static constexpr const char* kCompletedScheduleSessionsKey = "completedScheduleSessions";
+  // When the last session ended, by any program: a schedule start reported late begins its
+  // session no earlier, so that it does not run over a session ended inside its window.
+  static constexpr const char* kLastSessionEndKey = "lastSessionEnd";
   // The newest completed sessions, after those of the key above. An interval's end adds its
   // session here, a short value, instead of rewriting the whole list; once this value passes
   // kRecentCompletedSessionsBytes it is moved onto the end of the whole list in one step. A
@@ -147,6 +150,8 @@ class SharedData {
   // session, or none, is stored).
   static bool endActiveSession(const std::string& sessionId,
                                std::optional<platform::foundation::Date> at = std::nullopt);
+  // The end that endActiveSession last recorded; none before the first.
+  static std::optional<platform::foundation::Date> lastSessionEnd();
   // Takes a session's end out of the completed list (both keys) in one step, once the store
   // holds it; a key left empty is removed.
   static void forgetCompletedSession(const std::string& sessionId);

@@ -232,8 +232,6 @@ class FaultInjection : public ::testing::Test {
   std::optional<TimedStart> timedStart_;
   std::map<std::string, double> timerEnds_;  // session id -> its timer's end
   int faultCyclesLeft_ = 0;
-  std::set<double> hungWindowStarts_;  // windows whose start a hanging monitor owed
-  std::set<std::string> overlapsAfterHungStarts_;
 
   // The emergency unblock of this cycle: the session it was meant to end and the unblocks left
   // when it was tapped.
@@ -633,13 +631,6 @@ class FaultInjection : public ::testing::Test {
     // session wait for it. Everything that ends is the program's to catch up.
     const auto owed = nextBoundary();
     const bool startsWait = monitor_.fault() != MonitorFault::none && owed && !(now < *owed);
-    if (monitor_.fault() == MonitorFault::hangs) {
-      for (const auto& a : screentime::DeviceActivityRegistry::all()) {
-        if (!a.occurrence || a.startDelivered || now < a.occurrence->start) continue;
-        const double start = a.occurrence->start.timeIntervalSinceReferenceDate;
-        if (start == windowStartOn(a.occurrence->start)) hungWindowStarts_.insert(start);
-      }
-    }
     screentime::ManagedSettingsStore store({AppBlockerUtil::kStoreName});
     bool shielded = store.shield.applications.get().has_value();
     if (!current && shielded) {
@@ -760,17 +751,9 @@ class FaultInjection : public ::testing::Test {
                       << " s before it starts";
       }
       if (i + 1 < sessions.size() && endOf(s) > seconds(sessions[i + 1]->startTime())) {
-        const auto& later = *sessions[i + 1];
-        // FIXME: a window whose start the monitor could not report records its session from
-        // the window's start, also over a session the user ended inside the window meanwhile:
-        // the monitor never sees sessions the program ended. Counted, not failed.
-        if (later.isScheduleSession() && hungWindowStarts_.count(seconds(later.startTime()))) {
-          overlapsAfterHungStarts_.insert(s.id() + later.id());
-        } else {
-          ++figures_.overlapping;
-          ADD_FAILURE() << "session " << describe(s, now) << " runs into session "
-                        << describe(later, now);
-        }
+        ++figures_.overlapping;
+        ADD_FAILURE() << "session " << describe(s, now) << " runs into session "
+                      << describe(*sessions[i + 1], now);
       }
       if (auto timer = timerEnds_.find(s.id());
           timer != timerEnds_.end() && s.endTime() && seconds(*s.endTime()) > timer->second) {
@@ -785,10 +768,16 @@ class FaultInjection : public ::testing::Test {
       const double windowStart = windowStartOn(s.startTime());
       const double windowEnd = windowStart + kWindowLength;
       ++startsOfWindow[windowStart];
-      bool tookOver = false;  // from a session begun inside the window before it was reported
-      for (std::size_t j = 0; j < i; ++j) {
+      // It took over from a session begun inside the window before the start was reported, or
+      // began where a session that ran inside the window meanwhile ended.
+      bool tookOver = false;
+      for (std::size_t j = 0; j < sessions.size(); ++j) {
+        if (j == i) continue;  // sessions of no length at one moment sort either way
         const double other = seconds(sessions[j]->startTime());
         if (other > windowStart && other <= start) tookOver = true;
+        const auto otherEnd = sessions[j]->endTime();
+        if (otherEnd && seconds(*otherEnd) > windowStart && seconds(*otherEnd) == start)
+          tookOver = true;
       }
       if (start < windowStart || (start != windowStart && !tookOver) ||
           (s.endTime() && seconds(*s.endTime()) > windowEnd)) {
@@ -844,15 +833,12 @@ TEST_F(FaultInjection, KillsAtRandomPointsLeaveTheDeviceWhole) {
       "reported again=%d clock jumps=%d (boundaries in them %d) timed sessions=%d schedule "
       "sessions=%d ended before their start=%d overlapping=%d past their timer=%d off their "
       "window=%d window started twice=%d emergency unblocks=%d (murvi killed during %d, sessions "
-      "ended %d) free unblocks=%d; sessions ended inside a window the hanging monitor started "
-      "late, "
-      "overlapped by its session=%zu\n",
+      "ended %d) free unblocks=%d\n",
       hungMonitors_.load(), figures_.monitorsKilledAfterWrites, figures_.reportedAgain,
       figures_.jumps, figures_.boundariesInJumps, figures_.timedSessions, figures_.scheduleSessions,
       figures_.endedBeforeStart, figures_.overlapping, figures_.pastTheirEnd,
       figures_.offTheirWindow, figures_.windowStartedTwice, figures_.emergencyUnblocks,
-      figures_.killsInEmergencyUnblocks, figures_.endedByUnblocks, figures_.freeUnblocks,
-      overlapsAfterHungStarts_.size());
+      figures_.killsInEmergencyUnblocks, figures_.endedByUnblocks, figures_.freeUnblocks);
   EXPECT_EQ(figures_.cycles, cycles);
 }
 

@@ -385,6 +385,7 @@ TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
     const char* name;
     std::optional<Date> otherStarted;  // Q's 30-minute timer session, when one runs
     Date expectedOtherEnd, expectedStart;
+    std::optional<Date> lastEnded = std::nullopt;  // when a session Q ran by hand was ended
   };
   using test::utc;  // Berlin is UTC+1 in March
   const std::vector<Case> cases = {
@@ -395,6 +396,11 @@ TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
        utc(2024, 3, 5, 8)},
       {"a timer session from 11:45", utc(2024, 3, 5, 10, 45), utc(2024, 3, 5, 11),
        utc(2024, 3, 5, 11)},
+      // Never over a session that ran inside the window before the start was reported.
+      {"a session ended at 09:40", std::nullopt, Date(), utc(2024, 3, 5, 8, 40),
+       utc(2024, 3, 5, 8, 40)},
+      {"a session ended at 08:30", std::nullopt, Date(), utc(2024, 3, 5, 8),
+       utc(2024, 3, 5, 7, 30)},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -402,6 +408,13 @@ TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
     q_.strategyData = platform::foundation::encodeToData(StrategyTimerData{30, false});
     saveProfile();
     SharedData::setActiveScheduleSession(std::nullopt);
+    if (c.lastEnded) {
+      auto byHand = session(q_, "Q-HAND");
+      byHand.startTime = utc(2024, 3, 5, 7);
+      SharedData::setActiveScheduleSession(byHand);
+      Clock::set(*c.lastEnded);
+      SharedData::endActiveSession(byHand.id);
+    }
     SharedData::setCompletedScheduleSessions({});
     if (c.otherStarted) {
       auto timer = session(q_, "Q-TIMER");

@@ -1,6 +1,7 @@
 // One strategy of each family on a whole temporary device: the app group, the model store, the
 // named restriction store and the activity registry. Starting and then stopping a session
-// leaves the device as it was before the start, apart from the ended session kept as history.
+// leaves the device as it was before the start, apart from the ended session kept as history
+// and the app group's note of when the last session ended.
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,18 @@ class RealStores : public StrategyTest {
     ASSERT_TRUE(isMonitored(DeviceActivityCenterUtil::scheduleActivityName(other->id())));
   }
 
-  // The store keeps the one ended session, saved, and nothing else changed.
+  // The store keeps the one ended session, saved, the app group notes its end, and nothing
+  // else changed.
   void expectAsBefore(const std::string& tag) {
-    EXPECT_EQ(deviceState(), before);
+    auto after = deviceState();
+    EXPECT_EQ(after.erase(std::string("group:") + SharedData::kLastSessionEndKey), 1u);
+    EXPECT_EQ(after, before);
     EXPECT_EQ(reports.events, (std::vector<std::string>{"started", "ended"}));
     auto other = openModelContainer();
     auto sessions = other->mainContext().fetch<BlockedProfileSession>();
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_TRUE(sessions[0]->endTime());
+    EXPECT_EQ(SharedData::lastSessionEnd(), sessions[0]->endTime());
     EXPECT_EQ(sessions[0]->tag(), tag);
     EXPECT_EQ(sessions[0]->blockedProfile()->id(), profile->id());
   }
