@@ -117,8 +117,15 @@ inline void timeScheduleStartBesideFloor(benchmark::State& state,
                                          const std::vector<std::string>& start,
                                          const std::vector<std::string>& end,
                                          const std::function<bool()>& sessionRuns) {
+  // The system reports the end when the window closes, which it does by 17:00 on the benches'
+  // devices, eight hours after the 10:00 their starts are timed at; an end reported inside the
+  // window ends nothing.
   const auto endAndNextWeek = [&] {
+    namespace foundation = platform::foundation;
+    const auto startedAt = foundation::Clock::now();
+    foundation::Clock::freeze(startedAt.addingTimeInterval(8 * 3600));
     runChild(end);
+    foundation::Clock::freeze(startedAt);
     nextWeek();
   };
   const auto replay = recordedReplay(start);
@@ -128,9 +135,9 @@ inline void timeScheduleStartBesideFloor(benchmark::State& state,
   timeBesideFloor(state, start, replay, nullptr, endAndNextWeek);
   if (runChild(start) != 0 || !sessionRuns())
     return state.SkipWithError("the monitor started no session");
-  runChild(end);
+  endAndNextWeek();
   reportMemory(state, measureChild(start));
-  runChild(end);
+  endAndNextWeek();
   reportMemory(state, measureChild(replay), "floor_");
 }
 
