@@ -1,5 +1,6 @@
 #include "platform/foundation/damaged_store.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,9 @@
 namespace platform::foundation {
 
 namespace {
+
+// As long as the programs' own connections wait for another's write.
+constexpr int kRecoveryBusyTimeoutMs = 10000;
 
 constexpr const char* kStores[] = {
     "containers/group/defaults.sqlite",
@@ -44,6 +48,40 @@ std::string cannotWrite(const std::filesystem::path& path) {
   return {};
 }
 
+// Opening reads nothing. A file that is no database fails the first read; one whose header
+// reads but whose pages are damaged fails only the read that reaches them, at some later step
+// of the program: every page is looked at here (the stores are small). Empty when the store
+// reads whole, else why not; `refused` tells a look refused to a read-only connection.
+std::string quickCheck(sqlite3* db, bool& refused) {
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  const auto* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+  const bool fine = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
+  std::string reason =
+      fine ? std::string()
+           : (rc == SQLITE_ROW ? "database disk image is malformed" : sqlite3_errmsg(db));
+  refused = !fine && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY;
+  sqlite3_finalize(check);
+  return reason;
+}
+
+// The look again through a connection that may write and so recovers what a writer left
+// unfinished; it creates nothing and sets nothing of the store.
+std::string quickCheckRecovering(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  std::string reason;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    reason = db ? sqlite3_errmsg(db) : "out of memory";
+  } else {
+    sqlite3_busy_timeout(db, kRecoveryBusyTimeoutMs);
+    bool refused = false;
+    reason = quickCheck(db, refused);
+  }
+  sqlite3_close_v2(db);
+  return reason;
+}
+
 }  // namespace
 
 std::optional<std::string> damagedStore() {
@@ -54,17 +92,13 @@ std::optional<std::string> damagedStore() {
     std::string reason;
     try {
       SqliteDatabase db(path, SqliteDatabase::Mode::readOnly);
-      // Opening reads nothing. A file that is no database fails the first read; one whose
-      // header reads but whose pages are damaged fails only the read that reaches them, at
-      // some later step of the program: every page is looked at here (the stores are small).
-      sqlite3_stmt* check = nullptr;
-      int rc = sqlite3_prepare_v2(db.handle(), "PRAGMA quick_check(1)", -1, &check, nullptr);
-      if (rc == SQLITE_OK) rc = sqlite3_step(check);
-      const auto* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-      bool fine = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
-      reason = rc == SQLITE_ROW ? "database disk image is malformed" : sqlite3_errmsg(db.handle());
-      sqlite3_finalize(check);
-      if (fine) continue;
+      bool refused = false;
+      reason = quickCheck(db.handle(), refused);
+      // A writer ended mid-write left work that only a connection that may write recovers (a
+      // journal to roll back, a log to fold in), as the next program to open the store does: a
+      // read-only look is refused, which says nothing of damage. The look is made again so.
+      if (refused) reason = quickCheckRecovering(path);
+      if (reason.empty()) continue;
     } catch (const SqliteError& error) {
       reason = error.what();
     }

@@ -3,7 +3,8 @@
 // background tasks, managed settings) as a program checks them at launch: a file that exists
 // but is no readable database, or a store the program could not write, is named with the
 // reason, so that the program can say so instead of stopping at its first use. Nothing is
-// opened for writing, created or replaced.
+// created or replaced; a store is opened for writing only where a writer ended mid-write left
+// work that a read-only connection may not recover, as the next program to open it would.
 
 #include <exception>
 #include <filesystem>

@@ -576,7 +576,10 @@ class FaultInjection : public ::testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(phone_.directory())) {
       auto ext = entry.path().extension();
       if (ext != ".sqlite" && ext != ".store") continue;
-      foundation::SqliteDatabase db(entry.path(), foundation::SqliteDatabase::Mode::readOnly);
+      // Opened to write, as the next program to open it does: a store whose writer was killed
+      // with its log not yet folded in is recovered first, which a read-only connection cannot
+      // do (it refuses: "attempt to write a readonly database").
+      foundation::SqliteDatabase db(entry.path());
       auto check = db.prepare("PRAGMA integrity_check");
       std::string verdict = check.step() ? check.text(0) : "no answer";
       if (verdict != "ok") {
