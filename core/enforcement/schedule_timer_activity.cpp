@@ -143,6 +143,20 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
 
   const Date windowStart = window->interval.start;
   auto running = SharedData::activeScheduleSession();
+  // The profile's session of an earlier window, or a timer of its that ran out, whose end went
+  // unreported (the clock passed it while an earlier boundary was owed): it ended then, and
+  // this window starts its own session.
+  if (running && running->blockedProfileId == profile.id) {
+    if (auto own = OverdueStateCatchUp::sessionEnd(profile, *running);
+        own && !(windowStart < *own)) {
+      log().info(format(
+          "Start schedule timer activity for %s, the profile's session ended before this window, "
+          "ending it there",
+          pid));
+      endSession(profile, *running, *own);
+      running = std::nullopt;
+    }
+  }
   if (running && running->blockedProfileId == profile.id) {
     log().info(format(
         "Start schedule timer activity for %s, existing session profile matches device activity "

@@ -437,6 +437,33 @@ TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
   }
 }
 
+// Tuesday's window session still runs when Wednesday's start is reported: its end went
+// unreported while the clock passed it. It ends with its own window, and Wednesday's window
+// starts a session of its own.
+TEST_F(Handlers, AStartFindingTheProfilesSessionOfAnEarlierWindowEndsItAndStartsItsOwn) {
+  using test::utc;  // Berlin is UTC+1 in March
+  p_.schedule->days = {Weekday::tuesday, Weekday::wednesday};
+  saveProfile();
+  auto tuesday = session(p_, "TUESDAY");
+  tuesday.tag = p_.id.uuidString();
+  tuesday.startTime = utc(2024, 3, 5, 8);
+  SharedData::setActiveScheduleSession(tuesday);
+  SharedData::setCompletedScheduleSessions({});
+  Clock::set(utc(2024, 3, 6, 8, 30));
+
+  TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+
+  auto completed = SharedData::completedScheduleSessions();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].id, "TUESDAY");
+  EXPECT_EQ(completed[0].endTime, utc(2024, 3, 5, 16));
+  auto running = SharedData::activeScheduleSession();
+  ASSERT_TRUE(running);
+  EXPECT_NE(running->id, "TUESDAY");
+  EXPECT_EQ(running->startTime, utc(2024, 3, 6, 8));
+  EXPECT_TRUE(applied());
+}
+
 // The clock can push a window's start past midnight: in Nuuk, 23:00-24:00 of Saturday 30 March
 // 2024 does not exist, so Saturday's 23:30-01:00 window runs from Sunday 00:00. It is Saturday's
 // window all the same, as is one whose start is reported late after midnight.
