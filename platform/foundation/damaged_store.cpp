@@ -14,9 +14,6 @@ namespace platform::foundation {
 
 namespace {
 
-// As long as the programs' own connections wait for another's write.
-constexpr int kRecoveryBusyTimeoutMs = 10000;
-
 constexpr const char* kStores[] = {
     "containers/group/defaults.sqlite",
     "containers/app/defaults.sqlite",
@@ -74,7 +71,7 @@ std::string quickCheckRecovering(const std::filesystem::path& path) {
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     reason = db ? sqlite3_errmsg(db) : "out of memory";
   } else {
-    sqlite3_busy_timeout(db, kRecoveryBusyTimeoutMs);
+    sqlite3_busy_timeout(db, SqliteDatabase::kBusyTimeoutMs);
     bool refused = false;
     reason = quickCheck(db, refused);
   }

@@ -11,8 +11,6 @@
 namespace platform::foundation {
 
 namespace {
-constexpr int kBusyTimeoutMs = 10000;
-
 // The commit that brings the log to this many pages folds it into the database and empties it.
 // Every program that opens a store after the last one closed it reads the whole log back and
 // checksums each page: 64 pages keep that read short, and a checkpoint's two syncs come about
@@ -30,7 +28,7 @@ int checkpointLongLog(void*, sqlite3* db, const char* schema, int frames) {
   sqlite3_busy_timeout(db, 0);
   // Ignored: the commit stands whether or not its log could be folded in now.
   sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, SqliteDatabase::kBusyTimeoutMs);
   return SQLITE_OK;
 }
 

@@ -87,6 +87,8 @@ class CachedStatement {
 class SqliteDatabase {
  public:
   enum class Mode { readWrite, readOnly };
+  // How long a connection waits for another's write before it gives up.
+  static constexpr int kBusyTimeoutMs = 10000;
   explicit SqliteDatabase(const std::filesystem::path& path, Mode mode = Mode::readWrite);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
