@@ -143,10 +143,10 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
 
   const Date windowStart = window->interval.start;
   auto running = SharedData::activeScheduleSession();
-  // The profile's session of an earlier window, or a timer of its that ran out, whose end went
-  // unreported (the clock passed it while an earlier boundary was owed): it ended then, and
-  // this window starts its own session.
   if (running && running->blockedProfileId == profile.id) {
+    // The profile's session of an earlier window, or a timer of its that ran out, whose end
+    // went unreported (the clock passed it while an earlier boundary was owed): it ended then,
+    // and this window starts its own session.
     if (auto own = OverdueStateCatchUp::sessionEnd(profile, *running);
         own && !(windowStart < *own)) {
       log().info(format(
@@ -155,19 +155,18 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
           pid));
       endSession(profile, *running, *own);
       running = std::nullopt;
+    } else {
+      log().info(
+          format("Start schedule timer activity for %s, existing session profile matches device "
+                 "activity profile, continuing active session",
+                 pid));
+      if (startedWindow(pid) != windowStart) setStartedWindow(pid, windowStart);
+      // A start reported again after the monitor was ended between recording the session and
+      // writing its restrictions: write them now, with the temporary opens the user was granted
+      // (a break or pause that lifted them keeps them lifted).
+      SoftUnblockGrantTimerActivity().refreshRestrictions(profile);
+      return;
     }
-  }
-  if (running && running->blockedProfileId == profile.id) {
-    log().info(format(
-        "Start schedule timer activity for %s, existing session profile matches device activity "
-        "profile, continuing active session",
-        pid));
-    if (startedWindow(pid) != windowStart) setStartedWindow(pid, windowStart);
-    // A start reported again after the monitor was ended between recording the session and
-    // writing its restrictions: write them now, with the temporary opens the user was granted
-    // (a break or pause that lifted them keeps them lifted).
-    SoftUnblockGrantTimerActivity().refreshRestrictions(profile);
-    return;
   }
   if (startedWindow(pid) == windowStart) {
     log().info(
