@@ -13,7 +13,27 @@ macro(murvi_find_dependencies)
   if(MURVI_BENCHMARKS)
     find_package(benchmark REQUIRED)
   endif()
+  # The app's allocator (murvi_app_allocator below); the sanitizers bring their own.
+  if(NOT MURVI_SANITIZE AND NOT MURVI_FUZZ)
+    pkg_check_modules(TCMALLOC_MINIMAL REQUIRED IMPORTED_TARGET libtcmalloc_minimal)
+  endif()
+  murvi_app_allocator()
 endmacro()
+
+# A frame of the app makes and frees some ten thousand small blocks (nodes, their ids, their
+# properties and modifiers), and a long list frees them all at once. The C library's allocator
+# keeps seven freed blocks of a size for a thread; the rest take its slow paths and merges,
+# which were a third of a frame's instructions. A thread-caching allocator keeps them on
+# per-thread lists instead. The app links it, and so do the benchmarks that time the app's
+# frames in their own process, so they measure the allocator the app runs with. The
+# extensions keep the C library's: each lives for one callback and its memory is measured
+# against bare SQLite's.
+function(murvi_app_allocator)
+  add_library(murvi_app_allocator INTERFACE)
+  if(TARGET PkgConfig::TCMALLOC_MINIMAL)
+    target_link_libraries(murvi_app_allocator INTERFACE PkgConfig::TCMALLOC_MINIMAL)
+  endif()
+endfunction()
 
 # The linker for the large test executables and the short-lived programs: lld links a test in
 # a fraction of the time, which is most of rebuilding one after a one-file change, and it loads
@@ -201,11 +221,15 @@ function(murvi_tests)
                        PROPERTIES TIMEOUT 300)
 endfunction()
 
-# murvi_benchmark(<name> <source> [DEPS <targets>...])
+# murvi_benchmark(<name> <source> [APP] [DEPS <targets>...])
+# APP: the benchmark times the app's own work in its process, with the app's allocator.
 function(murvi_benchmark name source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "APP" "" "DEPS" ${ARGN})
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  if(ARG_APP)
+    target_link_libraries(${name} PRIVATE murvi_app_allocator)
+  endif()
   target_compile_definitions(${name} PRIVATE MURVI_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 endfunction()
