@@ -111,6 +111,9 @@ void BM_ExportCSV(benchmark::State& state) {
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond);
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+// Each figure is the median of this many repetitions, run in random order among the others', so
+// that a slow spell of a shared machine falls on one repetition rather than on a whole figure.
+constexpr int kRepetitions = 5;
 
 double threadCpuMilliseconds() {
   timespec t{};
@@ -240,12 +243,12 @@ void openInsightsSheet(benchmark::State& state, bool afterASession) {
 void BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles(benchmark::State& state) {
   openInsightsSheet(state, true);
 }
-BENCHMARK(BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_InsightsSheetOpenAgainTenYearsHundredProfiles(benchmark::State& state) {
   openInsightsSheet(state, false);
 }
-BENCHMARK(BM_InsightsSheetOpenAgainTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsightsSheetOpenAgainTenYearsHundredProfiles)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // With the sheet open, another week chosen in its filter: last week, then this week again.
 void BM_InsightsSheetFrameTenYearsHundredProfiles(benchmark::State& state) {
@@ -263,7 +266,7 @@ void BM_InsightsSheetFrameTenYearsHundredProfiles(benchmark::State& state) {
   for (auto _ : state) milliseconds += program.input(weeks[round++ % 2]);
   reportFrames(state, milliseconds, program);
 }
-BENCHMARK(BM_InsightsSheetFrameTenYearsHundredProfiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsightsSheetFrameTenYearsHundredProfiles)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 

@@ -21,6 +21,10 @@ using namespace platform::ui;
 using platform::foundation::Date;
 
 constexpr double kGoalMs = 2.0;
+// Each figure is the median of this many repetitions, run in random order among the others', so
+// that a slow spell of a shared machine falls on one repetition of the rows and of the reference
+// alike instead of on the whole figure of one of them.
+constexpr int kRepetitions = 5;
 double referenceMs = 0;  // set by BM_ReferenceJsonOfFiftyRows once it has run
 
 double threadCpuMilliseconds() {
@@ -114,7 +118,7 @@ void BM_ReferenceJsonOfFiftyRows(benchmark::State& state) {
   referenceMs = cpu / static_cast<double>(state.iterations());
   state.counters["reference_ms"] = referenceMs;
 }
-BENCHMARK(BM_ReferenceJsonOfFiftyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceJsonOfFiftyRows)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_EvaluateAndRenderFiftyRows(benchmark::State& state) {
   platform::foundation::ScopedDeviceDirectory device;
@@ -140,7 +144,7 @@ void BM_EvaluateAndRenderFiftyRows(benchmark::State& state) {
   state.counters["render_ms"] = renderMilliseconds / iterations;
   state.counters["html_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EvaluateAndRenderFiftyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateAndRenderFiftyRows)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_EvaluateAndRenderFiftyLazyRows(benchmark::State& state) {
   platform::foundation::ScopedDeviceDirectory device;
@@ -165,7 +169,7 @@ void BM_EvaluateAndRenderFiftyLazyRows(benchmark::State& state) {
   reportFrameTime(state, cpu);
   state.counters["rows_built"] = static_cast<double>(built);
 }
-BENCHMARK(BM_EvaluateAndRenderFiftyLazyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateAndRenderFiftyLazyRows)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_EvaluateOnlyFiftyRows(benchmark::State& state) {
   platform::foundation::ScopedDeviceDirectory device;
@@ -180,7 +184,7 @@ void BM_EvaluateOnlyFiftyRows(benchmark::State& state) {
   }
   reportFrameTime(state, cpu);
 }
-BENCHMARK(BM_EvaluateOnlyFiftyRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateOnlyFiftyRows)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 
