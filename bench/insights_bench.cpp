@@ -243,12 +243,16 @@ void openInsightsSheet(benchmark::State& state, bool afterASession) {
 void BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles(benchmark::State& state) {
   openInsightsSheet(state, true);
 }
-BENCHMARK(BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_InsightsSheetOpenAfterASessionTenYearsHundredProfiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
 
 void BM_InsightsSheetOpenAgainTenYearsHundredProfiles(benchmark::State& state) {
   openInsightsSheet(state, false);
 }
-BENCHMARK(BM_InsightsSheetOpenAgainTenYearsHundredProfiles)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_InsightsSheetOpenAgainTenYearsHundredProfiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
 
 // With the sheet open, another week chosen in its filter: last week, then this week again.
 void BM_InsightsSheetFrameTenYearsHundredProfiles(benchmark::State& state) {
@@ -266,7 +270,9 @@ void BM_InsightsSheetFrameTenYearsHundredProfiles(benchmark::State& state) {
   for (auto _ : state) milliseconds += program.input(weeks[round++ % 2]);
   reportFrames(state, milliseconds, program);
 }
-BENCHMARK(BM_InsightsSheetFrameTenYearsHundredProfiles)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_InsightsSheetFrameTenYearsHundredProfiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
 
 }  // namespace
 

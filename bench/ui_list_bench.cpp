@@ -169,7 +169,9 @@ void BM_EvaluateAndRenderFiftyLazyRows(benchmark::State& state) {
   reportFrameTime(state, cpu);
   state.counters["rows_built"] = static_cast<double>(built);
 }
-BENCHMARK(BM_EvaluateAndRenderFiftyLazyRows)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_EvaluateAndRenderFiftyLazyRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
 
 void BM_EvaluateOnlyFiftyRows(benchmark::State& state) {
   platform::foundation::ScopedDeviceDirectory device;
