@@ -14,6 +14,11 @@
 
 namespace murvi::bench {
 
+// The repetitions of a figure a goal reads, which takes their median. runWithGoals runs them in
+// random order among the other benchmarks', so a slow spell of a shared machine falls on one
+// repetition of a figure and of its baseline alike rather than on a whole figure of one of them.
+inline constexpr int kRepetitions = 5;
+
 // The console table, keeping each benchmark's figures: the real time of one run in
 // milliseconds and its counters, from the median of its repetitions where it has several.
 class GoalReporter : public benchmark::ConsoleReporter {

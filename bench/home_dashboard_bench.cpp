@@ -113,15 +113,16 @@ void BM_HomeFrame(benchmark::State& state, int profiles, int yearsOfHistory = 0)
   }
   container.reset();
 }
-// Named apart (not by argument) so that the goals find each size's figures. Each is the median
-// of five repetitions, run in random order among the others', so that a change of the machine's
-// speed during the run falls on the figure and its baseline alike.
-BENCHMARK_CAPTURE(BM_HomeFrame, 10, 10)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(BM_HomeFrame, 100, 100)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK_CAPTURE(BM_HomeFrame, 1000, 1000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// Named apart (not by argument) so that the goals find each size's figures.
+using murvi::bench::kRepetitions;
+BENCHMARK_CAPTURE(BM_HomeFrame, 10, 10)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(BM_HomeFrame, 100, 100)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(BM_HomeFrame, 1000, 1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions);
 BENCHMARK_CAPTURE(BM_HomeFrame, 10_with_10_years, 10, 10)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5);
+    ->Repetitions(kRepetitions);
 
 // A kilobyte figure of /proc/<pid>/status ("VmHWM:", "VmRSS:"); -1 when unknown.
 double statusKilobytes(pid_t pid, const std::string& field) {

@@ -111,9 +111,7 @@ void BM_ExportCSV(benchmark::State& state) {
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond);
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-// Each figure is the median of this many repetitions, run in random order among the others', so
-// that a slow spell of a shared machine falls on one repetition rather than on a whole figure.
-constexpr int kRepetitions = 5;
+using murvi::bench::kRepetitions;
 
 double threadCpuMilliseconds() {
   timespec t{};

@@ -21,10 +21,7 @@ using namespace platform::ui;
 using platform::foundation::Date;
 
 constexpr double kGoalMs = 2.0;
-// Each figure is the median of this many repetitions, run in random order among the others', so
-// that a slow spell of a shared machine falls on one repetition of the rows and of the reference
-// alike instead of on the whole figure of one of them.
-constexpr int kRepetitions = 5;
+using murvi::bench::kRepetitions;
 double referenceMs = 0;  // set by BM_ReferenceJsonOfFiftyRows once it has run
 
 double threadCpuMilliseconds() {
