@@ -34,11 +34,10 @@ namespace {
 int serve(app::HostConnection& host, ui::Runtime& window,
           std::function<void(const app::HostMessage&)> handle) {
   // Frames carry short node ids and, after the first, only what changed; inputs name the short
-  // ids.
+  // ids. Each is written as text here, once.
   app::FrameEncoder frames;
-  window.onUpdate([&host, &frames](const ui::Node& tree) {
-    host.sendFrame(app::HostMessage::from(frames.encode(tree)));
-  });
+  window.onUpdate(
+      [&host, &frames](const ui::Node& tree) { host.sendFrame(frames.encodeText(tree)); });
   host.start(
       [&](app::HostMessage message) {
         if (auto input = message.as<protocol::UIInput>()) {

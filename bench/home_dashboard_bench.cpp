@@ -93,14 +93,13 @@ void BM_HomeFrame(benchmark::State& state, int profiles, int yearsOfHistory = 0)
       return;
     }
     platform::app::FrameEncoder frames;
-    const std::size_t wholeBytes =
-        HostMessage::from(frames.encode(app.runtime().tree())).toLine().size();
+    const std::size_t wholeBytes = frames.encodeText(app.runtime().tree()).toLine().size();
     double cpu = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
       const double start = threadCpuMilliseconds();
       app.runtime().update();
-      std::string line = HostMessage::from(frames.encode(app.runtime().tree())).toLine();
+      std::string line = frames.encodeText(app.runtime().tree()).toLine();
       cpu += threadCpuMilliseconds() - start;
       bytes = line.size();
       benchmark::DoNotOptimize(line);

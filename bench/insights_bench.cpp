@@ -162,10 +162,10 @@ struct InsightsProgram {
     platform::ui::Inspector ui(app->runtime());
     ui.settle();
     app->runtime().onUpdate([this](const platform::ui::Node& tree) {
-      bytesWritten += platform::app::HostMessage::from(frames.encode(tree)).toLine().size();
+      bytesWritten += frames.encodeText(tree).toLine().size();
       ++framesWritten;
     });
-    frames.encode(app->runtime().tree());
+    frames.encodeText(app->runtime().tree());
     return ui.hasIdentifier("homeDashboard");
   }
 

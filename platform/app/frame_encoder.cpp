@@ -2,7 +2,9 @@
 
 #include <tuple>
 
+#include "platform/app/frame_node_text.h"
 #include "platform/app/frame_tree.h"
+#include "platform/foundation/json_text_writer.h"
 
 namespace platform::app {
 
@@ -47,25 +49,88 @@ bool sameActions(const std::vector<std::string>& sent,
 
 }  // namespace
 
+class FrameEncoder::JsonRecords : public Records {
+ public:
+  explicit JsonRecords(Json& nodes) : nodes_(nodes) {}
+  void add(const std::string& wire, const ui::Node& n, const std::vector<std::string>& children,
+           const std::vector<std::string>& attachments,
+           const std::vector<std::string>& presentations) override {
+    Json record = frameRecord(n);
+    if (!children.empty()) record["children"] = children;
+    if (!attachments.empty()) record["attachments"] = attachments;
+    if (!presentations.empty()) record["presentations"] = presentations;
+    nodes_[wire] = std::move(record);
+  }
+
+ private:
+  Json& nodes_;
+};
+
+class FrameEncoder::TextRecords : public Records {
+ public:
+  explicit TextRecords(std::map<std::string, std::string>& nodes) : nodes_(nodes) {}
+  void add(const std::string& wire, const ui::Node& n, const std::vector<std::string>& children,
+           const std::vector<std::string>& attachments,
+           const std::vector<std::string>& presentations) override {
+    // The node's own lists, matched to the ids by position.
+    auto ids = [&](const std::vector<ui::Node>& nodes) {
+      const auto& wires = &nodes == &n.children      ? children
+                          : &nodes == &n.attachments ? attachments
+                                                     : presentations;
+      w_.raw('[');
+      for (std::size_t i = 0; i < wires.size(); ++i) {
+        if (i) w_.raw(',');
+        w_.text(wires[i]);
+      }
+      w_.raw(']');
+    };
+    writeFrameNode(w_, n, ids, nullptr, [&] { writeFrameProps(w_, n.props); });
+    w_.flush();
+    nodes_[wire] = std::move(text_);
+    text_.clear();
+  }
+
+ private:
+  std::map<std::string, std::string>& nodes_;
+  // One writer for the whole frame: it keeps what it sets up for numbers from node to node.
+  std::string text_;
+  foundation::JsonTextWriter w_{text_, foundation::JsonTextWriter::Flush::atEnd};
+};
+
 protocol::Frame FrameEncoder::encode(const ui::Node& root) {
   protocol::Frame frame;
   frame.whole = whole_;
+  JsonRecords records(frame.nodes);
+  frame.root = pass(root, records, frame.removed);
+  return frame;
+}
+
+FrameText FrameEncoder::encodeText(const ui::Node& root) {
+  FrameText frame;
+  frame.whole = whole_;
+  TextRecords records(frame.nodes);
+  frame.root = pass(root, records, frame.removed);
+  return frame;
+}
+
+std::string FrameEncoder::pass(const ui::Node& root, Records& records,
+                               std::vector<std::string>& removed) {
   ++pass_;
-  frame.root = visit(root, frame).wire;
+  std::string rootWire = visit(root, records).wire;
   for (auto it = byPath_.begin(); it != byPath_.end();) {
     if (it->second.pass == pass_) {
       ++it;
       continue;
     }
-    if (!frame.whole) frame.removed.push_back(it->second.wire);
+    if (!whole_) removed.push_back(it->second.wire);
     byWire_.erase(it->second.wire);
     it = byPath_.erase(it);
   }
   whole_ = false;
-  return frame;
+  return rootWire;
 }
 
-FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& frame) {
+FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, Records& records) {
   // Two nodes with one identity (a list with a repeated key) are kept apart on the wire; the
   // second is addressed as the first, as the runtime would.
   auto [it, added] = byPath_.try_emplace(n.id);
@@ -82,7 +147,7 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& fra
   entry.pass = pass_;
   // A body the runtime kept as it was is what was sent for it last time: its nodes are neither
   // written nor compared again.
-  if (!frame.whole && entry.sent && n.made != 0 && entry.made == n.made && keepBelow(entry))
+  if (!whole_ && entry.sent && n.made != 0 && entry.made == n.made && keepBelow(entry))
     return entry;
   entry.made = n.made;
 
@@ -91,7 +156,7 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& fra
     std::vector<std::string> out;
     out.reserve(nodes.size());
     for (const auto& c : nodes) {
-      Entry& child = visit(c, frame);
+      Entry& child = visit(c, records);
       entry.below.push_back(&child);
       out.push_back(child.wire);
     }
@@ -104,7 +169,7 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& fra
   const bool sameModifierValues = sameModifiers(entry.modifiers, n.modifiers);
   entry.modifiers = n.modifiers;
   // Most nodes are as they were: compared with what was sent, without writing them again.
-  if (!frame.whole && entry.sent && sameModifierValues && entry.kind == n.kind &&
+  if (!whole_ && entry.sent && sameModifierValues && entry.kind == n.kind &&
       entry.props == n.props && sameActions(entry.actions, n.actions) &&
       entry.disabled == n.disabled && entry.hidden == n.hidden &&
       entry.identifier == n.identifier && entry.slot == n.slot &&
@@ -113,11 +178,7 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, protocol::Frame& fra
     entry.props = n.props;
     return entry;
   }
-  Json record = frameRecord(n);
-  if (!children.empty()) record["children"] = children;
-  if (!attachments.empty()) record["attachments"] = attachments;
-  if (!presentations.empty()) record["presentations"] = presentations;
-  frame.nodes[entry.wire] = std::move(record);
+  records.add(entry.wire, n, children, attachments, presentations);
   entry.kind = n.kind;
   entry.props = n.props;
   entry.actions.clear();

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app/frame_text.h"
 #include "platform/app/host_protocol.h"
 #include "platform/ui/node.h"
 
@@ -20,6 +21,9 @@ class FrameEncoder {
   // The frame for the runtime's tree: whole the first time and after reset(), then only what
   // changed since the last one.
   protocol::Frame encode(const ui::Node& root);
+  // The same frame with its records written as text, as the program sends it (the line reads
+  // as HostMessage::from(encode(root)).toLine() would).
+  FrameText encodeText(const ui::Node& root);
   // The next frame is whole again.
   void reset();
   // The runtime's id of the node a short id stands for; an id this encoder never gave (a path
@@ -49,7 +53,22 @@ class FrameEncoder {
     bool repeated = false;      // held under its id with a mark: another node had the id first
     std::vector<Entry*> below;  // of its children, attachments and presentations, in order
   };
-  Entry& visit(const ui::Node& n, protocol::Frame& frame);
+  // Where a pass puts the records of the nodes it sends (children, attachments and
+  // presentations by short id).
+  class Records {
+   public:
+    virtual ~Records() = default;
+    virtual void add(const std::string& wire, const ui::Node& n,
+                     const std::vector<std::string>& children,
+                     const std::vector<std::string>& attachments,
+                     const std::vector<std::string>& presentations) = 0;
+  };
+  class JsonRecords;
+  class TextRecords;
+
+  // One frame: the root's short id; the ids of the nodes that left go into `removed`.
+  std::string pass(const ui::Node& root, Records& records, std::vector<std::string>& removed);
+  Entry& visit(const ui::Node& n, Records& records);
   // Whether the nodes below `entry` may be taken as sent, as they stand for the same nodes;
   // marks them in this pass if so.
   bool keepBelow(const Entry& entry);

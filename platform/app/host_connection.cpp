@@ -141,12 +141,12 @@ void HostConnection::writeInBackground() {
   writer_ = std::thread([this] { writeLoop(); });
 }
 
-bool HostConnection::sendFrame(HostMessage frame) {
-  if (!writer_.joinable()) return send(frame);
-  return enqueue(std::move(frame), true);
+bool HostConnection::sendFrame(FrameText frame) {
+  if (!writer_.joinable()) return writeNow(frame.toLine() + '\n');
+  return enqueue({HostMessage{protocol::Frame::type}, std::move(frame)});
 }
 
-bool HostConnection::enqueue(HostMessage message, bool frame) {
+bool HostConnection::enqueue(Outgoing outgoing) {
   if (peerGone_) return false;
   {
     std::lock_guard lock(queueMutex_);
@@ -155,13 +155,11 @@ bool HostConnection::enqueue(HostMessage message, bool frame) {
     // stays where it is, and the newer frame goes after that message: a pong (or an answer)
     // tells the host that everything sent before it is out, and a frame moved behind it would
     // show the host a screen from before what it was told had happened.
-    if (frame && !queue_.empty() && queue_.back().frame) {
-      auto earlier = queue_.back().message.as<protocol::Frame>();
-      auto later = message.as<protocol::Frame>();
-      if (earlier && later) message = HostMessage::from(protocol::followedBy(*earlier, *later));
+    if (outgoing.frame && !queue_.empty() && queue_.back().frame) {
+      outgoing.frame = followedBy(std::move(*queue_.back().frame), *outgoing.frame);
       queue_.pop_back();
     }
-    queue_.push_back({std::move(message), frame});
+    queue_.push_back(std::move(outgoing));
   }
   queueReady_.notify_one();
   return true;
@@ -181,7 +179,7 @@ void HostConnection::writeLoop() {
     }
     std::string line;
     try {
-      line = next.message.toLine();
+      line = next.frame ? next.frame->toLine() : next.message.toLine();
     } catch (const std::exception& e) {
       std::cerr << label_ << ": cannot send a " << next.message.type << " message: " << e.what()
                 << "\n";
@@ -238,7 +236,7 @@ void HostConnection::stopWriter() {
 }
 
 bool HostConnection::send(const HostMessage& message) {
-  if (writer_.joinable()) return enqueue(message, false);
+  if (writer_.joinable()) return enqueue({message, std::nullopt});
   std::string line;
   try {
     line = message.toLine();
@@ -247,6 +245,10 @@ bool HostConnection::send(const HostMessage& message) {
     return false;
   }
   line.push_back('\n');
+  return writeNow(line);
+}
+
+bool HostConnection::writeNow(const std::string& line) {
   std::lock_guard lock(writeMutex_);
   const char* p = line.data();
   std::size_t left = line.size();

@@ -9,9 +9,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/app/frame_text.h"
 #include "platform/app/host_message.h"
 
 namespace platform::app {
@@ -60,16 +62,19 @@ class HostConnection {
   void writeInBackground();
   // Sends a frame: a frame still waiting when a newer one comes is not sent on its own; the
   // newer one takes its turn after what was queued meanwhile, carrying the waiting one's nodes
-  // where it holds only what changed (protocol::followedBy). Without writeInBackground() it is
-  // written at once, as send() does.
-  bool sendFrame(HostMessage frame);
+  // where it holds only what changed (followedBy). Without writeInBackground() it is written at
+  // once, as send() does.
+  bool sendFrame(FrameText frame);
 
   // A name for log lines ("app", "host").
   void setLabel(std::string label) { label_ = std::move(label); }
 
  private:
   void readLoop(Handler onMessage, CloseHandler onClose, Dispatch dispatch);
-  bool enqueue(HostMessage message, bool frame);
+  struct Outgoing;
+  bool enqueue(Outgoing outgoing);
+  // Writes one line (with its newline) at once, on the caller's thread.
+  bool writeNow(const std::string& line);
   void writeLoop();
   bool writeLine(const std::string& line, bool stopping);
   void stopWriter();
@@ -79,11 +84,11 @@ class HostConnection {
   int stopPipe_[2] = {-1, -1};
   std::thread reader_;
   std::mutex writeMutex_;
-  // The background writer: what waits to be written (a frame flagged), and a pipe that wakes
-  // it from waiting for the peer when the connection goes away.
+  // The background writer: what waits to be written (a message, or a frame), and a pipe that
+  // wakes it from waiting for the peer when the connection goes away.
   struct Outgoing {
     HostMessage message;
-    bool frame = false;
+    std::optional<FrameText> frame;
   };
   std::thread writer_;
   std::mutex queueMutex_;

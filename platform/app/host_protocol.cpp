@@ -142,20 +142,6 @@ void from_json(const Json& j, Frame& m) {
   m.whole = coding::value<bool>(j, "whole", false);
 }
 
-Frame followedBy(Frame earlier, const Frame& later) {
-  // A whole frame, or one of the whole-tree form, stands on its own.
-  if (later.whole || later.root.empty() || earlier.root.empty()) return later;
-  for (const auto& id : later.removed) {
-    earlier.nodes.erase(id);
-    // After a whole frame the host holds only what the frame carries.
-    if (!earlier.whole) earlier.removed.push_back(id);
-  }
-  for (auto it = later.nodes.begin(); it != later.nodes.end(); ++it)
-    earlier.nodes[it.key()] = it.value();
-  earlier.root = later.root;
-  return earlier;
-}
-
 void to_json(Json& j, const IntentResult& m) {
   j = {{"id", m.id}, {"result", m.result}};
   coding::putIfPresent(j, "dialog", m.dialog);

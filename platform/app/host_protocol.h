@@ -157,9 +157,6 @@ struct Frame {
   bool whole = false;
   bool operator==(const Frame&) const = default;
 };
-// The one frame that leaves the host where `earlier` and then `later` would: a frame of nodes
-// still waiting when a newer one comes cannot simply be dropped, as only it carries its nodes.
-Frame followedBy(Frame earlier, const Frame& later);
 
 struct IntentResult {
   static constexpr const char* type = "intentResult";

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/app/frame_node_text.h"
 #include "platform/foundation/json_text_writer.h"
 #include "platform/widgets/widget_snapshot.h"
 
@@ -14,13 +15,6 @@ using foundation::Json;
 
 namespace {
 
-// A property's value: texts and nested values as they are, the rest through its JSON form.
-void writeProp(foundation::JsonTextWriter& w, const ui::PropValue& v) {
-  if (v.isNested()) return w.value(v.nested());
-  if (v.isString()) return w.text(v.string());
-  w.value(v.toJson());
-}
-
 bool hasTimer(const ui::Props& props) {
   // Every node is asked, and few have more than a handful of properties: read in a row.
   for (const auto& p : props) {
@@ -28,18 +22,6 @@ bool hasTimer(const ui::Props& props) {
       return p.value.isNested() && p.value.nested().is_object();
   }
   return false;
-}
-
-void writeProps(foundation::JsonTextWriter& w, const ui::Props& props) {
-  w.raw('{');
-  bool first = true;
-  for (const auto& p : props) {
-    if (!first) w.raw(',');
-    first = false;
-    w.key(p.key);
-    writeProp(w, p.value);
-  }
-  w.raw('}');
 }
 
 // A timer node's properties as drawn, noting where a reading at another moment goes: over the
@@ -50,7 +32,7 @@ void writeTimerProps(foundation::JsonTextWriter& w, const ui::Props& props,
   const bool hasFraction = props.contains("fraction");
   TimerDates dates(props.find("timer")->nested());
   const char* key = dates.key(hasFraction);
-  if (!key) return writeProps(w, props);
+  if (!key) return app::writeFrameProps(w, props);
   WidgetTreeText::TimerPlace place{0, 0, {}, {}, std::move(dates), hasFraction};
   // A new member: after a comma, or, first of all, before one.
   auto insertHere = [&](bool first) {
@@ -71,7 +53,7 @@ void writeTimerProps(foundation::JsonTextWriter& w, const ui::Props& props,
         first = false;
         w.key(p.key);
         place.from = w.size();
-        writeProp(w, p.value);
+        app::writeFrameProp(w, p.value);
         place.to = w.size();
         continue;
       }
@@ -80,7 +62,7 @@ void writeTimerProps(foundation::JsonTextWriter& w, const ui::Props& props,
     if (!first) w.raw(',');
     first = false;
     w.key(p.key);
-    writeProp(w, p.value);
+    app::writeFrameProp(w, p.value);
   }
   if (!placed) {
     insertHere(first);
@@ -107,8 +89,7 @@ struct TreeWriter {
   std::vector<WidgetTreeText::TimerPlace>& timers;
   foundation::JsonTextWriter w;
 
-  void list(const char* key, const std::vector<ui::Node>& nodes, std::string_view plainParent) {
-    w.raw(key);
+  void list(const std::vector<ui::Node>& nodes, std::string_view plainParent) {
     w.raw('[');
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       if (i) w.raw(',');
@@ -124,72 +105,13 @@ struct TreeWriter {
     const bool plainId = foundation::JsonTextWriter::plain(
         id.substr(id.starts_with(plainParent) ? plainParent.size() : 0));
     const std::string_view plainSelf = plainId ? id : std::string_view();
-    w.raw('{');
-    if (!n.actions.empty()) {
-      w.raw("\"actions\":[");
-      bool first = true;
-      for (const auto& [name, handler] : n.actions) {
-        if (!first) w.raw(',');
-        first = false;
-        w.text(name);
-      }
-      w.raw("],");
-    }
-    if (!n.attachments.empty()) {
-      list("\"attachments\":", n.attachments, plainSelf);
-      w.raw(',');
-    }
-    if (!n.children.empty()) {
-      list("\"children\":", n.children, plainSelf);
-      w.raw(',');
-    }
-    if (n.disabled) w.raw("\"disabled\":true,");
-    if (n.hidden) w.raw("\"hidden\":true,");
-    w.raw("\"id\":");
-    if (plainId) {
-      w.plainText(id);
-    } else {
-      w.text(id);
-    }
-    if (!n.identifier.empty()) {
-      w.raw(",\"identifier\":");
-      w.text(n.identifier);
-    }
-    w.raw(",\"kind\":");
-    w.text(n.kind);
-    if (n.modifierIndex != -1) {
-      w.raw(",\"modifierIndex\":");
-      w.integer(n.modifierIndex);
-    }
-    if (!n.modifiers.empty()) {
-      w.raw(",\"modifiers\":[");
-      bool first = true;
-      for (const auto& m : n.modifiers) {
-        w.raw(first ? "{\"args\":" : ",{\"args\":");
-        first = false;
-        m.args.writeJson(w);
-        if (!m.content.empty()) {
-          w.raw(",\"content\":");
-          w.integer(static_cast<std::int64_t>(m.content.size()));
-        }
-        w.raw(",\"name\":");
-        w.text(m.name);
-        w.raw('}');
-      }
-      w.raw(']');
-    }
-    if (!n.presentations.empty()) list(",\"presentations\":", n.presentations, plainSelf);
-    w.raw(",\"props\":");
-    if (hasTimer(n.props)) {
-      writeTimerProps(w, n.props, timers);
-    } else {
-      writeProps(w, n.props);
-    }
-    if (!n.slot.empty()) {
-      w.raw(",\"slot\":");
-      w.text(n.slot);
-    }
-    w.raw('}');
+    app::writeFrameNode(
+        w, n, [&](const std::vector<ui::Node>& nodes) { list(nodes, plainSelf); },
+        [&] { plainId ? w.plainText(id) : w.text(id); },
+        [&] {
+          if (hasTimer(n.props)) return writeTimerProps(w, n.props, timers);
+          app::writeFrameProps(w, n.props);
+        });
   }
 };
 

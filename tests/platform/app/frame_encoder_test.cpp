@@ -72,14 +72,24 @@ class FrameEncoderTest : public ::testing::Test {
   std::shared_ptr<Shown> shown = std::make_shared<Shown>();
   ui::Runtime runtime{ui::embed(Screen{shown})};
   FrameEncoder encoder;
+  // Given the same trees, in step with `encoder`: its frames as Json values.
+  FrameEncoder reference;
   FrameTable table;
 
-  // Sends a frame of the runtime's tree over the wire and checks that the host then holds it.
+  void reset() {
+    encoder.reset();
+    reference.reset();
+  }
+
+  // Sends a frame of the runtime's tree over the wire, as the program writes it, and checks that
+  // the host then holds it.
   protocol::Frame send() {
     runtime.invalidate();
     runtime.update();
-    protocol::Frame frame = encoder.encode(runtime.tree());
-    auto wire = HostMessage::parse(HostMessage::from(frame).toLine());
+    const std::string line = encoder.encodeText(runtime.tree()).toLine();
+    // Written as text, the frame is the line its Json values make.
+    EXPECT_EQ(line, HostMessage::from(reference.encode(runtime.tree())).toLine());
+    auto wire = HostMessage::parse(line);
     EXPECT_TRUE(wire);
     auto received = wire->as<protocol::Frame>();
     EXPECT_TRUE(received);
@@ -228,13 +238,25 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
       {"the identifier", [](ui::Node& n) { n.identifier = "other"; }, true},
       {"the slot", [](ui::Node& n) { n.slot = "overlay"; }, true},
       {"the modifier index", [](ui::Node& n) { n.modifierIndex = 0; }, true},
+      {"texts with quotes, a backslash, a newline and bytes that are not UTF-8",
+       [](ui::Node& n) {
+         n.props.set("text", "\"Hi\"\n\xff\xfe");
+         n.identifier = "a\\b";
+         n.actions["say \"x\""] = [](const Json&) {};
+       },
+       true},
   };
   for (const auto& [name, change, changes] : cases) {
-    FrameEncoder encoder;
+    FrameEncoder encoder, text;
     ui::Node tree = base();
     encoder.encode(tree);
+    EXPECT_EQ(text.encodeText(tree).toLine(),
+              HostMessage::from(FrameEncoder().encode(tree)).toLine())
+        << name;
     change(tree.children[0]);
     protocol::Frame next = encoder.encode(tree);
+    // Written as text, as the program sends it, the frame is the line of its Json values.
+    EXPECT_EQ(text.encodeText(tree).toLine(), HostMessage::from(next).toLine()) << name;
     const std::string wire = encoder.wireId(tree.children[0].id);
     if (!changes) {
       EXPECT_TRUE(next.nodes.empty()) << name << ": " << next.nodes.dump();
@@ -300,7 +322,7 @@ TEST_F(FrameEncoderTest, NodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
 
 TEST_F(FrameEncoderTest, AResetEncoderSendsTheWholeTreeAgain) {
   send();
-  encoder.reset();
+  reset();
   protocol::Frame again = send();
   EXPECT_TRUE(again.whole);
   EXPECT_GT(again.nodes.size(), 20u);
@@ -321,25 +343,27 @@ TEST_F(FrameEncoderTest, FramesFoldedWhileWaitingLeaveTheHostWithTheNewestTree) 
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {
     *shown = {};
-    encoder.reset();
+    reset();
     send();  // the host holds the first tree
-    std::optional<protocol::Frame> waiting;
+    std::optional<FrameText> waiting;
     for (const auto& step : cases[c]) {
       shown->count = step.count;
       shown->sheet = step.sheet;
       runtime.invalidate();
       runtime.update();
-      protocol::Frame next = encoder.encode(runtime.tree());
-      waiting = waiting ? protocol::followedBy(*waiting, next) : next;
+      FrameText next = encoder.encodeText(runtime.tree());
+      reference.encode(runtime.tree());
+      waiting = waiting ? followedBy(*waiting, next) : next;
     }
-    auto wire = HostMessage::parse(HostMessage::from(*waiting).toLine());
+    auto wire = HostMessage::parse(waiting->toLine());
     ASSERT_TRUE(wire);
     table.apply(*wire->as<protocol::Frame>());
     EXPECT_EQ(table.tree(), withShortIds(frameTree(runtime.tree()), encoder)) << "case " << c;
   }
   // A whole frame stands on its own.
-  protocol::Frame whole{Json::object(), "a", Json{{"a", {{"kind", "Text"}}}}, {}, true};
-  EXPECT_EQ(protocol::followedBy(send(), whole), whole);
+  const FrameText waiting{"a", {{"a", "{\"kind\":\"VStack\",\"props\":{}}"}}, {"b"}, false};
+  const FrameText whole{"c", {{"c", "{\"kind\":\"Text\",\"props\":{}}"}}, {}, true};
+  EXPECT_EQ(followedBy(waiting, whole), whole);
 }
 
 TEST_F(FrameEncoderTest, TheTableRefusesAFrameThatDoesNotFitAndKeepsItsTree) {
@@ -374,7 +398,7 @@ TEST_F(FrameEncoderTest, AFrameRedrawsOnlyTheNodesItChangedAndShowsTheWholeTreeD
   auto draw = [&](const ui::HtmlRenderer& renderer) {
     runtime.invalidate();
     runtime.update();
-    auto wire = HostMessage::parse(HostMessage::from(encoder.encode(runtime.tree())).toLine());
+    auto wire = HostMessage::parse(encoder.encodeText(runtime.tree()).toLine());
     drawing.apply(*wire->as<protocol::Frame>());
     std::vector<std::string> redrawn;
     ui::Node root = drawing.node(redrawn);

@@ -60,6 +60,18 @@ bool drainUntil(F done) {
   return true;
 }
 
+// A frame of one node carrying a number the host reads back, padded with `padding` bytes.
+FrameText numberedFrame(int number, std::size_t padding) {
+  return FrameText{"a",
+                   {{"a", "{\"kind\":\"Text\",\"props\":{\"number\":" + std::to_string(number) +
+                              ",\"padding\":\"" + std::string(padding, 'x') + "\"}}"}},
+                   {},
+                   false};
+}
+int numberOf(const protocol::Frame& frame) {
+  return frame.nodes.at(frame.root)["props"]["number"].get<int>();
+}
+
 class HostConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override { RunLoop::main().reset(); }
@@ -156,7 +168,7 @@ TEST_F(HostConnectionTest, AHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
     changed.notify_all();
   });
   // Each fire draws a frame far larger than a pipe holds.
-  const std::string padding(256 * 1024, 'x');
+  const std::size_t padding = 256 * 1024;
   RunLoop::main().every(0.01, [&] {
     int number;
     {
@@ -166,8 +178,7 @@ TEST_F(HostConnectionTest, AHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
       lastFrame = number;
       changed.notify_all();
     }
-    connection.sendFrame(HostMessage::from(protocol::Frame{
-        foundation::Json{{"number", number}, {"padding", padding}}, "", {}, {}, false}));
+    connection.sendFrame(numberedFrame(number, padding));
   });
   std::thread loop([] { RunLoop::main().run(0.005); });
   for (int i = 1; i <= 5; ++i)
@@ -198,7 +209,7 @@ TEST_F(HostConnectionTest, AHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
       for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
         auto message = HostMessage::parse(text.substr(0, end));
         if (!message) continue;
-        if (auto frame = message->as<protocol::Frame>()) frames.push_back(frame->tree["number"]);
+        if (auto frame = message->as<protocol::Frame>()) frames.push_back(numberOf(*frame));
         if (message->as<protocol::IntentResult>()) ++answers;
       }
     }
@@ -221,14 +232,7 @@ TEST_F(HostConnectionTest, AHostThatReadsSlowlyHoldsUpNoTimerOrMessageAndGetsThe
 TEST_F(HostConnectionTest, AFrameSentBeforeAPongArrivesBeforeItThoughANewerFrameFollows) {
   HostConnection connection(pipes.in[0], pipes.out[1]);
   connection.writeInBackground();
-  auto frame = [](int number, std::size_t padding) {
-    return HostMessage::from(protocol::Frame{
-        foundation::Json{{"number", number}, {"padding", std::string(padding, 'x')}},
-        "",
-        {},
-        {},
-        false});
-  };
+  auto frame = numberedFrame;
   // Larger than a pipe holds: the writer is stuck on it until the host reads.
   connection.sendFrame(frame(0, 256 * 1024));
   connection.sendFrame(frame(1, 10));
@@ -247,7 +251,7 @@ TEST_F(HostConnectionTest, AFrameSentBeforeAPongArrivesBeforeItThoughANewerFrame
       auto message = HostMessage::parse(text.substr(0, end));
       ASSERT_TRUE(message);
       if (auto f = message->as<protocol::Frame>())
-        order.push_back(std::to_string(f->tree["number"].get<int>()));
+        order.push_back(std::to_string(numberOf(*f)));
       else if (message->as<protocol::Pong>())
         order.push_back("pong");
     }
