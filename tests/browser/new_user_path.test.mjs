@@ -9,7 +9,9 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { startPhone, artifacts, bound, nextGuidedStep, shootLightAndDark, eventually } from "./phone.mjs";
+import {
+  startPhone, artifacts, bound, nextGuidedStep, shootLightAndDark, eventually, tapUntil,
+} from "./phone.mjs";
 
 let phone, page, screen;
 const byId = (id) => screen.locator(`[data-identifier="${id}"]`);
@@ -84,7 +86,8 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await nextGuidedStep(screen);
 
   await screen.getByText("Choose how it starts and stops").waitFor(bound);
-  await tap("chooseStrategy");
+  // A step's first frames may replace its rows as the tap lands: tapped until the picker shows.
+  await tapUntil(byId("chooseStrategy").first(), byId("strategyCard.ManualBlockingStrategy").first());
   await tap("strategyCard.ManualBlockingStrategy");
   await byId("useStrategy").waitFor(bound);
   assert.ok(await comesToRestInSight("useStrategy"), "the details sheet holds its whole button");
@@ -95,7 +98,7 @@ test("the guided creation makes a profile that blocks a whole category of apps",
   await tap("guidedPrimary");
 
   await screen.getByText("Choose apps and how to block them").waitFor(bound);
-  await tap("appSelector");
+  await tapUntil(byId("appSelector").first(), byId("activityPicker.category.social").first());
   await tap("activityPicker.category.social");
   await byId("appPickerCounter").getByText("1", { exact: true }).waitFor(bound);
   await shoot("05-app-picker");
