@@ -130,20 +130,28 @@ std::string FrameEncoder::pass(const ui::Node& root, Records& records,
   return rootWire;
 }
 
-FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, Records& records) {
-  // Two nodes with one identity (a list with a repeated key) are kept apart on the wire; the
-  // second is addressed as the first, as the runtime would.
-  auto [it, added] = byPath_.try_emplace(n.id);
-  for (std::string key = n.id; !added && it->second.pass == pass_;) {
-    key += '\x1f';
-    std::tie(it, added) = byPath_.try_emplace(key);
+FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, Records& records, Entry* last) {
+  // Most nodes stand where they stood: the entry at their place is theirs when it holds their
+  // id and no node has taken it in this pass, as looking the id up would find. An id is a whole
+  // path, and hashing every one of them was a good part of comparing a frame.
+  Entry* found = last && last->pass != pass_ && *last->path == n.id ? last : nullptr;
+  if (!found) {
+    // Two nodes with one identity (a list with a repeated key) are kept apart on the wire; the
+    // second is addressed as the first, as the runtime would.
+    auto [it, added] = byPath_.try_emplace(n.id);
+    for (std::string key = n.id; !added && it->second.pass == pass_;) {
+      key += '\x1f';
+      std::tie(it, added) = byPath_.try_emplace(key);
+    }
+    found = &it->second;  // stays put while the map grows below
+    if (added) {
+      found->path = &it->first;
+      found->wire = shortId(nextId_++);
+      found->repeated = it->first.size() != n.id.size();
+      byWire_[found->wire] = n.id;
+    }
   }
-  Entry& entry = it->second;  // stays put while the map grows below
-  if (added) {
-    entry.wire = shortId(nextId_++);
-    entry.repeated = it->first.size() != n.id.size();
-    byWire_[entry.wire] = n.id;
-  }
+  Entry& entry = *found;
   entry.pass = pass_;
   // A body the runtime kept as it was is what was sent for it last time: its nodes are neither
   // written nor compared again.
@@ -151,12 +159,18 @@ FrameEncoder::Entry& FrameEncoder::visit(const ui::Node& n, Records& records) {
     return entry;
   entry.made = n.made;
 
+  // What stood below it in the last frame, in the same order, for its nodes to find their
+  // entries by place. Entries below one that stays are only dropped in a pass that visits it.
+  std::vector<Entry*> lastBelow = std::move(entry.below);
   entry.below.clear();
+  std::size_t place = 0;
   auto ids = [&](const std::vector<ui::Node>& nodes) {
     std::vector<std::string> out;
     out.reserve(nodes.size());
     for (const auto& c : nodes) {
-      Entry& child = visit(c, records);
+      Entry* at = place < lastBelow.size() ? lastBelow[place] : nullptr;
+      ++place;
+      Entry& child = visit(c, records, at);
       entry.below.push_back(&child);
       out.push_back(child.wire);
     }

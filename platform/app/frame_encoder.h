@@ -52,6 +52,7 @@ class FrameEncoder {
     std::uint64_t made = 0;     // the node's, when it was last written or compared
     bool repeated = false;      // held under its id with a mark: another node had the id first
     std::vector<Entry*> below;  // of its children, attachments and presentations, in order
+    const std::string* path = nullptr;  // its key in byPath_
   };
   // Where a pass puts the records of the nodes it sends (children, attachments and
   // presentations by short id).
@@ -68,7 +69,8 @@ class FrameEncoder {
 
   // One frame: the root's short id; the ids of the nodes that left go into `removed`.
   std::string pass(const ui::Node& root, Records& records, std::vector<std::string>& removed);
-  Entry& visit(const ui::Node& n, Records& records);
+  // `last`: the entry at the node's place under its parent in the last frame, if any.
+  Entry& visit(const ui::Node& n, Records& records, Entry* last = nullptr);
   // Whether the nodes below `entry` may be taken as sent, as they stand for the same nodes;
   // marks them in this pass if so.
   bool keepBelow(const Entry& entry);

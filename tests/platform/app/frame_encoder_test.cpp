@@ -301,6 +301,58 @@ TEST(FrameEncoderChanges, EachPartOfANodeThatChangesSendsItAndOnlyIt) {
             Json::array({before[1], before[0]}));
 }
 
+// The tree without its ids: what the host draws, whatever the ids it knows the nodes by.
+Json withoutIds(Json tree) {
+  tree.erase("id");
+  for (const char* key : {"children", "attachments", "presentations"})
+    if (tree.contains(key))
+      for (auto& c : tree[key]) c = withoutIds(c);
+  return tree;
+}
+
+// A list with a repeated key makes nodes of one identity, each with a text below it: frame after
+// frame, as they change, move and leave, the host holds each of them apart, and the frame as
+// text is the line of the frame as Json values.
+TEST(FrameEncoderRepeatedIds, NodesOfOneIdentityStayApartFromFrameToFrame) {
+  auto row = [](const std::string& text) {
+    ui::Node label;
+    label.id = "root/VStack[0]/row/Text[0]";
+    label.kind = "Text";
+    label.props = ui::Props{{"text", text}};
+    ui::Node n;
+    n.id = "root/VStack[0]/row";
+    n.kind = "HStack";
+    n.children = {label};
+    return n;
+  };
+  auto list = [](std::vector<ui::Node> rows) {
+    ui::Node root;
+    root.id = "root/VStack[0]";
+    root.kind = "VStack";
+    root.children = std::move(rows);
+    return root;
+  };
+  const std::vector<std::pair<std::string, ui::Node>> frames = {
+      {"two rows of one key", list({row("a"), row("b")})},
+      {"the same again", list({row("a"), row("b")})},
+      {"the second changed", list({row("a"), row("c")})},
+      {"a third of the key", list({row("a"), row("c"), row("d")})},
+      {"the first gone", list({row("c"), row("d")})},
+      {"swapped", list({row("d"), row("c")})},
+      {"one left", list({row("d")})},
+  };
+  FrameEncoder text, reference;
+  FrameTable table;
+  for (const auto& [name, tree] : frames) {
+    const std::string line = text.encodeText(tree).toLine();
+    EXPECT_EQ(line, HostMessage::from(reference.encode(tree)).toLine()) << name;
+    auto wire = HostMessage::parse(line);
+    ASSERT_TRUE(wire) << name;
+    table.apply(*wire->as<protocol::Frame>());
+    EXPECT_EQ(withoutIds(table.tree()), withoutIds(frameTree(tree))) << name;
+  }
+}
+
 TEST_F(FrameEncoderTest, NodesThatLeaveAreRemovedAndTheirIdsNeverComeBack) {
   send();
   shown->sheet = true;
