@@ -72,11 +72,10 @@ class FrameEncoder::TextRecords : public Records {
   void add(const std::string& wire, const ui::Node& n, const std::vector<std::string>& children,
            const std::vector<std::string>& attachments,
            const std::vector<std::string>& presentations) override {
-    // The node's own lists, matched to the ids by position.
-    auto ids = [&](const std::vector<ui::Node>& nodes) {
-      const auto& wires = &nodes == &n.children      ? children
-                          : &nodes == &n.attachments ? attachments
-                                                     : presentations;
+    // Each list of nodes as the short ids the pass gave them.
+    const std::vector<std::string>* wireIds[] = {&attachments, &children, &presentations};
+    auto ids = [&](FrameNodeList which, const std::vector<ui::Node>&) {
+      const auto& wires = *wireIds[static_cast<int>(which)];
       w_.raw('[');
       for (std::size_t i = 0; i < wires.size(); ++i) {
         if (i) w_.raw(',');

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -19,8 +20,11 @@ void writeFrameProp(foundation::JsonTextWriter& w, const ui::PropValue& value);
 void writeFrameProps(foundation::JsonTextWriter& w, const ui::Props& props);
 void writeFrameModifiers(foundation::JsonTextWriter& w, const ui::ModifierList& modifiers);
 
-// Writes the node's object. `list(nodes)` writes the value of "attachments", "children" and
-// "presentations" for those the node has; `id()` writes the value of "id" (nullptr: the node
+// The node lists a node's object holds, in the order of their names.
+enum class FrameNodeList { attachments, children, presentations };
+
+// Writes the node's object. `list(which, nodes)` writes the value of "attachments", "children"
+// and "presentations" for those the node has; `id()` writes the value of "id" (nullptr: the node
 // has no "id" member, as a record has none); `props()` writes the value of "props".
 template <class List, class Id, class Props>
 void writeFrameNode(foundation::JsonTextWriter& w, const ui::Node& n, List&& list, Id&& id,
@@ -38,15 +42,15 @@ void writeFrameNode(foundation::JsonTextWriter& w, const ui::Node& n, List&& lis
     }
     w.raw("],");
   }
-  auto members = [&](const char* member, const std::vector<ui::Node>& nodes) {
+  auto members = [&](std::string_view member, FrameNodeList which,
+                     const std::vector<ui::Node>& nodes, std::string_view after) {
     if (nodes.empty()) return;
     w.raw(member);
-    list(nodes);
+    list(which, nodes);
+    w.raw(after);
   };
-  members("\"attachments\":", n.attachments);
-  if (!n.attachments.empty()) w.raw(',');
-  members("\"children\":", n.children);
-  if (!n.children.empty()) w.raw(',');
+  members("\"attachments\":", FrameNodeList::attachments, n.attachments, ",");
+  members("\"children\":", FrameNodeList::children, n.children, ",");
   if (n.disabled) w.raw("\"disabled\":true,");
   if (n.hidden) w.raw("\"hidden\":true,");
   if constexpr (!std::is_same_v<std::decay_t<Id>, std::nullptr_t>) {
@@ -69,7 +73,7 @@ void writeFrameNode(foundation::JsonTextWriter& w, const ui::Node& n, List&& lis
     w.raw(",\"modifiers\":");
     writeFrameModifiers(w, n.modifiers);
   }
-  members(",\"presentations\":", n.presentations);
+  members(",\"presentations\":", FrameNodeList::presentations, n.presentations, "");
   w.raw(",\"props\":");
   props();
   if (!n.slot.empty()) {

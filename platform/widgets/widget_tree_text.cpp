@@ -106,7 +106,8 @@ struct TreeWriter {
         id.substr(id.starts_with(plainParent) ? plainParent.size() : 0));
     const std::string_view plainSelf = plainId ? id : std::string_view();
     app::writeFrameNode(
-        w, n, [&](const std::vector<ui::Node>& nodes) { list(nodes, plainSelf); },
+        w, n,
+        [&](app::FrameNodeList, const std::vector<ui::Node>& nodes) { list(nodes, plainSelf); },
         [&] { plainId ? w.plainText(id) : w.text(id); },
         [&] {
           if (hasTimer(n.props)) return writeTimerProps(w, n.props, timers);
