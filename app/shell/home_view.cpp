@@ -1,6 +1,7 @@
 #include "app/shell/home_view.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,12 +46,14 @@ struct HomeActions {
   RequestAuthorizer* authorizer;
   AlertsManager* alerts;
   QuickActionManager* quickActions;
-  ui::Binding<HomePresentationState> state;
+  // Shared, not copied: every closure of the screen holds the actions, and copying a binding
+  // copies its closures and theirs (thousands a frame, through the rows' callbacks).
+  std::shared_ptr<const ui::Binding<HomePresentationState>> state;
 
   void update(const std::function<void(HomePresentationState&)>& change) const {
-    auto next = state.get();
+    auto next = state->get();
     change(next);
-    state.set(next);
+    state->set(next);
   }
   void showAlert(const std::string& message) const {
     update([&](HomePresentationState& s) { s.showAlert(kWhoops, message); });
@@ -173,7 +176,7 @@ struct HomeActions {
   void showStrategyError(const std::string& message) const {
     if (message.empty()) return;
     // The running-session screen shows its own errors.
-    if (state.get().showActiveProfileSessionView) return;
+    if (state->get().showActiveProfileSessionView) return;
     showAlert(message);
   }
 
@@ -476,8 +479,11 @@ ui::View HomeView::body(ui::Context& ctx) const {
       [presentation](const HomePresentationState& next) {
         presentation.set(std::make_shared<const HomePresentationState>(next));
       });
-  HomeActions actions{context,     &strategy, &navigation,   &rating,
-                      &authorizer, &alerts,   &quickActions, state};
+  HomeActions actions{
+      context,       &strategy,
+      &navigation,   &rating,
+      &authorizer,   &alerts,
+      &quickActions, std::make_shared<const ui::Binding<HomePresentationState>>(state)};
   // The stored introduction flag; the counter makes a write redraw the screen.
   auto introWrites = ctx.state<int>("introWrites", 0);
   ui::Binding<bool> showIntroScreen(
