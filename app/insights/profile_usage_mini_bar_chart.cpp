@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "app/insights/session_intervals.h"
@@ -10,6 +11,7 @@
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "platform/foundation/date_formatter.h"
+#include "platform/ui/query.h"
 
 namespace murvi {
 
@@ -56,6 +58,16 @@ const std::vector<std::string>& weekdayLetters(platform::foundation::Date weekSt
   return cached->letters;
 }
 
+// The week's sessions of a row as last read, kept while the store has not moved: a frame that
+// draws every row again asks the store nothing for them.
+struct WeekRead {
+  bool read = false;
+  std::uint64_t storeVersion = 0;
+  const BlockedProfiles* profile = nullptr;
+  platform::foundation::Date weekStart;
+  std::vector<WeeklySessionInterval> sessions;
+};
+
 }  // namespace
 
 std::vector<WeeklySessionInterval> ProfileUsageMiniBarChart::completedSessions(
@@ -95,7 +107,23 @@ std::vector<ProfileUsageMiniBarChart::Bar> ProfileUsageMiniBarChart::bars(
 View ProfileUsageMiniBarChart::body(Context& ctx) const {
   const Color theme = ctx.environment<ThemeManager>().themeColor();
   const auto calendar = platform::foundation::Calendar::current();
-  const auto shown = bars(completedSessions(profile, ctx.now(), calendar), ctx.now(), calendar);
+  auto* context = profile ? profile->modelContext() : nullptr;
+  const auto week = calendar.dateInterval(CalendarComponent::weekOfYear, ctx.now());
+  std::vector<WeeklySessionInterval> sessions;
+  // Unsaved changes are in the objects only: read through them, and keep nothing.
+  if (context && !context->hasChanges() && week) {
+    auto last = ctx.storage<WeekRead>("weekRead", WeekRead{});
+    WeekRead& w = last->value;
+    const std::uint64_t version = platform::ui::storeVersion(*context);
+    if (!w.read || w.storeVersion != version || w.profile != profile.get() ||
+        w.weekStart != week->start)
+      w = {true, version, profile.get(), week->start,
+           completedSessions(profile, ctx.now(), calendar)};
+    sessions = w.sessions;
+  } else {
+    sessions = completedSessions(profile, ctx.now(), calendar);
+  }
+  const auto shown = bars(sessions, ctx.now(), calendar);
 
   // One style of each for the fourteen views.
   const ShapeStyle fill = theme;

@@ -1,5 +1,6 @@
 #include "app/ui/theme_manager.h"
 
+#include "platform/ui/evaluation_clock.h"
 #include "platform/widget_reload/widget_center.h"
 
 namespace murvi {
@@ -17,6 +18,8 @@ std::string ThemeManager::themeColorName() const { return ThemeColorTable::store
 
 void ThemeManager::setThemeColorName(const std::string& name) {
   ThemeColorTable::storeColorName(name);
+  std::lock_guard lock(colorMutex_);
+  colorEvaluation_ = 0;
 }
 
 void ThemeManager::setSelectedColorName(const std::string& name) {
@@ -25,7 +28,14 @@ void ThemeManager::setSelectedColorName(const std::string& name) {
   platform::widgets::WidgetCenter::shared().reloadTimelines(kProfileControlWidgetKind);
 }
 
-platform::ui::Color ThemeManager::themeColor() const { return colorNamed(themeColorName()); }
+platform::ui::Color ThemeManager::themeColor() const {
+  const std::uint64_t evaluation = platform::ui::evaluationSerial();
+  std::lock_guard lock(colorMutex_);
+  if (evaluation != 0 && evaluation == colorEvaluation_) return color_;
+  color_ = colorNamed(themeColorName());
+  colorEvaluation_ = evaluation;
+  return color_;
+}
 
 const std::vector<ThemeManager::NamedColor>& ThemeManager::availableColors() {
   static const std::vector<NamedColor> colors = [] {

@@ -1,8 +1,11 @@
 #pragma once
 // The user's accent colour for every screen, as an observable manager over the stored name in
-// the app-group suite. It keeps no copy of the name: every read goes to the suite, so further
-// instances (the widget extension's) behave the same as the shared one.
+// the app-group suite. It keeps no copy of the name beyond one evaluation of the screens: every
+// other read goes to the suite, so further instances (the widget extension's) behave the same as
+// the shared one.
 
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +40,13 @@ class ThemeManager : public platform::ui::Observable {
   static const std::vector<NamedColor>& availableColors();
   static platform::ui::Color colorNamed(const std::optional<std::string>& name);
   static platform::ui::Color toColor(const ThemeColor& color);
+
+ private:
+  // The colour read in the evaluation numbered `colorEvaluation_`: every row of a list draws with
+  // it, and each read is a query of the suite.
+  mutable std::mutex colorMutex_;
+  mutable std::uint64_t colorEvaluation_ = 0;
+  mutable platform::ui::Color color_;
 };
 
 }  // namespace murvi

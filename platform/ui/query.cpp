@@ -3,6 +3,7 @@
 #include "platform/data/model_container.h"
 #include "platform/data/model_error.h"
 #include "platform/foundation/log.h"
+#include "platform/ui/evaluation_clock.h"
 
 namespace platform::ui {
 
@@ -21,10 +22,24 @@ std::uint64_t& savesInThisProcess() {
 
 std::uint64_t storeVersion(platform::data::ModelContext& context) {
   std::uint64_t saves = savesInThisProcess();
-  // SQLite's data version moves only for commits of other connections: other processes.
-  auto stmt = context.container().database().cached("PRAGMA data_version");
-  stmt->step();
-  return (static_cast<std::uint64_t>(stmt->int64(0)) << 32) + saves;
+  auto& database = context.container().database();
+  // SQLite's data version moves only for commits of other connections: other processes. It is
+  // read once an evaluation, as every query and row of a frame asks and each reading is a
+  // statement under the store's lock: another process's commit is seen by the next frame (the
+  // screens' watches read it afresh after each), this process's saves at once.
+  struct Reading {
+    std::uint64_t evaluation = 0;
+    const void* database = nullptr;
+    std::uint64_t dataVersion = 0;
+  };
+  thread_local Reading last;
+  const std::uint64_t evaluation = evaluationSerial();
+  if (evaluation == 0 || last.evaluation != evaluation || last.database != &database) {
+    auto stmt = database.cached("PRAGMA data_version");
+    stmt->step();
+    last = {evaluation, &database, static_cast<std::uint64_t>(stmt->int64(0))};
+  }
+  return (last.dataVersion << 32) + saves;
 }
 
 std::string storeSourceKey(platform::data::ModelContext& context) {

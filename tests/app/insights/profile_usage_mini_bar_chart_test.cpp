@@ -3,6 +3,8 @@
 
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
+#include "core/model/model_schema.h"
+#include "platform/foundation/sqlite_database.h"
 #include "tests/app/ui/component_fixture.h"
 
 namespace murvi {
@@ -94,6 +96,57 @@ TEST_F(MiniBarChartTest, RunningSessionsAreNotCountedAndTheChartIsHiddenFromAcce
             colorJson(ThemeManager::colorNamed("Golden Hour")));
   EXPECT_EQ(bars[2].modifier("opacity")["value"], 1.0);
   EXPECT_EQ(bars[4].modifier("opacity")["value"], 0.14);  // Thursday's running session adds nothing
+}
+
+// A stored profile's week is kept between frames while the store stands still; every save, of
+// this program or of another, and every unsaved change shows in the next frame.
+TEST_F(MiniBarChartTest, AStoredProfilesWeekFollowsEveryChangeOfTheStore) {
+  auto container = openModelContainer();
+  auto& context = container->mainContext();
+  BlockedProfiles::Parameters parameters;
+  parameters.name = "Deep Work";
+  parameters.blockingStrategyId = "NFCBlockingStrategy";
+  auto p = BlockedProfiles::create(parameters);
+  context.insert(p);
+  auto add = [&p](int day, int from, int to) {
+    auto session = BlockedProfileSession::create("tag", p, false);
+    session->setStartTime(march(day, from));
+    session->setEndTime(march(day, to));
+  };
+  add(3, 9, 10);  // Tuesday, an hour
+  context.save();
+
+  auto runtime = run(ProfileUsageMiniBarChart{p}.view().frame(120, 60));
+  Inspector ui(*runtime);
+  auto opacities = [&] {
+    runtime->update();
+    std::vector<double> out;
+    for (const auto& bar :
+         ui.findKind("ProfileUsageMiniBarChart").children()[0].children()[0].children())
+      out.push_back(bar.modifier("opacity")["value"].get<double>());
+    return out;
+  };
+  const double half = 0.36 + 0.64 * 0.5;
+  EXPECT_EQ(opacities()[2], 1.0);
+  EXPECT_EQ(opacities()[3], 0.14);
+
+  add(4, 9, 11);  // Wednesday, two hours, unsaved
+  EXPECT_EQ(opacities()[3], 1.0);
+  EXPECT_EQ(opacities()[2], half);
+  context.save();
+  EXPECT_EQ(opacities()[3], 1.0);
+
+  {
+    // Another program ends Tuesday's session an hour later, through a connection of its own.
+    platform::foundation::SqliteDatabase other(container->database().path());
+    other.exec(
+        "UPDATE \"BlockedProfileSession\" SET \"endTime\" = \"endTime\" + 3600 WHERE "
+        "abs(\"startTime\" - " +
+        std::to_string(march(3, 9).timeIntervalSinceReferenceDate) + ") < 1");
+  }
+  const auto after = opacities();
+  EXPECT_EQ(after[2], 1.0);
+  EXPECT_EQ(after[3], 1.0);
 }
 
 }  // namespace

@@ -64,6 +64,21 @@ TEST_F(ThemeManagerTest, SelectingAColourRedrawsObserversAndReloadsTheWidgetEver
   EXPECT_EQ(WidgetReloadLog::requests().size(), before + 2);
 }
 
+// A frame reads the name once for all its rows; the next frame reads it again, so a name stored
+// without the manager (by another program) is drawn by the first frame after it.
+TEST_F(ThemeManagerTest, ANameStoredElsewhereIsDrawnByTheNextFrame) {
+  auto runtime = run(embed(Swatch{}));
+  Inspector ui(*runtime);
+  EXPECT_EQ(fillOf(ui), colorJson(ThemeManager::colorNamed("Grimace Purple")));
+  UserDefaults::group().set("murviThemeColorName", "Tangerine");
+  runtime->update();
+  EXPECT_EQ(fillOf(ui), colorJson(ThemeManager::colorNamed("Tangerine")));
+  // Outside a frame every read goes to the suite.
+  UserDefaults::group().set("murviThemeColorName", "Neon Grape");
+  EXPECT_EQ(colorJson(ThemeManager::shared().themeColor()),
+            colorJson(ThemeManager::colorNamed("Neon Grape")));
+}
+
 TEST_F(ThemeManagerTest, AnotherInstanceSeesTheSharedName) {
   ThemeManager::shared().setSelectedColorName("Tangerine");
   ThemeManager widgetInstance;

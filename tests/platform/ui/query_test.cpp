@@ -96,5 +96,34 @@ TEST_F(QueryTest, AChangeByAnotherProcessAndANewSearchTextFetchAgain) {
   EXPECT_EQ(*rowsRead, reads + 2);
 }
 
+// A frame reads the store's version once for all its queries. Another process's commit that
+// lands while a frame is evaluated is fetched by the next frame, which the screen's watch asks
+// for after the frame.
+TEST_F(QueryTest, ACommitOfAnotherProcessDuringAFrameIsDrawnByTheNext) {
+  add("Work", 1);
+  auto commit = std::make_shared<bool>(true);
+  struct Committing {
+    platform::data::ModelContext* context = nullptr;
+    std::shared_ptr<bool> commit;
+    View body(Context& ctx) const {
+      auto folders = query<Folder>(ctx, *context, {.sortBy = {{Folder::kOrder}}});
+      if (*commit) {
+        *commit = false;
+        platform::foundation::SqliteDatabase other(context->container().database().path());
+        other.exec(
+            "INSERT INTO \"Folder\" (\"id\", \"name\", \"order\") VALUES ('X', 'Workshop', 2)");
+      }
+      std::vector<View> rows;
+      for (const auto& f : folders) rows.push_back(Text(f->name()));
+      return VStack(rows).identifier("rows");
+    }
+  };
+  Runtime runtime(embed(Committing{&container->mainContext(), commit}));
+  Inspector ui(runtime);
+  ui.settle();
+  EXPECT_FALSE(*commit);
+  EXPECT_EQ(ui.findIdentifier("rows").text(), "Work Workshop");
+}
+
 }  // namespace
 }  // namespace platform::ui
