@@ -6,6 +6,7 @@
 #include "core/model/model_schema.h"
 #include "platform/foundation/sqlite_database.h"
 #include "tests/app/ui/component_fixture.h"
+#include "tests/support/profile_builder.h"
 
 namespace murvi {
 namespace {
@@ -103,11 +104,7 @@ TEST_F(MiniBarChartTest, RunningSessionsAreNotCountedAndTheChartIsHiddenFromAcce
 TEST_F(MiniBarChartTest, AStoredProfilesWeekFollowsEveryChangeOfTheStore) {
   auto container = openModelContainer();
   auto& context = container->mainContext();
-  BlockedProfiles::Parameters parameters;
-  parameters.name = "Deep Work";
-  parameters.blockingStrategyId = "NFCBlockingStrategy";
-  auto p = BlockedProfiles::create(parameters);
-  context.insert(p);
+  auto p = test::addProfile(context, "Deep Work");
   auto add = [&p](int day, int from, int to) {
     auto session = BlockedProfileSession::create("tag", p, false);
     session->setStartTime(march(day, from));
