@@ -106,7 +106,9 @@ TEST_F(QueryTest, ACommitOfAnotherProcessDuringAFrameIsDrawnByTheNext) {
     platform::data::ModelContext* context = nullptr;
     std::shared_ptr<bool> commit;
     View body(Context& ctx) const {
-      auto folders = query<Folder>(ctx, *context, {.sortBy = {{Folder::kOrder}}});
+      platform::data::FetchDescriptor<Folder> descriptor;
+      descriptor.sortBy = {{Folder::kOrder}};
+      auto folders = query<Folder>(ctx, *context, descriptor);
       if (*commit) {
         *commit = false;
         platform::foundation::SqliteDatabase other(context->container().database().path());
