@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +137,76 @@ inline bool inChildProcess(const std::function<bool()>& body) {
   int status = 0;
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// This benchmark program started again as a process of its own with `args`, which answers each
+// line written to its standard input with a line on its standard output. Work that keeps a
+// device of its own (the device directory is the process's) runs this way beside other such
+// work, by turns.
+class WorkerProcess {
+ public:
+  explicit WorkerProcess(const std::vector<std::string>& args) {
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
+      return;
+    }
+    std::vector<std::string> all{"/proc/self/exe"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(toChild[1]);
+      close(fromChild[0]);
+      return;
+    }
+    // A worker that died makes a write fail rather than end this program.
+    std::signal(SIGPIPE, SIG_IGN);
+    input_ = fdopen(toChild[1], "w");
+    output_ = fdopen(fromChild[0], "r");
+  }
+  // Closing its input tells the worker to finish.
+  ~WorkerProcess() {
+    if (input_) std::fclose(input_);
+    if (output_) std::fclose(output_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  WorkerProcess(const WorkerProcess&) = delete;
+  WorkerProcess& operator=(const WorkerProcess&) = delete;
+
+  // The worker's next line, without its end; none once it has ended or failed to start.
+  std::optional<std::string> readLine() {
+    if (!output_) return std::nullopt;
+    std::string line;
+    for (int c; (c = std::fgetc(output_)) != EOF;) {
+      if (c == '\n') return line;
+      line.push_back(static_cast<char>(c));
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> ask(const std::string& line) {
+    if (!input_ || std::fprintf(input_, "%s\n", line.c_str()) < 0 || std::fflush(input_) != 0)
+      return std::nullopt;
+    return readLine();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* input_ = nullptr;
+  FILE* output_ = nullptr;
+};
 
 // The program's peak resident set in kilobytes; -1 when unknown.
 inline double peakResidentKilobytes(std::vector<std::string> args) {

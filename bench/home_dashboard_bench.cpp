@@ -1,22 +1,30 @@
 // The home screen with 10, 100 and 1,000 profiles. A frame is the app's CPU time to evaluate the
 // window and write the frame the host gets (after the first, only what changed); it should stay
-// under 16.7 ms and cost at 1,000 profiles at most 1.5 times what it costs at 10. A launch is
-// the real `murvi` started on the device: its first frame should come within 300 ms at 1,000
-// profiles, and its resident memory at 1,000 profiles stay within twice that at 10. All are
-// measured in the same run, side by side.
+// under 16.7 ms and cost at 1,000 profiles at most 1.5 times what it costs at 10. The sizes are
+// compared by turns, each drawn by a process of its own, so that the machine's load falls on
+// both alike. A launch is the real `murvi` started on the device: its first frame should come
+// within 300 ms at 1,000 profiles, and its resident memory at 1,000 profiles stay within twice
+// that at 10. All are measured in the same run.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/shell/murvi_app.h"
+#include "bench/child_process.h"
 #include "bench/goal_report.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
@@ -44,6 +52,13 @@ double threadCpuMilliseconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1;
+  in >> load;
+  return load;
 }
 
 // A device whose store holds `profiles` profiles, with Screen Time allowed, so that the program
@@ -81,36 +96,60 @@ struct SeededDevice {
   }
 };
 
-void BM_HomeFrame(benchmark::State& state, int profiles, int yearsOfHistory = 0) {
-  SeededDevice device(profiles, yearsOfHistory);
-  auto container = murvi::openModelContainer();
-  {
-    murvi::MurviApp app(container->mainContext());
-    platform::ui::Inspector ui(app.runtime());
+// The app opened on the seeded device, settled on its home screen (when it shows it), and its
+// frames as the app draws them: the window evaluated and the frame written for the host.
+class HomeScreenApp {
+ public:
+  HomeScreenApp()
+      : container_(murvi::openModelContainer()),
+        app_(std::make_unique<murvi::MurviApp>(container_->mainContext())) {
+    platform::ui::Inspector ui(app_->runtime());
     ui.settle();
-    if (!ui.hasIdentifier("homeDashboard")) {
-      state.SkipWithError("the program does not show the home screen");
-      return;
-    }
-    platform::app::FrameEncoder frames;
-    const std::size_t wholeBytes = frames.encodeText(app.runtime().tree()).toLine().size();
-    double cpu = 0;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-      const double start = threadCpuMilliseconds();
-      app.runtime().update();
-      std::string line = frames.encodeText(app.runtime().tree()).toLine();
-      cpu += threadCpuMilliseconds() - start;
-      bytes = line.size();
-      benchmark::DoNotOptimize(line);
-    }
-    const double ms = cpu / static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = ms;
-    state.counters["goal_ms"] = kFrameGoalMs;
-    state.counters["first_frame_bytes"] = static_cast<double>(wholeBytes);
-    state.counters["frame_bytes"] = static_cast<double>(bytes);
+    showsHome_ = ui.hasIdentifier("homeDashboard");
+    if (showsHome_) firstFrameBytes_ = frames_.encodeText(app_->runtime().tree()).toLine().size();
   }
-  container.reset();
+  // The app goes before the store it draws.
+  ~HomeScreenApp() {
+    app_.reset();
+    container_.reset();
+  }
+  HomeScreenApp(const HomeScreenApp&) = delete;
+  HomeScreenApp& operator=(const HomeScreenApp&) = delete;
+
+  bool showsHome() const { return showsHome_; }
+  std::size_t firstFrameBytes() const { return firstFrameBytes_; }
+
+  // A frame; its line's size.
+  std::size_t drawFrame() {
+    app_->runtime().update();
+    std::string line = frames_.encodeText(app_->runtime().tree()).toLine();
+    benchmark::DoNotOptimize(line);
+    return line.size();
+  }
+
+ private:
+  std::unique_ptr<platform::data::ModelContainer> container_;
+  std::unique_ptr<murvi::MurviApp> app_;
+  platform::app::FrameEncoder frames_;
+  bool showsHome_ = false;
+  std::size_t firstFrameBytes_ = 0;
+};
+
+void BM_HomeFrame(benchmark::State& state, int profiles) {
+  SeededDevice device(profiles);
+  HomeScreenApp app;
+  if (!app.showsHome()) return state.SkipWithError("the program does not show the home screen");
+  double cpu = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const double start = threadCpuMilliseconds();
+    bytes = app.drawFrame();
+    cpu += threadCpuMilliseconds() - start;
+  }
+  state.counters["frame_ms"] = cpu / static_cast<double>(state.iterations());
+  state.counters["goal_ms"] = kFrameGoalMs;
+  state.counters["first_frame_bytes"] = static_cast<double>(app.firstFrameBytes());
+  state.counters["frame_bytes"] = static_cast<double>(bytes);
 }
 // Named apart (not by argument) so that the goals find each size's figures.
 using murvi::bench::kRepetitions;
@@ -119,9 +158,140 @@ BENCHMARK_CAPTURE(BM_HomeFrame, 100, 100)->Unit(benchmark::kMillisecond)->Repeti
 BENCHMARK_CAPTURE(BM_HomeFrame, 1000, 1000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions);
-BENCHMARK_CAPTURE(BM_HomeFrame, 10_with_10_years, 10, 10)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions);
+
+// The worker's side of BM_HomeFrameByTurns (this program started with "--draw-home-frames
+// <profiles> <years>"): it seeds a device, opens the app on it and says "ready", then answers
+// each count of frames on its input with the thread CPU they took, in milliseconds.
+int drawHomeFramesOnRequest(int profiles, int yearsOfHistory) {
+  // The answers keep the standard output to themselves; what the app logs goes to its error.
+  FILE* answers = fdopen(dup(STDOUT_FILENO), "w");
+  if (!answers || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
+  SeededDevice device(profiles, yearsOfHistory);
+  HomeScreenApp app;
+  if (!app.showsHome()) {
+    std::fprintf(answers, "the program does not show the home screen\n");
+    return 1;
+  }
+  // A new app's first frames cost more (its launch's state settles): none of them is timed.
+  for (int i = 0; i < 3; ++i) app.drawFrame();
+  std::fprintf(answers, "ready\n");
+  std::fflush(answers);
+  for (std::string line; std::getline(std::cin, line);) {
+    const int count = std::max(1, std::atoi(line.c_str()));
+    const double start = threadCpuMilliseconds();
+    for (int i = 0; i < count; ++i) app.drawFrame();
+    std::fprintf(answers, "%.6f\n", threadCpuMilliseconds() - start);
+    std::fflush(answers);
+  }
+  return 0;
+}
+
+struct HomeScreenSize {
+  int profiles = 0;
+  int yearsOfHistory = 0;
+};
+
+// A turn's frames. The shorter the turns, the less the machine changes between a turn of one size
+// and the next of the other: on a shared machine whose cores ran the same loop 2x faster or
+// slower from one second to the next, turns of ten frames read 1.32x-1.53x in four runs, turns
+// of two 1.24x-1.28x.
+constexpr int kFramesPerTurn = 2;
+// Turns of each size; each figure is the median of its turns.
+constexpr int kTurns = 201;
+
+// While it stands, this process runs on the one core it was on, and so does every process it
+// starts (a process takes its parent's cores): two workers started under it share that core,
+// and whatever else the machine runs there slows both alike.
+class ScopedOneCore {
+ public:
+  ScopedOneCore() {
+    if (sched_getaffinity(0, sizeof previous_, &previous_) != 0) return;
+    const int core = sched_getcpu();
+    if (core < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~ScopedOneCore() {
+    if (pinned_) sched_setaffinity(0, sizeof previous_, &previous_);
+  }
+  ScopedOneCore(const ScopedOneCore&) = delete;
+  ScopedOneCore& operator=(const ScopedOneCore&) = delete;
+
+ private:
+  cpu_set_t previous_{};
+  bool pinned_ = false;
+};
+
+// A home frame of one size beside one of another, by turns: each drawn by a worker process of its
+// own (a device is a process's), both on one core, a turn of frames of each per iteration, the
+// first of the two alternating, so that a change of load on the machine falls on both alike where
+// repetitions timed one after the other each read the load of their own moment. A turn's frames
+// begin where the other worker's left the core's caches, as an app's frame begins after the
+// phone ran something else: they take longer than frames drawn back to back. The time (manual) is a
+// frame of `figure`'s, per turn; the counters "frame_ms" and "baseline_frame_ms" are the medians of
+// the two sizes' turns.
+void BM_HomeFrameByTurns(benchmark::State& state, HomeScreenSize figure, HomeScreenSize baseline) {
+  const auto start = [](HomeScreenSize size) {
+    return std::make_unique<murvi::bench::WorkerProcess>(std::vector<std::string>{
+        "--draw-home-frames", std::to_string(size.profiles), std::to_string(size.yearsOfHistory)});
+  };
+  std::unique_ptr<murvi::bench::WorkerProcess> figureWorker, baselineWorker;
+  {
+    ScopedOneCore oneCore;
+    figureWorker = start(figure);
+    baselineWorker = start(baseline);
+  }
+  for (auto* worker : {figureWorker.get(), baselineWorker.get()}) {
+    const auto ready = worker->readLine();
+    if (ready != "ready") {
+      state.SkipWithError(("a worker did not start: " + ready.value_or("it ended")).c_str());
+      return;
+    }
+  }
+  std::vector<double> figureTurns, baselineTurns;
+  // A frame's CPU time, in milliseconds, from a turn of the worker; -1 when it failed.
+  const auto turn = [](murvi::bench::WorkerProcess& worker) {
+    const auto answer = worker.ask(std::to_string(kFramesPerTurn));
+    return answer ? std::atof(answer->c_str()) / kFramesPerTurn : -1.0;
+  };
+  bool figureFirst = true;
+  for (auto _ : state) {
+    double figureMs = 0, baselineMs = 0;
+    if (figureFirst) {
+      figureMs = turn(*figureWorker);
+      baselineMs = turn(*baselineWorker);
+    } else {
+      baselineMs = turn(*baselineWorker);
+      figureMs = turn(*figureWorker);
+    }
+    figureFirst = !figureFirst;
+    if (figureMs <= 0 || baselineMs <= 0) {
+      state.SkipWithError("a worker stopped answering");
+      return;
+    }
+    state.SetIterationTime(figureMs / 1e3);
+    figureTurns.push_back(figureMs);
+    baselineTurns.push_back(baselineMs);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["frame_ms"] = median(figureTurns);
+  state.counters["baseline_frame_ms"] = median(baselineTurns);
+  state.counters["load1"] = loadAverage();
+}
+BENCHMARK_CAPTURE(BM_HomeFrameByTurns, 1000_beside_10, HomeScreenSize{1000}, HomeScreenSize{10})
+    ->Iterations(kTurns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HomeFrameByTurns, 10_with_10_years_beside_10, HomeScreenSize{10, 10},
+                  HomeScreenSize{10})
+    ->Iterations(kTurns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A kilobyte figure of /proc/<pid>/status ("VmHWM:", "VmRSS:"); -1 when unknown.
 double statusKilobytes(pid_t pid, const std::string& field) {
@@ -148,13 +318,6 @@ double processCpuMilliseconds(pid_t pid) {
     }
   }
   return any ? nanoseconds / 1e6 : -1;
-}
-
-double loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double load = -1;
-  in >> load;
-  return load;
 }
 
 // The real program launched on the device as the host launches it: the time to its first frame,
@@ -223,6 +386,8 @@ BENCHMARK_CAPTURE(BM_Launch, 1000, 1000)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--draw-home-frames")
+    return drawHomeFramesOnRequest(std::atoi(argv[2]), std::atoi(argv[3]));
   return murvi::bench::runWithGoals(argc, argv, [](const murvi::bench::GoalReporter& report) {
     using murvi::bench::printLimitGoal;
     using murvi::bench::printRatioGoal;
@@ -232,11 +397,19 @@ int main(int argc, char** argv) {
     for (int profiles : {10, 100, 1000})
       printLimitGoal("home frame at " + std::to_string(profiles) + " profiles (app CPU)",
                      frame(profiles), "", std::nullopt, "ms", kFrameGoalMs);
-    printRatioGoal("home frame at 1,000 profiles", frame(1000), "10 profiles", frame(10), "ms",
-                   1.5);
-    printRatioGoal("home frame at 10 profiles with 10 years of daily sessions",
-                   report.counter("BM_HomeFrame/10_with_10_years", "frame_ms"), "no history",
-                   frame(10), "ms", 1.5);
+    // The sizes' ratios from their frames drawn by turns, with the load of the moment.
+    const auto byTurns = [&](const std::string& name, const std::string& what,
+                             const std::string& baseline) {
+      const std::string benchmark = "BM_HomeFrameByTurns/" + name;
+      char load[32];
+      std::snprintf(load, sizeof load, " (by turns, load %.1f)",
+                    report.counter(benchmark, "load1").value_or(-1));
+      printRatioGoal(what + load, report.counter(benchmark, "frame_ms"), baseline,
+                     report.counter(benchmark, "baseline_frame_ms"), "ms", 1.5);
+    };
+    byTurns("1000_beside_10", "home frame at 1,000 profiles", "10 profiles");
+    byTurns("10_with_10_years_beside_10",
+            "home frame at 10 profiles with 10 years of daily sessions", "no history");
     // The goal is the wall time from launch to the first frame; beside it, the CPU the program
     // spent until then and the load, which tell a slow program from a busy machine.
     for (int profiles : {10, 1000}) {
