@@ -138,6 +138,45 @@ inline bool inChildProcess(const std::function<bool()>& body) {
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A program started with its standard input and output on pipes, whose other ends (close-on-
+// exec) this process keeps; its errors go to /dev/null where `quiet`, else where this process's
+// go. A pid of -1 where it did not start.
+struct PipedChild {
+  pid_t pid = -1;
+  int toChild = -1;
+  int fromChild = -1;
+};
+inline PipedChild spawnPiped(std::vector<std::string> args, bool quiet) {
+  PipedChild child;
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return child;
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return child;
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int rc = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (rc != 0) {
+    close(in[1]);
+    close(out[0]);
+    return {};
+  }
+  child.toChild = in[1];
+  child.fromChild = out[0];
+  return child;
+}
+
 // This benchmark program started again as a process of its own with `args`, which answers each
 // line written to its standard input with a line on its standard output. Work that keeps a
 // device of its own (the device directory is the process's) runs this way beside other such
@@ -145,36 +184,15 @@ inline bool inChildProcess(const std::function<bool()>& body) {
 class WorkerProcess {
  public:
   explicit WorkerProcess(const std::vector<std::string>& args) {
-    int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) return;
-    if (pipe2(fromChild, O_CLOEXEC) != 0) {
-      close(toChild[0]);
-      close(toChild[1]);
-      return;
-    }
     std::vector<std::string> all{"/proc/self/exe"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    if (rc != 0) {
-      pid_ = -1;
-      close(toChild[1]);
-      close(fromChild[0]);
-      return;
-    }
+    const PipedChild child = spawnPiped(std::move(all), false);
+    if (child.pid < 0) return;
+    pid_ = child.pid;
     // A worker that died makes a write fail rather than end this program.
     std::signal(SIGPIPE, SIG_IGN);
-    input_ = fdopen(toChild[1], "w");
-    output_ = fdopen(fromChild[0], "r");
+    input_ = fdopen(child.toChild, "w");
+    output_ = fdopen(child.fromChild, "r");
   }
   // Closing its input tells the worker to finish.
   ~WorkerProcess() {

@@ -5,10 +5,8 @@
 // on a frozen device clock and on a running one, at 10 and 1,000 profiles.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,8 +31,6 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/user_defaults.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,25 +75,13 @@ struct Program {
   std::thread reader;
 
   bool start() {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
-    std::vector<std::string> args = {std::string(MURVI_BIN_DIR) + "/murvi", "--device",
-                                     DeviceDirectory::current().string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    toProgram = in[1];
-    fromProgram = out[0];
-    if (rc != 0) return false;
+    const auto child = murvi::bench::spawnPiped(
+        {std::string(MURVI_BIN_DIR) + "/murvi", "--device", DeviceDirectory::current().string()},
+        true);
+    if (child.pid < 0) return false;
+    pid = child.pid;
+    toProgram = child.toChild;
+    fromProgram = child.fromChild;
     // The host reads every frame as it comes, counting bytes and lines.
     reader = std::thread([this] {
       char buffer[1 << 16];
