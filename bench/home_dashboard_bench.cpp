@@ -13,7 +13,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -26,6 +25,7 @@
 #include "app/shell/murvi_app.h"
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
+#include "bench/machine_clock.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -41,25 +41,15 @@
 
 namespace {
 
+using murvi::bench::loadAverage;
+using murvi::bench::threadCpuMilliseconds;
+
 namespace foundation = platform::foundation;
 namespace protocol = platform::app::protocol;
 using platform::app::HostMessage;
 
 constexpr double kFrameGoalMs = 16.7;
 constexpr double kFirstFrameGoalMs = 300;
-
-double threadCpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double load = -1;
-  in >> load;
-  return load;
-}
 
 // A device whose store holds `profiles` profiles, with Screen Time allowed, so that the program
 // opens on the home screen.

@@ -26,6 +26,7 @@
 #include "bench/child_process.h"
 #include "bench/goal_report.h"
 #include "bench/home_screen_device.h"
+#include "bench/machine_clock.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -37,6 +38,8 @@
 extern char** environ;
 
 namespace {
+
+using murvi::bench::loadAverage;
 
 using platform::foundation::Clock;
 using platform::foundation::Date;
@@ -87,13 +90,6 @@ pid_t appOf(pid_t host) {
     if (f.size() > 1 && std::stoi(f[1]) == host && command == "murvi") return pid;
   }
   return 0;
-}
-
-double loadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double load = -1;
-  in >> load;
-  return load;
 }
 
 // A child process in a group of its own (so that all of a browser's processes end with it),

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -22,6 +21,7 @@
 #include "app/shell/murvi_app.h"
 #include "app/ui/theme_manager.h"
 #include "bench/goal_report.h"
+#include "bench/machine_clock.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_schema.h"
@@ -38,6 +38,8 @@
 #include "platform/ui/runtime.h"
 
 namespace {
+
+using murvi::bench::threadCpuMilliseconds;
 
 using platform::foundation::Date;
 
@@ -112,12 +114,6 @@ BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond);
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 using murvi::bench::kRepetitions;
-
-double threadCpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Ten years at 100 profiles: the shown profile's daily sessions and 99 others' weekly ones
 // (some 55,000 sessions in the store). The shown profile comes first on the home screen.

@@ -4,11 +4,10 @@
 // count in it), printed beside the budget "goal_ms" as "goal_ratio"; at most 1 meets the goal.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include "app/insights/profile_usage_mini_bar_chart.h"
 #include "app/ui/profile_summary_row.h"
 #include "app/ui/theme_manager.h"
+#include "bench/machine_clock.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "platform/foundation/clock.h"
@@ -19,16 +18,12 @@
 
 namespace {
 
+using murvi::bench::threadCpuMilliseconds;
+
 using namespace platform::ui;
 using murvi::BlockedProfiles;
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-
-double threadCpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 std::vector<BlockedProfiles::Ptr> makeProfiles(int count) {
   std::vector<BlockedProfiles::Ptr> profiles;

@@ -6,10 +6,10 @@
 // not change, so "x_reference" compares runs made under different loads.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <functional>
 
 #include "bench/goal_report.h"
+#include "bench/machine_clock.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/ui/html_renderer.h"
@@ -17,18 +17,14 @@
 
 namespace {
 
+using murvi::bench::threadCpuMilliseconds;
+
 using namespace platform::ui;
 using platform::foundation::Date;
 
 constexpr double kGoalMs = 2.0;
 using murvi::bench::kRepetitions;
 double referenceMs = 0;  // set by BM_ReferenceJsonOfFiftyRows once it has run
-
-double threadCpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 void reportFrameTime(benchmark::State& state, double cpuMilliseconds) {
   const double ms = cpuMilliseconds / static_cast<double>(state.iterations());
