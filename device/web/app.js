@@ -560,9 +560,58 @@ function endSheetDrag(event) {
 window.addEventListener("pointerup", endSheetDrag);
 window.addEventListener("pointercancel", endSheetDrag);
 
+// A menu closes once a choice is made in it, or on a tap anywhere else, as on the phone.
+function closeMenusAfterTap(target) {
+  for (const menu of $('screen').querySelectorAll('details.menu[open]')) {
+    const inside = menu.contains(target);
+    if (!inside || target.closest('.menu-items')) menu.open = false;
+  }
+}
+function tapControl(el) {
+  if (el.tagName === "SUMMARY") {
+    sendInput(el, "toggle", !el.parentElement.open);
+  } else {
+    sendInput(el, el.dataset.action, valueOf(el));
+  }
+}
+
+// A tap is a press and a release on one control. A frame may draw that control afresh between
+// the two (the section around it drawn again): the browser then clicks no control, or the one
+// around it. The page then taps the control itself when the finger lifts over the control of
+// the same identity, and the browser's click of that press is not a tap.
+let tapPress = null; // { el, key } of the control the finger came down on
+let tapDeliveredOnRelease = false;
+$("screen").addEventListener("pointerdown", (event) => {
+  tapDeliveredOnRelease = false;
+  const el = event.button === 0 ? event.target.closest("[data-node][data-action]") : null;
+  tapPress = el && !fieldTags.includes(el.tagName) && !el.dataset.gesture
+    ? { el, key: keyOf(el) } : null;
+});
+window.addEventListener("pointerup", (event) => {
+  const down = tapPress;
+  tapPress = null;
+  if (!down || down.el.isConnected || sheetDragJustEnded) return;
+  const el = event.target instanceof Element
+    ? event.target.closest("[data-node][data-action]") : null;
+  if (!el || !$("screen").contains(el) || keyOf(el) !== down.key || el.hasAttribute("disabled")) {
+    return;
+  }
+  tapDeliveredOnRelease = true;
+  closeMenusAfterTap(el);
+  tapControl(el);
+});
+window.addEventListener("pointercancel", () => { tapPress = null; });
+
 $("screen").addEventListener("click", (event) => {
   if (sheetDragJustEnded) { // the press moved a sheet: it was no tap
     sheetDragJustEnded = false;
+    event.preventDefault();
+    return;
+  }
+  // Its control was drawn afresh and already tapped. A click from the keyboard (detail 0) is a
+  // tap of its own.
+  if (tapDeliveredOnRelease && event.detail > 0) {
+    tapDeliveredOnRelease = false;
     event.preventDefault();
     return;
   }
@@ -574,11 +623,7 @@ $("screen").addEventListener("click", (event) => {
     postInput({node: above.dataset.node, action: 'dismiss'});
     return;
   }
-  // A menu closes once a choice is made in it, or on a tap anywhere else, as on the phone.
-  for (const menu of $('screen').querySelectorAll('details.menu[open]')) {
-    const inside = menu.contains(event.target);
-    if (!inside || event.target.closest('.menu-items')) menu.open = false;
-  }
+  closeMenusAfterTap(event.target);
   const el = event.target.closest("[data-node][data-action]");
   if (!el || !$("screen").contains(el) || fieldTags.includes(el.tagName)) return;
   // A link that downloads a file (the share sheet's) downloads it as well as telling the app.
@@ -587,11 +632,7 @@ $("screen").addEventListener("click", (event) => {
     pressJustEnded = null;
     return;
   }
-  if (el.tagName === "SUMMARY") {
-    sendInput(el, "toggle", !el.parentElement.open);
-  } else {
-    sendInput(el, el.dataset.action, valueOf(el));
-  }
+  tapControl(el);
 });
 
 $("screen").addEventListener("input", (event) => {

@@ -90,3 +90,27 @@ test("a redraw sends the page a patch, not the whole screen", async () => {
     assert.ok(later.bytes * 20 < sizes[0].bytes, `a patch of ${later.bytes} bytes`);
   }
 });
+
+test("a tap reaches its button when a frame draws the button afresh under the finger", async () => {
+  const screen = page.locator("#screen");
+  const button = screen.getByRole("button", { name: "Next screen" });
+  await button.scrollIntoViewIfNeeded();
+  const box = await button.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  // As a frame does when the section around a control is drawn again: the same control, a new
+  // element in its place.
+  const replaced = await button.evaluate((el) => {
+    const fresh = el.cloneNode(true);
+    el.replaceWith(fresh);
+    return !el.isConnected && fresh.isConnected;
+  });
+  assert.equal(replaced, true);
+  await page.mouse.up();
+  await screen.getByText("Other screen", { exact: true }).waitFor({ timeout: 30000 });
+
+  // The press was one tap: the next, made with the keyboard, is a tap of its own.
+  await screen.getByRole("button", { name: "Back to the form" }).focus();
+  await page.keyboard.press("Enter");
+  await screen.getByRole("button", { name: "Next screen" }).waitFor({ timeout: 30000 });
+});
