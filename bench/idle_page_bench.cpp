@@ -266,7 +266,7 @@ void printGoals(const murvi::bench::GoalReporter& report) {
     }
     std::printf(
         "GOAL idle open page's host CPU, frozen clock: %.2f %% of a core (no page %.2f %%, "
-        "+%.2f); goal <= 1 %%: %s\n",
+        "%+.2f); goal <= 1 %%: %s\n",
         *host, *floor, *host - *floor, *host <= 1 ? "met" : "NOT MET");
   }
   // The same goal as the program's own benchmark with no page: the page's animations of the
