@@ -1,9 +1,8 @@
 #include "core/model/blocked_profile_session.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
+#include "core/model/after_next_save.h"
 #include "core/model/model_hooks.h"
 #include "core/model/persisted_value.h"
 #include "core/model/strategy_catalogue.h"
@@ -13,44 +12,6 @@
 #include "platform/foundation/uuid.h"
 
 namespace murvi {
-
-namespace {
-// The ends this program recorded in the app group, each waiting for its context's next save:
-// once the store holds an end, its record there has done its work. Any save of a context
-// writes every change it holds.
-class EndsAwaitingSave {
- public:
-  static EndsAwaitingSave& shared() {
-    static EndsAwaitingSave pending;
-    return pending;
-  }
-
-  void add(const platform::data::ModelContext& context, std::string sessionId) {
-    std::lock_guard lock(mutex_);
-    ends_[context.serial()].push_back(std::move(sessionId));
-  }
-
- private:
-  EndsAwaitingSave()
-      : connection_(platform::data::ModelContext::observeDidSave(
-            [this](const platform::data::DidSaveNotification& n) {
-              if (!n.context) return;
-              std::vector<std::string> saved;
-              {
-                std::lock_guard lock(mutex_);
-                auto found = ends_.find(n.context->serial());
-                if (found == ends_.end()) return;
-                saved = std::move(found->second);
-                ends_.erase(found);
-              }
-              for (const auto& id : saved) SharedData::forgetCompletedSession(id);
-            })) {}
-
-  std::mutex mutex_;
-  std::map<std::uint64_t, std::vector<std::string>> ends_;
-  platform::data::Connection connection_;
-};
-}  // namespace
 
 using platform::data::AttributeType;
 using platform::data::EntityDescription;
@@ -301,8 +262,12 @@ void BlockedProfileSession::endSession() {
   // than putting the session back. A running session that another program recorded since (a
   // schedule start not yet imported) is not this session's to end.
   const auto* context = modelContext();
+  // Once the store holds the end, the end this program recorded in the app group has done its
+  // work.
   if (SharedData::endActiveSession(id(), end) && context)
-    EndsAwaitingSave::shared().add(*context, id());
+    afterNextSave(*context, [sessionId = id()](const platform::data::DidSaveNotification&) {
+      SharedData::forgetCompletedSession(sessionId);
+    });
   setEndTime(end);
 }
 

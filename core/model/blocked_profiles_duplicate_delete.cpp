@@ -3,18 +3,14 @@
 // profiles (the widget) does not link the password derivation.
 
 #include <algorithm>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <stdexcept>
-#include <vector>
 
+#include "core/model/after_next_save.h"
 #include "core/model/blocked_profile_session.h"
 #include "core/model/blocked_profiles.h"
 #include "core/model/model_hooks.h"
 #include "core/model/profile_edit_authorization.h"
 #include "core/model/profile_name.h"
-#include "platform/data/signal.h"
 
 namespace murvi {
 
@@ -37,61 +33,6 @@ BlockedProfiles::Ptr BlockedProfiles::duplicateProfile(
   return copy;
 }
 
-namespace {
-
-// What a deletion changes outside the store (the extensions' snapshot, the schedule, the
-// restrictions of its running session) waits for the save that removes the profile: a failed
-// save must not leave a stored profile that the extensions and the system no longer know.
-class PendingDeletionEffects {
- public:
-  static PendingDeletionEffects& shared() {
-    static PendingDeletionEffects pending;
-    return pending;
-  }
-
-  void add(const ModelContext& context, const BlockedProfiles& profile,
-           std::function<void()> effect) {
-    std::lock_guard lock(mutex_);
-    effects_[&context].push_back({profile.entity().name, std::move(effect), &profile});
-  }
-
- private:
-  struct Effect {
-    std::string entity;
-    std::function<void()> run;
-    const BlockedProfiles* profile;
-  };
-
-  // A save runs the effects of the deletions it wrote. What else waited for the context is
-  // dropped: every deletion is written by the context's next save, so an effect still waiting
-  // belongs to a context that is gone (another one may since have its address).
-  PendingDeletionEffects()
-      : connection_(
-            ModelContext::observeDidSave([this](const platform::data::DidSaveNotification& n) {
-              std::vector<Effect> effects;
-              {
-                std::lock_guard lock(mutex_);
-                auto found = effects_.find(n.context);
-                if (found == effects_.end()) return;
-                effects = std::move(found->second);
-                effects_.erase(found);
-              }
-              for (auto& effect : effects) {
-                platform::data::PersistentIdentifier id{effect.entity,
-                                                        effect.profile->persistentIdentifier()};
-                if (std::find(n.deleted.begin(), n.deleted.end(), id) != n.deleted.end()) {
-                  effect.run();
-                }
-              }
-            })) {}
-
-  std::mutex mutex_;
-  std::map<const ModelContext*, std::vector<Effect>> effects_;
-  platform::data::Connection connection_;
-};
-
-}  // namespace
-
 void BlockedProfiles::deleteProfile(const Ptr& profile, ModelContext& context,
                                     const ProfileEditAuthorization* authorization) {
   ProfileEditAuthorization::requireAuthorization(*profile, authorization);
@@ -103,8 +44,14 @@ void BlockedProfiles::deleteProfile(const Ptr& profile, ModelContext& context,
     }
   }
   for (auto& session : profile->sessions()) context.deleteModel(session);
-  PendingDeletionEffects::shared().add(
-      context, *profile, [profile, endedRunningSession, hooks = ModelHooks::of(&context)] {
+  // What the deletion changes outside the store (the extensions' snapshot, the schedule, the
+  // restrictions of its running session) waits for the save that removes the profile: a failed
+  // save must not leave a stored profile that the extensions and the system no longer know.
+  afterNextSave(
+      context, [profile, endedRunningSession, hooks = ModelHooks::of(&context),
+                entity = profile->entity().name](const platform::data::DidSaveNotification& n) {
+        const platform::data::PersistentIdentifier id{entity, profile->persistentIdentifier()};
+        if (std::find(n.deleted.begin(), n.deleted.end(), id) == n.deleted.end()) return;
         // A deletion taken back (the context rolled back) leaves the profile as it was.
         if (!profile->isDeleted()) return;
         removeSnapshot(*profile);
