@@ -1,5 +1,6 @@
 #include "platform/data/model_container.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,6 +104,29 @@ void requireOwnStore(foundation::SqliteDatabase& db, const Schema& schema,
       path, tables.empty() ? "it is an empty database" : "it is another program's database");
 }
 
+int (*gLink)(const char*, const char*) = &::link;
+
+// Puts the finished store `building` at `path` unless a file is there already: 0 when it was
+// put there, else the errno (EEXIST: another program's store is there and is kept). A link
+// puts it there whole in one step. A filesystem without hard links (vfat and exFAT answer
+// EPERM) gets the name claimed by an exclusive create and the whole store renamed over the
+// claim: at the store's place there is then, at every moment, nothing, an empty file or the
+// whole store, never a store with part of its tables.
+int placeWhole(const std::filesystem::path& building, const std::filesystem::path& path) {
+  if (gLink(building.c_str(), path.c_str()) == 0) return 0;
+  const int refused = errno;
+  if (refused != EPERM && refused != ENOTSUP && refused != ENOSYS) return refused;
+  const int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (claim < 0) return errno;
+  ::close(claim);
+  if (::rename(building.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    return error;
+  }
+  return 0;
+}
+
 void removeStoreFiles(const std::filesystem::path& path) {
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"})
@@ -110,6 +134,10 @@ void removeStoreFiles(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void ModelContainer::setLinkForTesting(int (*link)(const char*, const char*)) {
+  gLink = link ? link : &::link;
+}
 
 std::filesystem::path ModelConfiguration::resolvedURL() const {
   if (!url.empty()) return url;
@@ -130,10 +158,25 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
       throw unusableStore(path, "the file is empty");
     }
     if (!exists) create(path);
+    // A file found at the store's place is looked at through a connection that cannot write
+    // before one that may: opening for writing switches a database to write-ahead logging,
+    // which changes its header and adds files beside it, and a refused file must stay as it
+    // was. The look is kept open until the writing connection is, so that the log's index is
+    // built once.
+    std::unique_ptr<foundation::SqliteDatabase> look;
+    if (exists && !configuration_.isReadOnly) {
+      look = std::make_unique<foundation::SqliteDatabase>(
+          path, foundation::SqliteDatabase::Mode::readOnly);
+      requireOwnStore(*look, schema_, path);
+    }
     database_ = std::make_unique<foundation::SqliteDatabase>(
         path, configuration_.isReadOnly ? foundation::SqliteDatabase::Mode::readOnly
                                         : foundation::SqliteDatabase::Mode::readWrite);
-    requireOwnStore(*database_, schema_, path);
+    if (look) {
+      look.reset();
+    } else {
+      requireOwnStore(*database_, schema_, path);
+    }
     {
       // Finished before the migration's write transaction: a statement still open holds a
       // read snapshot, and a write begun on a snapshot another program has since moved past
@@ -152,7 +195,7 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
 
 ModelContainer::~ModelContainer() { mainContext_.reset(); }
 
-// A new store is made beside its place and linked there whole, with its tables: a program ended
+// A new store is made beside its place and put there whole, with its tables: a program ended
 // while making it leaves no half-made store, which the next launch would take for a foreign one.
 // A store another program put there meanwhile is kept, not replaced.
 void ModelContainer::create(const std::filesystem::path& path) {
@@ -165,10 +208,9 @@ void ModelContainer::create(const std::filesystem::path& path) {
   // The tables are in the log until a checkpoint; only the main file is linked.
   database_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
   database_.reset();
-  int linked = ::link(building.c_str(), path.c_str());
-  int error = errno;
+  int error = placeWhole(building, path);
   removeStoreFiles(building);
-  if (linked != 0 && error != EEXIST) {
+  if (error != 0 && error != EEXIST) {
     throw ModelError("The store could not be created at " + shownPath(path) + ": " +
                      std::strerror(error));
   }

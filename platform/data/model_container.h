@@ -58,6 +58,11 @@ class ModelContainer {
   // so two containers of one process never see each other's. Given before the container is
   // shared with other threads.
   void setServices(std::any services) { services_ = std::move(services); }
+
+  // For tests: what puts a new store in place in the stead of link(2) (it answers as link
+  // does, setting errno), so that a filesystem without hard links can be played; null puts
+  // link back.
+  static void setLinkForTesting(int (*link)(const char*, const char*));
   // The services given, when they are a T; null otherwise.
   template <class T>
   const T* services() const {

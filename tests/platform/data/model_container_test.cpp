@@ -1,10 +1,14 @@
 #include "platform/data/model_container.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "platform/foundation/device_directory.h"
@@ -209,6 +213,27 @@ TEST(ModelContainer, AnEmptyOrForeignFileAtTheStoresPlaceIsRefusedAndLeftAsItWas
          db.exec("CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ada')");
        },
        "it is another program's database"},
+      // As most programs leave their databases: with a rollback journal, which an open for
+      // writing would switch to a write-ahead log (the header's bytes 18 and 19, a -wal and a
+      // -shm file beside it).
+      {"another program's database in rollback-journal mode",
+       [](const auto& path) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db,
+                                "CREATE TABLE contacts (name TEXT);"
+                                "INSERT INTO contacts VALUES ('Ada')",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+       },
+       "it is another program's database"},
+  };
+  const auto filesIn = [](const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +241,7 @@ TEST(ModelContainer, AnEmptyOrForeignFileAtTheStoresPlaceIsRefusedAndLeftAsItWas
     auto path = ModelConfiguration{}.resolvedURL();
     c.make(path);
     auto before = platform::foundation::readFile(path);
+    auto filesBefore = filesIn(path.parent_path());
     for (bool readOnly : {false, true}) {
       try {
         ModelContainer container(testSchema(), {{}, readOnly});
@@ -226,7 +252,9 @@ TEST(ModelContainer, AnEmptyOrForeignFileAtTheStoresPlaceIsRefusedAndLeftAsItWas
                                              c.reason + "). Nothing was changed in it.");
       }
     }
-    EXPECT_EQ(platform::foundation::readFile(path), before);
+    // Compared whole; the bytes are not printed, a page of them says little.
+    EXPECT_TRUE(platform::foundation::readFile(path) == before) << "the refused file changed";
+    EXPECT_EQ(filesIn(path.parent_path()), filesBefore);
   }
 }
 
@@ -244,4 +272,84 @@ TEST(ModelContainer, ANewStoreIsMadeBesideItsPlaceAndOpensAgainWithItsData) {
   }
   ModelContainer again(testSchema());
   ASSERT_EQ(again.mainContext().fetch<Folder>().size(), 1u);
+}
+
+namespace {
+
+int gLinkAnswer = 0;
+int refusingLink(const char*, const char*) {
+  errno = gLinkAnswer;
+  return -1;
+}
+
+}  // namespace
+
+// Where the filesystem has no hard links (vfat and exFAT refuse them), the new store still
+// appears at its place whole, and nothing is left beside it; another refusal is reported.
+TEST(ModelContainer, ANewStoreIsMadeWhereHardLinksAreRefused) {
+  struct Case {
+    int refusal;
+    bool made;
+  };
+  struct PlainLinkAfter {
+    ~PlainLinkAfter() { ModelContainer::setLinkForTesting(nullptr); }
+  } plainLinkAfter;
+  ModelContainer::setLinkForTesting(&refusingLink);
+  for (auto c : {Case{EPERM, true}, Case{ENOTSUP, true}, Case{EIO, false}}) {
+    SCOPED_TRACE(std::strerror(c.refusal));
+    gLinkAnswer = c.refusal;
+    ScopedDeviceDirectory device;
+    auto path = ModelConfiguration{}.resolvedURL();
+    if (!c.made) {
+      try {
+        ModelContainer container(testSchema());
+        ADD_FAILURE() << "made a store that could not be put in place";
+      } catch (const ModelError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The store could not be created at containers/group/default.store: " +
+                      std::string(std::strerror(c.refusal)));
+      }
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+      ModelContainer container(testSchema());
+      container.mainContext().insert(Folder::make("F", 1));
+      container.mainContext().save();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+    }
+    if (!c.made) continue;
+    ModelContainer again(testSchema());
+    EXPECT_EQ(again.mainContext().fetch<Folder>().size(), 1u);
+  }
+}
+
+// A store another program put at the place while this one made its own is kept, also where
+// hard links are refused.
+TEST(ModelContainer, AStoreMadeMeanwhileIsKeptWhereHardLinksAreRefused) {
+  struct PlainLinkAfter {
+    ~PlainLinkAfter() { ModelContainer::setLinkForTesting(nullptr); }
+  } plainLinkAfter;
+  ScopedDeviceDirectory device;
+  static std::filesystem::path place;
+  place = ModelConfiguration{}.resolvedURL();
+  {
+    ModelContainer first(testSchema());
+    first.mainContext().insert(Folder::make("Kept", 1));
+    first.mainContext().save();
+  }
+  // The other program's store is taken aside, so that this one finds no store and makes its
+  // own; it comes back just before this one puts its own in place.
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::rename(place.string() + suffix, place.string() + suffix + ".aside");
+  ModelContainer::setLinkForTesting([](const char*, const char*) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::rename(place.string() + suffix + ".aside", place.string() + suffix);
+    errno = EPERM;
+    return -1;
+  });
+  ModelContainer container(testSchema());
+  auto folders = container.mainContext().fetch<Folder>();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0]->name(), "Kept");
 }
