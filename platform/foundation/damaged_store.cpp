@@ -23,6 +23,7 @@ constexpr const char* kStores[] = {
     "system/notifications.sqlite",
     "system/background.sqlite",
     "system/managed-settings.sqlite",
+    "system/store.sqlite",
 };
 
 // Why `path` cannot be written (or made, when it is not there yet); empty when it can. The

@@ -1,7 +1,7 @@
 #pragma once
 // The device's auxiliary stores (defaults, key-value store, activities, widgets, notifications,
-// background tasks, managed settings) as a program checks them at launch: a file that exists
-// but is no readable database, or a store the program could not write, is named with the
+// background tasks, managed settings, purchases) as a program checks them at launch: a file that
+// exists but is no readable database, or a store the program could not write, is named with the
 // reason, so that the program can say so instead of stopping at its first use. Nothing is
 // created or replaced; a store is opened for writing only where a writer ended mid-write left
 // work that a read-only connection may not recover, as the next program to open it would.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -89,29 +90,48 @@ fs::path DeviceDirectory::file(const std::string& relative) {
   return p;
 }
 
+namespace {
+// A write of a device file that failed, named as the launch check names a store: the file as
+// the user finds it in the device and the system's reason, so that a full disk says so.
+[[noreturn]] void failWrite(const fs::path& path, int error) {
+  auto shown = path.lexically_relative(DeviceDirectory::location());
+  if (shown.empty() || *shown.begin() == "..") shown = path;
+  throw std::runtime_error("The device's file " + shown.string() + " cannot be written (" +
+                           std::strerror(error) + "). Nothing was changed in it.");
+}
+}  // namespace
+
 void writeFileAtomically(const fs::path& path, const std::string& content) {
   ensure(path.parent_path());
   static std::atomic<unsigned> counter{0};
   fs::path tmp = path;
   tmp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot write " + tmp.string());
+  if (fd < 0) failWrite(path, errno);
   const char* data = content.data();
   size_t left = content.size();
   while (left > 0) {
     ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      const int error = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      throw std::runtime_error("cannot write " + tmp.string());
+      failWrite(path, error);
     }
     data += n;
     left -= static_cast<size_t>(n);
   }
-  ::close(fd);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  // Some filesystems report a write they could not keep only here; the file is then not whole.
+  if (::close(fd) != 0) {
+    const int error = errno;
     ::unlink(tmp.c_str());
-    throw std::runtime_error("cannot replace " + path.string());
+    failWrite(path, error);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    failWrite(path, error);
   }
 }
 

@@ -75,5 +75,29 @@ TEST(DamagedStore, AFileThatIsNoDatabaseIsNamed) {
   EXPECT_NE(reason->find("file is not a database"), std::string::npos) << *reason;
 }
 
+// Each of the device's stores that a program may meet damaged is named with the reason: a store
+// left out would let its failure reach the user as a bare "could not do that".
+TEST(DamagedStore, EveryStoreOfTheDeviceIsNamedWhenItIsNoDatabase) {
+  for (const char* relative :
+       {"containers/group/defaults.sqlite", "containers/app/defaults.sqlite",
+        "system/kvstore.sqlite", "system/activities.sqlite", "system/widgets.sqlite",
+        "system/notifications.sqlite", "system/background.sqlite", "system/managed-settings.sqlite",
+        "system/store.sqlite"}) {
+    SCOPED_TRACE(relative);
+    ScopedDeviceDirectory device;
+    const fs::path store = DeviceDirectory::current() / relative;
+    fs::create_directories(store.parent_path());
+    const std::string garbage(4096, 'x');
+    std::FILE* file = std::fopen(store.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(garbage.data(), 1, garbage.size(), file);
+    std::fclose(file);
+
+    EXPECT_EQ(damagedStore(), "The device's store " + std::string(relative) +
+                                  " cannot be read (file is not a database). Nothing was "
+                                  "changed in it.");
+  }
+}
+
 }  // namespace
 }  // namespace platform::foundation

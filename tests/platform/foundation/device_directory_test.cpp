@@ -1,10 +1,18 @@
 #include "platform/foundation/device_directory.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/damaged_store.h"
 
 namespace platform::foundation {
 namespace fs = std::filesystem;
@@ -158,6 +166,98 @@ TEST(DeviceDirectory, WritesFilesAtomicallyForReadersInOtherProcesses) {
   EXPECT_EQ(readFile(file), a);
   // No temporary files are left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// What a write of `content` over `relative` (which holds "kept") answers, on a device of its
+// own mounted as a filesystem of `kilobytes` that the rest fills up, seen from a child in a
+// mount namespace of its own so that nothing leaks to the machine: its error, whether that
+// reads as a full disk, the file afterwards and the names in its folder. Empty when this
+// machine gives no private mount.
+std::optional<std::vector<std::string>> writeOnAFullDisk(const std::string& relative,
+                                                         const std::string& content) {
+  ScopedDeviceDirectory device;
+  int answer[2];
+  if (::pipe(answer) != 0) return std::nullopt;
+  pid_t child = fork();
+  if (child == 0) {
+    ::close(answer[0]);
+    const std::string folder = device.path().string();
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(77);
+    writeFileAtomically(device.path() / relative, "kept");
+    {
+      // The rest of the disk, filled.
+      std::FILE* filler = std::fopen((folder + "/filler").c_str(), "w");
+      const std::string block(4096, 'f');
+      while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+             std::fflush(filler) == 0) {
+      }
+      if (filler) std::fclose(filler);
+    }
+    std::string report;
+    try {
+      writeFileAtomically(device.path() / relative, content);
+      report = "written\nno";
+    } catch (const std::exception& error) {
+      report = std::string(error.what()) + "\n" + (reportsFullDisk(error) ? "yes" : "no");
+    }
+    report += "\n" + readFile(device.path() / relative).value_or("(none)");
+    std::set<std::string> sorted;
+    for (const auto& entry : fs::directory_iterator((device.path() / relative).parent_path()))
+      sorted.insert(entry.path().filename().string());
+    std::string names;
+    for (const auto& name : sorted) names += name + " ";
+    report += "\n" + names;
+    [[maybe_unused]] auto written = ::write(answer[1], report.data(), report.size());
+    _exit(0);
+  }
+  ::close(answer[1]);
+  std::string report;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(answer[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
+  ::close(answer[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return std::nullopt;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(report.substr(start, end - start));
+  lines.push_back(report.substr(start));
+  return lines;
+}
+
+// A write that fails names the file as the user finds it in the device and the system's
+// reason, as the launch check names a store: a full disk then reads as one. The file keeps
+// what it held and nothing is left beside it.
+TEST(DeviceDirectory, AFailedWriteNamesTheFileAndTheReasonAndKeepsWhatItHeld) {
+  auto full = writeOnAFullDisk("clock.json", std::string(256 * 1024, 'c'));
+  if (!full) GTEST_SKIP() << "this machine gives no private mount";
+  ASSERT_EQ(full->size(), 4u);
+  EXPECT_EQ((*full)[0],
+            "The device's file clock.json cannot be written (No space left on device). Nothing "
+            "was changed in it.");
+  EXPECT_EQ((*full)[1], "yes") << "not read as a full disk";
+  EXPECT_EQ((*full)[2], "kept");
+  EXPECT_EQ((*full)[3], "clock.json filler ");
+
+  // A folder where the file should be.
+  ScopedDeviceDirectory device;
+  fs::create_directories(device.path() / "system" / "host.json");
+  try {
+    writeFileAtomically(device.path() / "system" / "host.json", "{}");
+    ADD_FAILURE() << "wrote over a folder";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The device's file system/host.json cannot be written (Is a directory). Nothing "
+              "was changed in it.");
+    EXPECT_FALSE(reportsFullDisk(error));
+  }
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(device.path() / "system"), fs::directory_iterator()), 1);
 }
 
 }  // namespace
