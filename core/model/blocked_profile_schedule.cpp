@@ -15,7 +15,9 @@ using foundation::Date;
 using foundation::Json;
 
 namespace {
-constexpr int kLongestSearchInDays = 366;
+// The reference's own day and the six after it: a start that already passed today is not
+// found again a week later.
+constexpr int kDaysSearched = 7;
 }  // namespace
 
 std::optional<Weekday> weekdayFromRawValue(int raw) {
@@ -59,11 +61,8 @@ std::optional<Date> BlockedProfileSchedule::nextStartDate(Date now, const Calend
                                                           int leadTimeInMinutes) const {
   if (days.empty()) return std::nullopt;
   const Date reference = now.addingTimeInterval(leadTimeInMinutes * 60.0);
-  // Day by day from the reference until a window starts: one that already passed today comes
-  // again a week later, and a window the clock skips entirely does not start at all, so the
-  // next real start can be weeks away. A year bounds the search for a schedule whose every
-  // window the zone skips.
-  for (int offset = 0; offset <= kLongestSearchInDays; ++offset) {
+  // A window the clock skips entirely does not start at all: its day is passed over.
+  for (int offset = 0; offset < kDaysSearched; ++offset) {
     auto day = calendar.date(CalendarComponent::day, offset, reference);
     if (!day || !isActiveDay(*day, calendar)) continue;
     auto window = deviceActivitySchedule().window(*day, calendar);

@@ -50,7 +50,7 @@ struct BlockedProfileSchedule {
   std::optional<std::string> nextStartText(platform::foundation::Date now,
                                            const platform::foundation::Calendar& calendar,
                                            bool prefix) const;
-  // The first start at or after now + lead time.
+  // The first start at or after now + lead time, on that moment's day or the six after it.
   std::optional<platform::foundation::Date> nextStartDate(
       platform::foundation::Date now, const platform::foundation::Calendar& calendar,
       int leadTimeInMinutes) const;

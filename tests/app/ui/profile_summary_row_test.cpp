@@ -169,12 +169,12 @@ TEST_F(ProfileSummaryRowTest, ScheduleDecidesTheStatusLineWheneverItHasDays) {
             0.82);
   EXPECT_TRUE(indicators().empty());
 
-  // Only Thursdays, seen on Thursday after today's start: the start a week later, never the
-  // indicators.
+  // Only Thursdays, seen on Thursday after today's start: next week's start is beyond the seven
+  // days searched, so the status line stays empty, with no indicators either.
   params.schedule->days = {Weekday::thursday};
   Clock::set(march(5, 10, 0));
   showContent(profile(params));
-  EXPECT_EQ(ui->findIdentifier("profileSummary.nextStart").text(), "Thursday, Mar 12 at 9:00 AM");
+  EXPECT_FALSE(ui->hasIdentifier("profileSummary.nextStart"));
   EXPECT_TRUE(indicators().empty());
 }
 

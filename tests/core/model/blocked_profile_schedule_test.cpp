@@ -83,11 +83,14 @@ TEST_F(ScheduleInNewYork, NextStart) {
        "Tomorrow at 9:00 AM"},
       {"three days ahead", schedule({friday}, 9, 0, 17, 0), at(3, 3, 8, 50), at(3, 6, 9, 0),
        "Friday, Mar 6 at 9:00 AM"},
-      // Within the lead time of its only day: the same weekday a week later.
-      {"one day, start too close", schedule({tuesday}, 9, 0, 17, 0), at(3, 3, 8, 50),
-       at(3, 10, 9, 0), "Tuesday, Mar 10 at 9:00 AM"},
-      {"one day, start passed", schedule({tuesday}, 9, 0, 17, 0), at(3, 3, 12, 0), at(3, 10, 9, 0),
-       "Tuesday, Mar 10 at 9:00 AM"},
+      // The seven days searched begin with the reference's own day (now + 15 minutes): a start
+      // of its only day that is too close or already past is not found a week later either.
+      {"one day, start too close", schedule({tuesday}, 9, 0, 17, 0), at(3, 3, 8, 50), std::nullopt,
+       std::nullopt},
+      {"one day, start passed", schedule({tuesday}, 9, 0, 17, 0), at(3, 3, 12, 0), std::nullopt,
+       std::nullopt},
+      {"one day, six days ahead", schedule({monday}, 9, 0, 17, 0), at(3, 3, 8, 50), at(3, 9, 9, 0),
+       "Monday, Mar 9 at 9:00 AM"},
       // 02:30 does not exist on 03-08; the first moment after the gap is 03:00.
       {"skipped by daylight saving", schedule({sunday}, 2, 30, 4, 0), at(3, 7, 12, 0),
        at(3, 8, 3, 0), "Tomorrow at 3:00 AM"},

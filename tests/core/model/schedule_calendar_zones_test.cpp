@@ -148,8 +148,10 @@ TEST(ScheduleCalendarAcrossZones, AnswersDayBoundariesDaylightSavingAndWeeklyRep
       // The weekly repeat of a schedule's start.
       {"New York start in the gap", "America/New_York",
        nextStart({sunday}, 2, 30, utc(2024, 3, 9, 12)), of(utc(2024, 3, 10, 7))},
-      {"Berlin start passed today: next week, after the change", "Europe/Berlin",
-       nextStart({monday}, 9, 0, utc(2024, 10, 21, 10)), of(utc(2024, 10, 28, 8))},
+      {"Berlin start six days ahead, after the change", "Europe/Berlin",
+       nextStart({monday}, 9, 0, utc(2024, 10, 22, 10)), of(utc(2024, 10, 28, 8))},
+      {"Berlin start passed today: not searched a week later", "Europe/Berlin",
+       nextStart({monday}, 9, 0, utc(2024, 10, 21, 10)), std::nullopt},
       {"Lord Howe start in the overlap: its first moment", "Australia/Lord_Howe",
        nextStart({sunday}, 1, 45, utc(2024, 4, 6)), of(utc(2024, 4, 6, 14, 45))},
       {"Lord Howe start after the spring change", "Australia/Lord_Howe",

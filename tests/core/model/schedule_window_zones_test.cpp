@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/model/blocked_profile_schedule.h"
 #include "platform/foundation/calendar.h"
@@ -81,30 +82,43 @@ TEST(ScheduleWindowAcrossZones, AWindowTheClockSkipsIsNoNextStart) {
   EXPECT_EQ(everyDay.nextStartDate(utc(2024, 3, 30, 22), berlin, 0), utc(2024, 4, 1, 0));
 }
 
-// A schedule of one day whose window the clock skips next week starts again two weeks on; the
-// search goes on until a window starts.
-TEST(ScheduleWindowAcrossZones, TheNextStartIsFoundHoweverFarTheSkippedWindowsPushIt) {
+// The next start is sought on the reference's day (now + 15 minutes) and the six after it,
+// passing over a day whose window the clock skips entirely; the same weekday a week later is
+// out of reach.
+TEST(ScheduleWindowAcrossZones, TheNextStartIsSoughtInSevenDaysPassingOverSkippedWindows) {
+  using enum Weekday;
+  const auto weekly = [](std::vector<Weekday> days, int startHour, int startMinute, int endHour) {
+    return BlockedProfileSchedule{std::move(days), startHour, startMinute, endHour, 0, Date(0)};
+  };
   struct Case {
     const char* what;
     const char* zone;
-    int startHour, startMinute, endHour, endMinute;
+    BlockedProfileSchedule schedule;
     Date now;
-    Date next;
+    std::optional<Date> next;
   };
   const Case cases[] = {
-      {"Berlin Sundays 02:00-03:00, just after one: 31 March has no such hour", "Europe/Berlin", 2,
-       0, 3, 0, utc(2024, 3, 24, 2, 1), utc(2024, 4, 7, 0)},
-      {"New York Sundays 02:00-03:00 before 10 March", "America/New_York", 2, 0, 3, 0,
-       utc(2024, 3, 3, 7, 1), utc(2024, 3, 17, 6)},
-      {"Lord Howe Sundays 02:00-02:30 before the half-hour gap", "Australia/Lord_Howe", 2, 0, 2, 30,
-       utc(2024, 9, 28, 16, 1), utc(2024, 10, 12, 15)},
+      {"Berlin Sundays 02:00-03:00, just after one: 31 March has no such hour", "Europe/Berlin",
+       weekly({sunday}, 2, 0, 3), utc(2024, 3, 24, 2, 1), std::nullopt},
+      {"Berlin Sundays and Mondays 02:00-03:00 on the spring-forward night", "Europe/Berlin",
+       weekly({sunday, monday}, 2, 0, 3), utc(2024, 3, 30, 22), utc(2024, 4, 1, 0)},
+      {"New York Sundays 02:00-03:00 before 10 March", "America/New_York",
+       weekly({sunday}, 2, 0, 3), utc(2024, 3, 3, 7, 1), std::nullopt},
+      {"Lord Howe Sundays 02:00-02:30 before the half-hour gap", "Australia/Lord_Howe",
+       BlockedProfileSchedule{{sunday}, 2, 0, 2, 30, Date(0)}, utc(2024, 9, 28, 16, 1),
+       std::nullopt},
+      // Nuuk: Saturday 30 March 2024 23:00 (-02) is followed by Sunday 00:00 (-01), 01:00 UTC.
+      {"Nuuk Saturdays 23:30 asked on Saturday 20:00: pushed to Sunday 00:00", "America/Nuuk",
+       weekly({saturday}, 23, 30, 1), utc(2024, 3, 30, 22), utc(2024, 3, 31, 1)},
+      {"Nuuk Saturdays 23:30 asked at Sunday 00:00: Saturday 6 April 23:30", "America/Nuuk",
+       weekly({saturday}, 23, 30, 1), utc(2024, 3, 31, 1), utc(2024, 4, 7, 0, 30)},
+      {"Nuuk Sundays 00:00 asked at Sunday 00:00: a week later is not searched", "America/Nuuk",
+       weekly({sunday}, 0, 0, 1), utc(2024, 3, 31, 1), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " (" + c.zone + ")");
     const Calendar calendar(*foundation::TimeZone::named(c.zone), foundation::Locale("en_US"));
-    const BlockedProfileSchedule sundays{{Weekday::sunday}, c.startHour, c.startMinute,
-                                         c.endHour,         c.endMinute, Date(0)};
-    EXPECT_EQ(sundays.nextStartDate(c.now, calendar, 15), c.next);
+    EXPECT_EQ(c.schedule.nextStartDate(c.now, calendar, 15), c.next);
   }
 }
 
