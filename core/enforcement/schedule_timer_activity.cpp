@@ -10,7 +10,6 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
-#include "platform/notifications/user_notification_center.h"
 
 namespace murvi {
 
@@ -191,7 +190,6 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
         pid));
     if (running->startTime > startedAt) startedAt = now;
     endOtherSession(*running, startedAt);
-    tellSessionEnded(*running, profile);
   }
 
   SharedData::SessionSnapshot session;
@@ -225,23 +223,6 @@ void ScheduleTimerActivity::endOtherSession(const SharedData::SessionSnapshot& s
       end = *own;
   }
   SharedData::endActiveSession(session.id, end);
-}
-
-// The user did not end that session: a notification says what became of it, so the blocking
-// that goes on is not taken for it.
-void ScheduleTimerActivity::tellSessionEnded(const SharedData::SessionSnapshot& ended,
-                                             const SharedData::ProfileSnapshot& scheduled) {
-  namespace un = platform::notifications;
-  const auto endedProfile = SharedData::profileSnapshot(ended.blockedProfileId.uuidString());
-  const std::string endedName = endedProfile ? endedProfile->name : "The running session";
-  un::UNNotificationRequest request{
-      "schedule-ended-" + ended.id,
-      {endedName + " ended",
-       scheduled.name + " started on its schedule, so " + endedName + " is no longer blocking.",
-       true},
-      un::UNTimeIntervalNotificationTrigger(1, false)};
-  // Ignored: without the user's permission for notifications nothing can be shown.
-  un::UNUserNotificationCenter::current().add(request);
 }
 
 void ScheduleTimerActivity::stop(const SharedData::ProfileSnapshot& profile) {

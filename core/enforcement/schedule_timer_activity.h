@@ -36,8 +36,6 @@ class ScheduleTimerActivity : public TimerActivity {
   // lifting the restrictions, then moving it to the completed list, ended at `end` (or its
   // timer's end, if earlier).
   void endOtherSession(const SharedData::SessionSnapshot& session, platform::foundation::Date end);
-  static void tellSessionEnded(const SharedData::SessionSnapshot& ended,
-                               const SharedData::ProfileSnapshot& scheduled);
   static const platform::foundation::Logger& log();
   static std::mutex& lock();
 };

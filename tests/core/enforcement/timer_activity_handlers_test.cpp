@@ -195,21 +195,21 @@ TEST_F(Handlers, ScheduleStartEndsAnotherProfilesSessionWithItsHookAndRestrictio
   EXPECT_EQ(SoftUnblockGrantStore::debugSnapshot(), SoftUnblockGrantStore::DebugSnapshot{});
 }
 
-// The user did not end the session the schedule took over, and is told.
-TEST_F(Handlers, ScheduleStartThatEndsAnotherProfilesSessionTellsTheUser) {
+// The schedule's start ends the other profile's session and says nothing about it: the
+// notification centre stays empty, authorized as it is.
+TEST_F(Handlers, ScheduleStartThatEndsAnotherProfilesSessionPostsNoNotification) {
   namespace un = platform::notifications;
   un::NotificationSystem::setAuthorizationStatus(un::UNAuthorizationStatus::authorized);
-  SharedData::setActiveScheduleSession(session(q_));
+  SharedData::setActiveScheduleSession(session(q_, "Q-RUNNING"));
   TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
-  auto pending = un::UNUserNotificationCenter::current().pendingNotificationRequests();
-  ASSERT_EQ(pending.size(), 1u);
-  EXPECT_EQ(pending[0].content.title, "Q ended");
-  EXPECT_EQ(pending[0].content.body, "P started on its schedule, so Q is no longer blocking.");
 
-  // The schedule's own session continuing is nothing to tell.
-  un::UNUserNotificationCenter::current().removeAllPendingNotificationRequests();
-  TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+  auto completed = SharedData::completedScheduleSessions();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].id, "Q-RUNNING");
+  EXPECT_EQ(completed[0].endTime, test::utc(2024, 3, 5, 8));
+  EXPECT_EQ(SharedData::activeScheduleSession()->blockedProfileId, p_.id);
   EXPECT_TRUE(un::UNUserNotificationCenter::current().pendingNotificationRequests().empty());
+  EXPECT_TRUE(un::UNUserNotificationCenter::current().deliveredNotifications().empty());
 }
 
 TEST_F(Handlers, ScheduleEndBranches) {
