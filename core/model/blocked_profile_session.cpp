@@ -9,6 +9,7 @@
 #include "platform/data/model_error.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/console.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
 
 namespace murvi {
@@ -21,6 +22,7 @@ using platform::data::Property;
 using platform::data::StoredValue;
 using platform::foundation::Clock;
 using platform::foundation::Date;
+using platform::foundation::UserDefaults;
 namespace p = persisted;
 
 const EntityDescription& BlockedProfileSession::entityDescription() {
@@ -262,9 +264,20 @@ void BlockedProfileSession::endSession() {
   // than putting the session back. A running session that another program recorded since (a
   // schedule start not yet imported) is not this session's to end.
   const auto* context = modelContext();
+  const bool recorded = UserDefaults::group().transaction([&] {
+    if (SharedData::endActiveSession(id(), end)) return true;
+    // With no running session stored (or an unreadable one), the end still writes "no session"
+    // twice, once as the update of the record with the end and once as its removal, each with
+    // the controls' reloads.
+    using Result = SharedData::UpdateResult;
+    if (SharedData::updateActiveScheduleSession(id(), [](SharedData::SessionSnapshot&) {}) ==
+        Result::noSession)
+      SharedData::setActiveScheduleSession(std::nullopt);
+    return false;
+  });
   // Once the store holds the end, the end this program recorded in the app group has done its
   // work.
-  if (SharedData::endActiveSession(id(), end) && context)
+  if (recorded && context)
     afterNextSave(*context, [sessionId = id()](const platform::data::DidSaveNotification&) {
       SharedData::forgetCompletedSession(sessionId);
     });

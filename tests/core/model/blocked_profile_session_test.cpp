@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/foundation/json_coding.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/widget_reload/widget_reload_log.h"
 #include "tests/core/model/model_store_fixture.h"
 
 namespace murvi::testing {
@@ -171,6 +178,59 @@ TEST_F(BlockedProfileSessionTest, EndSessionEndsTheModelAndClearsTheSharedRunnin
   old->endSession();
   EXPECT_EQ(old->endTime(), at(12));
   EXPECT_EQ(SharedData::activeScheduleSession(), other);
+}
+
+// Without a running record of its own, an end writes "no session" twice (the update that would
+// carry the end, then the removal), each write reloading both controls; another program's
+// running record is left as it is, with no reload.
+TEST_F(BlockedProfileSessionTest, EndSessionWithoutItsRunningRecordWritesNoSessionTwiceAndReloads) {
+  const std::vector<std::string> twice{
+      "control:MurviProfileSessionControl", "control:MurviBreakSessionControl",
+      "control:MurviProfileSessionControl", "control:MurviBreakSessionControl"};
+  SharedData::SessionSnapshot other;
+  other.id = "0C1D2E3F-0000-4000-8000-000000000001";
+  other.tag = "ManualBlockingStrategy";
+  other.blockedProfileId = profile->id();
+  other.startTime = at(9);
+  struct Case {
+    const char* what;
+    std::optional<foundation::DefaultsValue> stored;  // under the running-session key
+    std::string storedAfter;
+    std::vector<std::string> reloads;
+  };
+  const Case cases[] = {
+      {"no key", std::nullopt, "null", twice},
+      {"the literal null", foundation::dataFromString("null"), "null", twice},
+      {"an unreadable record", foundation::dataFromString("{\"id\":"), "null", twice},
+      {"another program's session",
+       foundation::encodeToData(other),
+       foundation::stringFromData(foundation::encodeToData(other)),
+       {}},
+  };
+  auto& group = foundation::UserDefaults::group();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = start(at(10));
+    group.removeObject(SharedData::kActiveScheduleSessionKey);
+    if (c.stored) group.set(SharedData::kActiveScheduleSessionKey, *c.stored);
+    const auto seen = platform::widgets::WidgetReloadLog::requests(0);
+    const std::int64_t last = seen.empty() ? 0 : seen.back().id;
+
+    foundation::Clock::set(at(10, 30));
+    s->endSession();
+
+    EXPECT_EQ(s->endTime(), at(10, 30));
+    auto data = group.data(SharedData::kActiveScheduleSessionKey);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(foundation::stringFromData(*data), c.storedAfter);
+    std::vector<std::string> reloads;
+    for (const auto& r : platform::widgets::WidgetReloadLog::requests(last)) {
+      reloads.push_back(std::string(platform::widgets::targetName(r.target)) + ":" +
+                        r.kind.value_or("*"));
+    }
+    EXPECT_EQ(reloads, c.reloads);
+    EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+  }
 }
 
 TEST_F(BlockedProfileSessionTest, AClockSetBackBeforeTheStartEndsTheSessionAtItsStart) {
