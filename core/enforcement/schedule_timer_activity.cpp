@@ -176,12 +176,19 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   }
 
   // A report that comes late still starts the session when the window began, and the session
-  // it takes over from ends there; one begun after that ran until now, and one that ended
-  // inside the window meanwhile ran until its end.
+  // it takes over from ends there; one begun after that ran until now. Of a session that ended
+  // inside the window meanwhile, one the user began inside the window ran until its end, where
+  // this one begins; another profile's session begun before the window would have ended when
+  // the window began, had the start come on time, and its recorded end moves back there.
   Date startedAt = windowStart;
-  if (auto lastEnd = SharedData::lastSessionEnd();
-      !running && lastEnd && startedAt < *lastEnd && !(now < *lastEnd)) {
-    startedAt = *lastEnd;
+  std::optional<SharedData::SessionSnapshot> endedAcrossTheStart;
+  if (auto last = SharedData::lastEndedSession();
+      !running && last && last->endTime && startedAt < *last->endTime && !(now < *last->endTime)) {
+    if (last->startTime < windowStart && last->blockedProfileId != profile.id) {
+      endedAcrossTheStart = last;
+    } else {
+      startedAt = *last->endTime;
+    }
   }
   if (running) {
     log().info(format(
@@ -199,6 +206,7 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   session.startTime = startedAt;
   session.forceStarted = true;
   UserDefaults::group().transaction([&] {
+    if (endedAcrossTheStart) SharedData::moveCompletedSessionEnd(*endedAcrossTheStart, startedAt);
     SharedData::setActiveScheduleSession(session);
     setStartedWindow(pid, windowStart);
   });

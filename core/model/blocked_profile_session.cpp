@@ -278,8 +278,8 @@ void BlockedProfileSession::endSession() {
   // Once the store holds the end, the end this program recorded in the app group has done its
   // work.
   if (recorded && context)
-    afterNextSave(*context, [sessionId = id()](const platform::data::DidSaveNotification&) {
-      SharedData::forgetCompletedSession(sessionId);
+    afterNextSave(*context, [sessionId = id(), end](const platform::data::DidSaveNotification&) {
+      SharedData::forgetCompletedSession(sessionId, end);
     });
   setEndTime(end);
 }

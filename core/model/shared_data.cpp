@@ -295,21 +295,57 @@ bool SharedData::endActiveSession(const std::string& sessionId, std::optional<Da
     session->endTime = end;
     appendCompletedSession(*session);
     setActiveScheduleSession(std::nullopt);
-    suite().set(kLastSessionEndKey, end);
+    write(kLastEndedSessionKey, *session);
     return true;
   });
 }
 
-std::optional<Date> SharedData::lastSessionEnd() { return suite().date(kLastSessionEndKey); }
+std::optional<SharedData::SessionSnapshot> SharedData::lastEndedSession() {
+  return read<SessionSnapshot>(kLastEndedSessionKey);
+}
 
-void SharedData::forgetCompletedSession(const std::string& sessionId) {
+std::optional<Date> SharedData::lastSessionEnd() {
+  auto last = lastEndedSession();
+  return last ? last->endTime : std::nullopt;
+}
+
+void SharedData::moveCompletedSessionEnd(const SessionSnapshot& ended, Date end) {
+  using Sessions = std::vector<SessionSnapshot>;
+  if (end < ended.startTime) end = ended.startTime;
+  suite().transaction([&] {
+    bool listed = false;
+    for (const char* key : {kCompletedScheduleSessionsKey, kRecentCompletedScheduleSessionsKey}) {
+      auto sessions = read<Sessions>(key);
+      if (!sessions) continue;
+      bool changed = false;
+      for (auto& s : *sessions) {
+        if (s.id != ended.id) continue;
+        listed = true;
+        if (s.endTime && !(end < *s.endTime)) continue;
+        s.endTime = end;
+        changed = true;
+      }
+      if (changed) write(key, *sessions);
+    }
+    auto moved = ended;
+    moved.endTime = end;
+    // Imported already: the import updates a session it holds, so the moved end reaches it.
+    if (!listed) appendCompletedSession(moved);
+    if (auto last = lastEndedSession(); last && last->id == ended.id)
+      write(kLastEndedSessionKey, moved);
+  });
+}
+
+void SharedData::forgetCompletedSession(const std::string& sessionId, Date end) {
   using Sessions = std::vector<SessionSnapshot>;
   suite().transaction([&] {
     for (const char* key : {kCompletedScheduleSessionsKey, kRecentCompletedScheduleSessionsKey}) {
       auto sessions = read<Sessions>(key);
       if (!sessions) continue;
       const auto before = sessions->size();
-      std::erase_if(*sessions, [&](const SessionSnapshot& s) { return s.id == sessionId; });
+      std::erase_if(*sessions, [&](const SessionSnapshot& s) {
+        return s.id == sessionId && s.endTime == end;
+      });
       if (sessions->size() == before) continue;
       if (sessions->empty()) {
         suite().removeObject(key);

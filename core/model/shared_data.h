@@ -86,9 +86,9 @@ class SharedData {
   static constexpr const char* kProfileSnapshotsKey = "profileSnapshots";
   static constexpr const char* kActiveScheduleSessionKey = "activeScheduleSession";
   static constexpr const char* kCompletedScheduleSessionsKey = "completedScheduleSessions";
-  // When the last session ended, by any program: a schedule start reported late begins its
-  // session no earlier, so that it does not run over a session ended inside its window.
-  static constexpr const char* kLastSessionEndKey = "lastSessionEnd";
+  // The session that ended last, by any program, with its end: a schedule start reported late
+  // looks at it, so that its session does not run over one ended inside its window.
+  static constexpr const char* kLastEndedSessionKey = "lastEndedSession";
   // The newest completed sessions, after those of the key above. An interval's end adds its
   // session here, a short value, instead of rewriting the whole list; once this value passes
   // kRecentCompletedSessionsBytes it is moved onto the end of the whole list in one step. A
@@ -150,11 +150,18 @@ class SharedData {
   // session, or none, is stored).
   static bool endActiveSession(const std::string& sessionId,
                                std::optional<platform::foundation::Date> at = std::nullopt);
-  // The end that endActiveSession last recorded; none before the first.
+  // The session endActiveSession last ended, and its end; none before the first.
+  static std::optional<SessionSnapshot> lastEndedSession();
   static std::optional<platform::foundation::Date> lastSessionEnd();
+  // Moves the end of a session that already ended back to `end` (never before its start, never
+  // later than it was), in one step: in the completed list while it waits there, else listed
+  // there again with that end, so that the next import corrects the store. The last ended
+  // session follows when it is this one.
+  static void moveCompletedSessionEnd(const SessionSnapshot& ended, platform::foundation::Date end);
   // Takes a session's end out of the completed list (both keys) in one step, once the store
-  // holds it; a key left empty is removed.
-  static void forgetCompletedSession(const std::string& sessionId);
+  // holds it; a key left empty is removed. An end of it listed since with another time (moved
+  // by a schedule start) stays for the next import.
+  static void forgetCompletedSession(const std::string& sessionId, platform::foundation::Date end);
 };
 
 void to_json(platform::foundation::Json& j, const SharedData::ProfileSnapshot& s);

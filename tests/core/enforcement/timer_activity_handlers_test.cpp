@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/enforcement/overdue_state_catch_up.h"
 #include "core/enforcement/session_lifecycle_hooks.h"
 #include "core/enforcement/soft_unblock_grant_scheduler.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
@@ -379,43 +380,82 @@ TEST_F(Handlers, AStartReportedAgainDoesNotUndoTheUsersStop) {
 
 // A start reported at 12:00 for the 09:00 window (the phone was off, or the clock jumped): the
 // schedule's session began at 09:00, and a session it takes over ended there, unless it began
-// later than that.
+// later than that. A session that ended meanwhile is never run over: one begun inside the window
+// ran until its end, where the schedule's begins; one of another profile begun before the window
+// ran until 09:00, when the window's start would have ended it.
 TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
+  using test::utc;  // Berlin is UTC+1 in March: utc(..., 8) is 09:00
+  struct Ended {
+    bool own = false;      // P's session, else Q's
+    Date start, end;       // by hand
+    bool imported = true;  // the main program took it off the completed list
+  };
   struct Case {
     const char* name;
     std::optional<Date> otherStarted;  // Q's 30-minute timer session, when one runs
-    Date expectedOtherEnd, expectedStart;
-    std::optional<Date> lastEnded = std::nullopt;  // when a session Q ran by hand was ended
+    std::optional<Ended> ended;        // a session that ended before the start was reported
+    Date expectedStart;
+    std::vector<std::pair<std::string, Date>> expectedCompleted;  // id and end
   };
-  using test::utc;  // Berlin is UTC+1 in March
   const std::vector<Case> cases = {
-      {"nothing runs", std::nullopt, Date(), utc(2024, 3, 5, 8)},
-      {"a timer session from 08:50", utc(2024, 3, 5, 7, 50), utc(2024, 3, 5, 8),
-       utc(2024, 3, 5, 8)},
-      {"a timer session that ran out at 08:55", utc(2024, 3, 5, 7, 25), utc(2024, 3, 5, 7, 55),
-       utc(2024, 3, 5, 8)},
-      {"a timer session from 11:45", utc(2024, 3, 5, 10, 45), utc(2024, 3, 5, 11),
-       utc(2024, 3, 5, 11)},
-      // Never over a session that ran inside the window before the start was reported.
-      {"a session ended at 09:40", std::nullopt, Date(), utc(2024, 3, 5, 8, 40),
-       utc(2024, 3, 5, 8, 40)},
-      {"a session ended at 08:30", std::nullopt, Date(), utc(2024, 3, 5, 8),
-       utc(2024, 3, 5, 7, 30)},
+      {"nothing runs", std::nullopt, std::nullopt, utc(2024, 3, 5, 8), {}},
+      {"a timer session from 08:50",
+       utc(2024, 3, 5, 7, 50),
+       std::nullopt,
+       utc(2024, 3, 5, 8),
+       {{"Q-TIMER", utc(2024, 3, 5, 8)}}},
+      {"a timer session that ran out at 08:55",
+       utc(2024, 3, 5, 7, 25),
+       std::nullopt,
+       utc(2024, 3, 5, 8),
+       {{"Q-TIMER", utc(2024, 3, 5, 7, 55)}}},
+      {"a timer session from 11:45",
+       utc(2024, 3, 5, 10, 45),
+       std::nullopt,
+       utc(2024, 3, 5, 11),
+       {{"Q-TIMER", utc(2024, 3, 5, 11)}}},
+      {"a session from 09:10 to 09:40",
+       std::nullopt,
+       Ended{false, utc(2024, 3, 5, 8, 10), utc(2024, 3, 5, 8, 40)},
+       utc(2024, 3, 5, 8, 40),
+       {}},
+      {"a session from 08:00 to 08:30",
+       std::nullopt,
+       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 7, 30)},
+       utc(2024, 3, 5, 8),
+       {}},
+      {"a session from 08:00 to 09:40, imported",
+       std::nullopt,
+       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 8, 40)},
+       utc(2024, 3, 5, 8),
+       {{"HAND", utc(2024, 3, 5, 8)}}},
+      {"a session from 08:00 to 09:40, not yet imported",
+       std::nullopt,
+       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 8, 40), false},
+       utc(2024, 3, 5, 8),
+       {{"HAND", utc(2024, 3, 5, 8)}}},
+      {"P's own session from 08:00 to 09:40",
+       std::nullopt,
+       Ended{true, utc(2024, 3, 5, 7), utc(2024, 3, 5, 8, 40)},
+       utc(2024, 3, 5, 8, 40),
+       {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     SetUp();
     q_.blockingStrategyId = "NFCTimerBlockingStrategy";
     q_.strategyData = platform::foundation::encodeToData(StrategyTimerData{30, false});
     saveProfile();
     SharedData::setActiveScheduleSession(std::nullopt);
-    if (c.lastEnded) {
-      auto byHand = session(q_, "Q-HAND");
-      byHand.startTime = utc(2024, 3, 5, 7);
-      SharedData::setActiveScheduleSession(byHand);
-      Clock::set(*c.lastEnded);
-      SharedData::endActiveSession(byHand.id);
-    }
     SharedData::setCompletedScheduleSessions({});
+    if (c.ended) {
+      auto byHand = session(c.ended->own ? p_ : q_, "HAND");
+      byHand.startTime = c.ended->start;
+      SharedData::setActiveScheduleSession(byHand);
+      Clock::set(c.ended->end);
+      SharedData::endActiveSession(byHand.id);
+      if (c.ended->imported) SharedData::setCompletedScheduleSessions({});
+    }
     if (c.otherStarted) {
       auto timer = session(q_, "Q-TIMER");
       timer.tag = "NFCTimerBlockingStrategy";
@@ -426,14 +466,55 @@ TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
     TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
 
     auto running = SharedData::activeScheduleSession();
-    ASSERT_TRUE(running) << c.name;
-    EXPECT_EQ(running->blockedProfileId, p_.id) << c.name;
-    EXPECT_EQ(running->startTime, c.expectedStart) << c.name;
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->blockedProfileId, p_.id);
+    EXPECT_EQ(running->startTime, c.expectedStart);
+    std::vector<std::pair<std::string, Date>> completed;
+    for (const auto& s : SharedData::completedScheduleSessions())
+      completed.emplace_back(s.id, s.endTime.value_or(Date()));
+    EXPECT_EQ(completed, c.expectedCompleted);
+  }
+}
+
+// The clock jumps from 08:50 to 12:00 over the end of Q's 30-minute timer and the start of P's
+// 09:00 window. The program's catch-up ends the timer at 09:20 before the monitor reports the
+// window's start; the start then records the window from 09:00 and moves the timer session's
+// end back to 09:00, whether the program imported it meanwhile or not, so the two never overlap.
+TEST_F(Handlers, AWindowStartReportedAfterTheCatchUpEndedATimerBegunBeforeItEndsThatTimerThere) {
+  using test::utc;  // Berlin is UTC+1 in March: utc(..., 8) is 09:00
+  for (bool imported : {false, true}) {
+    SCOPED_TRACE(imported ? "imported" : "not yet imported");
+    SetUp();
+    q_.blockingStrategyId = "NFCTimerBlockingStrategy";
+    q_.strategyData = platform::foundation::encodeToData(StrategyTimerData{30, false});
+    saveProfile();
+    SharedData::setCompletedScheduleSessions({});
+    Clock::set(utc(2024, 3, 5, 7, 50));
+    auto timer = session(q_, "Q-TIMER");
+    timer.tag = "NFCTimerBlockingStrategy";
+    timer.startTime = Clock::now();
+    SharedData::setActiveScheduleSession(timer);
+
+    Clock::set(utc(2024, 3, 5, 11));
+    ASSERT_TRUE(OverdueStateCatchUp::run());
     auto completed = SharedData::completedScheduleSessions();
-    ASSERT_EQ(completed.size(), c.otherStarted ? 1u : 0u) << c.name;
-    if (c.otherStarted) {
-      EXPECT_EQ(completed[0].endTime, c.expectedOtherEnd) << c.name;
-    }
+    ASSERT_EQ(completed.size(), 1u);
+    ASSERT_EQ(completed[0].endTime, utc(2024, 3, 5, 8, 20));
+    if (imported) SharedData::setCompletedScheduleSessions({});
+
+    TimerActivityUtil::startTimerActivity(DeviceActivityName(p_.id.uuidString()));
+
+    auto running = SharedData::activeScheduleSession();
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->blockedProfileId, p_.id);
+    EXPECT_EQ(running->startTime, utc(2024, 3, 5, 8));
+    completed = SharedData::completedScheduleSessions();
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0].id, "Q-TIMER");
+    EXPECT_EQ(completed[0].startTime, utc(2024, 3, 5, 7, 50));
+    EXPECT_EQ(completed[0].endTime, utc(2024, 3, 5, 8));
+    EXPECT_EQ(SharedData::lastSessionEnd(), utc(2024, 3, 5, 8));
+    EXPECT_TRUE(applied());
   }
 }
 

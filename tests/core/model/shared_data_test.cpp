@@ -667,5 +667,90 @@ TEST_F(SharedDataTest, EndActiveSessionReplacesAnUnreadableCompletedList) {
   EXPECT_EQ(completed[0].id, running().id);
 }
 
+// A schedule start reported late moves back the end of a session that ran across the window's
+// start, wherever that end is: waiting in either key of the completed list, or imported already
+// (listed again for the next import). It never moves a listed end later, nor before the start.
+// The last ended session, here that one, ended at 790001000, follows.
+TEST_F(SharedDataTest, MovingACompletedSessionsEndFindsItOrListsItAgain) {
+  const auto ended = [](std::string id, double end) {
+    auto s = running(std::move(id));
+    s.endTime = Date(end);
+    return s;
+  };
+  const auto earlier = ended("00000000-0000-4000-8000-00000000000A", 789000000);
+  const std::string id = running().id;
+  struct Case {
+    const char* what;
+    std::vector<Session> whole, recent;  // the completed list's two keys
+    Date to;
+    std::vector<Session> expected;
+    Date lastEnd;
+  };
+  const Case cases[] = {
+      {"in the whole list",
+       {earlier, ended(id, 790001000)},
+       {},
+       Date(790000600),
+       {earlier, ended(id, 790000600)},
+       Date(790000600)},
+      {"among the newest",
+       {earlier},
+       {ended(id, 790001000)},
+       Date(790000600),
+       {earlier, ended(id, 790000600)},
+       Date(790000600)},
+      {"imported already",
+       {earlier},
+       {},
+       Date(790000600),
+       {earlier, ended(id, 790000600)},
+       Date(790000600)},
+      {"listed with an earlier end",
+       {ended(id, 790000300)},
+       {},
+       Date(790000600),
+       {ended(id, 790000300)},
+       Date(790000600)},
+      {"to before its start",
+       {ended(id, 790001000)},
+       {},
+       Date(789999000),
+       {ended(id, 790000000)},
+       Date(790000000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedData::setActiveScheduleSession(running());
+    SharedData::endActiveSession(id);
+    SharedData::setCompletedScheduleSessions(c.whole);
+    if (!c.recent.empty())
+      store(SharedData::kRecentCompletedScheduleSessionsKey,
+            foundation::coding::encodeValue(c.recent));
+
+    SharedData::moveCompletedSessionEnd(*SharedData::lastEndedSession(), c.to);
+
+    EXPECT_EQ(SharedData::completedScheduleSessions(), c.expected);
+    EXPECT_EQ(SharedData::lastSessionEnd(), c.lastEnd);
+  }
+}
+
+// The main program forgets the end it recorded once its store holds it; an end of the same
+// session that a schedule start moved since waits for the next import.
+TEST_F(SharedDataTest, ForgettingAnEndLeavesAnEndMovedSince) {
+  SharedData::setActiveScheduleSession(running());
+  SharedData::endActiveSession(running().id);
+  const Date recorded = foundation::Clock::now();
+  SharedData::forgetCompletedSession(running().id, recorded);
+  EXPECT_TRUE(SharedData::completedScheduleSessions().empty());
+
+  SharedData::setActiveScheduleSession(running());
+  SharedData::endActiveSession(running().id);
+  SharedData::moveCompletedSessionEnd(*SharedData::lastEndedSession(), Date(790000600));
+  SharedData::forgetCompletedSession(running().id, recorded);
+  auto moved = running();
+  moved.endTime = Date(790000600);
+  EXPECT_EQ(SharedData::completedScheduleSessions(), std::vector<Session>{moved});
+}
+
 }  // namespace
 }  // namespace murvi

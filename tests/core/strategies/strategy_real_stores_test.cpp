@@ -72,7 +72,7 @@ class RealStores : public StrategyTest {
   // else changed.
   void expectAsBefore(const std::string& tag) {
     auto after = deviceState();
-    EXPECT_EQ(after.erase(std::string("group:") + SharedData::kLastSessionEndKey), 1u);
+    EXPECT_EQ(after.erase(std::string("group:") + SharedData::kLastEndedSessionKey), 1u);
     EXPECT_EQ(after, before);
     EXPECT_EQ(reports.events, (std::vector<std::string>{"started", "ended"}));
     auto other = openModelContainer();
