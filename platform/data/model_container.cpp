@@ -104,6 +104,18 @@ void requireOwnStore(foundation::SqliteDatabase& db, const Schema& schema,
       path, tables.empty() ? "it is an empty database" : "it is another program's database");
 }
 
+// Whether the file's header says it is an SQLite database in write-ahead mode (its file format
+// bytes, 18 and 19, are 2).
+bool inWriteAheadMode(const std::filesystem::path& path) {
+  unsigned char header[20] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const auto n = ::read(fd, header, sizeof header);
+  ::close(fd);
+  return n == static_cast<ssize_t>(sizeof header) &&
+         std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
 int (*gLink)(const char*, const char*) = &::link;
 
 // Puts the finished store `building` at `path` unless a file is there already: 0 when it was
@@ -161,10 +173,10 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
     // A file found at the store's place is looked at through a connection that cannot write
     // before one that may: opening for writing switches a database to write-ahead logging,
     // which changes its header and adds files beside it, and a refused file must stay as it
-    // was. The look is kept open until the writing connection is, so that the log's index is
-    // built once.
+    // was. A file in that mode already (every store this program made) is changed no more by
+    // a writing connection than by a reading one, and is not looked at twice.
     std::unique_ptr<foundation::SqliteDatabase> look;
-    if (exists && !configuration_.isReadOnly) {
+    if (exists && !configuration_.isReadOnly && !inWriteAheadMode(path)) {
       look = std::make_unique<foundation::SqliteDatabase>(
           path, foundation::SqliteDatabase::Mode::readOnly);
       requireOwnStore(*look, schema_, path);
