@@ -49,8 +49,14 @@ int serve(app::HostConnection& host, ui::Runtime& window,
             return;
           }
           event.node = frames.nodeId(event.node);
-          auto result = window.dispatch(event);
-          if (!result.ok) std::cerr << "murvi: " << result.error << "\n";
+          // An input the window cannot read is refused in the log; the program goes on.
+          try {
+            auto result = window.dispatch(event);
+            if (!result.ok) std::cerr << "murvi: " << result.error << "\n";
+          } catch (const ui::Json::exception& e) {
+            std::cerr << "murvi: an input on \"" << event.node << "\" (" << event.action
+                      << ") failed: " << e.what() << "\n";
+          }
           return;
         }
         handle(message);

@@ -1,5 +1,7 @@
 // Inputs on nodes: checked against what the node takes, handed to its action, then the parts
 // of the window the action may have changed are evaluated again.
+#include <climits>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/input_message.h"
@@ -11,13 +13,124 @@ namespace platform::ui {
 
 using namespace std::string_view_literals;
 
+namespace {
+
+// What the page sends is read as what its action takes. A value of another shape (any client
+// of the page's server may send one) is refused before a handler reads it: it can neither end
+// the program nor be taken for another input, a string flipping a switch.
+
+bool hasNumber(const Json& v, const char* key) { return v.contains(key) && v[key].is_number(); }
+bool numberIfPresent(const Json& v, const char* key) {
+  return !v.contains(key) || v[key].is_number();
+}
+bool isInt(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= INT_MAX;
+  return v.is_number_integer() && v.get<std::int64_t>() >= INT_MIN &&
+         v.get<std::int64_t>() <= INT_MAX;
+}
+bool isPoint(const Json& v) { return v.is_object() && hasNumber(v, "x") && hasNumber(v, "y"); }
+bool isInsets(const Json& v) {
+  return v.is_object() && numberIfPresent(v, "top") && numberIfPresent(v, "leading") &&
+         numberIfPresent(v, "bottom") && numberIfPresent(v, "trailing");
+}
+bool isOffsets(const Json& v) {
+  if (!v.is_array()) return isInt(v);
+  for (const Json& i : v)
+    if (!isInt(i)) return false;
+  return true;
+}
+// A date picker takes a date (seconds), a form field's text, or wall-clock parts.
+bool isDateInput(const Json& v) {
+  if (v.is_number() || v.is_string()) return true;
+  if (!v.is_object()) return false;
+  for (const char* part : {"year", "month", "day", "hour", "minute"})
+    if (v.contains(part) && !isInt(v[part])) return false;
+  return true;
+}
+// Where a drag is: its location (and where it started) as points, or a bare point.
+bool isDragValue(const Json& v) {
+  if (v.is_null()) return true;  // a click, placed in the middle of the view
+  if (!v.is_object()) return false;
+  if (v.contains("location") ? !isPoint(v["location"]) : !isPoint(v)) return false;
+  return (!v.contains("startLocation") || isPoint(v["startLocation"])) && numberIfPresent(v, "x") &&
+         numberIfPresent(v, "y");
+}
+
+const char* shapeOf(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+      return "nothing";
+    case Json::value_t::boolean:
+      return "true or false";
+    case Json::value_t::string:
+      return "a text";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
+  }
+}
+
+// What `action` on a node of `kind` takes, said as a refusal says it, when `v` is not that;
+// nothing when it is, or when the action reads no value.
+std::optional<std::string> wrongShape(std::string_view kind, std::string_view action,
+                                      const Json& v) {
+  auto unless = [](bool ok, const char* takes) {
+    return ok ? std::nullopt : std::optional<std::string>(takes);
+  };
+  if (action == "size")
+    return unless(v.is_object() && hasNumber(v, "width") && hasNumber(v, "height") &&
+                      (!v.contains("safeAreaInsets") || isInsets(v["safeAreaInsets"])),
+                  "a width and a height in points");
+  if (action == "safeAreaInsets") return unless(isInsets(v), "insets in points");
+  if (action == "slide") return unless(v.is_number(), "a number");
+  if (action == "editing") return unless(v.is_boolean(), "true or false");
+  if (action == "toggle" || action == "focus")
+    return unless(v.is_boolean() || v.is_null(), "true, false or nothing");
+  if (action == "showMonth") return unless(v.is_number() || v.is_null(), "a number of months");
+  if (action == "setYear" || action == "setMonth" || action == "setDay" || action == "setHour" ||
+      action == "setMinute")
+    return unless(isInt(v), "a whole number");
+  if ((action == "text" || action == "select") && kind == "DatePicker")
+    return unless(isDateInput(v), "a date, a date's text or its parts");
+  if (action == "text" || action == "openLink") return unless(v.is_string(), "a text");
+  if (action == "select" && kind == "Picker")
+    return unless(isInt(v) || v.is_string(), "an option's index or label");
+  if (action == "select" && kind == "DatePickerMonth") return unless(isInt(v), "a day");
+  if (action == "select" && kind == "Chart")
+    return unless(
+        v.is_string() || v.is_number() || v.is_null() || (v.is_object() && hasNumber(v, "date")),
+        "a value on the chart's axis or nothing");
+  if (action == "delete") return unless(isOffsets(v), "row offsets");
+  if (action == "move")
+    return unless(v.is_object() && v.contains("from") && isOffsets(v["from"]) && v.contains("to") &&
+                      isInt(v["to"]),
+                  "row offsets to move from and one to move to");
+  if (action == "dragChanged" || action == "dragEnded")
+    return unless(isDragValue(v), "a location in points");
+  if (action == "selectDetent")
+    return unless(
+        v.is_object() && v.contains("kind") && v["kind"].is_string() && numberIfPresent(v, "value"),
+        "a detent");
+  if (action == "export") return unless(v.is_string() || v.is_null(), "a file name or nothing");
+  return std::nullopt;
+}
+
+}  // namespace
+
 Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   const std::string& action = input.action;
   if (action == "visibleRect") return moveLazyWindow(input);
   const Node* node = find(input.node);
   if (!node) return {false, "no node \"" + input.node + "\""};
+  if (auto takes = wrongShape(node->kind, action, input.value))
+    return {false, "\"" + input.node + "\" (" + node->kind + ") refused " + action + ": it takes " +
+                       *takes + ", not " + shapeOf(input.value)};
   if (action == "size") {
-    measured_[input.node] = Size{input.value.value("width", 0.0), input.value.value("height", 0.0)};
+    measured_[input.node] =
+        Size{input.value["width"].get<double>(), input.value["height"].get<double>()};
     if (input.value.contains("safeAreaInsets"))
       measuredSafeArea_[input.node] = input.value["safeAreaInsets"].get<EdgeInsets>();
     dirty_ = true;
@@ -39,6 +152,7 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   if (it == node->actions.end())
     return {false, "\"" + input.node + "\" (" + node->kind + ") has no action \"" + action + "\""};
   ActionHandler handler = it->second;  // the node goes away with the next evaluation
+  const std::string kind = node->kind;
   Json value = input.value;
   if ((action == "dragChanged" || action == "dragEnded") && value.is_null()) {
     // A click without a location lands in the middle of the view.
@@ -60,7 +174,14 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
                            ? path[i + 1]->id
                            : std::string();
   }
-  handler(value);
+  // A handler that still finds the value not what it reads refuses it as well; what it may have
+  // changed before is drawn all the same.
+  std::optional<std::string> failure;
+  try {
+    handler(value);
+  } catch (const Json::exception& e) {
+    failure = "\"" + input.node + "\" (" + kind + ") could not take " + action + ": " + e.what();
+  }
   // An input in a presentation changes what the presentation shows: the screen beneath it is
   // resolved again only where it read what the action changed. Elsewhere every body of the
   // window is, since an action may change what no record of reads names; only a component
@@ -80,6 +201,7 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   }
   dirty_ = true;
   updateChanged();
+  if (failure) return {false, *failure};
   return {};
 }
 }  // namespace platform::ui

@@ -106,8 +106,11 @@ Runtime::DispatchResult Runtime::moveLazyWindow(const InputMessage& input) {
   }
   const Json& v = input.value;
   if (!v.is_object() || !v.value("top", Json()).is_number() ||
-      !v.value("bottom", Json()).is_number())
-    return {false, "a visible rect has a top and a bottom"};
+      !v.value("bottom", Json()).is_number() ||
+      (v.contains("rowHeight") && !v["rowHeight"].is_number()))
+    return {false,
+            "\"" + input.node +
+                "\" refused visibleRect: it takes a top, a bottom and a row height in points"};
   LazyWindow& w = lazy->second;
   const double usedHeight = w.height();
   w.reported = true;
