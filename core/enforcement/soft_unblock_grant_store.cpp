@@ -169,13 +169,9 @@ SoftUnblockGrantStore::DebugSnapshot SoftUnblockGrantStore::debugSnapshot(Date n
       snapshot.undecodableGrantKeys.push_back(key);
     }
   }
-  if (auto stored = dictionary.find(kActiveSessionKey); stored != dictionary.end()) {
-    snapshot.hasStoredActiveSession = true;
-    if (const Data* data = stored->second.get<Data>()) {
-      snapshot.activeSession = foundation::decodeFromData<SoftUnblockSessionState>(*data);
-      if (snapshot.activeSession) snapshot.activeSession->refreshAllowanceIfNeeded(now);
-    }
-  }
+  // Read as every program reads it: a due allowance window is renewed and stored.
+  snapshot.activeSession = loadActiveSessionState(now);
+  snapshot.hasStoredActiveSession = dictionary.count(kActiveSessionKey) > 0;
   std::stable_sort(snapshot.grants.begin(), snapshot.grants.end(),
                    [](const SoftUnblockGrant& a, const SoftUnblockGrant& b) {
                      return a.createdAt < b.createdAt;

@@ -56,8 +56,8 @@ class SoftUnblockGrantStore {
   static void releaseGrant(const platform::foundation::UUID& grantId, const std::string& sessionId);
   static void removeGrants(const std::string& sessionId);
   static void clearAll();
-  // What the store holds, as one read of the suite. A due allowance window is shown renewed as
-  // of `now` but not saved: looking at the state must not change it.
+  // What the store holds, as one read of the suite; the state as loadActiveSessionState gives
+  // it, so a due allowance window is renewed as of `now` and stored.
   static DebugSnapshot debugSnapshot(platform::foundation::Date now);
   static DebugSnapshot debugSnapshot();  // as of the device clock's now
 };

@@ -1,4 +1,4 @@
-// The temporary-access picture: taking it writes nothing; its grant checks; the interval rules.
+// The temporary-access picture: what taking it stores; its grant checks; the interval rules.
 #include "app/diagnostics/soft_unblock_diagnostics.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include "app/diagnostics/device_activities_debug_card.h"
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json_coding.h"
 #include "tests/app/diagnostics/diagnostics_fixture.h"
 
 namespace murvi {
@@ -17,7 +18,8 @@ using platform::screentime::DeviceActivityName;
 
 using SoftUnblockDiagnosticsTest = testing::DiagnosticsFixture;
 
-TEST_F(SoftUnblockDiagnosticsTest, ADueAllowanceWindowIsShownRenewedButNotSaved) {
+// Taking the picture reads the state as every program does: a due window is renewed and stored.
+TEST_F(SoftUnblockDiagnosticsTest, ADueAllowanceWindowIsShownRenewedAndSaved) {
   SoftUnblockSessionState state;
   state.sessionId = "S";
   state.profileId = UUID();
@@ -27,14 +29,19 @@ TEST_F(SoftUnblockDiagnosticsTest, ADueAllowanceWindowIsShownRenewedButNotSaved)
   state.allowanceWindowStartedAt = at2026(3, 5, 7);
   state.nextAllowanceResetAt = at2026(3, 5, 8);
   SoftUnblockGrantStore::saveActiveSessionState(state);
-  const auto before = SoftUnblockGrantStore::suite().data(SoftUnblockGrantStore::kActiveSessionKey);
 
   const auto d = SoftUnblockDiagnostics::capture(Clock::now(), {});
   ASSERT_TRUE(d.store.activeSession);
   EXPECT_EQ(d.store.activeSession->usedUnblockCount, 0);
   EXPECT_EQ(d.store.activeSession->allowanceWindowStartedAt, at2026(3, 5, 10));
   EXPECT_EQ(d.remainingUnblocks(), 3);
-  EXPECT_EQ(SoftUnblockGrantStore::suite().data(SoftUnblockGrantStore::kActiveSessionKey), before);
+  auto saved = SoftUnblockGrantStore::suite().data(SoftUnblockGrantStore::kActiveSessionKey);
+  ASSERT_TRUE(saved);
+  auto stored = platform::foundation::decodeFromData<SoftUnblockSessionState>(*saved);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->usedUnblockCount, 0);
+  EXPECT_EQ(stored->allowanceWindowStartedAt, at2026(3, 5, 10));
+  EXPECT_EQ(stored->nextAllowanceResetAt, at2026(3, 5, 11));
   EXPECT_NE(d.markdownReport().find("- **Used Unblocks:** 0\n- **Remaining Unblocks:** 3\n"),
             std::string::npos);
 }
