@@ -60,10 +60,8 @@ void ShieldActionExtension::handlePrimaryButton(ShieldAction action,
   auto found = SharedData::profileSnapshot(state->profileId.uuidString());
   if (!found) return completion(ShieldActionResponse::close);
   const auto& snapshot = *found;
-  if (!restricts(snapshot, resource)) {
-    logger().info("Temporary access refused: the profile does not restrict this item");
-    return completion(ShieldActionResponse::close);
-  }
+  // Nothing to open, and nothing worth a log line: the item was never shielded by this profile.
+  if (!restricts(snapshot, resource)) return completion(ShieldActionResponse::close);
   SoftUnblockGrant grant;
   grant.id = foundation::UUID();
   grant.sessionId = state->sessionId;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/enforcement/soft_unblock_grant_store.h"
 #include "core/model/soft_unblock_strategy_data.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/log.h"
 
 namespace murvi {
 namespace {
@@ -59,6 +63,13 @@ class ShieldActionTest : public ::testing::Test {
     extension.handle(action, token, [&](ShieldActionResponse r) { ++calls, response = r; });
     EXPECT_EQ(calls, 1);
     return response;
+  }
+  // What the extension wrote to the system log.
+  static std::vector<std::string> logged() {
+    std::vector<std::string> messages;
+    for (const auto& entry : foundation::readLog())
+      if (entry.category == "SoftUnblockShieldAction") messages.push_back(entry.message);
+    return messages;
   }
   std::int64_t used() {
     return SoftUnblockGrantStore::loadActiveSessionState(foundation::Clock::now())
@@ -122,8 +133,9 @@ TEST_F(ShieldActionTest, APressOnAnAppWhoseOpenStillRunsDoesNotSpendAnother) {
   EXPECT_EQ(used(), 3);
 }
 
-// An open is for an item the profile shields: a press on anything else closes and spends
-// nothing (a made-up token, an app of an unselected category, an app allow mode lets through).
+// An open is for an item the profile shields: a press on anything else closes, spends nothing
+// and logs nothing (a made-up token, an app of an unselected category, an app allow mode lets
+// through).
 TEST_F(ShieldActionTest, APressOnAnItemTheProfileDoesNotRestrictSpendsNothing) {
   auto madeUp = screentime::ApplicationToken::forIdentifier("com.made.up");
   auto games = screentime::ActivityCategoryToken::forIdentifier("games");
@@ -136,6 +148,7 @@ TEST_F(ShieldActionTest, APressOnAnItemTheProfileDoesNotRestrictSpendsNothing) {
   press(ShieldAction::primaryButtonPressed, games);
   press(ShieldAction::primaryButtonPressed, wordGarden);
   EXPECT_EQ(used(), 0);
+  EXPECT_EQ(logged(), std::vector<std::string>{});
   // An installed app of a selected category is shielded through it.
   press(ShieldAction::primaryButtonPressed, chatterbox);
   EXPECT_EQ(used(), 1);
@@ -145,6 +158,7 @@ TEST_F(ShieldActionTest, APressOnAnItemTheProfileDoesNotRestrictSpendsNothing) {
   press(ShieldAction::primaryButtonPressed, calculator);
   press(ShieldAction::primaryButtonPressed, madeUp);
   EXPECT_EQ(used(), 0);
+  EXPECT_EQ(logged(), std::vector<std::string>{});
   press(ShieldAction::primaryButtonPressed, wordGarden);
   EXPECT_EQ(used(), 1);
   EXPECT_EQ(SoftUnblockGrantStore::grantsForSession("session-1").size(), 1u);
