@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace platform::ui {
 
@@ -24,8 +25,13 @@ Transaction& currentTransaction() {
   thread_local Transaction transaction;
   return transaction;
 }
-std::map<std::string, Json>& animatedChanges() {
-  thread_local std::map<std::string, Json> changes;
+struct AnimatedChange {
+  std::string owner;
+  Json animation;
+  std::function<void(bool)> put;
+};
+std::vector<AnimatedChange>& animatedChanges() {
+  thread_local std::vector<AnimatedChange> changes;
   return changes;
 }
 // A delay given before the repeat waits before every repetition; one given after it, once.
@@ -131,12 +137,33 @@ void withAnimation(const std::optional<Animation>& animation, const std::functio
   transaction = outer;
 }
 
-void noteStateChange(const std::string& owner) {
+bool inAnimationTransaction() { return currentTransaction().open; }
+
+void noteStateChange(const std::string& owner, std::function<void(bool applied)> put) {
   const Transaction& transaction = currentTransaction();
-  if (transaction.open) animatedChanges()[owner] = transaction.animation;
+  if (transaction.open) animatedChanges().push_back({owner, transaction.animation, std::move(put)});
 }
 
-std::map<std::string, Json> takeAnimatedChanges() { return std::exchange(animatedChanges(), {}); }
+void AnimatedStep::put(bool applied) const {
+  if (applied) {
+    for (const auto& p : puts) p(true);
+  } else {
+    for (auto p = puts.rbegin(); p != puts.rend(); ++p) (*p)(false);
+  }
+}
+
+std::vector<AnimatedStep> takeAnimatedSteps() {
+  std::vector<AnimatedStep> steps;
+  for (auto& change : std::exchange(animatedChanges(), {})) {
+    if (steps.empty()) steps.emplace_back();
+    auto known = steps.back().animations.find(change.owner);
+    if (known != steps.back().animations.end() && known->second != change.animation)
+      steps.emplace_back();
+    steps.back().animations[change.owner] = std::move(change.animation);
+    if (change.put) steps.back().puts.push_back(std::move(change.put));
+  }
+  return steps;
+}
 
 std::optional<Animation> lastRequestedAnimation() { return lastAnimation(); }
 

@@ -74,9 +74,23 @@ void withAnimation(const std::optional<Animation>& animation, const std::functio
 std::optional<Animation> lastRequestedAnimation();
 
 // A component's state changed (`owner` is the component's identity): inside withAnimation the
-// change animates with its animation. The runtime takes the notes at its next evaluation, as
-// owner → the animation's recorded form (null where withAnimation was given none).
-void noteStateChange(const std::string& owner);
-std::map<std::string, Json> takeAnimatedChanges();
+// change animates with its animation. `put` sets the value back (false) or again (true), so
+// that the runtime can draw the changes of one animation before those of the next.
+void noteStateChange(const std::string& owner, std::function<void(bool applied)> put);
+// Whether a withAnimation runs now: outside one, a change is not noted.
+bool inAnimationTransaction();
+
+// The changes of one animation, or of several that do not meet: owner → the animation's
+// recorded form (null where withAnimation was given none).
+struct AnimatedStep {
+  std::map<std::string, Json> animations;
+  std::vector<std::function<void(bool applied)>> puts;
+  void put(bool applied) const;
+};
+// The runtime takes the notes at its next evaluation, in the order they were made, as steps:
+// a step ends where a component changes under another animation than it did in that step, so
+// that each change keeps the animation it was made with (one screen's entrance may fade its
+// texts, spring its logo and turn its ring, each as it was asked).
+std::vector<AnimatedStep> takeAnimatedSteps();
 
 }  // namespace platform::ui

@@ -62,8 +62,11 @@ class Context {
                         if constexpr (std::equality_comparable<T>) {
                           if (slot->value == v) return;
                         }
+                        if (inAnimationTransaction())
+                          noteStateChange(owner, [slot, was = slot->value, v](bool applied) {
+                            slot->value = applied ? v : was;
+                          });
                         slot->value = v;
-                        noteStateChange(owner);
                         if (invalidate) invalidate();
                       });
   }

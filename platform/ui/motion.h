@@ -17,7 +17,7 @@ namespace platform::ui {
 
 // Marks on `fresh` the changes from `previous` that animate, and carries the marks of
 // `previous` that still hold (`previousMoved`: it has any). `animatedChanges` are the
-// components whose state changed inside withAnimation (takeAnimatedChanges()). Whether it
+// components whose state changed inside withAnimation (a step of takeAnimatedSteps()). Whether it
 // marked anything.
 bool markMotion(Node& fresh, const Node& previous,
                 const std::map<std::string, foundation::Json>& animatedChanges, bool previousMoved);

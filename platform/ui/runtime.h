@@ -134,6 +134,9 @@ class Runtime {
   // Evaluates what was marked, and runs the lifecycle hooks (again while they change state).
   void updateChanged();
   void evaluate();
+  // One pass: marks what moves with `animatedChanges`; a pass that `settles` runs the hooks and
+  // keeps what the window's bodies read.
+  void evaluate(const std::map<std::string, Json>& animatedChanges, bool settles);
   // A record to resolve again, its node in the tree, and the innermost presentation showing it
   // with the presentation's own properties (before its content adds to them).
   struct Located {

@@ -29,6 +29,23 @@ Context Runtime::makeContext(const std::string& id, const Scope& scope, Pass& pa
 }
 
 void Runtime::evaluate() {
+  auto steps = takeAnimatedSteps();
+  // Changes made under different animations: the tree passes through what each step leaves,
+  // each step marking the changes it makes with its own animation (a mark stays while its
+  // value holds), and only the last settles.
+  if (evaluated_ && bodies_ && steps.size() > 1) {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) step->put(false);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (i > 0)
+        for (const auto& [owner, animation] : steps[i].animations) bodies_->changed.insert(owner);
+      steps[i].put(true);
+      if (i + 1 < steps.size()) evaluate(steps[i].animations, false);
+    }
+  }
+  evaluate(steps.empty() ? std::map<std::string, Json>() : steps.back().animations, true);
+}
+
+void Runtime::evaluate(const std::map<std::string, Json>& animatedChanges, bool settles) {
   now_ = platform::foundation::Clock::now();
   ScopedEvaluationClock clock(now_);
   if (!bodies_) bodies_ = std::make_unique<Bodies>();
@@ -90,7 +107,6 @@ void Runtime::evaluate() {
     }
     store_.endPass();
     // What moves from the tree before to this one is played by the page.
-    auto animatedChanges = takeAnimatedChanges();
     if (evaluated_) moved_ = markMotion(tree, tree_, animatedChanges, moved_);
     // Made again at the first lookup: a frame nobody inspects never pays for it.
     index_.clear();
@@ -102,13 +118,13 @@ void Runtime::evaluate() {
     std::vector<std::string> owners;  // of state in the parts' old nodes
     {
       Resolving resolving(*this);
-      const auto animatedChanges = takeAnimatedChanges();
       for (auto& part : *parts) resolvePart(part, pass, owners, animatedChanges);
       resolving.done = true;
     }
     store_.endPass(owners);
   }
   evaluated_ = true;
+  if (!settles) return;
   ++evaluations_;
   settle(pass);
 }

@@ -4,6 +4,7 @@
 #include "app/settings/features_intro_screen.h"
 #include "app/ui/theme_manager.h"
 #include "platform/ui/inspector.h"
+#include "tests/platform/ui/motion_marks.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace murvi {
@@ -69,6 +70,42 @@ TEST_F(IntroTest, BackReturnsToAFreshWelcomeWhoseEntranceRunsAgain) {
   EXPECT_TRUE(ui->hasText("Welcome to Murvi"));
   EXPECT_FALSE(ui->hasIdentifier("introBack"));
   EXPECT_EQ(ui->state<double>(ui->findKind("WelcomeIntroScreen"), "logoScale"), 1.0);
+}
+
+std::map<std::string, Json> animationsByModifier(const NodeRef& node) {
+  return platform::ui::animationsByModifier(node.node());
+}
+using Moves = std::map<std::string, Json>;
+
+TEST_F(IntroTest, TheWelcomeEntranceMovesEachPartWithItsOwnAnimation) {
+  const Json logoSpring = Animation::spring(0.8, 0.6, 0).delay(0.2).json();
+  const Json fadeIn = Animation::easeOut(0.6).delay(0.3).json();  // once, not repeated
+  const Json icons = Animation::easeIn(0.2).delay(1.0).json();
+  const Json orbit = Animation::linear(10).repeatForever(false).json();
+  for (const char* text : {"Welcome to Murvi", "Live your best life with focus and intention."})
+    EXPECT_EQ(animationsByModifier(ui->findText(text)),
+              (Moves{{"opacity", fadeIn}, {"offset", fadeIn}}))
+        << text;
+  const auto tagline = ui->findText("Your attention belongs to you. Block apps and find focus.");
+  EXPECT_EQ(animationsByModifier(*tagline.parent()),
+            (Moves{{"opacity", fadeIn}, {"offset", fadeIn}}));
+  EXPECT_EQ(animationsByModifier(ui->findIdentifier("welcomeLogo")),
+            (Moves{{"scaleEffect", logoSpring}, {"opacity", fadeIn}}));
+  const auto stickers = ui->findAll(
+      [](const Node& n) { return n.modifier("rotationEffect") && n.modifier("offset"); });
+  ASSERT_EQ(stickers.size(), 4u);
+  for (const auto& sticker : stickers)
+    EXPECT_EQ(animationsByModifier(sticker),
+              (Moves{{"rotationEffect", orbit}, {"opacity", icons}}));
+}
+
+TEST_F(IntroTest, ThePermissionsShieldSpringsToSizeWhileItFadesIn) {
+  ui->findIdentifier("introContinue").tap();
+  ui->findIdentifier("introContinue").tap();
+  ui->settle();
+  EXPECT_EQ(animationsByModifier(ui->findIdentifier("permissionsShield")),
+            (Moves{{"scaleEffect", Animation::spring(0.8, 0.6, 0).delay(0.2).json()},
+                   {"opacity", Animation::easeOut(0.6).delay(0.3).json()}}));
 }
 
 TEST_F(IntroTest, TheFeaturesStepShowsTheTappedFeatureWithNFCTagsFirst) {

@@ -5,6 +5,7 @@
 #include "platform/ui/html_renderer.h"
 #include "platform/ui/inspector.h"
 #include "platform/ui/ui.h"
+#include "tests/platform/ui/motion_marks.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace platform::ui {
@@ -158,6 +159,56 @@ TEST_F(MotionTest, ADelayBeforeTheRepeatWaitsBeforeEveryRun) {
                   "--from-transform:translate(-50px,0px);animation:murvi-t1 3.65s linear(0, "
                   "0 68.4932%, 0.031 69.4777%"));
   EXPECT_TRUE(has(html, "1 100%) 0s infinite normal both;"));
+}
+
+// An entrance of three changes in one component, each under its own animation, as a welcome
+// screen makes them: the one view whose scale and opacity come from different changes moves
+// each with its own.
+struct Entrance {
+  View body(Context& ctx) const {
+    auto scale = ctx.state<double>("scale", 0.5);
+    auto shown = ctx.state<bool>("shown", false);
+    auto turn = ctx.state<double>("turn", 0);
+    return VStack({
+                      Text("Title").opacity(shown.get() ? 1 : 0).identifier("title"),
+                      Circle()
+                          .scaleEffect(scale.get())
+                          .opacity(shown.get() ? 1 : 0)
+                          .identifier("logo"),
+                      Rectangle().rotationEffect(turn.get()).identifier("ring"),
+                  })
+        .onAppear([scale, shown, turn] {
+          withAnimation(Animation::spring(0.8, 0.6, 0).delay(0.2), [&] { scale.set(1); });
+          withAnimation(Animation::easeOut(0.6).delay(0.3), [&] { shown.set(true); });
+          withAnimation(Animation::linear(10).repeatForever(false), [&] { turn.set(360); });
+        });
+  }
+};
+
+TEST_F(MotionTest, EachChangeKeepsTheAnimationItWasMadeWith) {
+  Runtime runtime(embed(Entrance{}));
+  Inspector ui(runtime);
+  const Json spring = Animation::spring(0.8, 0.6, 0).delay(0.2).json();
+  const Json fade = Animation::easeOut(0.6).delay(0.3).json();
+  const Json turn = Animation::linear(10).repeatForever(false).json();
+  EXPECT_EQ(animationsByModifier(ui.findIdentifier("title").node()),
+            (std::map<std::string, Json>{{"opacity", fade}}));
+  EXPECT_EQ(animationsByModifier(ui.findIdentifier("logo").node()),
+            (std::map<std::string, Json>{{"scaleEffect", spring}, {"opacity", fade}}));
+  EXPECT_EQ(animationsByModifier(ui.findIdentifier("ring").node()),
+            (std::map<std::string, Json>{{"rotationEffect", turn}}));
+  // Each moves from where it was before the entrance, and the state is what was set.
+  const Json logo = ui.findIdentifier("logo").props()["motion"];
+  for (const auto& [index, m] : logo.items()) {
+    if (m["from"].contains("scale")) {
+      EXPECT_EQ(m["from"]["scale"], Json({0.5, 0.5}));
+    } else {
+      EXPECT_EQ(m["from"]["opacity"], 0.0);
+    }
+  }
+  EXPECT_EQ(ui.state<double>(ui.findKind("Component"), "scale"), 1.0);
+  EXPECT_EQ(ui.state<bool>(ui.findKind("Component"), "shown"), true);
+  EXPECT_EQ(ui.findIdentifier("logo").modifier("opacity")["value"], 1);
 }
 
 // Shows a line that comes in from below, fading, when the change that inserts it animates.
