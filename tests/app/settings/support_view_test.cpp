@@ -10,6 +10,7 @@
 #include "platform/store/transaction_ledger.h"
 #include "platform/ui/haptics.h"
 #include "platform/ui/inspector.h"
+#include "tests/platform/ui/motion_marks.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace murvi {
@@ -142,10 +143,27 @@ TEST_F(SupportViewTest, ATipCompletedInTheBackgroundIsCelebratedWhenTheWindowIsA
   EXPECT_FALSE(ui->hasIdentifier("tipPurchaseMessage"));
 }
 
-TEST_F(SupportViewTest, WithReduceMotionTheStampArrivesAtOnceAndNoConfettiFalls) {
+TEST_F(SupportViewTest, TheStampSpringsInUnlessReduceMotionSetsItAtOnce) {
+  const Json spring = Animation::spring(0.4, 0.6, 0).json();
+  struct Case {
+    bool reduceMotion;
+    std::map<std::string, Json> moves;
+  };
+  for (const Case& c :
+       {Case{false, {{"scaleEffect", spring}, {"rotationEffect", spring}, {"opacity", spring}}},
+        Case{true, {}}}) {
+    SCOPED_TRACE(c.reduceMotion);
+    show(c.reduceMotion);
+    auto stamp = ui->findIdentifier("supportStamp");
+    EXPECT_EQ(stamp.modifier("scaleEffect")["x"], 1);
+    EXPECT_EQ(stamp.modifier("rotationEffect")["degrees"], 8);
+    EXPECT_EQ(stamp.modifier("opacity")["value"], 1);
+    EXPECT_EQ(animationsByModifier(stamp.node()), c.moves);
+  }
+}
+
+TEST_F(SupportViewTest, WithReduceMotionNoConfettiFalls) {
   show(true);
-  auto stamp = ui->findIdentifier("supportStamp");
-  EXPECT_EQ(stamp.modifier("rotationEffect")["degrees"], 8);
   ui->findIdentifier("tipButton").findKind("Button").tap();
   ui->settle();
   EXPECT_TRUE(ui->hasText("Thank you so much!"));
