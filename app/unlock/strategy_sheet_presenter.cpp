@@ -5,14 +5,7 @@
 namespace murvi {
 
 void StrategySheetPresenter::connect(StrategyManager& manager) {
-  std::weak_ptr<StrategySheetPresenter*> self = self_;
-  manager.onPresentCustomStrategyView = [self](StrategySheet view, Detents detents) {
-    if (auto presenter = self.lock())
-      (*presenter)->presentCustomStrategyView(std::move(view), std::move(detents));
-  };
-  manager.onDismissCustomStrategyView = [self] {
-    if (auto presenter = self.lock()) (*presenter)->dismissCustomStrategyView();
-  };
+  manager.connectStrategySheetHost(self_);
 }
 
 void StrategySheetPresenter::presentCustomStrategyView(StrategySheet view, Detents detents) {

@@ -192,12 +192,32 @@ void StrategyManager::onSessionStopped(const BlockedProfiles::Ptr& profile, bool
   }
 }
 
+void StrategyManager::connectStrategySheetHost(std::weak_ptr<StrategySheetHost> host) {
+  sheetHost_ = std::move(host);
+}
+
+bool StrategyManager::showCustomStrategyView() const {
+  auto host = sheetHost_.lock();
+  return host && host->isSheetShown();
+}
+
+std::optional<StrategySheet> StrategyManager::customStrategyView() const {
+  auto host = sheetHost_.lock();
+  return host ? host->shownSheet() : std::nullopt;
+}
+
+StrategyManager::Detents StrategyManager::customStrategyViewPresentationDetents() const {
+  auto host = sheetHost_.lock();
+  return host ? host->sheetDetents()
+              : Detents{PresentationDetent::medium, PresentationDetent::large};
+}
+
 void StrategyManager::dismissCustomStrategyView() {
-  if (onDismissCustomStrategyView) onDismissCustomStrategyView();
+  if (auto host = sheetHost_.lock()) host->removeSheet();
 }
 
 void StrategyManager::presentCustomStrategyView(StrategySheet view, Detents detents) {
-  if (onPresentCustomStrategyView) onPresentCustomStrategyView(std::move(view), std::move(detents));
+  if (auto host = sheetHost_.lock()) host->showSheet(std::move(view), std::move(detents));
 }
 
 bool StrategyManager::canStopSession(const BlockedProfileSession& session) {

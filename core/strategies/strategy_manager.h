@@ -5,8 +5,10 @@
 // strategy reports a session started, paused or ended, does the bookkeeping every session
 // needs (app-group snapshots, desktop-companion record, one-second timer, Live Activity,
 // widget, pending notifications, device-activity intervals). It publishes the session state the
-// interface draws; the strategy sheets go out to the app's presenter through two callbacks, and
-// the emergency-unblock settings are their own type. Main thread only.
+// interface draws; the strategy sheet is kept by the app's presenter, which the manager reaches
+// through a host it is connected to, and the emergency-unblock settings are their own type. The
+// manager answers to the names of both (showCustomStrategyView, emergencyUnblocksRemaining, ...)
+// by forwarding. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "core/strategies/emergency_unblock_settings.h"
 #include "core/strategies/live_activity_service.h"
 #include "core/strategies/strategy_sheet.h"
+#include "core/strategies/strategy_sheet_host.h"
 #include "core/strategies/timers_util.h"
 #include "platform/data/model_context.h"
 #include "platform/foundation/date.h"
@@ -60,15 +63,38 @@ class StrategyManager : public platform::foundation::Observable {
   platform::foundation::Published<BlockedProfileSession::Ptr> activeSession{this, nullptr};
   platform::foundation::Published<std::optional<std::string>> errorMessage{this, std::nullopt};
 
-  // --- Strategy sheets ---
-  // The app's sheet presenter connects both at launch; core draws nothing. A sheet reported
-  // while nothing is connected is dropped.
-  std::function<void(StrategySheet sheet, Detents detents)> onPresentCustomStrategyView;
-  std::function<void()> onDismissCustomStrategyView;
+  // --- Strategy sheet ---
+  // Kept by the app's sheet presenter, which connects itself at launch; core draws nothing.
+  // With no host connected (or once it is gone) no sheet is shown and one asked for is dropped.
+  void connectStrategySheetHost(std::weak_ptr<StrategySheetHost> host);
+  bool showCustomStrategyView() const;
+  // The sheet a strategy returned (scanner, duration picker, temporary-access settings).
+  std::optional<StrategySheet> customStrategyView() const;
+  Detents customStrategyViewPresentationDetents() const;
+  void presentCustomStrategyView(StrategySheet view, Detents detents);
+  void dismissCustomStrategyView();
 
   // --- Stored settings (standard defaults) ---
   EmergencyUnblockSettings& emergencyUnblocks() { return emergencyUnblocks_; }
   const EmergencyUnblockSettings& emergencyUnblocks() const { return emergencyUnblocks_; }
+  std::int64_t emergencyUnblocksRemaining() const {
+    return emergencyUnblocks_.emergencyUnblocksRemaining();
+  }
+  void setEmergencyUnblocksRemaining(std::int64_t value) {
+    emergencyUnblocks_.setEmergencyUnblocksRemaining(value);
+  }
+  std::int64_t emergencyUnblocksResetPeriodInWeeks() const {
+    return emergencyUnblocks_.emergencyUnblocksResetPeriodInWeeks();
+  }
+  void setEmergencyUnblocksResetPeriodInWeeks(std::int64_t value) {
+    emergencyUnblocks_.setEmergencyUnblocksResetPeriodInWeeks(value);
+  }
+  double lastEmergencyUnblocksResetDateTimestamp() const {
+    return emergencyUnblocks_.lastEmergencyUnblocksResetDateTimestamp();
+  }
+  void setLastEmergencyUnblocksResetDateTimestamp(double value) {
+    emergencyUnblocks_.setLastEmergencyUnblocksResetDateTimestamp(value);
+  }
 
   // --- Collaborators ---
   // The app shell hands over its Live Activity manager at launch; until then the Live
@@ -136,16 +162,17 @@ class StrategyManager : public platform::foundation::Observable {
   void setSessionActive(bool wanted, const UUID& profileId, ModelContext& context);
 
   // --- Emergency unblocks, reminders, repair ---
-  // Ends the running session and spends one of `emergencyUnblocks()`.
+  // Ends the running session and spends one emergency unblock.
   void useEmergencyUnblock(ModelContext& context);
+  void checkEmergencyUnblockReset() { emergencyUnblocks_.checkEmergencyUnblockReset(); }
+  std::optional<Date> nextEmergencyResetDate() const {
+    return emergencyUnblocks_.nextEmergencyResetDate();
+  }
   void scheduleReminder(const BlockedProfiles& profile);
   void resetBlockingState(ModelContext& context);
   void cleanUpGhostSchedules(ModelContext& context);
 
  private:
-  // Hand the sheet to the app's presenter, or take it away.
-  void presentCustomStrategyView(StrategySheet view, Detents detents);
-  void dismissCustomStrategyView();
   // Points the strategy's two callbacks at this manager and the caller's context.
   void wire(BlockingStrategy& strategy, ModelContext& context);
   void invalidateTimer();
@@ -169,6 +196,7 @@ class StrategyManager : public platform::foundation::Observable {
   BlockedProfiles::Ptr findProfileForBackground(const UUID& profileId, ModelContext& context);
 
   LiveActivityService* liveActivityManager_ = nullptr;
+  std::weak_ptr<StrategySheetHost> sheetHost_;
   EmergencyUnblockSettings emergencyUnblocks_;
   TimersUtil timersUtil_;
   AppBlockerUtil appBlocker_;

@@ -31,25 +31,51 @@ TEST(StrategySheetPresenterTest, SheetsGoToThePresenterConnectedLastAndNowhereOn
   StrategyManager manager;
   StrategySheetPresenter first;
   first.connect(manager);
-  manager.onPresentCustomStrategyView(scanner("First"), Detents{PresentationDetent::large});
+  manager.presentCustomStrategyView(scanner("First"), Detents{PresentationDetent::large});
   EXPECT_EQ(heading(first), "First");
   EXPECT_TRUE(first.showCustomStrategyView.get());
   EXPECT_EQ(first.customStrategyViewPresentationDetents.get(), Detents{PresentationDetent::large});
 
   auto second = std::make_unique<StrategySheetPresenter>();
   second->connect(manager);
-  manager.onPresentCustomStrategyView(scanner("Second"), Detents{PresentationDetent::medium});
+  manager.presentCustomStrategyView(scanner("Second"), Detents{PresentationDetent::medium});
   EXPECT_EQ(heading(*second), "Second");
   EXPECT_EQ(heading(first), "First") << "a presenter no longer connected keeps what it had";
-  manager.onDismissCustomStrategyView();
+  manager.dismissCustomStrategyView();
   EXPECT_FALSE(second->showCustomStrategyView.get());
   EXPECT_TRUE(first.showCustomStrategyView.get());
 
   second.reset();
-  manager.onPresentCustomStrategyView(scanner("Third"), Detents{PresentationDetent::large});
-  manager.onDismissCustomStrategyView();
+  manager.presentCustomStrategyView(scanner("Third"), Detents{PresentationDetent::large});
+  manager.dismissCustomStrategyView();
   EXPECT_EQ(heading(first), "First");
   EXPECT_TRUE(first.showCustomStrategyView.get());
+  EXPECT_FALSE(manager.showCustomStrategyView()) << "with its presenter gone nothing is shown";
+  EXPECT_FALSE(manager.customStrategyView());
+}
+
+// The controller answers for the sheet its presenter holds: shown, content and detents, from
+// the moment it is presented until it is dismissed.
+TEST(StrategySheetPresenterTest, TheControllerReadsBackTheSheetItsPresenterShows) {
+  platform::foundation::ScopedDeviceDirectory device;
+  StrategyManager manager;
+  const Detents initial{PresentationDetent::medium, PresentationDetent::large};
+  EXPECT_FALSE(manager.showCustomStrategyView());
+  EXPECT_EQ(manager.customStrategyViewPresentationDetents(), initial);
+
+  StrategySheetPresenter presenter;
+  presenter.connect(manager);
+  manager.presentCustomStrategyView(scanner("Scan"), Detents{PresentationDetent::large});
+  EXPECT_TRUE(manager.showCustomStrategyView());
+  auto shown = manager.customStrategyView();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(std::get<CodeScannerSheet>(*shown).heading, "Scan");
+  EXPECT_EQ(manager.customStrategyViewPresentationDetents(), Detents{PresentationDetent::large});
+
+  manager.dismissCustomStrategyView();
+  EXPECT_FALSE(manager.showCustomStrategyView());
+  EXPECT_FALSE(manager.customStrategyView());
+  EXPECT_EQ(manager.customStrategyViewPresentationDetents(), initial);
 }
 
 }  // namespace

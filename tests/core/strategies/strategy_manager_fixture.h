@@ -53,27 +53,38 @@ class LiveActivitySpy : public LiveActivityService {
   }
 };
 
-// What the app's sheet presenter holds, kept from the controller's two sheet callbacks.
-struct PresentedSheet {
+// What the app's sheet presenter holds, as the controller hands it over.
+struct PresentedSheet : StrategySheetHost {
   bool shown = false;
   std::optional<StrategySheet> sheet;
-  StrategyManager::Detents detents{PresentationDetent::medium, PresentationDetent::large};
+  Detents detents{PresentationDetent::medium, PresentationDetent::large};
+
+  bool isSheetShown() const override { return shown; }
+  std::optional<StrategySheet> shownSheet() const override { return sheet; }
+  Detents sheetDetents() const override { return detents; }
+  void showSheet(StrategySheet s, Detents d) override {
+    sheet = std::move(s);
+    detents = std::move(d);
+    shown = true;
+  }
+  void removeSheet() override {
+    shown = false;
+    sheet.reset();
+    detents = {PresentationDetent::medium, PresentationDetent::large};
+  }
 };
 
 class StrategyManagerTest : public StrategyTest {
  protected:
   StrategyManager manager;
   LiveActivitySpy live;
-  PresentedSheet sheets;
+  std::shared_ptr<PresentedSheet> sheetHost = std::make_shared<PresentedSheet>();
+  PresentedSheet& sheets = *sheetHost;
   std::vector<std::pair<std::string, PlatformState>> atLiveActivity;
 
   StrategyManagerTest() {
     manager.setLiveActivityManager(&live);
-    manager.onPresentCustomStrategyView = [this](StrategySheet sheet,
-                                                 StrategyManager::Detents detents) {
-      sheets = {true, std::move(sheet), std::move(detents)};
-    };
-    manager.onDismissCustomStrategyView = [this] { sheets = {}; };
+    manager.connectStrategySheetHost(sheetHost);
     live.onCall = [this](const std::string& call) { atLiveActivity.emplace_back(call, state()); };
     un::NotificationSystem::setAuthorizationStatus(un::UNAuthorizationStatus::authorized);
   }

@@ -814,22 +814,21 @@ TEST_F(StrategyManagerTest, AnEmergencyUnblockCutShortEndsItsSessionWhenTheProgr
 
 TEST_F(StrategyManagerTest, EmergencyUnblockNeedsAPositiveCounterAndARunningSession) {
   manager.useEmergencyUnblock(context());
-  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 3)
-      << "no session: nothing is spent";
+  EXPECT_EQ(manager.emergencyUnblocksRemaining(), 3) << "no session: nothing is spent";
   auto profile = manualProfile();
   startManual(profile);
-  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(-2);
+  manager.setEmergencyUnblocksRemaining(-2);
   manager.useEmergencyUnblock(context());
   EXPECT_EQ(runningSessions().size(), 1u);
-  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), -2);
+  EXPECT_EQ(manager.emergencyUnblocksRemaining(), -2);
 }
 
 TEST_F(StrategyManagerTest, RefillStartsAtTheFirstCheckAndComesAfterAFullPeriod) {
-  manager.emergencyUnblocks().setEmergencyUnblocksRemaining(1);
-  manager.emergencyUnblocks().checkEmergencyUnblockReset();
-  EXPECT_EQ(manager.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
-  EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), 1);
-  EXPECT_EQ(manager.emergencyUnblocks().nextEmergencyResetDate(), Date(kMonday10 + 28 * 86400));
+  manager.setEmergencyUnblocksRemaining(1);
+  manager.checkEmergencyUnblockReset();
+  EXPECT_EQ(manager.lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
+  EXPECT_EQ(manager.emergencyUnblocksRemaining(), 1);
+  EXPECT_EQ(manager.nextEmergencyResetDate(), Date(kMonday10 + 28 * 86400));
 
   struct Case {
     double ago;
@@ -838,13 +837,34 @@ TEST_F(StrategyManagerTest, RefillStartsAtTheFirstCheckAndComesAfterAFullPeriod)
   };
   for (auto c : {Case{27 * 86400 + 23 * 3600, 0, 0}, Case{28 * 86400, 0, 3}, Case{28 * 86400, 2, 3},
                  Case{28 * 86400, 3, 3}}) {
-    manager.emergencyUnblocks().setLastEmergencyUnblocksResetDateTimestamp(kMonday10 - c.ago);
-    manager.emergencyUnblocks().setEmergencyUnblocksRemaining(c.before);
-    manager.emergencyUnblocks().checkEmergencyUnblockReset();
-    EXPECT_EQ(manager.emergencyUnblocks().emergencyUnblocksRemaining(), c.after)
+    manager.setLastEmergencyUnblocksResetDateTimestamp(kMonday10 - c.ago);
+    manager.setEmergencyUnblocksRemaining(c.before);
+    manager.checkEmergencyUnblockReset();
+    EXPECT_EQ(manager.emergencyUnblocksRemaining(), c.after)
         << c.ago << " seconds ago, " << c.before << " left";
   }
-  EXPECT_EQ(manager.emergencyUnblocks().lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
+  EXPECT_EQ(manager.lastEmergencyUnblocksResetDateTimestamp(), kMonday10);
+}
+
+// The emergency screen reads and writes the three settings through the controller; they are
+// the standard defaults' values under their own keys.
+TEST_F(StrategyManagerTest, EmergencySettingsAreTheStandardDefaultsUnderTheirKeys) {
+  auto& defaults = foundation::UserDefaults::standard();
+  EXPECT_EQ(manager.emergencyUnblocksRemaining(), 3);
+  EXPECT_EQ(manager.emergencyUnblocksResetPeriodInWeeks(), 4);
+  EXPECT_EQ(manager.lastEmergencyUnblocksResetDateTimestamp(), 0);
+  EXPECT_EQ(manager.nextEmergencyResetDate(), std::nullopt);
+
+  manager.setEmergencyUnblocksRemaining(2);
+  manager.setEmergencyUnblocksResetPeriodInWeeks(1);
+  manager.setLastEmergencyUnblocksResetDateTimestamp(kMonday10 - 86400);
+  EXPECT_EQ(defaults.integer("emergencyUnblocksRemaining"), 2);
+  EXPECT_EQ(defaults.integer("emergencyUnblocksResetPeriodInWeeks"), 1);
+  EXPECT_EQ(defaults.doubleValue("lastEmergencyUnblocksResetDate"), kMonday10 - 86400);
+  EXPECT_EQ(manager.nextEmergencyResetDate(), Date(kMonday10 + 6 * 86400));
+
+  defaults.set("emergencyUnblocksRemaining", foundation::DefaultsValue(std::int64_t{0}));
+  EXPECT_EQ(manager.emergencyUnblocksRemaining(), 0);
 }
 
 TEST_F(StrategyManagerTest, ReminderOfZeroSecondsOrNoneSchedulesNothing) {
