@@ -20,6 +20,8 @@
 #include "platform/app/authorization_center.h"
 #include "platform/data/model_error.h"
 #include "platform/data/predicate.h"
+#include "platform/foundation/console.h"
+#include "platform/foundation/damaged_store.h"
 #include "platform/foundation/shared_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/query.h"
@@ -486,15 +488,27 @@ ui::View HomeView::body(ui::Context& ctx) const {
       &quickActions, std::make_shared<const ui::Binding<HomePresentationState>>(state)};
   // The stored introduction flag; the counter makes a write redraw the screen.
   auto introWrites = ctx.state<int>("introWrites", 0);
-  ui::Binding<bool> showIntroScreen(
-      [] {
-        auto stored = UserDefaults::standard().object(kShowIntroScreenKey);
-        return stored ? UserDefaults::standard().boolValue(kShowIntroScreenKey) : true;
-      },
-      [introWrites](const bool& on) {
-        UserDefaults::standard().set(kShowIntroScreenKey, on);
-        introWrites.set(introWrites.get() + 1);
-      });
+  const auto storedShowIntroScreen = [] {
+    auto stored = UserDefaults::standard().object(kShowIntroScreenKey);
+    return stored ? UserDefaults::standard().boolValue(kShowIntroScreenKey) : true;
+  };
+  ui::Binding<bool> showIntroScreen(storedShowIntroScreen, [introWrites, storedShowIntroScreen,
+                                                            strategy = &strategy](const bool& on) {
+    // Access is granted again at every launch: only a change is written, so that a launch
+    // on a full disk has nothing to write.
+    if (storedShowIntroScreen() == on) return;
+    try {
+      UserDefaults::standard().set(kShowIntroScreenKey, on);
+    } catch (const std::exception& error) {
+      // The stored flag stays as it was; the user is told when freeing space helps.
+      platform::foundation::printErrorLine(
+          std::string("Could not save whether the introduction is shown: ") + error.what());
+      if (platform::foundation::reportsFullDisk(error))
+        strategy->errorMessage = std::string(StrategyManager::kDiskFullMessage);
+      return;
+    }
+    introWrites.set(introWrites.get() + 1);
+  });
 
   const HomeData data = readHomeData(ctx, *context);
   HomePresentations presentations{

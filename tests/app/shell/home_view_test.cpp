@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/home/alerts_manager.h"
 #include "app/shell/live_activity_manager.h"
@@ -369,6 +370,51 @@ TEST_F(HomeViewTest, WithoutScreenTimeAccessTheIntroductionAsksForItUntilGranted
   show();
   EXPECT_FALSE(hasPresentation("FullScreenCover"));
   EXPECT_TRUE(ui->hasIdentifier("homeAlertCard.screen-time-access"));
+}
+
+// The app's defaults refuse every write from now on, as on a full disk (SQLite's own text).
+void fillDiskUnderStandardDefaults() {
+  foundation::SqliteDatabase db(foundation::UserDefaults::standard().file());
+  for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+    db.exec(std::string("CREATE TRIGGER full_disk_") + op + " BEFORE " + op +
+            " ON defaults BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  }
+}
+
+// Access is granted again at every launch. A launch on a full disk writes nothing that has not
+// changed, and a change that cannot be written is shown as the full disk, with the stored flag
+// kept: the app goes on either way.
+TEST_F(HomeViewTest, ALaunchOnAFullDiskGoesOnAndKeepsTheStoredIntroductionFlag) {
+  struct Case {
+    const char* name;
+    std::optional<bool> stored;  // the flag before the launch
+    bool alert;                  // the full disk is shown
+  };
+  const Case cases[] = {
+      {"the introduction was closed before", false, false},
+      {"the first launch with access", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.removeObject("showIntroScreen");
+    if (c.stored) defaults.set("showIntroScreen", *c.stored);
+    fillDiskUnderStandardDefaults();
+    ASSERT_NO_THROW(show());
+    EXPECT_EQ(hasPresentation("Alert"), c.alert);
+    if (c.alert) {
+      EXPECT_NE(alertText().find(StrategyManager::kDiskFullMessage), std::string::npos)
+          << alertText();
+    }
+    auto stored = defaults.object("showIntroScreen");
+    EXPECT_EQ(stored.has_value(), c.stored.has_value());
+    if (stored && c.stored) EXPECT_EQ(defaults.boolValue("showIntroScreen"), *c.stored);
+    ui.reset();
+    app.reset();
+    foundation::SqliteDatabase db(defaults.file());
+    for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+      db.exec(std::string("DROP TRIGGER full_disk_") + op);
+  }
 }
 
 TEST_F(HomeViewTest, AScheduleAlertRepairsTheScheduleOnlyWhileNoSessionRuns) {
