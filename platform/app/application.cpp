@@ -1,5 +1,7 @@
 #include "platform/app/application.h"
 
+#include "platform/nfc/nfc_field.h"
+
 namespace platform::app {
 
 namespace {
@@ -27,8 +29,12 @@ void Application::open(const std::string& url) {
   request({"openExternalURL", foundation::Json{{"url", url}}});
 }
 
+bool Application::isSceneForegroundActive() const {
+  return sceneForegroundActive_ && !nfc::NFCField::shared().currentSession();
+}
+
 void Application::requestReview() {
-  if (!sceneForegroundActive_) return;
+  if (!isSceneForegroundActive()) return;
   request({"requestReview", foundation::Json::object()});
 }
 

@@ -37,8 +37,10 @@ class Application {
   // when they change.
   void setShortcutItems(std::vector<ShortcutItem> items);
 
-  // Whether the window scene is in the foreground and active (the system keeps it current).
-  bool isSceneForegroundActive() const { return sceneForegroundActive_; }
+  // Whether the window scene is in the foreground and active. The system keeps the scene phase
+  // current; a system sheet over the app (the NFC reader's "Ready to Scan") leaves the scene
+  // inactive while it shows, whatever the phase says.
+  bool isSceneForegroundActive() const;
   void setSceneForegroundActive(bool active) { sceneForegroundActive_ = active; }
 
   void open(const std::string& url);

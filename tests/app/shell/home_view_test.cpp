@@ -10,12 +10,14 @@
 #include "app/shell/murvi_app.h"
 #include "app/shell/quick_action_manager.h"
 #include "app/ui/theme_manager.h"
+#include "app/unlock/nfc_tag_scanner.h"
 #include "core/enforcement/app_blocker_util.h"
 #include "core/enforcement/device_activity_center_util.h"
 #include "core/enforcement/timer_activity_util.h"
 #include "core/model/model_schema.h"
 #include "core/model/shared_data.h"
 #include "core/strategies/manual_blocking_strategy.h"
+#include "core/strategies/nfc_scanner_util.h"
 #include "core/strategies/strategy_manager.h"
 #include "core/strategies/timers_util.h"
 #include "platform/app/application.h"
@@ -27,6 +29,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/nfc/nfc_field.h"
 #include "platform/screentime/device_activity_center.h"
 #include "platform/screentime/managed_settings_store.h"
 #include "platform/ui/inspector.h"
@@ -679,6 +682,43 @@ TEST_F(HomeViewTest, ATimerThatEndsWhileItsSessionScreenIsOpenEndsTheSessionTher
     EXPECT_FALSE(platform::screentime::ManagedSettingsStore({AppBlockerUtil::kStoreName})
                      .shield.applications.get());
   }
+}
+
+// The third start asks for the rating prompt, but not while the NFC reader's "Ready to Scan"
+// sheet covers the app: the prompt would land on top of it. The version then counts as asked.
+TEST_F(HomeViewTest, TheRatingPromptIsNotAskedForOverTheNFCReaderSheet) {
+  struct Case {
+    const char* strategy;
+    bool scanSheetShows;
+    std::size_t reviewRequests;
+  };
+  auto& defaults = foundation::UserDefaults::standard();
+  NFCTagScanner::install();
+  for (auto c : {Case{"NFCBlockingStrategy", true, 0}, Case{"ManualBlockingStrategy", false, 1}}) {
+    SCOPED_TRACE(c.strategy);
+    platform::app::Application::shared().reset();
+    defaults.removeObject(RatingManager::kLastVersionPromptedKey);
+    defaults.set(RatingManager::kLaunchCountKey, std::int64_t{2});
+    auto profile = addProfile(c.strategy, 0,
+                              [&](auto& in) { in.blockingStrategyId = std::string(c.strategy); });
+    show();
+
+    ui->findIdentifier("profileStart." + profile->id().uuidString()).tap();
+    ui->settle();
+
+    EXPECT_EQ(platform::nfc::NFCField::shared().currentSession() != nullptr, c.scanSheetShows);
+    std::size_t asked = 0;
+    for (const auto& r : platform::app::Application::shared().requests())
+      asked += r.service == "requestReview";
+    EXPECT_EQ(asked, c.reviewRequests);
+    EXPECT_EQ(defaults.integer(RatingManager::kLaunchCountKey), 3);
+    EXPECT_EQ(defaults.string(RatingManager::kLastVersionPromptedKey),
+              platform::app::Application::bundleShortVersion());
+    platform::nfc::NFCField::shared().reset();
+    ui.reset();
+    app.reset();
+  }
+  NFCScannerUtil::setFactory(nullptr);
 }
 
 }  // namespace
