@@ -521,18 +521,33 @@ TEST_F(WebServerTest, ADamagedStoreIsNamedInTheStateAndTheRestOfThePhoneIsShown)
 // A request a damaged store keeps from going through says which store and why, as the launch
 // check does: "could not do that" alone leaves the user nothing to act on.
 TEST_F(WebServerTest, ARequestADamagedStoreRefusesNamesTheStoreAndTheReason) {
-  auto file = platform::foundation::DeviceDirectory::system() / "activities.sqlite";
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    std::filesystem::remove(file.string() + suffix);
+  struct Case {
+    const char* store;
+    const char* path;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"system/activities.sqlite", "/api/clock", R"({"advance":60})"},
+      {"system/store.sqlite", "/api/store", R"({"action":"state"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.store);
+    auto file = platform::foundation::DeviceDirectory::current() / c.store;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::filesystem::remove(file.string() + suffix);
+    }
+    platform::foundation::writeFileAtomically(file, std::string(4096, 'x'));
+    auto cli = client();
+    auto res = cli.Post(c.path, own(), c.body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 500);
+    EXPECT_EQ(Json::parse(res->body)["error"],
+              "The phone could not do that. The device's store " + std::string(c.store) +
+                  " cannot be read (file is not a database). Nothing was changed in it.");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::filesystem::remove(file.string() + suffix);
+    }
   }
-  platform::foundation::writeFileAtomically(file, std::string(4096, 'x'));
-  auto cli = client();
-  auto res = cli.Post("/api/clock", own(), R"({"advance":60})", "application/json");
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 500);
-  EXPECT_EQ(Json::parse(res->body)["error"],
-            "The phone could not do that. The device's store system/activities.sqlite cannot be "
-            "read (file is not a database). Nothing was changed in it.");
 }
 
 TEST_F(WebServerTest, ATapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
