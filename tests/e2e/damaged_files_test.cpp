@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(EveryAuxiliaryStore, DamagedFiles,
                          ::testing::Values("containers/group/defaults.sqlite",
                                            "system/kvstore.sqlite", "system/activities.sqlite",
                                            "system/widgets.sqlite", "system/notifications.sqlite",
-                                           "system/managed-settings.sqlite"),
+                                           "system/managed-settings.sqlite", "system/store.sqlite"),
                          [](const auto& info) {
                            std::string name =
                                fs::path(info.param).parent_path().filename().string() + "_" +
