@@ -18,6 +18,7 @@
 #include "device/web_server.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/program_lock.h"
+#include "platform/app/reduce_motion.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
 #include "platform/foundation/log.h"
@@ -50,6 +51,7 @@ constexpr const char* kUsage =
     "  open-url URL | nfc TAG [--url URL] | scan TEXT\n"
     "  shortcuts | intent NAME [PARAM=VALUE...]\n"
     "  settings | activities | notifications | defaults [--group] [KEY] | log\n"
+    "  reduce-motion [on|off]          the phone's Reduce Motion setting\n"
     "  store [approve N | refund N | outcome OUTCOME | storefront CODE]\n"
     "  help [COMMAND]                  what a command does, with an example\n"
     "Murvi's console lines go to `murvi-device log`; --verbose shows them as they come.\n";
@@ -129,6 +131,10 @@ constexpr CommandHelp kCommandHelp[] = {
      "  purchases. approve answers a purchase waiting for approval, refund refunds one;\n"
      "  OUTCOME is success, pending, cancelled, failed or unverified.\n"
      "  example: murvi-device store outcome pending && murvi-device store approve 1\n"},
+    {"reduce-motion",
+     "reduce-motion [on|off]\n  Shows or sets the phone's Reduce Motion accessibility setting. "
+     "Murvi hears of it\n  (at once on the phone that serves the device) and its screens move "
+     "less.\n  example: murvi-device reduce-motion on\n"},
     {"help",
      "help [COMMAND]\n  Says what a command does, with an example.\n"
      "  example: murvi-device help intent\n"},
@@ -779,6 +785,33 @@ std::string formatTime(Date date) {
   return buffer + zone;
 }
 
+// The Settings app's Reduce Motion: a phone that serves the device takes it and tells Murvi;
+// otherwise it is kept for Murvi's next launch.
+int reduceMotionCommand(Context& c, const std::vector<std::string>& a) {
+  if (a.size() == 2 && a[1] != "on" && a[1] != "off") {
+    c.err << "Reduce Motion is on or off, not \"" << a[1] << "\".\n";
+    return 2;
+  }
+  if (a.size() == 2) {
+    const bool on = a[1] == "on";
+    if (auto running = RunningHost::find()) {
+      int status = 0;
+      if (auto answer = running->post("/api/reduce-motion", {{"on", on}}, status)) {
+        if (status != 200) {
+          c.err << answer->value("error", "The phone answered " + std::to_string(status) + ".")
+                << "\n";
+          return 1;
+        }
+        c.out << "Reduce Motion " << a[1] << "\n";
+        return 0;
+      }
+    }
+    platform::app::ReduceMotion::set(on);
+  }
+  c.out << "Reduce Motion " << (platform::app::ReduceMotion::isOn() ? "on" : "off") << "\n";
+  return 0;
+}
+
 int runCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& binDir,
                    std::ostream& out, std::ostream& err) {
   Context c{binDir, out, err};
@@ -849,6 +882,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
     if (command == "defaults") return defaultsCommand(c, a);
     if (command == "log" && a.size() == 1) return logCommand(c);
     if (command == "store") return storeCommand(c, a);
+    if (command == "reduce-motion" && a.size() <= 2) return reduceMotionCommand(c, a);
   } catch (const std::exception& e) {
     err << "murvi-device " << command << ": " << e.what() << "\n";
     return 1;

@@ -18,6 +18,7 @@
 #include "platform/app/frame_tree.h"
 #include "platform/app/host_protocol.h"
 #include "platform/app/pasteboard.h"
+#include "platform/app/reduce_motion.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
@@ -109,6 +110,7 @@ DeviceHost::DeviceHost(DeviceHostOptions options)
   // A child that ends while we write to it must not end the host.
   ::signal(SIGPIPE, SIG_IGN);
   dark_ = platform::app::Appearance::isDark();
+  reduceMotion_ = platform::app::ReduceMotion::isOn();
   if (!options_.renderer) {
     options_.renderer = [this](const Json& tree) { return renderFrameHtml(tree, dark_); };
     drawsKeptNodes_ = true;
@@ -193,6 +195,7 @@ bool DeviceHost::launchLocked(std::unique_lock<std::mutex>& lock, bool foregroun
   lock.unlock();
   process->send(HostMessage::from(protocol::Launch{}));
   process->send(HostMessage::from(protocol::Appearance{dark_ ? "dark" : "light"}));
+  process->send(HostMessage::from(protocol::AccessibilitySettings{reduceMotion_}));
   process->send(HostMessage::from(protocol::ScenePhase{foreground ? "active" : "background"}));
   publishState();
   lock.lock();
@@ -985,6 +988,19 @@ PanelReply DeviceHost::setDarkAppearance(bool dark) {
   return {true, dark ? "Dark" : "Light"};
 }
 
+PanelReply DeviceHost::setReduceMotion(bool on) {
+  platform::app::ReduceMotion::set(on);
+  reduceMotion_ = on;
+  std::shared_ptr<AppProcess> process;
+  {
+    std::lock_guard lock(mutex_);
+    process = process_;
+  }
+  if (process) process->send(HostMessage::from(protocol::AccessibilitySettings{on}));
+  publishState();
+  return {true, on ? "Reduce Motion on" : "Reduce Motion off"};
+}
+
 std::vector<std::string> DeviceHost::pendingPrompts() const {
   std::lock_guard lock(mutex_);
   return prompts_;
@@ -1122,6 +1138,7 @@ Json DeviceHost::state() const {
                                                              : "real"}};
   std::lock_guard lock(mutex_);
   j["appearance"] = dark_ ? "dark" : "light";
+  j["reduceMotion"] = reduceMotion_.load();
   j["app"] = {{"installed", program(options_.appProgram).has_value()},
               {"running", process_ != nullptr},
               {"foreground", process_ != nullptr && foreground_},

@@ -207,6 +207,10 @@ class DeviceHost {
   // and the running app hears of it.
   PanelReply setDarkAppearance(bool dark);
   bool darkAppearance() const { return dark_; }
+  // The Settings app: Reduce Motion. Kept for the next launches; the running app hears of it
+  // and its screens draw what they say under it.
+  PanelReply setReduceMotion(bool on);
+  bool reduceMotion() const { return reduceMotion_; }
   // The app switcher: "inactive" while it shows the running app's card, "active" when the card
   // is tapped (the app comes back, opened if it ran in the background), "background" when the
   // user goes home from it. The page redacts privacy-sensitive content while not active.
@@ -277,6 +281,7 @@ class DeviceHost {
   std::filesystem::path device_;
 
   std::atomic<bool> dark_{false};
+  std::atomic<bool> reduceMotion_{false};
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -544,7 +544,7 @@ void WebServer::appOpeningRoutes() {
   });
 }
 
-// The system's prompts and settings: permissions, appearance, the scene phase.
+// The system's prompts and settings: permissions, appearance, Reduce Motion, the scene phase.
 void WebServer::systemSettingRoutes() {
   auto permissionRequest = [](const Json& body, int& status, std::string& kind, bool& allow) {
     kind = body.value("kind", "");
@@ -579,6 +579,14 @@ void WebServer::systemSettingRoutes() {
       return {{"error", "Dark or not?"}};
     }
     return reply(host_.setDarkAppearance(body["dark"].get<bool>()), status);
+  });
+
+  api("/api/reduce-motion", [this](const Json& body, int& status) -> Json {
+    if (!body.is_object() || !body.contains("on") || !body["on"].is_boolean()) {
+      status = 400;
+      return {{"error", "Reduce Motion on or off?"}};
+    }
+    return reply(host_.setReduceMotion(body["on"].get<bool>()), status);
   });
 
   api("/api/scene-phase", [this](const Json& body, int& status) -> Json {

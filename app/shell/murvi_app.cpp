@@ -135,6 +135,9 @@ bool MurviApp::handle(const platform::app::HostMessage& message) {
                                                           ? ui::ColorScheme::dark
                                                           : ui::ColorScheme::light);
     runtime_->invalidate();
+  } else if (auto accessibility = message.as<protocol::AccessibilitySettings>()) {
+    runtime_->environment().set(ui::env::reduceMotion, accessibility->reduceMotion);
+    runtime_->invalidate();
   } else if (auto storefront = message.as<protocol::Storefront>()) {
     platform::store::Store::shared().storefrontDidChange(storefront->countryCode);
   } else if (UnlockHostBridge::handle(message)) {

@@ -786,6 +786,7 @@ function showState(state) {
   showPrompts(state.prompts, state);
   showPermissions(state.permissions);
   showAppearance(state.appearance);
+  showReduceMotion(state.reduceMotion);
   showSystemAppearance(state.appearance);
   showSceneState(app);
 

@@ -93,6 +93,15 @@ function showAppearance(appearance) {
   if (document.activeElement !== toggle) toggle.checked = appearance === "dark";
 }
 
+// Reduce Motion, an accessibility setting: the app hears of it and its screens draw what they
+// say under it.
+function showReduceMotion(on) {
+  const toggle = $("settings-reduce-motion");
+  if (document.activeElement !== toggle) toggle.checked = on === true;
+}
+
 document.addEventListener("DOMContentLoaded", () => {
   $("settings-dark").addEventListener("change", (e) => post("/api/appearance", { dark: e.target.checked }));
+  $("settings-reduce-motion").addEventListener("change",
+    (e) => post("/api/reduce-motion", { on: e.target.checked }));
 });

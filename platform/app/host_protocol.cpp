@@ -105,6 +105,10 @@ void from_json(const Json& j, Appearance& m) {
     throw std::invalid_argument("an appearance is light or dark");
   }
 }
+void to_json(Json& j, const AccessibilitySettings& m) { j = {{"reduceMotion", m.reduceMotion}}; }
+void from_json(const Json& j, AccessibilitySettings& m) {
+  m.reduceMotion = coding::required<bool>(j, "reduceMotion");
+}
 void to_json(Json& j, const Storefront& m) { j = {{"countryCode", m.countryCode}}; }
 void from_json(const Json& j, Storefront& m) {
   m.countryCode = coding::required<std::string>(j, "countryCode");

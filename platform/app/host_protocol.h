@@ -121,6 +121,13 @@ struct Appearance {
   bool operator==(const Appearance&) const = default;
 };
 
+// The phone's Reduce Motion setting. Sent after a launch and on every change.
+struct AccessibilitySettings {
+  static constexpr const char* type = "accessibility";
+  bool reduceMotion = false;
+  bool operator==(const AccessibilitySettings&) const = default;
+};
+
 // The device clock moved or a second passed: timers may be due, screens may change.
 struct Tick {
   static constexpr const char* type = "tick";
@@ -229,6 +236,8 @@ void to_json(Json& j, const Storefront& m);
 void from_json(const Json& j, Storefront& m);
 void to_json(Json& j, const Appearance& m);
 void from_json(const Json& j, Appearance& m);
+void to_json(Json& j, const AccessibilitySettings& m);
+void from_json(const Json& j, AccessibilitySettings& m);
 void to_json(Json& j, const Tick& m);
 void from_json(const Json& j, Tick& m);
 void to_json(Json& j, const Ping& m);

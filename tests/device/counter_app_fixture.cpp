@@ -1,8 +1,8 @@
 // Test fixture, not a product: a tiny main program for the host's multi-process tests. It
 // shows a counter kept in its standard defaults (so it survives a crash), the device
-// clock's time and the phone's appearance, speaks the host protocol through platform::app's
-// HostConnection, and crashes on request: its "crash" button, the link counter://crash, the
-// intent Crash.
+// clock's time, the phone's appearance and Reduce Motion, speaks the host protocol through
+// platform::app's HostConnection, and crashes on request: its "crash" button, the link
+// counter://crash, the intent Crash.
 
 #include <cstdlib>
 #include <iostream>
@@ -45,6 +45,8 @@ struct CounterScreen {
         ui::Text(std::string("Appearance: ") +
                  (ctx.colorScheme() == ui::ColorScheme::dark ? "dark" : "light"))
             .identifier("appearance"),
+        ui::Text(std::string("Reduce Motion: ") + (ctx.reduceMotion() ? "on" : "off"))
+            .identifier("reduceMotion"),
         ui::Button("Increment",
                    [] {
                      auto& defaults = UserDefaults::standard();
@@ -77,6 +79,10 @@ int main(int argc, char** argv) {
           runtime.environment().set(ui::env::colorScheme, appearance->colorScheme == "dark"
                                                               ? ui::ColorScheme::dark
                                                               : ui::ColorScheme::light);
+          runtime.invalidate();
+          runtime.update();
+        } else if (auto accessibility = m.as<protocol::AccessibilitySettings>()) {
+          runtime.environment().set(ui::env::reduceMotion, accessibility->reduceMotion);
           runtime.invalidate();
           runtime.update();
         } else if (murvi::device::fixtures::dispatchInput(runtime, m, "counter fixture", &frames)) {

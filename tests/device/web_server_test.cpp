@@ -633,6 +633,30 @@ TEST_F(WebServerTest, TheDarkAppearanceRedrawsTheScreenAndReachesTheAppAndItsNex
   EXPECT_TRUE(phone.waitForText("Appearance: dark", before));
 }
 
+TEST_F(WebServerTest, ReduceMotionReachesTheAppAndItsNextLaunch) {
+  ASSERT_TRUE(phone.launchApp());
+  auto first = phone.waitForText("Reduce Motion: off");
+  ASSERT_TRUE(first);
+  auto cli = client();
+  for (const char* wrong : {R"({"on": "yes"})", R"({"on": 1})", R"({})", R"([true])"}) {
+    auto refused = cli.Post("/api/reduce-motion", own(), wrong, "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400) << wrong;
+  }
+  EXPECT_EQ(Json::parse(cli.Get("/api/state", own())->body)["reduceMotion"], false);
+  auto res = cli.Post("/api/reduce-motion", own(), R"({"on": true})", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(phone.waitForText("Reduce Motion: on", first->sequence));
+  EXPECT_EQ(Json::parse(cli.Get("/api/state", own())->body)["reduceMotion"], true);
+
+  // A setting of the phone: the next launch starts with it.
+  phone.host().quitApp();
+  auto before = phone.host().frame().sequence;
+  ASSERT_TRUE(phone.launchApp());
+  EXPECT_TRUE(phone.waitForText("Reduce Motion: on", before));
+}
+
 TEST_F(WebServerTest, OpeningAShieldedAppShowsItsBlockingScreen) {
   platform::screentime::ManagedSettingsStore store({"test"});
   store.shield.applications =

@@ -186,6 +186,15 @@ TEST_F(HomeViewTest, ThePhonesAppearanceBecomesTheScreensColourScheme) {
   }
 }
 
+TEST_F(HomeViewTest, ThePhonesReduceMotionBecomesTheScreensSetting) {
+  show();
+  namespace protocol = platform::app::protocol;
+  for (const bool on : {true, false}) {
+    EXPECT_TRUE(app->handle(platform::app::HostMessage::from(protocol::AccessibilitySettings{on})));
+    EXPECT_EQ(app->runtime().environment().get(platform::ui::env::reduceMotion), on);
+  }
+}
+
 TEST_F(HomeViewTest, AProfileLinkStartsTheProfileAndTheSameLinkAgainStopsIt) {
   auto profile = addProfile("Work", 0);
   show();
