@@ -55,6 +55,22 @@ void LiveActivityManager::setStoredActivityId(const std::string& id) {
   UserDefaults::standard().set(kStoredActivityIdKey, platform::foundation::DefaultsValue(id));
 }
 
+std::optional<std::string> LiveActivityManager::storedText(const char* key) {
+  return UserDefaults::standard().string(key);
+}
+
+void LiveActivityManager::setStoredText(const char* key, const std::optional<std::string>& value) {
+  if (value)
+    UserDefaults::standard().set(key, platform::foundation::DefaultsValue(*value));
+  else
+    UserDefaults::standard().removeObject(key);
+}
+
+void LiveActivityManager::rememberDismissed() {
+  if (auto shown = storedText(kActivitySessionIdKey)) setStoredText(kDismissedSessionIdKey, shown);
+  setStoredText(kActivitySessionIdKey, std::nullopt);
+}
+
 void LiveActivityManager::restoreActivity() {
   if (!activitiesEnabled()) return;
   std::string stored = storedActivityId();
@@ -68,6 +84,8 @@ void LiveActivityManager::restoreActivity() {
   }
   std::cout << "No existing activity found with saved ID, removing reference" << std::endl;
   setStoredActivityId("");
+  // Gone while the program was not running: the user dismissed it, or it ended elsewhere.
+  rememberDismissed();
 }
 
 void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& session) {
@@ -82,9 +100,9 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
       held && held->activityState() != widgets::ActivityState::active) {
     setStoredActivityId("");
     currentActivity = std::nullopt;
-    if (activitySessionId_) dismissedSessionId_ = activitySessionId_;
+    rememberDismissed();
   }
-  if (session && dismissedSessionId_ == session->id()) {
+  if (session && storedText(kDismissedSessionIdKey) == session->id()) {
     std::cout << "Live Activity was dismissed for this session" << std::endl;
     return;
   }
@@ -97,7 +115,7 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
   if (currentActivity.get()) {
     std::cout << "Live Activity is already running, will update instead" << std::endl;
     // A running activity taken back after a launch belongs to the session it is updated for.
-    if (session) activitySessionId_ = session->id();
+    if (session) setStoredText(kActivitySessionIdKey, session->id());
     updateActivity(session);
     return;
   }
@@ -114,7 +132,7 @@ void LiveActivityManager::startActivity(const BlockedProfileSession::Ptr& sessio
     auto activity = MurviActivity::request(attributes, contentOf(makeContentState(*session)));
     currentActivity = activity;
     setStoredActivityId(activity.id());
-    activitySessionId_ = session->id();
+    setStoredText(kActivitySessionIdKey, session->id());
     std::cout << "Started Live Activity with ID: " << activity.id()
               << " for profile: " << profile->name() << std::endl;
   } catch (const std::exception& error) {
@@ -175,7 +193,7 @@ void LiveActivityManager::endActivity() {
   });
   setStoredActivityId("");
   currentActivity = std::nullopt;
-  activitySessionId_ = std::nullopt;
+  setStoredText(kActivitySessionIdKey, std::nullopt);
 }
 
 MurviWidgetAttributes::ContentState LiveActivityManager::makeContentState(

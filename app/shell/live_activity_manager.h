@@ -3,7 +3,9 @@
 // Activity on starts, fed the session's timing when a break, a pause or the look changes, and
 // ended with the session. The widget extension draws it from the attributes and content state
 // built here. Its identifier is kept in the standard defaults so that a program launched again
-// takes back the activity it started before. Every outcome is a console line only.
+// takes back the activity it started before, and so are the session it shows and the last
+// session whose activity the user dismissed, so that a relaunch during that session does not
+// bring it back. Every outcome is a console line only.
 
 #include <functional>
 #include <optional>
@@ -29,6 +31,8 @@ class LiveActivityManager : public platform::ui::Observable, public LiveActivity
   using MurviActivity = platform::widgets::Activity<MurviWidgetAttributes>;
 
   static constexpr const char* kStoredActivityIdKey = "com.murvi.currentActivityId";
+  static constexpr const char* kActivitySessionIdKey = "com.murvi.currentActivitySessionId";
+  static constexpr const char* kDismissedSessionIdKey = "com.murvi.dismissedActivitySessionId";
 
   // The process's manager; created on first use, when it takes back a running activity.
   static LiveActivityManager& shared();
@@ -58,9 +62,11 @@ class LiveActivityManager : public platform::ui::Observable, public LiveActivity
       std::function<std::string(const BlockedProfileSession&, const std::string&)> done);
 
   // The session the current activity shows, and the last session whose activity went away
-  // without the program ending it (dismissed by the user, or ended elsewhere).
-  std::optional<std::string> activitySessionId_;
-  std::optional<std::string> dismissedSessionId_;
+  // without the program ending it (dismissed by the user, or ended elsewhere); both stored.
+  static std::optional<std::string> storedText(const char* key);
+  static void setStoredText(const char* key, const std::optional<std::string>& value);
+  // The activity of the session it showed went away without the program ending it.
+  static void rememberDismissed();
 };
 
 }  // namespace murvi

@@ -263,6 +263,37 @@ TEST_F(LiveActivityManagerTest, AnActivityDismissedDuringItsSessionStaysAwayUnti
   EXPECT_EQ(manager.storedActivityId(), running()[0].id);
 }
 
+// A relaunch during the session (the phone ended the program, the user opened it again) loads
+// the running session and asks for its activity: one the user swiped away stays away, whether
+// it went while the program ran or while it was not running.
+TEST_F(LiveActivityManagerTest, AnActivityDismissedDuringItsSessionStaysAwayAfterARelaunch) {
+  for (bool dismissedWhileRunning : {true, false}) {
+    auto current = session(true);
+    {
+      LiveActivityManager first;
+      first.startActivity(current);
+      ASSERT_EQ(running().size(), 1u);
+      widgets::LiveActivityCenter::end(first.storedActivityId(), std::nullopt,
+                                       widgets::ActivityDismissalPolicy::immediate);
+      if (dismissedWhileRunning) first.startActivity(current);
+    }
+    LiveActivityManager relaunched;
+    relaunched.startActivity(current);
+    drain();
+    EXPECT_TRUE(running().empty()) << dismissedWhileRunning;
+    EXPECT_FALSE(relaunched.currentActivity.get()) << dismissedWhileRunning;
+
+    LiveActivityManager again;
+    auto next = session(true);
+    again.startActivity(next);
+    drain();
+    ASSERT_EQ(running().size(), 1u) << "the next session gets one: " << dismissedWhileRunning;
+    EXPECT_EQ(again.storedActivityId(), running()[0].id);
+    again.endActivity();
+    drain();
+  }
+}
+
 TEST_F(LiveActivityManagerTest, EndDismissesAtOnceAndForgetsTheActivityAndASecondEndDoesNothing) {
   LiveActivityManager manager;
   manager.startActivity(session(true));
