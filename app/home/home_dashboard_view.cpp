@@ -155,6 +155,8 @@ bool HomeDashboardView::operator==(const HomeDashboardView& other) const {
 View HomeDashboardView::body(Context& ctx) const {
   auto& strategy = ctx.environment<StrategyManager>();
   auto selectedProfileId = ctx.state<std::string>("selectedProfileId", "");
+  // The column the split view shows when it collapses to one.
+  auto preferredCompactColumn = ctx.state<std::string>("preferredCompactColumn", "sidebar");
   const bool twoColumns = usesTwoColumns(ctx.env(env::horizontalSizeClass), ctx.proposedSize());
 
   // The chosen profile, else the first; none without profiles.
@@ -195,6 +197,7 @@ View HomeDashboardView::body(Context& ctx) const {
               NavigationStack(insightsDetail(selectedProfile)).frame(Frame{.maxWidth = infinity})},
              VerticalAlignment::top, 0)
       .modifier("navigationSplitViewStyle", Json{{"style", "balanced"}})
+      .modifier("preferredCompactColumn", Json{{"column", preferredCompactColumn.get()}})
       .identifier("homeDashboard");
 }
 

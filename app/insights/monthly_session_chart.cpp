@@ -125,7 +125,7 @@ View MonthlySessionChart::body(Context& ctx) const {
                  HStack(std::move(legend), VerticalAlignment::center, 12)},
                 HorizontalAlignment::leading, 10)
       .frame(Frame{.maxWidth = infinity, .alignment = Alignment::leading})
-      .sensoryFeedback(HapticFeedback::impactSoft, trigger.get());
+      .sensoryFeedback(HapticFeedback::impactSoft, trigger.get(), 0.7);
 }
 
 }  // namespace murvi

@@ -70,7 +70,7 @@ View WeeklySessionChart::body(Context& ctx) const {
                      .onChange<double>(
                          viewModel->selectedDate->timeIntervalSinceReferenceDate,
                          [chart](const double&, const double&) { chart.clearSelection(); })
-                     .sensoryFeedback(HapticFeedback::impactSoft, trigger.get())
+                     .sensoryFeedback(HapticFeedback::impactSoft, trigger.get(), 0.7)
                      .frame(Frame{.maxWidth = infinity})
                      .frame(std::nullopt, 210)},
                 HorizontalAlignment::leading, 10)

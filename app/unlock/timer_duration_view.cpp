@@ -23,7 +23,7 @@ View stepButton(const std::string& symbol, bool enabled, const Color& themeColor
                 [action] { withAnimation(buttonSpring(), action); })
       .disabled(!enabled)
       .scaleEffect(enabled ? 1.0 : 0.9)
-      .sensoryFeedback(HapticFeedback::impactSoft, Json(duration.get()))
+      .sensoryFeedback(HapticFeedback::impactSoft, Json(duration.get()), 0.5)
       .identifier(identifier);
 }
 

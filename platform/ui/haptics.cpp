@@ -8,7 +8,7 @@ namespace platform::ui {
 
 namespace {
 struct Listeners {
-  std::map<std::uint64_t, std::function<void(HapticFeedback)>> all;
+  std::map<std::uint64_t, std::function<void(const HapticEvent&)>> all;
   std::uint64_t next = 1;
 };
 std::shared_ptr<Listeners>& listeners() {
@@ -17,13 +17,19 @@ std::shared_ptr<Listeners>& listeners() {
 }
 }  // namespace
 
-void Haptics::play(HapticFeedback feedback) {
-  std::vector<std::function<void(HapticFeedback)>> copy;
+void Haptics::play(HapticFeedback feedback, std::optional<double> intensity) {
+  const HapticEvent event{feedback, intensity};
+  std::vector<std::function<void(const HapticEvent&)>> copy;
   for (auto& [id, l] : listeners()->all) copy.push_back(l);
-  for (auto& l : copy) l(feedback);
+  for (auto& l : copy) l(event);
 }
 
 Subscription Haptics::listen(std::function<void(HapticFeedback)> listener) {
+  return listenToEvents(
+      [listener = std::move(listener)](const HapticEvent& event) { listener(event.feedback); });
+}
+
+Subscription Haptics::listenToEvents(std::function<void(const HapticEvent&)> listener) {
   auto registry = listeners();
   auto id = registry->next++;
   registry->all[id] = std::move(listener);

@@ -791,7 +791,8 @@ auto fieldsOf<args::Drag>() {
 template <>
 auto fieldsOf<args::Feedback>() {
   return std::tuple{Field{"feedback", &args::Feedback::feedback},
-                    Field{"trigger", &args::Feedback::trigger}};
+                    Field{"trigger", &args::Feedback::trigger},
+                    Field{"intensity", &args::Feedback::intensity, true}};
 }
 template <>
 auto fieldsOf<args::SwipeActions>() {

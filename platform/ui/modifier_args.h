@@ -226,6 +226,7 @@ struct Drag {
 struct Feedback {
   std::string feedback;
   Json trigger;
+  std::optional<double> intensity;  // 0...1; absent: the feedback's own strength
   bool operator==(const Feedback&) const = default;
 };
 struct SwipeActions {

@@ -28,8 +28,10 @@ void storesDidChange() {
 Runtime::Runtime(View root, Size windowSize) : root_(std::move(root)), window_(windowSize) {
   liveRuntimes().insert(this);
   std::weak_ptr<bool> alive = alive_;
-  hapticListener_ = Haptics::listen([this, alive](HapticFeedback h) {
-    if (!alive.expired()) haptics_.push_back(h);
+  hapticListener_ = Haptics::listenToEvents([this, alive](const HapticEvent& event) {
+    if (alive.expired()) return;
+    haptics_.push_back(event.feedback);
+    hapticEvents_.push_back(event);
   });
 }
 

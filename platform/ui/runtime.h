@@ -78,6 +78,8 @@ class Runtime {
   std::size_t evaluationCount() const { return evaluations_; }
   // Haptics played while this runtime lives, in order.
   const std::vector<HapticFeedback>& haptics() const { return haptics_; }
+  // The same, with the intensity each was played at.
+  const std::vector<HapticEvent>& hapticEvents() const { return hapticEvents_; }
   // Compares the stores the last evaluation read (defaults, model stores) with their current
   // versions and re-evaluates when one moved: another process wrote it. Cheap (a version
   // read per store); runs on a one-second timer of the run loop while stores are watched, at
@@ -202,6 +204,7 @@ class Runtime {
   std::map<std::string, std::pair<std::function<std::uint64_t()>, std::uint64_t>> watched_;
   platform::foundation::RunLoop::TimerId watchTimer_ = 0;
   std::vector<HapticFeedback> haptics_;
+  std::vector<HapticEvent> hapticEvents_;
   Subscription hapticListener_;
   std::function<void(const Node&)> listener_;
 };

@@ -111,9 +111,13 @@ void Runtime::commit(Pass& pass) {
         auto old = e.triggers.find(i);
         if (old != e.triggers.end() && old->second != trigger) {
           std::string name = m.args["feedback"];
+          std::optional<double> intensity;
+          if (m.args.contains("intensity") && m.args["intensity"].is_number())
+            intensity = m.args["intensity"].get<double>();
           for (int h = 0; h <= static_cast<int>(HapticFeedback::stop); ++h)
             if (toString(static_cast<HapticFeedback>(h)) == name)
-              calls.push_back([h] { Haptics::play(static_cast<HapticFeedback>(h)); });
+              calls.push_back(
+                  [h, intensity] { Haptics::play(static_cast<HapticFeedback>(h), intensity); });
         }
         e.triggers[i] = trigger;
       } else if (m.name == "onGeometryChange"sv) {

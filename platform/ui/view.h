@@ -439,8 +439,11 @@ class View {
   View onTapGesture(std::function<void()> action, int count = 1) const;
   View onLongPressGesture(std::function<void()> action, double minimumDuration = 0.5) const;
   // Plays `feedback` whenever `trigger` changes (not on first appearance).
-  View sensoryFeedback(HapticFeedback feedback, const Json& trigger) const&;
-  View sensoryFeedback(HapticFeedback feedback, const Json& trigger) &&;
+  // `intensity` (0...1) scales an impact; absent, the feedback plays at its own strength.
+  View sensoryFeedback(HapticFeedback feedback, const Json& trigger,
+                       std::optional<double> intensity = std::nullopt) const&;
+  View sensoryFeedback(HapticFeedback feedback, const Json& trigger,
+                       std::optional<double> intensity = std::nullopt) &&;
   View contextMenu(std::vector<View> items) const&;
   View contextMenu(std::vector<View> items) &&;
   View swipeActions(std::vector<View> buttons, Edge edge = Edge::trailing,

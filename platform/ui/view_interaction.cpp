@@ -197,12 +197,14 @@ View View::onLongPressGesture(std::function<void()> action, double minimumDurati
   });
 }
 
-View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) const& {
-  return View(*this).sensoryFeedback(feedback, trigger);
+View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger,
+                           std::optional<double> intensity) const& {
+  return View(*this).sensoryFeedback(feedback, trigger, intensity);
 }
-View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger) && {
+View View::sensoryFeedback(HapticFeedback feedback, const Json& trigger,
+                           std::optional<double> intensity) && {
   return std::move(*this).modifier(declared<"sensoryFeedback">(),
-                                   args::Feedback{toString(feedback), trigger});
+                                   args::Feedback{toString(feedback), trigger, intensity});
 }
 
 View View::contextMenu(std::vector<View> items) const& {

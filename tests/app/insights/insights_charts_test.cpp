@@ -42,12 +42,27 @@ TEST_F(WeeklySessionChartTest, TappingABarPicksItsDayAndShowsItsTotal) {
   EXPECT_EQ(ui->findIdentifier("chartHeaderFigure").text(), "1h 30m");
   EXPECT_TRUE(ui->hasText("total"));
   EXPECT_EQ(runtime->haptics(), std::vector<HapticFeedback>{HapticFeedback::impactSoft});
+  // A soft impact at intensity 0.7.
+  EXPECT_EQ(runtime->hapticEvents(),
+            (std::vector<HapticEvent>{HapticEvent{HapticFeedback::impactSoft, 0.7}}));
 
-  // The picked bar is the lighter one; the others keep the full colour.
+  // The picked bar is the lighter one, the theme colour at 0.7; the others keep the full colour.
+  const Color theme = ThemeManager::shared().themeColor();
+  auto styleOf = [](const Color& color) {
+    const View shape = Rectangle().foreground(color);
+    for (const auto& m : shape.modifiers())
+      if (m.name == "foregroundStyle") return m.args.json();
+    return Json();
+  };
+  const Json lighter = styleOf(theme.opacity(0.7));
+  const Json full = styleOf(theme);
+  ASSERT_NE(lighter, full);
   auto bars = ui->findAll([](const Node& n) { return n.kind == "ChartMark"; });
   ASSERT_EQ(bars.size(), 7u);
-  EXPECT_TRUE(bars[4].hasModifier("foregroundStyle"));
-  EXPECT_NE(bars[4].modifier("foregroundStyle"), bars[3].modifier("foregroundStyle"));
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    ASSERT_TRUE(bars[i].hasModifier("foregroundStyle")) << i;
+    EXPECT_EQ(bars[i].modifier("foregroundStyle"), i == 4 ? lighter : full) << i;
+  }
 
   // Tapping it again reports it again; there is no toggle.
   ui->findIdentifier("weeklySessionChart").select("Thu 5");

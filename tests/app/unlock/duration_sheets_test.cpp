@@ -102,6 +102,10 @@ TEST_F(TimerSheetTest, EveryChangePlaysTheSoftImpactAndTheSelectionHaptic) {
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::impactSoft),
             2);  // both buttons watch
   EXPECT_EQ(std::count(haptics.begin(), haptics.end(), HapticFeedback::selection), 1);
+  // The buttons' impact is soft, at intensity 0.5.
+  const HapticEvent soft{HapticFeedback::impactSoft, 0.5};
+  const auto& events = runtime->hapticEvents();
+  EXPECT_EQ(std::count(events.begin(), events.end(), soft), 2);
   EXPECT_EQ(ui->findIdentifier("durationText").modifier("animation")["animation"]["response"], 0.3);
 }
 
