@@ -67,23 +67,25 @@ View lockNotice(const Color& theme) {
       .identifier("pickerLockNotice");
 }
 
-// The profiles to choose from, under the lock notice; a tap selects one.
+// The profiles to choose from, under the lock notice; a tap selects one. Only the rows near
+// what the sheet shows are built, so a long list opens as fast as a short one.
 View profileChoices(const StartProfilePickerView& picker, Binding<std::string> selected,
                     const Color& theme) {
+  auto profiles = picker.profiles;
+  auto activeId = picker.activeSessionProfileId;
+  auto row = [profiles, activeId, selected, theme](std::size_t i) {
+    const auto& profile = profiles[i];
+    const std::string id = profile->id().uuidString();
+    return pickerRow(profile, id == selected.get(), activeId && *activeId == profile->id(), theme,
+                     [selected, id] {
+                       Haptics::play(HapticFeedback::impactLight);
+                       selected.set(id);
+                     })
+        .id(id);
+  };
   std::vector<View> items;
   if (picker.isBlocking) items.push_back(lockNotice(theme));
-  for (const auto& profile : picker.profiles) {
-    const std::string id = profile->id().uuidString();
-    items.push_back(
-        pickerRow(profile, id == selected.get(),
-                  picker.activeSessionProfileId && *picker.activeSessionProfileId == profile->id(),
-                  theme,
-                  [selected, id] {
-                    Haptics::play(HapticFeedback::impactLight);
-                    selected.set(id);
-                  })
-            .id(id));
-  }
+  items.push_back(LazyVStack(profiles.size(), row, HorizontalAlignment::center, 10));
   return ScrollView(VStack(items, HorizontalAlignment::center, 10)
                         .padding(Edge::horizontal, 16)
                         .padding(Edge::vertical, 12));

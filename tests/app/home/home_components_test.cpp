@@ -236,6 +236,35 @@ TEST_F(HomeComponents, ThePickerOpensOnTheLinkedProfileAndGoStartsOnlyWhileNothi
   EXPECT_TRUE(ui->findLabel("Start selected profile").isDisabled());
 }
 
+// A long list opens as fast as a short one: the picker builds the rows near what it shows, and
+// the last is reached by scrolling and can be started.
+TEST_F(HomeComponents, TheStartPickerBuildsTheRowsInViewAndScrollingReachesTheLast) {
+  std::vector<BlockedProfiles::Ptr> profiles;
+  for (int i = 0; i < 300; ++i) profiles.push_back(profile("Profile " + std::to_string(i)));
+  std::vector<std::string> started;
+  show(StartProfilePickerView{
+      profiles, false, std::nullopt, std::nullopt, [&](const BlockedProfiles::Ptr& p) {
+        started.push_back(p->name());
+      }}.view());
+  auto rowsBuilt = [&] {
+    return ui->findAll([](const Node& n) { return n.identifier.rfind("pickerRow.", 0) == 0; })
+        .size();
+  };
+  EXPECT_TRUE(ui->hasIdentifier("pickerRow." + id(profiles[0])));
+  EXPECT_FALSE(ui->hasIdentifier("pickerRow." + id(profiles[299])));
+  EXPECT_LT(rowsBuilt(), 60u);
+
+  NodeRef stack = ui->findKind("LazyVStack");
+  const double pitch = stack.props()["rowHeight"].get<double>() + 10;  // rows 10 points apart
+  stack.send("visibleRect", Json{{"top", 299 * pitch - 400}, {"bottom", 299 * pitch + 400}});
+  ui->settle();
+  EXPECT_FALSE(ui->hasIdentifier("pickerRow." + id(profiles[0])));
+  EXPECT_LT(rowsBuilt(), 60u);
+  ui->findIdentifier("pickerRow." + id(profiles[299])).tap();
+  ui->findLabel("Start selected profile").tap();
+  EXPECT_EQ(started, std::vector<std::string>{"Profile 299"});
+}
+
 TEST_F(HomeComponents, HeatmapSquaresAreShadedByHoursOfFocus) {
   struct Case {
     double hours;
@@ -333,6 +362,26 @@ TEST_F(HomeComponents, TwoColumnsOnlyForARegularWidthWiderThanHigh) {
     EXPECT_EQ(HomeDashboardView::usesTwoColumns(c.sizeClass, c.space), c.twoColumns);
 }
 
+// On a wide screen the dashboard is a balanced split view that, collapsed to one column, shows
+// the sidebar with the profiles.
+TEST_F(HomeComponents, TheSplitViewPrefersTheSidebarWhenItCollapses) {
+  HomeDashboardView dashboard;
+  dashboard.profiles = std::vector<BlockedProfiles::Ptr>{profile("Work")};
+  platform::ui::Runtime wide(
+      dashboard.view().environment(env::horizontalSizeClass,
+                                   std::optional<SizeClass>(SizeClass::regular)),
+      {1200, 800});
+  wide.environmentObject(ThemeManager::shared());
+  wide.environmentObject(StrategyManager::shared());
+  wide.environmentObject(sheets);
+  wide.environmentObject(AlertsManager::shared());
+  platform::ui::Inspector inspect(wide);
+  inspect.settle();
+  auto split = inspect.findIdentifier("homeDashboard");
+  EXPECT_EQ(split.modifier("navigationSplitViewStyle")["style"], "balanced");
+  EXPECT_EQ(split.modifier("preferredCompactColumn")["column"], "sidebar");
+}
+
 TEST_F(HomeComponents, TheDashboardWelcomesANewUserAndGuardsCreationWhileASessionRuns) {
   int guided = 0;
   HomeDashboardView dashboard;
@@ -417,6 +466,36 @@ TEST_F(HomeComponents, TheWeeklyChartIsMadeAgainWhenTheProfilesChange) {
   show(BlockedSessionsHabitTracker{{}, {work, gym}, nullptr}.view());
   EXPECT_NE(ui->findKind("WeeklySessionChart").id(), before)
       << "an added profile makes a new chart";
+}
+
+// The charts' figures are worked out from the card's profiles: a profile added to the card
+// brings its sessions into both charts.
+TEST_F(HomeComponents, ChartsCountTheSessionsOfAProfileAddedToTheCard) {
+  auto work = profile("Work"), gym = profile("Gym");
+  auto addSession = [](const BlockedProfiles::Ptr& p, double hoursAgo, double hours) {
+    auto s = BlockedProfileSession::create("t", p, false);
+    const Date start = foundation::Clock::now().addingTimeInterval(-hoursAgo * 3600);
+    s->setStartTime(start);
+    s->setEndTime(start.addingTimeInterval(hours * 3600));
+    return s;
+  };
+  auto atWork = addSession(work, 49, 1);  // Tue 3, 09:00 to 10:00
+  auto atGym = addSession(gym, 25, 2);    // Wed 4, 09:00 to 11:00
+  for (const char* type : {"Weekly View", "Monthly View"}) {
+    SCOPED_TRACE(type);
+    platform::foundation::UserDefaults::standard().set(HabitChartTypes::kChartTypeKey,
+                                                       std::string(type));
+    // One card whose profiles change, as the home screen's does when a profile is added.
+    auto shown = std::make_shared<BlockedSessionsHabitTracker>(
+        BlockedSessionsHabitTracker{{atWork}, {work}, nullptr});
+    show(View("Host").withBuilder([shown](Context&) { return shown->view(); }));
+    EXPECT_EQ(ui->findIdentifier("chartHeaderFigure").text(), "1h 0m");  // one session of 1 h
+    *shown = BlockedSessionsHabitTracker{{atGym, atWork}, {work, gym}, nullptr};
+    runtime->invalidate();
+    ui->settle();
+    EXPECT_EQ(ui->findIdentifier("chartHeaderFigure").text(), "1h 30m")
+        << "two sessions of 1 h and 2 h";
+  }
 }
 
 // Every frame carries what its reactions compare: a thousand profiles' ids would be 36 KB of it.
