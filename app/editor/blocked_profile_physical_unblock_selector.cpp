@@ -11,6 +11,7 @@
 #include "app/unlock/strategy_start_settings_view.h"
 #include "platform/foundation/string_trimming.h"
 #include "platform/foundation/uuid.h"
+#include "platform/ui/scaled_metric.h"
 
 namespace murvi {
 
@@ -111,6 +112,10 @@ struct RowStyle {
   Color theme;
   bool isDisabled = false;
   double textWidth = 0;
+  // Both columns' headers and descriptions are at least this high, so their content lines up;
+  // the heights grow with the user's text size.
+  double columnHeaderMinHeight = 40;
+  double columnDescriptionMinHeight = 50;
 };
 
 // A registered tag or code: its name, its code, and a menu to rename or delete it.
@@ -178,13 +183,14 @@ View column(const Column& c, const Items& all, const RowStyle& style, const Sele
   return VStack({VStack({AssetImage(c.icon).resizable().scaledToFit().frame(34, 34),
                          HStack(std::move(header), VerticalAlignment::center, 4)},
                         HorizontalAlignment::center, 6)
-                     .frame(Frame{.minHeight = 40}),
+                     .frame(Frame{.minHeight = style.columnHeaderMinHeight}),
                  Text(c.description)
                      .font(Font::caption2())
                      .foreground(Color::secondary())
                      .multilineTextAlignment(TextAlignment::center)
                      .fixedSize(false, true)
-                     .frame(Frame{.minHeight = 50, .alignment = Alignment::top}),
+                     .frame(Frame{.minHeight = style.columnDescriptionMinHeight,
+                                  .alignment = Alignment::top}),
                  VStack(std::move(content), HorizontalAlignment::center, 8)
                      .frame(Frame{.maxWidth = infinity})},
                 HorizontalAlignment::center, 8)
@@ -261,9 +267,13 @@ View Selector::body(Context& ctx) const {
   // form's rows (the offer counts the form's insets too), less the gap between the columns, the
   // row's insets, the space and the menu.
   const double offered = ctx.proposedSize().width - 64;
-  const RowStyle style{.theme = theme,
-                       .isDisabled = disabled,
-                       .textWidth = std::max(60.0, (offered - 12) / 2 - 28 - 8 - 28)};
+  const RowStyle style{
+      .theme = theme,
+      .isDisabled = disabled,
+      .textWidth = std::max(60.0, (offered - 12) / 2 - 28 - 8 - 28),
+      .columnHeaderMinHeight = ScaledMetric{40, TextStyle::body}.value(ctx.dynamicTypeSize()),
+      .columnDescriptionMinHeight =
+          ScaledMetric{50, TextStyle::caption2}.value(ctx.dynamicTypeSize())};
   const Items all = physicalUnblockItems.get();
   const Column nfc{
       .type = Type::nfc,

@@ -166,5 +166,38 @@ TEST_F(UnblockSelectorTest, ADisabledSelectorIsDimmedAndInert) {
   EXPECT_TRUE(ui->findIdentifier("unlockItem.menu." + (*items)[0].id.uuidString()).isDisabled());
 }
 
+// Both columns' headers and descriptions keep a common minimum height, so the items of the two
+// columns start level; like the texts in them, the heights follow the user's text size (the
+// header's as body text does, the description's as caption-2 text does).
+TEST_F(UnblockSelectorTest, ColumnHeaderAndDescriptionHeightsGrowWithTheTextSize) {
+  struct Case {
+    DynamicTypeSize size;
+    double header;
+    double description;
+  };
+  // Body text is 17 points at the default size, 23 at xxxLarge and 53 at the largest
+  // accessibility size; caption-2 text 11, 17 and 40.
+  for (const auto& c : {Case{DynamicTypeSize::large, 40, 50},
+                        Case{DynamicTypeSize::xxxLarge, 40.0 * 23 / 17, 50.0 * 17 / 11},
+                        Case{DynamicTypeSize::accessibility5, 40.0 * 53 / 17, 50.0 * 40 / 11}}) {
+    runtime =
+        run(Selector{draft->physicalUnblockItems.binding(), false, std::nullopt}.view().environment(
+            env::dynamicTypeSize, c.size));
+    ui = std::make_unique<Inspector>(*runtime);
+    for (const char* kind : {"nfcColumn", "qrColumn"}) {
+      // The column: its header, its description, then its items.
+      auto parts = ui->findIdentifier(kind).children();
+      ASSERT_GE(parts.size(), 2u) << kind;
+      auto minHeight = [](const NodeRef& part) {
+        for (const Modifier* frame : part.node().modifiersNamed("frame"))
+          if (frame->args.contains("minHeight")) return frame->args["minHeight"].get<double>();
+        return 0.0;
+      };
+      EXPECT_DOUBLE_EQ(minHeight(parts[0]), c.header) << kind << " header";
+      EXPECT_DOUBLE_EQ(minHeight(parts[1]), c.description) << kind << " description";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace murvi
