@@ -22,6 +22,12 @@ namespace murvi {
 
 namespace ui = platform::ui;
 
+std::vector<ui::Detent> BlockedProfileView::startSettingsFallbackDetents(
+    StrategyStartSettingsKind kind) {
+  if (kind == StrategyStartSettingsKind::temporaryAccess) return {ui::Detent::large()};
+  return {ui::Detent::medium(), ui::Detent::large()};
+}
+
 std::string BlockedProfileView::profileLink(const BlockedProfiles& profile) {
   return "https://" + std::string(kProductWebHost) + "/profile/" + profile.id().uuidString();
 }
@@ -155,14 +161,10 @@ ui::View presentations(ui::View screen, const ProfileEditorActions& a) {
       .sheet<StrategyStartSettingsKind>(
           s.startSettingsDestination,
           [draft](const StrategyStartSettingsKind& kind) {
-            const auto fallback =
-                kind == StrategyStartSettingsKind::temporaryAccess
-                    ? std::vector<ui::Detent>{ui::Detent::large()}
-                    : std::vector<ui::Detent>{ui::Detent::medium(), ui::Detent::large()};
             return contentSizedSheet(
                 StrategyStartSettingsView{kind, draft->name.get(), draft->strategyData.binding()}
                     .view(),
-                fallback);
+                BlockedProfileView::startSettingsFallbackDetents(kind));
           })
       .sheet(s.showingGeneratedQRCode,
              [profile] {

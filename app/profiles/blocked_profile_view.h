@@ -11,6 +11,7 @@
 
 #include "core/model/blocked_profiles.h"
 #include "core/model/profile_edit_authorization.h"
+#include "core/strategies/strategy_start_settings_kind.h"
 #include "platform/ui/ui.h"
 
 namespace platform::data {
@@ -46,6 +47,11 @@ struct BlockedProfileView {
   // The link written to tags and shown as a QR code: https, the product's host, and
   // "/profile/" with the profile's upper-case UUID.
   static std::string profileLink(const BlockedProfiles& profile);
+
+  // What the start-settings sheet offers until its content's height is known: the
+  // temporary-access settings open large, the timer and pause lengths at medium.
+  static std::vector<platform::ui::Detent> startSettingsFallbackDetents(
+      StrategyStartSettingsKind kind);
 };
 
 }  // namespace murvi

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/home/alerts_manager.h"
 #include "app/settings/tip_manager.h"
 #include "app/shell/live_activity_manager.h"
 #include "app/shell/navigation_manager.h"
@@ -45,18 +46,23 @@ struct HomePresentationsTest : HomeFixture {
     Binding<HomePresentationState> presentation(
         [box] { return *box; }, [box](const HomePresentationState& s) { *box = s; });
     bool* introFlag = &intro;
-    HomePresentations presentations{presentation,
-                                    Binding<bool>([introFlag] { return *introFlag; },
-                                                  [introFlag](const bool& on) { *introFlag = on; }),
-                                    {},
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    [this] { ++dismissedErrors; },
-                                    {Binding<bool>::variable(false), ""},
-                                    [] { return Text("Intro"); },
-                                    &container->mainContext()};
+    HomePresentations presentations{
+        presentation,
+        Binding<bool>([introFlag] { return *introFlag; },
+                      [introFlag](const bool& on) { *introFlag = on; }),
+        {},
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        [this] { ++dismissedErrors; },
+        {Binding<bool>::variable(false), ""},
+        // The introduction closes itself once access is granted.
+        [] {
+          return View("Intro").withBuilder(
+              [](Context& ctx) { return Button("Intro", ctx.dismiss()).identifier("introDone"); });
+        },
+        &container->mainContext()};
     return View("Host").withBuilder(
         [presentations](Context& ctx) { return presentations.apply(Text("Dashboard"), ctx); });
   }
@@ -64,10 +70,16 @@ struct HomePresentationsTest : HomeFixture {
 
 TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
   auto work = profile("Work");
+  auto& alerts = AlertsManager::shared();
+  HomeAlert screenTime;
+  screenTime.type = HomeAlert::AlertType::screenTimeAccess();
+  screenTime.title = "Screen Time";
   struct Case {
     const char* name;
     std::function<void(HomePresentationState&)> raise;
     std::string kind;
+    // The control inside that closes it; none where the presentation is dismissed.
+    std::string closedBy;
   };
   const Case cases[] = {
       {"profile list", [](auto& s) { s.isProfileListPresent = true; }, "Sheet"},
@@ -86,19 +98,23 @@ TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
              DashboardInsightsContext{{}, work, InsightsViewMode::month, {}};
        },
        "Sheet"},
-      {"error", [](auto& s) { s.showAlert("Whoops", "Nope"); }, "Alert"},
+      {"error", [](auto& s) { s.showAlert("Whoops", "Nope"); }, "Alert", "homeAlertOk"},
+      {"alert details", [&](auto&) { alerts.selectedAlert = screenTime; }, "Sheet"},
+      {"introduction", [this](auto&) { intro = true; }, "FullScreenCover", "introDone"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     *state = HomePresentationState{};
     state->navigateToProfileId = work->id();
+    intro = false;
+    alerts.selectedAlert = std::nullopt;
     c.raise(*state);
     show(screen());
     ASSERT_EQ(ui->presentations().size(), 1u) << ui->dump();
     EXPECT_EQ(ui->presentations()[0].kind(), c.kind);
-    if (c.kind == "Alert") {
-      ui->findIdentifier("homeAlertOk").tap();  // an alert closes only through its buttons
-      EXPECT_EQ(dismissedErrors, 1);
+    if (!c.closedBy.empty()) {
+      // An alert and the introduction close only through their own controls.
+      ui->findIdentifier(c.closedBy).tap();
     } else {
       ui->presentations()[0].dismiss();
     }
@@ -106,6 +122,7 @@ TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
     HomePresentationState expected;
     expected.navigateToProfileId = work->id();  // never reset by a dismissal
     if (std::string(c.name) == "error") {
+      EXPECT_EQ(dismissedErrors, 1);
       expected.alertTitle = "Whoops";  // the texts stay until the next alert
       expected.alertMessage = "Nope";
     }
@@ -117,10 +134,13 @@ TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
                   state->profileToEdit || state->profileToShowStats ||
                   state->dashboardInsightsContext.has_value(),
               false);
+    EXPECT_FALSE(intro);
+    EXPECT_FALSE(alerts.selectedAlert.get().has_value());
     EXPECT_EQ(state->navigateToProfileId, expected.navigateToProfileId);
     EXPECT_EQ(state->alertTitle, expected.alertTitle);
     EXPECT_EQ(state->alertMessage, expected.alertMessage);
   }
+  alerts.selectedAlert = std::nullopt;
 }
 
 TEST_F(HomePresentationsTest, TheStrategySheetWaitsForTheRunningSessionScreenToClose) {

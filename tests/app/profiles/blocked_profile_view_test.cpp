@@ -349,5 +349,24 @@ TEST_F(BlockedProfileViewTest, PasswordSheetsOfOneProfileDifferByMode) {
   EXPECT_NE(unlock.id(), change.id());
 }
 
+// The start-settings sheet opens as tall as its content; until that height is known it offers
+// the detents of its kind: the temporary-access settings large only, the timer and pause
+// lengths medium and large.
+TEST(BlockedProfileViewDetents, TheStartSettingsSheetFallsBackToTheDetentsOfItsKind) {
+  using Kind = StrategyStartSettingsKind;
+  struct Case {
+    Kind kind;
+    std::vector<ui::Detent> fallback;
+  };
+  const Case cases[] = {
+      {Kind::temporaryAccess, {ui::Detent::large()}},
+      {Kind::timer, {ui::Detent::medium(), ui::Detent::large()}},
+      {Kind::pauseTimer, {ui::Detent::medium(), ui::Detent::large()}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BlockedProfileView::startSettingsFallbackDetents(c.kind), c.fallback)
+        << rawValue(c.kind);
+}
+
 }  // namespace
 }  // namespace murvi::testing

@@ -324,6 +324,23 @@ TEST_F(SessionScreens, TheActionAreaFollowsBreaksPausesHardModeAndExpiry) {
   }
   EXPECT_NE(ui->findIdentifier("sessionStopAvailable").text().find("Stop available at 11:00"),
             std::string::npos);
+
+  // A countdown that ran out while the session goes on (here for a profile whose session is not
+  // the published one): the reset replaces every other action, says why, and resets.
+  auto other = addProfile("Other");
+  int resets = 0;
+  show(ActiveProfileSessionView{other, 10, 10, true, false, false, true, [] {}, [] {},
+                                [&resets] { ++resets; }, &context()}
+           .view());
+  std::vector<std::string> shown;
+  for (const char* id :
+       {"sessionReset", "sessionBreak", "sessionEmergency", "sessionStop", "sessionStopAvailable"})
+    if (ui->hasIdentifier(id)) shown.push_back(id);
+  EXPECT_EQ(shown, std::vector<std::string>{"sessionReset"});
+  EXPECT_TRUE(ui->hasText("This timer finished, but the session is still active."));
+  EXPECT_NE(ui->findIdentifier("sessionReset").text().find("Reset Session"), std::string::npos);
+  ui->findIdentifier("sessionReset").tap();
+  EXPECT_EQ(resets, 1);
 }
 
 TEST_F(SessionScreens, TheFocusMessageMovesOnEveryTenSecondsAcrossTheOnceASecondRedraws) {
