@@ -343,6 +343,46 @@ function holdsUserText(el) {
   return el === document.activeElement || typing.has(el.dataset.node);
 }
 
+// A field's or a slider's value as the page sent it and the app has not drawn back yet, oldest
+// first, by node. A frame that draws one of them is the app catching up with the user, no word
+// of its own (a frame drawn before the app saw the latest keystroke must not take it back). A
+// value the app draws that the page did not send is the app's own, a field it emptied after a
+// Return or a slider it snapped, and reaches the control, focused or not, unless the user is
+// typing or dragging in it at that moment.
+const unconfirmed = new Map(); // node -> [value sent]
+const appValues = new WeakMap(); // control -> the value the app last drew in it
+function noteSent(node, value) {
+  const sent = unconfirmed.get(node) || [];
+  sent.push(String(value));
+  if (sent.length > 64) sent.shift(); // an app that draws none of them back
+  unconfirmed.set(node, sent);
+}
+// Another input on the control (Return, the focus leaving it) may have the app answer with a
+// value the user typed on the way: from then on only the latest text sent is the user's.
+function settleSent(node) {
+  const sent = unconfirmed.get(node);
+  if (sent && sent.length > 1) sent.splice(0, sent.length - 1);
+}
+function takeAppValue(el, value) {
+  const node = el.dataset.node;
+  const same = (a, b) => el.type === "range" ? Number(a) === Number(b) : a === b;
+  const before = appValues.get(el);
+  appValues.set(el, value);
+  if (typing.has(node) || sliderEdit?.node === node) return;
+  const sent = unconfirmed.get(node) || [];
+  const echoed = sent.findIndex((v) => same(v, value));
+  if (echoed >= 0) {
+    sent.splice(0, echoed + 1);
+    if (!sent.length) unconfirmed.delete(node);
+    // Caught up with the latest: the control shows it, should a value drawn meanwhile differ.
+    if (!sent.length && !same(el.value, value)) el.value = value;
+    return;
+  }
+  if (before !== undefined && same(before, value)) return; // the app's word is unchanged
+  unconfirmed.delete(node);
+  if (!same(el.value, value)) el.value = value;
+}
+
 function morphNode(el, source) {
   if (el.nodeType !== Node.ELEMENT_NODE) {
     if (el.nodeValue !== source.nodeValue) el.nodeValue = source.nodeValue;
@@ -367,6 +407,8 @@ function morphNode(el, source) {
         el.value = "";
         secureTexts.delete(el.dataset.node);
       }
+    } else if (isTextField(el) || el.type === "range") {
+      takeAppValue(el, source.getAttribute("value") || "");
     } else if (!holdsUserText(el)) {
       const value = source.getAttribute("value") || "";
       if (el.value !== value) el.value = value;
@@ -374,7 +416,7 @@ function morphNode(el, source) {
     return;
   }
   if (el.tagName === "TEXTAREA") {
-    if (!holdsUserText(el) && el.value !== source.value) el.value = source.value;
+    takeAppValue(el, source.value);
     return;
   }
   morphChildren(el, source);
@@ -400,6 +442,8 @@ function valueOf(el) {
 function sendInput(el, action, value) {
   const body = { node: el.dataset.node, action };
   if (value !== undefined) body.value = value;
+  if (action === "text" || action === "slide") noteSent(body.node, value);
+  else settleSent(body.node);
   return postInput(body);
 }
 const fieldTags = ["INPUT", "SELECT", "TEXTAREA"];
@@ -641,13 +685,70 @@ $("screen").addEventListener("input", (event) => {
   if (el.dataset.node && isTextField(el)) sendTyped(el);
 });
 
+// A slider says when the user takes it and when they let it go, as the phone's slider reports
+// that editing began and ended: by the pointer from its press to its release, by the keyboard
+// from the key that moves it to that key's release. The value it was moved to goes first.
+const sliderKeys = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"];
+let sliderEdit = null; // { node, el, by: "pointer" | "key", sent }
+let sliderReleased = null; // { node, value } of the edit that ended last
+function beginSliderEdit(el, by) {
+  if (sliderEdit) return;
+  sliderReleased = null;
+  sliderEdit = { node: el.dataset.node, el, by, sent: el.value };
+  sendInput(el, "editing", true);
+}
+function slideTo(el) {
+  if (sliderEdit) {
+    if (sliderEdit.sent === el.value) return;
+    sliderEdit.sent = el.value;
+  }
+  sendInput(el, "slide", Number(el.value));
+}
+function endSliderEdit(by) {
+  if (!sliderEdit || (by && sliderEdit.by !== by)) return;
+  const { el } = sliderEdit;
+  slideTo(el);
+  sliderEdit = null;
+  sliderReleased = { node: el.dataset.node, value: el.value };
+  sendInput(el, "editing", false);
+}
+$("screen").addEventListener("pointerdown", (event) => {
+  const el = event.target.closest('input[type="range"][data-node]');
+  if (el && event.button === 0 && !el.disabled) beginSliderEdit(el, "pointer");
+});
+window.addEventListener("pointerup", () => endSliderEdit("pointer"));
+window.addEventListener("pointercancel", () => endSliderEdit("pointer"));
+$("screen").addEventListener("keydown", (event) => {
+  const el = event.target;
+  if (el.type === "range" && el.dataset.node && !el.disabled && sliderKeys.includes(event.key)) {
+    beginSliderEdit(el, "key");
+  }
+});
+window.addEventListener("keyup", (event) => {
+  if (sliderKeys.includes(event.key)) endSliderEdit("key");
+});
+$("screen").addEventListener("focusout", (event) => {
+  if (sliderEdit?.el === event.target) endSliderEdit();
+});
+function slid(el) {
+  if (sliderEdit?.node === el.dataset.node) return slideTo(el);
+  // The browser reports a pointer's change after its release, which already sent it.
+  const released = sliderReleased;
+  sliderReleased = null;
+  if (released?.node === el.dataset.node && released.value === el.value) return;
+  // Moved some other way, it is an edit of its own.
+  sendInput(el, "editing", true);
+  sendInput(el, "slide", Number(el.value));
+  sendInput(el, "editing", false);
+}
+
 $("screen").addEventListener("change", (event) => {
   const el = event.target.closest("[data-node][data-action]");
   if (!el || !fieldTags.includes(el.tagName) || isTextField(el)) return;
   if (el.type === "checkbox") {
     sendInput(el, "toggle", el.checked);
   } else if (el.type === "range") {
-    sendInput(el, "slide", Number(el.value));
+    slid(el);
   } else if (el.tagName === "SELECT") {
     const n = Number(el.value);
     sendInput(el, "select", el.value !== "" && !Number.isNaN(n) ? n : el.value);
