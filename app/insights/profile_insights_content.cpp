@@ -105,6 +105,16 @@ struct ProfileInsightsContent::Screen {
     }
   }
 
+  void openSession(const BlockedProfileSession::Ptr& session) const {
+    selectedSession.set(session);
+  }
+
+  void requestDeleteSession(const BlockedProfileSession::Ptr& session) const {
+    alertIdentifier.set(InsightsAlertIdentifier{AlertType::deleteSession, session, std::nullopt});
+  }
+
+  void requestDeleteAll() const { showDeleteAllConfirmation.set(true); }
+
   void showDatePicker() const {
     // With every session listed there is no period; the month picker chooses one to show.
     if (viewMode(selectedFilter.get()) == InsightsViewMode::week)
@@ -254,10 +264,9 @@ View sessionsList(const Screen& screen, InsightsViewMode mode, std::optional<Dat
                       screen.profileId(), mode, models, selectedDay),
                   sectionTitle, !selectedDay, metrics.totalFocusTime, metrics.totalBreakTime,
                   screen.profileId(),
-                  [screen](const BlockedProfileSession::Ptr& s) { screen.selectedSession.set(s); },
+                  [screen](const BlockedProfileSession::Ptr& s) { screen.openSession(s); },
                   [screen](const BlockedProfileSession::Ptr& s) {
-                    screen.alertIdentifier.set(ProfileInsightsContent::InsightsAlertIdentifier{
-                        AlertType::deleteSession, s, std::nullopt});
+                    screen.requestDeleteSession(s);
                   }})})
       .identifier("insightsList");
 }
@@ -278,7 +287,7 @@ ProfileInsightsFilterMenu filterMenu(const Screen& screen, InsightsViewMode mode
                           : MonthlySummary{},
       .onSelectFilter = [screen](InsightsFilter f) { screen.selectFilter(f); },
       .onSelectDate = [screen] { screen.showDatePicker(); },
-      .onDeleteAll = [screen] { screen.showDeleteAllConfirmation.set(true); }};
+      .onDeleteAll = [screen] { screen.requestDeleteAll(); }};
 }
 
 // The alert of the record in `alertIdentifier`: a session's deletion to confirm, or an error.

@@ -116,7 +116,9 @@ void MurviApp::continueUserActivity(const std::string& activityType, const Json&
 }
 
 bool MurviApp::performActionForShortcutItem(const platform::app::ShortcutItem& item) {
-  return QuickActionManager::shared().handleShortcutItem(item);
+  bool handled = false;
+  sceneDelegate_.performActionForShortcutItem(item, [&handled](bool taken) { handled = taken; });
+  return handled;
 }
 
 bool MurviApp::handle(const platform::app::HostMessage& message) {

@@ -11,6 +11,8 @@
 
 #include "app/intents/intent_dispatcher.h"
 #include "app/settings/tip_manager.h"
+#include "app/shell/murvi_app_delegate.h"
+#include "app/shell/murvi_scene_delegate.h"
 #include "app/shell/navigation_manager.h"
 #include "app/shell/rating_manager.h"
 #include "app/shell/request_authorizer.h"
@@ -60,13 +62,22 @@ class MurviApp {
   void openURL(const std::string& url);
   void continueUserActivity(const std::string& activityType,
                             const platform::foundation::Json& userInfo);
-  // The scene delegate's quick-action callback: the result goes back to the system.
+  // A quick action chosen while the program runs, through the scene's delegate: the result goes
+  // back to the system.
   bool performActionForShortcutItem(const platform::app::ShortcutItem& item);
+  // How the window scene was connected when the program started.
+  const platform::app::SceneConfiguration& sceneConfiguration() const { return scene_; }
 
  private:
   static std::vector<BlockedProfiles::Ptr> heldProfiles(platform::data::ModelContext& context);
 
   platform::data::ModelContext& context_;
+  MurviAppDelegate appDelegate_;
+  // The system connects the window scene before any view exists; the launch brings no quick
+  // action of its own (the host sends a chosen one as a message of its own).
+  platform::app::SceneConfiguration scene_ =
+      appDelegate_.configurationForConnectingSceneSession({}, {});
+  MurviSceneDelegate sceneDelegate_;
   // The profile list, which the launch reads at three places (the shortcuts' phrases, the first
   // frame and its reactions): the store serves it once per version only while someone holds it.
   std::vector<BlockedProfiles::Ptr> launchProfiles_ = heldProfiles(context_);
