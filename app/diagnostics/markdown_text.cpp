@@ -10,11 +10,14 @@ bool isControl(char c) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-// Renderers with autolinks (the GitHub flavour) make a link of a bare address: a scheme's
-// "://" and a "www." start one. A backslash before the colon or the dot stops them, and plain
-// CommonMark shows the escaped character as it is.
+// Renderers with autolinks (the GitHub flavour, markdown-it's linkify) make a link of a bare
+// address: a scheme's "://", a "www." and, in linkify, an address without a scheme
+// ("//example.com/x") start one. A backslash before the colon, the dot or the first slash
+// stops them, and plain CommonMark shows the escaped character as it is.
 bool startsAutolink(std::string_view text, std::size_t at) {
   if (text[at] == ':') return text.substr(at + 1, 2) == "//";
+  // The slashes after a scheme's colon need nothing more: the colon is escaped.
+  if (text[at] == '/') return text.substr(at + 1, 1) == "/" && (at == 0 || text[at - 1] != ':');
   if (text[at] != '.' || at < 3) return false;
   for (std::size_t i = at - 3; i < at; ++i) {
     if (text[i] != 'w' && text[i] != 'W') return false;

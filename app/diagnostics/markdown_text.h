@@ -9,10 +9,10 @@
 namespace murvi {
 
 // Line breaks and other control characters become spaces; the characters Markdown reads as
-// markup (\ ` * _ [ ] < > # ~ &) get a backslash in front, and so do the colon of "://" and
-// the dot of "www.", which would start a link of a bare address. Everything else is kept; a
-// bar only means something in a table row, which a report line without line breaks cannot
-// start.
+// markup (\ ` * _ [ ] < > # ~ &) get a backslash in front, and so do the colon of "://", the
+// first slash of any other "//" and the dot of "www.", which would start a link of a bare
+// address. Everything else is kept; a bar only means something in a table row, which a report
+// line without line breaks cannot start.
 std::string markdownText(std::string_view text);
 // The text as an inline code span: fenced by one backtick more than its longest run of them,
 // so no backtick inside can close it. Control characters become spaces.

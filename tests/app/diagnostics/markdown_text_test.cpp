@@ -38,6 +38,21 @@ TEST(MarkdownText, BareAddressesStartNoAutolink) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(markdownText(text), shown) << text;
 }
 
+// markdown-it's linkify also links an address without a scheme ("//example.com/x"); the
+// escaped forms below render as the same text and as no link (checked with markdown-it 15
+// with linkify on).
+TEST(MarkdownText, AddressesWithoutASchemeStartNoLink) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"//example.com/path", "\\//example.com/path"},
+      {"Open //localhost/x now", "Open \\//localhost/x now"},
+      {"(//127.0.0.1:8080/a)", "(\\//127.0.0.1:8080/a)"},
+      {"a//b//c", "a\\//b\\//c"},
+      {"http:///x.com", "http\\:/\\//x.com"},
+      {"/a/b/ a/ /b", "/a/b/ a/ /b"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(markdownText(text), shown) << text;
+}
+
 TEST(MarkdownText, CodeSpansAreFencedLongerThanAnyBacktickRunInside) {
   const std::pair<const char*, const char*> cases[] = {
       {"softUnblock.grant.x", "`softUnblock.grant.x`"},
