@@ -95,6 +95,19 @@ std::shared_ptr<const TimeZoneFile> rulesOf(const std::string& id) {
   return found;
 }
 
+// The zone a TZ-variable rule describes ("CET-1CEST,M3.5.0,M10.5.0/3"); nullptr for text
+// outside the rule's grammar. The last one read is kept: the current zone is asked for often.
+std::shared_ptr<const TimeZoneFile> ruleOf(const std::string& text) {
+  thread_local std::string lastText;
+  thread_local std::shared_ptr<const TimeZoneFile> last;
+  if (last && text == lastText) return last;
+  auto rule = PosixTimeZone::parse(text);
+  if (!rule) return nullptr;
+  last = std::make_shared<const TimeZoneFile>(TimeZoneFile::following(std::move(*rule)));
+  lastText = text;
+  return last;
+}
+
 // The host's zone, as its /etc/localtime link or /etc/timezone names it; empty when neither
 // does. It does not change while a program runs.
 const std::string& hostZoneName() {
@@ -147,11 +160,15 @@ TimeZone TimeZone::current() {
   // TZ is read on every call (not cached at start), so a test or the host can change it for a
   // running process.
   if (const char* tz = std::getenv("TZ")) {
-    std::string id = tz;
-    if (!id.empty() && id[0] == ':') id.erase(0, 1);
+    std::string text = tz;
+    if (!text.empty() && text[0] == ':') text.erase(0, 1);
+    std::string id = text;
     if (auto pos = id.find("zoneinfo/"); pos != std::string::npos) id.erase(0, pos + 9);
-    // As the C library does, an empty or unknown TZ means GMT.
     if (auto zone = named(id)) return *zone;
+    // As the C library does (which the command line and every other program of the host
+    // follow), a TZ that names no zone is read as a rule, and is GMT when it is none either
+    // (an empty one too).
+    if (auto rules = ruleOf(text)) return TimeZone(std::move(text), std::move(rules));
     return gmt();
   }
   // As the C library does, a host without a configured zone runs in GMT.

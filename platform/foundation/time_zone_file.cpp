@@ -116,6 +116,12 @@ std::optional<TimeZoneFile> TimeZoneFile::parse(std::string_view bytes, std::str
   return file;
 }
 
+TimeZoneFile TimeZoneFile::following(PosixTimeZone rule) {
+  TimeZoneFile file;
+  file.closing_ = std::move(rule);
+  return file;
+}
+
 TimeZonePeriod TimeZoneFile::at(std::int64_t t) const {
   auto next = std::upper_bound(transitions_.begin(), transitions_.end(), t);
   auto index = static_cast<std::size_t>(next - transitions_.begin());

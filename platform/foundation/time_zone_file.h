@@ -18,6 +18,9 @@ class TimeZoneFile {
   // nullopt for bytes that are not a zone file. A closing rule that cannot be read is logged as
   // an error naming `zone`; the last listed offset then stays in force after the list.
   static std::optional<TimeZoneFile> parse(std::string_view bytes, std::string_view zone);
+  // A zone with no listed changes, decided at every date by `rule`: what a TZ variable that
+  // holds a rule instead of a zone's name describes.
+  static TimeZoneFile following(PosixTimeZone rule);
 
   TimeZonePeriod at(std::int64_t t) const;
 

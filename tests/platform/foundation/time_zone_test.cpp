@@ -204,6 +204,36 @@ TEST(TimeZone, KnowsOnlyZoneFilesByPlainName) {
   EXPECT_EQ(TimeZone::named("Etc/GMT+5")->secondsFromGMT(at), -5 * 3600);
 }
 
+// A TZ may hold a rule instead of a zone's name: the C library reads it, and so the command
+// line and every other program of the host; the device's programs read it the same way.
+TEST(TimeZone, AnEnvironmentRuleIsReadAsTheCLibraryReadsIt) {
+  struct Case {
+    const char* tz;
+    const char* identifier;
+  };
+  const Case cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0,M10.5.0/3"},
+      {":CET-1CEST,M3.5.0,M10.5.0/3", "CET-1CEST,M3.5.0,M10.5.0/3"},
+      {"AEST-10AEDT,M10.1.0,M4.1.0/3", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
+      {"<+0530>-5:30", "<+0530>-5:30"},
+      {"JST-9", "JST-9"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnvironmentTimeZone tz(c.tz);
+    const TimeZone zone = TimeZone::current();
+    EXPECT_EQ(zone.identifier(), c.identifier) << c.tz;
+    for (int year : {2001, 2025, 2040}) {
+      for (int month = 1; month <= 12; ++month)
+        expectTheCLibrarysAnswer(zone, c.tz, year, month, 15, 10);
+    }
+  }
+  // The case the phone showed: a 09:30 in Berlin's summer, by the rule, is 07:30 GMT.
+  ScopedEnvironmentTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+  EXPECT_EQ(TimeZone::current().secondsFromGMT(Date::fromTimeIntervalSince1970(
+                static_cast<double>(utcSeconds(2025, 6, 2, 7, 30)))),
+            2 * 3600);
+}
+
 TEST(TimeZone, AnUnknownEnvironmentZoneMeansGMT) {
   ScopedEnvironmentTimeZone tz("../../etc/passwd");
   EXPECT_EQ(TimeZone::current(), TimeZone::gmt());
