@@ -650,6 +650,10 @@ int logCommand(Context& c) {
 }
 
 int runCommand(Context& c, const std::vector<std::string>& a) {
+  // A stop may come at any moment, while the phone starts too: it then ends as after it
+  // started, its record withdrawn, and without launching Murvi.
+  ::signal(SIGINT, onSignal);
+  ::signal(SIGTERM, onSignal);
   int port = 8765;
   for (std::size_t i = 1; i < a.size(); ++i) {
     if (a[i] == "--port" && i + 1 < a.size()) {
@@ -710,11 +714,9 @@ int runCommand(Context& c, const std::vector<std::string>& a) {
   if (!host.appInstalled()) {
     c.err << "Murvi is not installed yet: the phone's screen says so until build/bin has murvi."
           << std::endl;
-  } else {
+  } else if (!gStop) {
     host.launchApp();
   }
-  ::signal(SIGINT, onSignal);
-  ::signal(SIGTERM, onSignal);
   while (!gStop) ::usleep(100 * 1000);
   RunningHost::withdraw();
   server.stop();
