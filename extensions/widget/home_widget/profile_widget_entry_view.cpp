@@ -121,8 +121,14 @@ View ProfileWidgetEntryView::statusRow(bool compact) const {
     if (!compact) {
       row.push_back(ui::Text(entry.statusText()).foreground(ui::Color::secondary()));
     }
-    row.push_back(SessionTimerText{*timer}.view().frame(
-        ui::Frame{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading}));
+    // The live timer takes the rest of the row and is never cut or broken at its colon: a
+    // rectangular row shares its width with the status and "murvi", and a countdown that wrapped
+    // there would read as two numbers.
+    row.push_back(
+        SessionTimerText{*timer}
+            .view()
+            .fixedSize(true, false)
+            .frame(ui::Frame{.maxWidth = ui::infinity, .alignment = ui::Alignment::leading}));
   }
   if (!compact) {
     row.push_back(ui::Spacer(0));

@@ -1,5 +1,7 @@
 // Puts a device into the states the widget panels are looked at in, as the main program would
-// leave them: `widget_seed_fixture --device DIR profiles|long-name|running|break|paused|idle`.
+// leave them: `widget_seed_fixture --device DIR profiles|long-name|running|break|paused|idle`,
+// or `named NAME...` for more profiles of these names, and `break NAME` for a break of the
+// profile of that name.
 // Test fixture only; never the product.
 
 #include <iostream>
@@ -66,9 +68,10 @@ void endRunning(platform::data::ModelContext& context) {
   }
 }
 
-void seedSession(platform::data::ModelContext& context, const std::string& state) {
+void seedSession(platform::data::ModelContext& context, const std::string& state,
+                 const std::string& name = "Deep work") {
   endRunning(context);
-  auto profile = profileNamed(context, "Deep work");
+  auto profile = profileNamed(context, name);
   if (!profile) throw std::runtime_error("run `profiles` first");
   profile->setBlockingStrategyId(std::string("NFCTimerBlockingStrategy"));
   profile->setStrategyData(
@@ -99,14 +102,20 @@ void seedSession(platform::data::ModelContext& context, const std::string& state
 
 int main(int argc, char** argv) {
   auto args = platform::foundation::DeviceDirectory::takeDeviceArgument(argc, argv);
-  if (args.size() != 2) {
-    std::cerr
-        << "usage: widget_seed_fixture --device DIR profiles|long-name|running|break|paused|idle\n";
+  const bool named = args.size() >= 3 && args[1] == "named";
+  const bool namedBreak = args.size() == 3 && args[1] == "break";
+  if (args.size() != 2 && !named && !namedBreak) {
+    std::cerr << "usage: widget_seed_fixture --device DIR "
+                 "profiles|long-name|running|break|paused|idle | named NAME... | break NAME\n";
     return 2;
   }
   auto container = openModelContainer();
   auto& context = container->mainContext();
-  if (args[1] == "profiles") {
+  if (named) {
+    seedProfiles(context, {args.begin() + 2, args.end()});
+  } else if (namedBreak) {
+    seedSession(context, "break", args[2]);
+  } else if (args[1] == "profiles") {
     seedProfiles(context, {"Deep work", "Reading"});
   } else if (args[1] == "long-name") {
     seedProfiles(context, {"Thesis Writing Before Breakfast"});
