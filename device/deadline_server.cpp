@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "device/request_arrival.h"
+
 namespace murvi::device {
 
 namespace {
@@ -36,38 +38,6 @@ bool waitFor(int fd, short events, milliseconds timeout) {
     if (n < 0 && errno == EINTR) continue;
     return n > 0;
   }
-}
-
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowered(x) == lowered(y);
-         });
-}
-
-// A header's value in a request's head (its line and headers), trimmed; the first of its name.
-std::optional<std::string_view> headerValue(std::string_view head, std::string_view name) {
-  for (std::size_t at = head.find('\n'); at != std::string_view::npos;) {
-    const std::size_t start = at + 1;
-    at = head.find('\n', start);
-    std::string_view line = head.substr(start, at == std::string_view::npos ? at : at - start);
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !sameName(line.substr(0, colon), name)) continue;
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-      value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
-      value.remove_suffix(1);
-    return value;
-  }
-  return std::nullopt;
-}
-
-bool containsWord(std::string_view text, std::string_view word) {
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (sameName(text.substr(i, word.size()), word)) return true;
-  return false;
 }
 
 void addressOf(int fd, bool peer, std::string& ip, int& port) {
@@ -147,42 +117,20 @@ class DeadlineStream final : public httplib::Stream {
   // Whether the next request's line and headers are whole in the buffer.
   bool hasHeader() const { return headerLength() > 0; }
 
-  enum class Arrival { partial, whole, tooLarge };
   // How much of the next request is in the buffer: a worker takes it only once its body is
-  // there too (as long as its Content-Length says, or up to its last chunk), so that a client
-  // sending its body slowly holds no worker either. A body announced larger than `maxBody` will
-  // never be taken.
-  Arrival nextRequest(std::size_t maxBody) const {
+  // there too, so that a client sending its body slowly holds no worker either.
+  RequestArrival nextRequest(std::size_t maxBody) const {
     const std::size_t head = headerLength();
-    if (head == 0) return Arrival::partial;
+    if (head == 0) return RequestArrival::partial;
     std::string_view unread(buffer_.data() + offset_, buffer_.size() - offset_);
-    std::string_view header = unread.substr(0, head);
-    std::string_view body = unread.substr(head);
-    if (auto coding = headerValue(header, "Transfer-Encoding");
-        coding && containsWord(*coding, "chunked")) {
-      // The last chunk ends what the client sends.
-      if (body.size() >= 5 && body.substr(body.size() - 5) == "0\r\n\r\n") return Arrival::whole;
-      return body.size() > maxBody ? Arrival::tooLarge : Arrival::partial;
-    }
-    auto length = headerValue(header, "Content-Length");
-    if (!length) return Arrival::whole;
-    std::size_t announced = 0;
-    for (char c : *length) {
-      // Not a length: the library refuses the request itself.
-      if (c < '0' || c > '9') return Arrival::whole;
-      if (announced > (maxBody + 9) / 10) return Arrival::tooLarge;
-      announced = announced * 10 + static_cast<std::size_t>(c - '0');
-    }
-    if (announced > maxBody) return Arrival::tooLarge;
-    return body.size() >= announced ? Arrival::whole : Arrival::partial;
+    return requestArrival(unread.substr(0, head), unread.substr(head), maxBody);
   }
 
   // Whether the client waits for a go-ahead before it sends its body.
   bool expectsContinue() const {
     const std::size_t head = headerLength();
     if (head == 0) return false;
-    auto expect = headerValue(std::string_view(buffer_.data() + offset_, head), "Expect");
-    return expect && sameName(*expect, "100-continue");
+    return waitsForGoAhead(std::string_view(buffer_.data() + offset_, head));
   }
 
   // Writes what fits without waiting: the lobby's own short answers.
@@ -279,6 +227,10 @@ milliseconds timeout(time_t seconds, time_t microseconds) {
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kTooLarge =
     "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// A length or a chunk that is not one: the library would read what it could of it and wait
+// for bytes that no client means to send.
+constexpr std::string_view kMalformed =
+    "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 // What the worker's request no longer needs: the lobby has answered its wait for a go-ahead
 // and has its body already, and on the loopback a compressed answer only costs the phone time.
@@ -294,6 +246,7 @@ struct DeadlineServer::Connection {
       : fd(fd), stream(fd, readTimeout, writeTimeout) {
     int port = 0;
     addressOf(fd, true, client, port);
+    client = DeadlineServer::lobbyClient(client);
   }
   ~Connection() {
     ::shutdown(fd, SHUT_RDWR);
@@ -303,7 +256,7 @@ struct DeadlineServer::Connection {
   Connection& operator=(const Connection&) = delete;
 
   int fd;
-  std::string client;  // the peer's address
+  std::string client;  // whom it counts against in the lobby
   DeadlineStream stream;
   std::size_t requestsLeft = 0;
   // Until when the connection may wait for the first byte of its next request.
@@ -424,12 +377,12 @@ class DeadlineServer::Lobby final : public httplib::TaskQueue {
         }
         if (fds[i + 1].revents != 0 && !c->stream.takeAvailable()) continue;  // closed
         const auto arrival = c->stream.nextRequest(server_.payload_max_length_);
-        if (arrival == DeadlineStream::Arrival::whole) {
+        if (arrival == RequestArrival::whole) {
           workers_.enqueue([this, c] { server_.serve(c, *this); });
           continue;
         }
-        if (arrival == DeadlineStream::Arrival::tooLarge) {
-          c->stream.sendNow(kTooLarge);
+        if (arrival == RequestArrival::tooLarge || arrival == RequestArrival::malformed) {
+          c->stream.sendNow(arrival == RequestArrival::tooLarge ? kTooLarge : kMalformed);
           c->refused = true;
           c->stream.dropAvailable();
           kept.push_back(std::move(c));
@@ -458,6 +411,12 @@ class DeadlineServer::Lobby final : public httplib::TaskQueue {
   std::uint64_t arrivals_ = 0;
   std::thread thread_;
 };
+
+std::string DeadlineServer::lobbyClient(std::string_view address) {
+  const bool loopback =
+      address.substr(0, 4) == "127." || address == "::1" || address.substr(0, 11) == "::ffff:127.";
+  return loopback ? std::string("loopback") : std::string(address);
+}
 
 DeadlineServer::DeadlineServer(milliseconds requestDeadline, std::size_t workers)
     : requestDeadline_(requestDeadline), workers_(workers) {
@@ -498,7 +457,7 @@ void DeadlineServer::serve(const std::shared_ptr<Connection>& connection, Lobby&
     c.idleUntil =
         std::min(now + std::chrono::seconds(keep_alive_timeout_sec_), c.stream.deadline());
     c.continued = false;
-    if (c.stream.nextRequest(payload_max_length_) != DeadlineStream::Arrival::whole) {
+    if (c.stream.nextRequest(payload_max_length_) != RequestArrival::whole) {
       lobby.admit(connection);
       return;
     }

@@ -38,6 +38,7 @@
 #include "platform/screentime/managed_settings_store.h"
 #include "platform/widget_reload/widget_reload_log.h"
 #include "platform/widgets/live_activity.h"
+#include "tests/support/eventually.h"
 
 namespace murvi::device {
 namespace {
@@ -181,20 +182,34 @@ TEST_F(WebServerTest, MalformedOversizedOrFormRequestsAreRefusedAndTheServerGoes
 }
 
 // A client that sends its request a byte at a time and never finishes it: its header, or with
-// the header whole, its body.
+// the header whole, its body, or a chunked body whose first chunk begins with what reads like
+// the last chunk, or a body whose length is no number.
 class SlowSender {
  public:
-  enum class Part { header, body };
+  enum class Part { header, body, chunkedBody, malformedLength };
   explicit SlowSender(int port, Part slow = Part::header) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    std::string start = "POST /api/clock HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                        (slow == Part::header ? "\r\nX-Slow: "
-                                              : "\r\nContent-Type: application/json\r\n"
-                                                "Content-Length: 100000\r\n\r\n{\"a\":\"");
+    std::string start = "POST /api/clock HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port);
+    switch (slow) {
+      case Part::header:
+        start += "\r\nX-Slow: ";
+        break;
+      case Part::body:
+        start += "\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{\"a\":\"";
+        break;
+      case Part::chunkedBody:
+        start +=
+            "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "ffff\r\n0\r\n\r\n";
+        break;
+      case Part::malformedLength:
+        start += "\r\nContent-Type: application/json\r\nContent-Length: +100000\r\n\r\n{\"a\":\"";
+        break;
+    }
     connected_ = connected_ && ::send(fd_, start.data(), start.size(), MSG_NOSIGNAL) > 0;
   }
   ~SlowSender() { ::close(fd_); }
@@ -203,6 +218,8 @@ class SlowSender {
 
   bool connected() const { return connected_; }
   bool dropped() const { return dropped_; }
+  // What the server answered so far.
+  const std::string& received() const { return received_; }
 
   // One byte more, unless the server has closed the connection (whatever it answered first).
   void dribble() {
@@ -210,6 +227,7 @@ class SlowSender {
     char buffer[512];
     ssize_t n;
     while ((n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+      received_.append(buffer, static_cast<std::size_t>(n));
     }
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
         ::send(fd_, "a", 1, MSG_NOSIGNAL) != 1) {
@@ -221,6 +239,7 @@ class SlowSender {
   int fd_;
   bool connected_ = false;
   bool dropped_ = false;
+  std::string received_;
 };
 
 TEST_F(WebServerTest, SlowSendersAreDroppedAndCannotHoldThePage) {
@@ -256,8 +275,11 @@ TEST_F(WebServerTest, SlowSendersAreDroppedAndCannotHoldThePage) {
 // more of them than the server has workers, and a deadline far away, the page is answered while
 // they all wait.
 TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirHeaderOrBodyComes) {
-  for (auto part : {SlowSender::Part::header, SlowSender::Part::body}) {
-    SCOPED_TRACE(part == SlowSender::Part::header ? "header" : "body");
+  for (auto part :
+       {SlowSender::Part::header, SlowSender::Part::body, SlowSender::Part::chunkedBody}) {
+    SCOPED_TRACE(part == SlowSender::Part::header ? "header"
+                 : part == SlowSender::Part::body ? "body"
+                                                  : "chunked body");
     WebServer guarded(phone.host(), std::chrono::seconds(120));
     ASSERT_TRUE(guarded.start(0));
     std::vector<std::unique_ptr<SlowSender>> senders;
@@ -363,6 +385,56 @@ TEST_F(WebServerTest, BodiesTooLargeAreRefusedAtOnceWithoutAWorker) {
   ASSERT_TRUE(state) << "the page's request was not answered beside the refused clients";
   EXPECT_EQ(state->status, 200);
   for (const auto& answer : answers) EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer;
+}
+
+// A length that is not plain digits is refused at once: the library would read the number it
+// starts with and wait for that many bytes, holding a worker while the client sends them
+// slowly. With more such clients than the server has workers, the page is still answered.
+TEST_F(WebServerTest, ARequestWhoseLengthIsNoNumberIsRefusedAtOnce) {
+  WebServer guarded(phone.host(), std::chrono::seconds(120));
+  ASSERT_TRUE(guarded.start(0));
+  std::vector<std::unique_ptr<SlowSender>> senders;
+  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
+    senders.push_back(
+        std::make_unique<SlowSender>(guarded.port(), SlowSender::Part::malformedLength));
+    ASSERT_TRUE(senders.back()->connected());
+  }
+  std::atomic<bool> answered{false};
+  std::thread dribbler([&] {
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answered && std::chrono::steady_clock::now() < bound) {
+      for (auto& s : senders) s->dribble();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  {
+    httplib::Client page("127.0.0.1", guarded.port());
+    page.set_read_timeout(60, 0);
+    auto state = page.Get("/api/state");
+    answered = true;
+    dribbler.join();
+    ASSERT_TRUE(state) << "the page's request was not answered beside the refused clients";
+    EXPECT_EQ(state->status, 200);
+  }
+  for (auto& s : senders) {
+    ASSERT_TRUE(test::eventually([&] {
+      s->dribble();
+      return !s->received().empty();
+    }));
+    EXPECT_EQ(s->received().rfind("HTTP/1.1 400 ", 0), 0u) << s->received();
+  }
+  for (const char* length : {"+100000", "100000 x", "-1", "1e5", ""}) {
+    const std::string request =
+        "POST /api/clock HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(guarded.port()) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + length + "\r\n\r\n{";
+    auto answer = rawAnswer(guarded.port(), request, "", "\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 ", 0), 0u) << length << ": " << answer;
+  }
+  httplib::Client page("127.0.0.1", guarded.port());
+  page.set_read_timeout(60, 0);
+  auto state = page.Get("/api/state");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status, 200);
 }
 
 // The page is on the loopback: its answers come uncompressed whatever the browser accepts.
