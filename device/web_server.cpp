@@ -16,6 +16,7 @@
 #include "device/event_queue.h"
 #include "device/frame_renderer.h"
 #include "device/image_code_reader.h"
+#include "device/intent_name.h"
 #include "device/store_panel.h"
 #include "device/tag_shelf.h"
 #include "device/web_assets.h"
@@ -624,6 +625,14 @@ void WebServer::shortcutsRoutes() {
     if (name.empty()) {
       status = 400;
       return {{"error", "Which intent?"}};
+    }
+    // A title as Shortcuts lists it runs the intent it stands for. Only a name that cannot be
+    // a type's costs the app the question: a control's intent comes by its type.
+    if (!isIntentTypeName(name)) {
+      auto listed = host_.ask(platform::app::HostMessage::from(protocol::ShortcutsQuery{}),
+                              protocol::Shortcuts::type, nullptr, 10);
+      if (!listed.message) return answerOf(listed, status);
+      if (auto intent = intentTitled(listed.message->body, name)) name = *intent;
     }
     std::string id = platform::foundation::UUID().uuidString();
     return answerOf(

@@ -1302,7 +1302,11 @@ $("shortcuts-list").addEventListener("click", async () => {
     const li = make("li");
     const name = make("button", "link", s.title || s.intent);
     name.title = "Fill in " + s.intent;
-    name.addEventListener("click", () => { $("intent-name").value = s.intent; });
+    // Another entry's parameters would run this one with values nobody chose for it.
+    name.addEventListener("click", () => {
+      $("intent-name").value = s.intent;
+      $("intent-params").value = "";
+    });
     li.append(name);
     if (s.action && s.action.summary) li.append(make("span", "summary", " " + s.action.summary));
     const phrases = s.phrases || [];
