@@ -107,6 +107,9 @@ std::string Writer::chart(const Node& n) {
                escapeHtml(label) + "</span>";
     }
   if (xAxis.shown) {
+    // A category's label keeps to its band, breaking between its words where it is wider, so
+    // that neighbouring labels never run into each other.
+    const std::string bandWidth = band > 0 ? "width:" + pct(band) + ";" : "";
     auto xMark = [&](double fraction, const std::string& label) {
       const std::string at = pct(fraction);
       if (xAxis.gridLine)
@@ -115,9 +118,9 @@ std::string Writer::chart(const Node& n) {
         out += "<i class=\"chart-tick x\" style=\"" + area(xTickLine, kPlotLine) + "left:" + at +
                ";\"></i>";
       if (xAxis.valueLabel && !label.empty())
-        out += "<span class=\"chart-label x " + xAxis.position + "\" style=\"" +
-               area(xLabelLine, kPlotLine) + "left:" + at + ";" + xAxis.font + "\">" +
-               escapeHtml(label) + "</span>";
+        out += "<span class=\"chart-label x " + xAxis.position + (band > 0 ? " band" : "") +
+               "\" style=\"" + area(xLabelLine, kPlotLine) + "left:" + at + ";" + bandWidth +
+               xAxis.font + "\">" + escapeHtml(label) + "</span>";
     };
     if (axes.x.kind == "category")
       for (const auto& c : axes.x.categories) xMark(xFraction(c), c);

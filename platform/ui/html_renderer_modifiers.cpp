@@ -462,7 +462,11 @@ void lineLimit(ModifierSite& s) {
   std::string align;
   if (const Modifier* m = s.node.modifier("multilineTextAlignment"))
     align = textAlignCss(m->args.as<args::Name>().value);
-  s.wrap(s.classes(lines == 1 ? "m clamp one-line" : "m clamp"),
+  // Lines set to the trailing edge or centred keep room past their edge for the ellipsis of a
+  // cut last line (the stylesheet's "hang"): the browser aligns that line before it adds the
+  // ellipsis, which would otherwise fall outside the box, unseen.
+  const bool hangs = lines > 1 && !align.empty() && align != textAlignCss("leading");
+  s.wrap(s.classes(lines == 1 ? "m clamp one-line" : hangs ? "m clamp hang" : "m clamp"),
          "-webkit-line-clamp:" + std::to_string(lines) + ";" + align);
 }
 

@@ -80,8 +80,10 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
          // ZStack share one grid cell (--ga) and are positioned (--gp) so that they paint in
          // order with the filtered and translucent layers among them, also through the boxes
          // that only carry styles (display: contents). They make no stacking context: blend
-         // modes would cut the backdrop of materials at it.
-         R"(.murvi-ui{position:relative;overflow:hidden;font:17px/1.25 system-ui,-apple-system,'Helvetica Neue',sans-serif;color:var(--c-primary);background:var(--c-systemBackground);--tint:var(--c-accentColor);accent-color:var(--tint);box-sizing:border-box}
+         // modes would cut the backdrop of materials at it. The root contains its paint: a
+         // menu is fixed to it, beside its button, so it floats over the scrolling content
+         // without resizing it and never draws past the screen.
+         R"(.murvi-ui{position:relative;overflow:hidden;contain:paint;font:17px/1.25 system-ui,-apple-system,'Helvetica Neue',sans-serif;color:var(--c-primary);background:var(--c-systemBackground);--tint:var(--c-accentColor);accent-color:var(--tint);box-sizing:border-box}
 .murvi-ui *{box-sizing:border-box;grid-area:var(--ga,auto);position:var(--gp,static)}
 .murvi-ui .window{position:absolute;inset:0;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
 .murvi-ui .v{display:flex;flex-direction:column}.murvi-ui .h{display:flex;flex-direction:row}
@@ -103,6 +105,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .pos{position:relative}.murvi-ui .pos-at{position:absolute;display:flex;flex-direction:column;align-items:center;justify-content:center;transform:translate(-50%,-50%)}
 .murvi-ui .t{overflow-wrap:anywhere}
 .murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
+.murvi-ui .clamp.hang{padding-inline-end:1em;margin-inline-end:-1em}
 .murvi-ui .clamp.one-line{display:grid;grid-template-columns:minmax(0,max-content);white-space:nowrap}.murvi-ui .one-line .t{overflow:hidden;text-overflow:ellipsis}.murvi-ui [data-minimum-scale] .clamp.one-line{display:-webkit-box;white-space:normal}
 .murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}
 :is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive *{color:transparent!important;caret-color:transparent;-webkit-text-security:none}
@@ -132,7 +135,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .btn.role-destructive{color:var(--c-red)}
 .murvi-ui .btn:disabled,.murvi-ui .disabled .btn,.murvi-ui [disabled]{opacity:0.4;cursor:default}
 .murvi-ui .toggle{display:flex;align-items:center;gap:8px;justify-content:space-between}
-.murvi-ui .toggle input{appearance:none;flex:none;width:51px;height:31px;border-radius:16px;background:var(--c-tertiary);position:relative;transition:background .2s}
+.murvi-ui .toggle input{appearance:none;flex:none;margin:0;margin-inline-start:auto;width:51px;height:31px;border-radius:16px;background:var(--c-tertiary);position:relative;transition:background .2s}
 .murvi-ui .toggle input::after{content:'';position:absolute;top:2px;left:2px;width:27px;height:27px;border-radius:50%;background:#fff;transition:left .2s}
 .murvi-ui .toggle input:checked{background:var(--tint,var(--c-green))}.murvi-ui .toggle input:checked::after{left:22px}
 .murvi-ui .field{font:inherit;color:inherit;background:var(--c-secondarySystemBackground);border:none;border-radius:8px;padding:8px}
@@ -157,6 +160,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .segment{flex:1;font:inherit;font-size:13px;border:none;background:none;color:inherit;padding:4px;border-radius:6px}
 .murvi-ui .segment.selected{background:var(--c-systemBackground);box-shadow:0 1px 3px rgba(0,0,0,.2)}
 .murvi-ui .menu summary{list-style:none;cursor:pointer}.murvi-ui .menu-items{display:flex;flex-direction:column;gap:8px;padding:8px;border-radius:12px;background:var(--material);backdrop-filter:blur(18px)}
+.murvi-ui .menu:not(.color-picker,.navbar .menu){anchor-scope:--menu}.murvi-ui .menu:not(.color-picker,.navbar .menu)>summary{anchor-name:--menu}
+.murvi-ui .menu:not(.color-picker,.navbar .menu)>.menu-items{position:fixed;z-index:30;position-anchor:--menu;position-area:bottom span-left;position-try-fallbacks:flip-block,flip-inline,flip-block flip-inline;margin:6px 0;width:max-content;min-width:200px;max-width:280px;box-shadow:0 8px 28px rgba(0,0,0,.25)}
 .murvi-ui .color-picker summary{align-items:center;gap:8px}.murvi-ui .color-picker .picker-value{gap:8px;align-items:center;color:var(--c-secondary)}.murvi-ui .color-picker .menu-items{margin-top:8px;gap:2px}
 .murvi-ui .swatch{flex:none;width:20px;height:20px;border-radius:50%}.murvi-ui .picker-option{font:inherit;color:inherit;background:none;border:none;padding:6px 4px;gap:8px;align-items:center;text-align:left;cursor:pointer}.murvi-ui .picker-option .checkmark{color:var(--tint);font-weight:600}
 .murvi-ui .link{color:var(--tint);cursor:pointer;display:flex;align-items:center;gap:6px}.murvi-ui .link .chevron{margin-left:auto;color:var(--c-tertiary)}
@@ -197,7 +202,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .chart .grid{stroke:var(--c-tertiary);stroke-width:0.5}.murvi-ui .chart .hit{fill:transparent;cursor:pointer}
 .murvi-ui .chart-label{position:relative;align-self:start;justify-self:start;white-space:nowrap;color:var(--c-secondary);line-height:1.2}
 .murvi-ui .chart-label.y{transform:translateY(-50%)}.murvi-ui .chart-label.y.trailing{padding-left:4px}.murvi-ui .chart-label.y.leading{justify-self:end;padding-right:4px}
-.murvi-ui .chart-label.x{transform:translateX(-50%);padding-top:4px}.murvi-ui .chart-label.x.top{padding:0 0 4px}
+.murvi-ui .chart-label.x{transform:translateX(-50%);padding-top:4px}.murvi-ui .chart-label.x.band{white-space:normal;text-align:center;overflow-wrap:anywhere}.murvi-ui .chart-label.x.top{padding:0 0 4px}
 .murvi-ui .chart-tick{position:relative;align-self:start;justify-self:start;border:0 solid var(--c-tertiary)}.murvi-ui .chart-tick.y{width:4px;border-top-width:0.5px}.murvi-ui .chart-tick.x{height:4px;border-left-width:0.5px}
 .murvi-ui .glass{border:0.5px solid var(--glass-edge);box-shadow:var(--glass-shadow),inset 0 1px 0 rgba(255,255,255,.35);backdrop-filter:blur(12px) saturate(1.6);-webkit-backdrop-filter:blur(12px) saturate(1.6)}
 .murvi-ui .tappable{cursor:pointer}.murvi-ui .drag{cursor:pointer;touch-action:none}
