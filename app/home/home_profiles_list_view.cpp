@@ -39,22 +39,13 @@ struct HomeProfileRow {
                })
             .buttonStyle("plain")
             .accessibilityLabel(label)
-            .identifier("profileRow." + profile->id().uuidString())
-            // The name and counts keep their width; the chart beside them gives way first.
-            .layoutPriority(1);
+            .identifier("profileRow." + profile->id().uuidString());
     return isSelected ? button.accessibilityAddTraits("isSelected") : button;
   }
 
   View chartButton() const {
     auto action = onStatsTapped;
-    return Button(ProfileUsageMiniBarChart{profile}
-                      .view()
-                      .frame(Frame{.minWidth = 0,
-                                   .idealWidth = 118,
-                                   .maxWidth = 118,
-                                   .minHeight = 62,
-                                   .maxHeight = 62})
-                      .contentShape(Rectangle()),
+    return Button(ProfileUsageMiniBarChart{profile}.view().frame(118, 62).contentShape(Rectangle()),
                   [action] {
                     if (action) action();
                   })

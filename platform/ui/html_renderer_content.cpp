@@ -26,13 +26,20 @@ std::string lazyGap(const Node& n) {
   return "<div class=\"lazy-gap\" style=\"height:" + px(n.props.value("height", 0.0)) + "\"></div>";
 }
 
-// A group of sections in a list or form: each of them is a section of the list, not a row.
+// A group of sections in a list or form, or a component whose body is one: each of them is a
+// section of the list, not a row. A view that draws nothing (a section left out on a
+// condition) stays out of the list either way.
 bool holdsSections(const Node& n) {
-  if ((n.kind != "Group" && n.kind != "ForEach") || n.children.empty() ||
+  if ((n.kind != "Group" && n.kind != "ForEach" && n.kind != "Component") ||
       n.props.contains("lazyFirst"))
     return false;
-  return std::all_of(n.children.begin(), n.children.end(),
-                     [](const Node& c) { return c.kind == "Section" || holdsSections(c); });
+  bool any = false;
+  for (const Node& c : n.children) {
+    if (c.kind == "EmptyView") continue;
+    if (c.kind != "Section" && !holdsSections(c)) return false;
+    any = true;
+  }
+  return any;
 }
 
 // A row's box: its insets, and whether it brings its own background instead of the section's

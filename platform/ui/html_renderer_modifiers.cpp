@@ -466,7 +466,9 @@ void lineLimit(ModifierSite& s) {
   // cut last line (the stylesheet's "hang"): the browser aligns that line before it adds the
   // ellipsis, which would otherwise fall outside the box, unseen.
   const bool hangs = lines > 1 && !align.empty() && align != textAlignCss("leading");
-  s.wrap(s.classes(lines == 1 ? "m clamp one-line" : hangs ? "m clamp hang" : "m clamp"),
+  s.wrap(s.classes(lines == 1 ? "m clamp one-line"
+                   : hangs    ? "m clamp hang"
+                              : "m clamp"),
          "-webkit-line-clamp:" + std::to_string(lines) + ";" + align);
 }
 
@@ -487,11 +489,14 @@ void layoutPriority(ModifierSite& s) {
   // A view of lower priority gives way first. One of higher priority starts from its ideal
   // size, flexible or not, and keeps it until the others have given all they can; then it
   // gives way too, down to nothing (a text to its ellipsis), so that it never pushes its
-  // stack past the space offered.
+  // stack past the space offered. The order is in the shrink factors, a thousand times apart
+  // (--fs is the factor of the views of priority 0 beside it, the stylesheet's). A factor
+  // below 1 would not do: once the others have given all they can, CSS takes from the views
+  // left only that fraction of what is still missing, and the stack overflows by the rest.
   const double priority = s.args.as<args::Number>().value;
   s.wrap(s.classes("m"),
-         priority < 0   ? "flex-shrink:4;"
-         : priority > 0 ? "--gx:1;flex-basis:auto;flex-shrink:0.01;min-width:0;"
+         priority < 0   ? "flex-shrink:calc(1000 * var(--fs,1));"
+         : priority > 0 ? "--gx:1;flex-basis:auto;flex-shrink:1;min-width:0;"
                         : "",
          " data-layout-priority=\"" + num(priority) + "\"");
 }

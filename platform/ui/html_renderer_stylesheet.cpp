@@ -76,7 +76,11 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
          // along the main axis), --bx (start from nothing along a row, so that the flexible
          // siblings of a row share its free width equally, whatever their content, as the
          // platform's stacks share it) and --sx/--sy (stretch across it) what that means there, so
-         // the classes work whether the parent lays out a row, a column or layers. Layers of a
+         // the classes work whether the parent lays out a row, a column or layers. --fs is how
+         // readily a box gives way when its row is too narrow: beside a view of higher layout
+         // priority (lp) the others give way a thousand times sooner. A line cut to its ellipsis
+         // ends where its own writing direction ends, so a right-to-left text keeps its
+         // beginning (unicode-bidi: plaintext takes the direction from the text). Layers of a
          // ZStack share one grid cell (--ga) and are positioned (--gp) so that they paint in
          // order with the filtered and translucent layers among them, also through the boxes
          // that only carry styles (display: contents). They make no stacking context: blend
@@ -84,20 +88,20 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
          // menu is fixed to it, beside its button, so it floats over the scrolling content
          // without resizing it and never draws past the screen.
          R"(.murvi-ui{position:relative;overflow:hidden;contain:paint;font:17px/1.25 system-ui,-apple-system,'Helvetica Neue',sans-serif;color:var(--c-primary);background:var(--c-systemBackground);--tint:var(--c-accentColor);accent-color:var(--tint);box-sizing:border-box}
-.murvi-ui *{box-sizing:border-box;grid-area:var(--ga,auto);position:var(--gp,static)}
+.murvi-ui *{box-sizing:border-box;grid-area:var(--ga,auto);position:var(--gp,static);flex-shrink:var(--fs,1)}
 .murvi-ui .window{position:absolute;inset:0;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
 .murvi-ui .v{display:flex;flex-direction:column}.murvi-ui .h{display:flex;flex-direction:row}
 .murvi-ui .z{display:grid}
 .murvi-ui .layer,.murvi-ui .m,.murvi-ui .btn,.murvi-ui .tappable{display:flex;flex-direction:column;align-items:center;justify-content:center}
 .murvi-ui .geo{display:flex;flex-direction:column;align-items:flex-start;justify-content:flex-start}
 .murvi-ui .s,.murvi-ui .c{display:contents}
-.murvi-ui :is(.v,.m,.layer,.btn,.tappable,.geo,.window,.sheet,.cover,.scroll.v,.nav,.navcontent,.pos-at)>*{--gx:0;--sx:stretch;--gy:1;--sy:auto;--gxy:1;--bx:auto;--bxy:auto;--ga:auto;--gp:static}
-.murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--bx:0%;--bxy:0%;--ga:auto;--gp:static}
-.murvi-ui .grid>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:auto;--gp:static}
-.murvi-ui .z>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:1/1;--gp:relative}
+.murvi-ui :is(.v,.m,.layer,.btn,.tappable,.geo,.window,.sheet,.cover,.scroll.v,.nav,.navcontent,.pos-at)>*{--gx:0;--sx:stretch;--gy:1;--sy:auto;--gxy:1;--bx:auto;--bxy:auto;--ga:auto;--gp:static;--fs:1}
+.murvi-ui :is(.h,.scroll.h,.row,.link)>*{--gx:1;--sx:auto;--gy:0;--sy:stretch;--gxy:1;--bx:0%;--bxy:0%;--ga:auto;--gp:static;--fs:1}
+.murvi-ui .grid>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:auto;--gp:static;--fs:1}
+.murvi-ui .z>*{--gx:0;--sx:auto;--gy:0;--sy:stretch;--jx:stretch;--gxy:0;--ga:1/1;--gp:relative;--fs:1}
 .murvi-ui .layer.over{pointer-events:none}.murvi-ui .layer.over>*{pointer-events:auto}
 .murvi-ui .scroll.v>*{--gy:0;--gxy:0}.murvi-ui .scroll.h>*{--gx:0;--gxy:0;--bx:auto;--bxy:auto}
-.murvi-ui .h.lp>*{--gx:1000}
+.murvi-ui .h.lp>*{--gx:1000;--fs:1000}
 .murvi-ui .fx{min-width:0}.murvi-ui .fy{min-height:0}
 .murvi-ui .fx:not(.fy){flex-grow:var(--gx,0);flex-basis:var(--bx,auto);align-self:var(--sx,auto);justify-self:var(--jx,auto)}
 .murvi-ui .fy:not(.fx){flex-grow:var(--gy,0);align-self:var(--sy,auto)}
@@ -106,7 +110,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .t{overflow-wrap:anywhere}
 .murvi-ui .clamp{display:-webkit-box;-webkit-box-orient:vertical;overflow:hidden}
 .murvi-ui .clamp.hang{padding-inline-end:1em;margin-inline-end:-1em}
-.murvi-ui .clamp.one-line{display:grid;grid-template-columns:minmax(0,max-content);white-space:nowrap}.murvi-ui .one-line .t{overflow:hidden;text-overflow:ellipsis}.murvi-ui [data-minimum-scale] .clamp.one-line{display:-webkit-box;white-space:normal}
+.murvi-ui .clamp.one-line{display:grid;grid-template-columns:minmax(0,max-content);white-space:nowrap}.murvi-ui .one-line .t{overflow:hidden;text-overflow:ellipsis;unicode-bidi:plaintext}.murvi-ui [data-minimum-scale] .clamp.one-line{display:-webkit-box;white-space:normal}
 .murvi-ui .lsp .t{line-height:calc(1.25em + var(--lsp))}
 :is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive *{color:transparent!important;caret-color:transparent;-webkit-text-security:none}
 :is(.murvi-ui.redacted,.redacted .murvi-ui) .privacy-sensitive :is(.t,input,textarea,.field){background:var(--c-systemFill)!important;border-radius:4px}

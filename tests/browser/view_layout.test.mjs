@@ -1,9 +1,10 @@
 // The page lays out what the views state, measured from the drawn page light and dark: the
 // flexible siblings of a row share it equally, square cells stay square and aligned, a higher
-// layout priority takes its ideal width first and never pushes its row past the screen, a
-// form's sections stay sections, a circular button is a circle, the running session fills the
-// space below its header, and the alert's sheet is as tall as its content.
-// Screenshots go to the artifacts (layout-*).
+// layout priority takes its ideal width first and never pushes its row past the screen, so a
+// long or right-to-left name is cut to its ellipsis in every list and keeps its beginning, a
+// form's and the insights list's sections stay sections, a circular button is a circle, the
+// running session fills the space below its header, and the alert's sheet is as tall as its
+// content. Screenshots go to the artifacts (layout-*).
 //
 //   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/view_layout.test.mjs
 
@@ -15,14 +16,18 @@ import path from "node:path";
 import { startPhone, setAppearance, artifacts, bound, byId, tapNode, tapUntil, eventually } from "./phone.mjs";
 import { scrollToRow, openMenuItem } from "./home_phone.mjs";
 
-// Names of 10, 21, 48 and 100 characters.
+// Names of 10, 21, 48 and 100 characters, and a right-to-left one of 46.
 const names = [
   "Study Hall",
   "Weekend Reading Block",
   "My Extremely Long Weekday Morning Focus Profiles",
   "Quarterly Planning and Deep Thinking Sessions for the Whole Product Team With Every Remote Colleague",
+  "שעת לימוד ארוכה מאוד לכל הצוות בבוקר יום ראשון",
 ];
 const longest = names[3];
+const rightToLeft = names[4];
+// The two that no list has room for.
+const cutNames = [longest, rightToLeft];
 
 // The box a view is drawn in: the element itself, or the first one inside it that has a size
 // (identifiers and labels mark boxes that only carry attributes).
@@ -38,6 +43,43 @@ function rectOf(locator) {
 }
 const near = (actual, expected, within, what) =>
   assert.ok(Math.abs(actual - expected) <= within, `${what}: ${actual}, expected ${expected} ± ${within}`);
+
+// How a name is drawn inside an element: the box of the text itself, where its letters lie (a
+// range over the text: past the box where the text is cut), whether it is cut and how, and the
+// room of the list row around it (its box less its padding), when it is in one.
+const nameDrawing = `(el, name) => {
+  const text = [...el.querySelectorAll(".t")].find((t) => t.textContent === name);
+  if (!text) return null;
+  const range = document.createRange();
+  range.selectNodeContents(text);
+  const box = text.getBoundingClientRect(), letters = range.getBoundingClientRect();
+  const row = text.closest(".row");
+  let room = null;
+  if (row) {
+    const r = row.getBoundingClientRect(), style = getComputedStyle(row);
+    room = { left: r.left + parseFloat(style.paddingLeft), right: r.right - parseFloat(style.paddingRight) };
+  }
+  return { left: box.left, right: box.right, lettersLeft: letters.left, lettersRight: letters.right,
+    cut: text.scrollWidth > text.clientWidth + 0.5, textOverflow: getComputedStyle(text).textOverflow, room };
+}`;
+function drawnName(locator, name) {
+  return locator.evaluate((el, [source, name]) => new Function(`return (${source})`)()(el, name),
+    [nameDrawing, name], bound);
+}
+
+// A name lies between `left` and `right`. One that does not fit there is cut, ends in an
+// ellipsis and keeps its beginning: the first letter of its writing direction sits at its box's
+// edge (the right one for a right-to-left name).
+function assertNameBetween(drawn, left, right, name, what) {
+  assert.ok(drawn, `${what}: the name is drawn`);
+  assert.ok(drawn.left >= left - 0.5 && drawn.right <= right + 0.5,
+    `${what}: the name lies at ${drawn.left}..${drawn.right}, within ${left}..${right}`);
+  if (cutNames.includes(name)) assert.ok(drawn.cut, `${what}: the name is cut`);
+  if (!drawn.cut) return;
+  assert.equal(drawn.textOverflow, "ellipsis", `${what}: the cut name ends in an ellipsis`);
+  if (name === rightToLeft) near(drawn.lettersRight, drawn.right, 1, `${what}: the right-to-left name's beginning`);
+  else near(drawn.lettersLeft, drawn.left, 1, `${what}: the name's beginning`);
+}
 
 for (const scheme of ["light", "dark"]) {
   describe(`drawn ${scheme}`, () => {
@@ -89,7 +131,7 @@ for (const scheme of ["light", "dark"]) {
       await byId(screen, "homeLauncherStart").waitFor(bound);
     });
 
-    test("a long profile name never pushes its row past the screen", async () => {
+    test("a long profile name is cut beside its chart and menu and never pushes its row past the screen", async () => {
       const phoneScreen = await screenRect();
       for (const name of names) {
         const menu = screen.getByLabel(`More actions for ${name}`).first();
@@ -99,30 +141,97 @@ for (const scheme of ["light", "dark"]) {
         near(menuBox.width, 32, 1, `the menu of "${name}"`);
         assert.ok(menuBox.right <= phoneScreen.right - 16, `the menu of "${name}" is on the screen`);
         assert.ok(summary.right <= menuBox.x, `the name of "${name}" stays clear of its menu`);
-        if (name.length === 10) {
-          const chart = await rectOf(screen.getByLabel(`Show ${name} insights`).first());
-          // The name takes its ideal width first; the chart gets what is left, up to 118.
-          assert.ok(chart.width > 100 && chart.width <= 118.5, `the chart beside a short name: ${chart.width}`);
-          assert.ok(chart.x >= summary.right, "the chart lies beside the name");
-        }
+        // The chart keeps its frame whatever the name beside it; the name takes what is left.
+        const chart = await rectOf(screen.getByLabel(`Show ${name} insights`).first());
+        near(chart.width, 118, 0.5, `the chart beside "${name}": width`);
+        near(chart.height, 62, 0.5, `the chart beside "${name}": height`);
+        assert.ok(chart.x >= summary.right && chart.right <= menuBox.x, `the chart of "${name}" lies between the name and the menu`);
+        const drawn = await drawnName(screen.getByLabel(`Edit ${name}`).first(), name);
+        assertNameBetween(drawn, summary.x, chart.x, name, `the home row of "${name}"`);
       }
+      // Nothing reaches past the list: it never slides sideways.
+      const sideways = await screen.locator("[data-lazy-node]").first().evaluate((stack) => {
+        let scroll = stack.parentElement;
+        while (scroll && getComputedStyle(scroll).overflowY !== "auto") scroll = scroll.parentElement;
+        return scroll.scrollWidth - scroll.clientWidth;
+      });
+      assert.ok(sideways <= 1, `the home list is ${sideways} px wider than the screen`);
       await shot("long-names");
     });
 
-    test("a long name in the running card leaves its timer whole", async () => {
+    test("the Profiles sheet cuts a long name inside its row", async () => {
+      await tapUntil(byId(screen, "homeProfilesManage"), byId(screen, "profilesClose"), "visible");
+      const sheet = top();
+      for (const name of cutNames) {
+        const row = sheet.locator('[data-identifier^="profileRow."]').filter({ hasText: name });
+        await scrollToRow(sheet, row);
+        const drawn = await drawnName(row.first(), name);
+        assert.ok(drawn && drawn.room, `the row of "${name}" in the Profiles sheet`);
+        assertNameBetween(drawn, drawn.room.left, drawn.room.right, name, `the Profiles sheet's row of "${name}"`);
+      }
+      await shot("profiles-sheet-long-names");
+      await tapUntil(byId(sheet, "profilesClose"), byId(screen, "profilesClose"), "detached");
+    });
+
+    test("the small widget cuts a long name and keeps its beginning", async () => {
+      const small = page.locator(".widget-cell.systemSmall");
+      try {
+        for (const name of cutNames) {
+          const option = page.locator("#widget-profile option", { hasText: name });
+          await option.waitFor({ ...bound, state: "attached" });
+          await page.selectOption("#widget-profile", await option.getAttribute("value"));
+          // The panel is drawn afresh every second: the name is found and measured in one go,
+          // again should the face be replaced as it is read.
+          const face = small.locator(".widget-face");
+          const drawn = await eventually(async () => {
+            const [drawn, box] = await Promise.all([drawnName(face, name), rectOf(face)]).catch(() => [null, null]);
+            return drawn && { ...drawn, face: box };
+          }, (d) => d !== null);
+          assert.ok(drawn, `the small widget draws "${name}"`);
+          assertNameBetween(drawn, drawn.face.x, drawn.face.right, name, `the small widget of "${name}"`);
+          fs.mkdirSync(artifacts, { recursive: true });
+          await small.screenshot({ path: path.join(artifacts, `layout-widget-${cutNames.indexOf(name)}-${scheme}.png`) });
+        }
+      } finally {
+        await page.selectOption("#widget-profile", "");
+      }
+    });
+
+    // The name in a picker row or on the running card lies between the row's leading edge and
+    // its accessory (the check mark, the timer).
+    async function assertNameBeforeAccessory(row, accessory, name, what) {
+      const rowBox = await rectOf(row);
+      const accessoryBox = await rectOf(accessory);
+      assert.ok(accessoryBox.right <= rowBox.right + 0.5, `${what}: the accessory is inside its row`);
+      assertNameBetween(await drawnName(row, name), rowBox.x, accessoryBox.x, name, what);
+    }
+
+    async function pickInPicker(name) {
       await tapUntil(byId(screen, "homeLauncherStart"), screen.getByLabel("Start selected profile"), "visible");
-      const row = top().locator('[data-identifier^="pickerRow."]').filter({ hasText: longest }).first();
-      await row.scrollIntoViewIfNeeded(bound);
-      await tapNode(row);
-      await eventually(() => row.locator('[data-symbol="checkmark.circle.fill"]').count(), (n) => n > 0);
-      await shot("start-picker");
-      await tapUntil(screen.getByLabel("Start selected profile").first(), screen.getByLabel(`Active Profile ${longest}`));
+      const rows = top().locator('[data-identifier^="pickerRow."]').filter({ hasText: name });
+      await scrollToRow(top(), rows);
+      const row = rows.first();
+      const mark = row.locator('[data-symbol="checkmark.circle.fill"]');
+      await tapUntil(row, mark);
+      await assertNameBeforeAccessory(row, mark.first(), name, `the start picker's row of "${name}"`);
+    }
+
+    async function assertRunningCard(name) {
+      const card = screen.getByLabel(`Active Profile ${name}`).first();
       const time = byId(screen, "homeLauncherTime");
       await time.getByText("00:00:00").first().waitFor(bound);
       const timer = await time.getByText("00:00:00").first().evaluate((t) =>
         ({ cut: t.scrollWidth > t.clientWidth + 1, right: t.getBoundingClientRect().right }));
       assert.ok(!timer.cut, "the timer is shown whole");
       assert.ok(timer.right <= (await screenRect()).right, "the timer is on the screen");
+      await assertNameBeforeAccessory(card, time, name, `the running card of "${name}"`);
+    }
+
+    test("a long name in the start picker and the running card is cut before the check mark and the timer", async () => {
+      await pickInPicker(longest);
+      await shot("start-picker");
+      await tapUntil(screen.getByLabel("Start selected profile").first(), screen.getByLabel(`Active Profile ${longest}`));
+      await assertRunningCard(longest);
       await shot("running-card");
     });
 
@@ -174,6 +283,15 @@ for (const scheme of ["light", "dark"]) {
       await openMenuItem(screen, longest, "Stop", byId(screen, "homeLauncherStart"));
     });
 
+    test("a right-to-left name in the start picker and the running card keeps its beginning", async () => {
+      await pickInPicker(rightToLeft);
+      await shot("start-picker-right-to-left");
+      await tapUntil(screen.getByLabel("Start selected profile").first(), screen.getByLabel(`Active Profile ${rightToLeft}`));
+      await assertRunningCard(rightToLeft);
+      await shot("running-card-right-to-left");
+      await openMenuItem(screen, rightToLeft, "Stop", byId(screen, "homeLauncherStart"));
+    });
+
     test("the month's cells share each row equally, stay square and keep their columns", async () => {
       await tapUntil(screen.getByLabel("Show Deep Work insights").first(), screen.getByText("Deep Work Insights").first());
       await screen.locator('[data-identifier="monthDay31"]').waitFor(bound);
@@ -192,6 +310,38 @@ for (const scheme of ["light", "dark"]) {
         }
       }
       await shot("insights-month");
+      await tapUntil(byId(screen, "insightsClose"), screen.getByText("Deep Work Insights").first(), "detached");
+    });
+
+    test("the insights list is three sections, the chart's card 16 points in from each edge", async () => {
+      await tapUntil(screen.getByLabel("Show Deep Work insights").first(), screen.getByText("Deep Work Insights").first());
+      await screen.locator('[data-identifier="monthDay31"]').waitFor(bound);
+      const list = await byId(screen, "insightsList").evaluate((el) => {
+        const list = el.querySelector(".list") || el.closest(".list");
+        const sections = [...list.querySelectorAll("section.section")].map((s) => {
+          const body = s.querySelector(":scope > .section-body").getBoundingClientRect();
+          const header = s.querySelector(":scope > .section-header");
+          return { inRow: !!s.closest(".row"), header: header ? header.textContent : "",
+            top: body.top, bottom: body.bottom };
+        });
+        // The chart's card is drawn by its rounded background; its row draws none.
+        const row = list.querySelector('[data-identifier="monthlySessionChart"]').closest(".row");
+        const card = [...row.querySelectorAll(".shape")]
+          .find((shape) => getComputedStyle(shape).borderTopLeftRadius === "24px");
+        const cardBox = card && card.getBoundingClientRect();
+        return { sections, card: card && { left: cardBox.left, right: cardBox.right },
+          rowBackground: getComputedStyle(row).backgroundColor };
+      });
+      const phone = await screenRect();
+      assert.deepEqual(list.sections.map((s) => [s.inRow, s.header]),
+        [[false, ""], [false, "Sessions"], [false, "Summary"]], "three sections of the list, in order");
+      for (let i = 1; i < list.sections.length; ++i)
+        assert.ok(list.sections[i].top > list.sections[i - 1].bottom, `section ${i + 1} lies below section ${i}`);
+      assert.ok(list.card, "the chart's card is drawn");
+      near(list.card.left - phone.x, 16, 0.5, "the chart card's leading inset");
+      near(phone.right - list.card.right, 16, 0.5, "the chart card's trailing inset");
+      assert.equal(list.rowBackground, "rgba(0, 0, 0, 0)", "the chart's row draws no background of its own");
+      await shot("insights-sections");
       await tapUntil(byId(screen, "insightsClose"), screen.getByText("Deep Work Insights").first(), "detached");
     });
 
