@@ -77,6 +77,20 @@ double cpuSeconds(pid_t pid, bool withReaped) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// CPU seconds of every process in the process group `group` (a browser and its renderers,
+// GPU and utility processes, which all stay in the group it was started in).
+double groupCpuSeconds(pid_t group) {
+  double seconds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const auto name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    auto f = statFields(pid);
+    if (f.size() > 2 && std::stoi(f[2]) == group) seconds += cpuSeconds(pid, true);
+  }
+  return seconds;
+}
+
 // The host's running main program: its child named murvi.
 pid_t appOf(pid_t host) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -154,6 +168,7 @@ struct Child {
 struct RunFigures {
   double host = 0;  // % of a core
   double app = 0;
+  double browser = 0;  // all of the page's browser processes
   double load = 0;
 };
 std::map<std::string, std::vector<RunFigures>> runs;  // by benchmark name
@@ -200,17 +215,20 @@ void measure(benchmark::State& state, bool page, bool frozen, bool session) {
     const pid_t app = appOf(host.pid);
     if (app == 0) return state.SkipWithError("murvi-device runs no murvi");
     const double hostBefore = cpuSeconds(host.pid, true), appBefore = cpuSeconds(app, false);
+    const double browserBefore = page ? groupCpuSeconds(browser.pid) : 0;
     const auto from = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     figures.host = (cpuSeconds(host.pid, true) - hostBefore) / elapsed * 100;
     figures.app = (cpuSeconds(app, false) - appBefore) / elapsed * 100;
+    if (page) figures.browser = (groupCpuSeconds(browser.pid) - browserBefore) / elapsed * 100;
     figures.load = loadAverage();
   }
   runs[benchmarkName(page, frozen, session)].push_back(figures);
   state.counters["host_cpu_percent"] = figures.host;
   state.counters["app_cpu_percent"] = figures.app;
+  if (page) state.counters["browser_cpu_percent"] = figures.browser;
   state.counters["load1"] = figures.load;
 }
 
@@ -254,6 +272,8 @@ void printGoals(const murvi::bench::GoalReporter& report) {
     const std::string clock = frozen ? "frozen" : "running";
     std::printf("runs, open page, %s clock: %s; no page: %s\n", clock.c_str(),
                 eachRun(runs[withPage]).c_str(), eachRun(runs[without]).c_str());
+    std::printf("the browser showing the page, %s clock: %.2f %% of a core\n", clock.c_str(),
+                report.counter(withPage, "browser_cpu_percent").value_or(-1));
     std::printf("murvi beside it, %s clock: %.2f %% of a core with the page, %.2f %% without\n",
                 clock.c_str(), report.counter(withPage, "app_cpu_percent").value_or(-1),
                 report.counter(without, "app_cpu_percent").value_or(-1));
@@ -282,6 +302,10 @@ void printGoals(const murvi::bench::GoalReporter& report) {
       "GOAL murvi with a running session while its open page animates, frozen clock: %.2f %% of "
       "a core (no page %.2f %%); goal <= 2 %%: %s\n",
       *app, *appAlone, *app <= 2 ? "met" : "NOT MET");
+  std::printf(
+      "the browser showing the page with a running session, frozen clock: %.2f %% of a "
+      "core\n",
+      report.counter(withPage, "browser_cpu_percent").value_or(-1));
   std::printf("host beside it: %.2f %% of a core with the page, %.2f %% without\n",
               report.counter(withPage, "host_cpu_percent").value_or(-1),
               report.counter(without, "host_cpu_percent").value_or(-1));

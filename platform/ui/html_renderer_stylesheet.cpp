@@ -189,8 +189,8 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .with-actions:hover>.swipe-actions{display:flex;position:absolute;right:0;top:0;bottom:0;gap:4px}
 .murvi-ui .spinner{width:20px;height:20px;border-radius:50%;border:2px solid color-mix(in srgb,var(--tinted,var(--c-secondary)) 35%,transparent);border-top-color:var(--tinted,var(--c-secondary));animation:murvi-spin 1s linear infinite}
 @keyframes murvi-spin{to{transform:rotate(360deg)}}
-.murvi-ui .timeline-animation>*{animation:murvi-timeline 12s ease-in-out infinite alternate}
-@keyframes murvi-timeline{from{filter:hue-rotate(-14deg);transform:scale(1) rotate(0deg)}to{filter:hue-rotate(14deg);transform:scale(1.12) rotate(4deg)}}
+.murvi-ui .timeline-animation>*{animation:murvi-timeline 12s ease-in-out infinite alternate;will-change:transform}
+@keyframes murvi-timeline{from{transform:scale(1) rotate(0deg)}to{transform:scale(1.12) rotate(4deg)}}
 @media (prefers-reduced-motion:reduce){.murvi-ui .timeline-animation>*{animation:none}}
 @keyframes murvi-o0{from{opacity:var(--from-opacity)}}@keyframes murvi-o1{from{opacity:var(--from-opacity)}}
 @keyframes murvi-t0{from{transform:var(--from-transform)}}@keyframes murvi-t1{from{transform:var(--from-transform)}}

@@ -112,5 +112,18 @@ for (const scheme of ["light", "dark"]) {
       assert.equal(m.easing, "cubic-bezier(0.42, 0, 0.58, 1)");
     }
     await shot(page, `motion-session-petals-${scheme}.png`);
+
+    // The running card's aurora moves as one layer, drawn once: only its transform is animated,
+    // never a filter over its blurred clouds, which the browser would draw again every frame.
+    const aurora = await page.evaluate(() => document.getAnimations()
+      .filter((a) => a.animationName === "murvi-timeline")
+      .map((a) => ({
+        animated: [...new Set(a.effect.getKeyframes().flatMap((k) => Object.keys(k)))]
+          .filter((k) => !["offset", "computedOffset", "easing", "composite"].includes(k)),
+        layer: getComputedStyle(a.effect.target).willChange,
+        iterations: a.effect.getComputedTiming().iterations,
+      })));
+    assert.ok(aurora.length > 0, "the running card moves");
+    for (const a of aurora) assert.deepEqual(a, { animated: ["transform"], layer: "transform", iterations: Infinity });
   });
 }
