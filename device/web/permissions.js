@@ -94,10 +94,10 @@ function showAppearance(appearance) {
 }
 
 // Reduce Motion, an accessibility setting: the app hears of it and its screens draw what they
-// say under it.
+// say under it. A switch holds no half-made choice, so it follows the phone even while focused
+// (the command line may change the setting after a click).
 function showReduceMotion(on) {
-  const toggle = $("settings-reduce-motion");
-  if (document.activeElement !== toggle) toggle.checked = on === true;
+  $("settings-reduce-motion").checked = on === true;
 }
 
 document.addEventListener("DOMContentLoaded", () => {
