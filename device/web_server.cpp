@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include "device/deadline_server.h"
 #include "device/event_queue.h"
@@ -675,8 +676,13 @@ void WebServer::reportFailures() {
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
         bool diskFull = false;
+        std::optional<std::string> unwrittenFile;
         try {
           std::rethrow_exception(ep);
+        } catch (const platform::foundation::DeviceFileWriteError& e) {
+          what = e.what();
+          diskFull = platform::foundation::reportsFullDisk(e);
+          unwrittenFile = what;
         } catch (const std::exception& e) {
           what = e.what();
           diskFull = platform::foundation::reportsFullDisk(e);
@@ -688,6 +694,7 @@ void WebServer::reportFailures() {
         if (!reason) reason = platform::foundation::unwritableStore();
         if (!reason && diskFull)
           reason = "The device's disk is full. Free some space, then try again.";
+        if (!reason) reason = unwrittenFile;
         if (reason) answer += " " + *reason;
         res.status = 500;
         res.set_content(dump({{"error", answer}}), "application/json");

@@ -96,8 +96,8 @@ namespace {
 [[noreturn]] void failWrite(const fs::path& path, int error) {
   auto shown = path.lexically_relative(DeviceDirectory::location());
   if (shown.empty() || *shown.begin() == "..") shown = path;
-  throw std::runtime_error("The device's file " + shown.string() + " cannot be written (" +
-                           std::strerror(error) + "). Nothing was changed in it.");
+  throw DeviceFileWriteError("The device's file " + shown.string() + " cannot be written (" +
+                             std::strerror(error) + "). Nothing was changed in it.");
 }
 }  // namespace
 

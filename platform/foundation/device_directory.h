@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,16 @@ class DeviceDirectory {
   static std::filesystem::path file(const std::string& relative);  // any path below it
 };
 
+// A device file that could not be written: what() names the file as the user finds it in the
+// device and the system's reason, so that whoever shows the failure can say why.
+class DeviceFileWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Writes a whole file so that a reader in another process sees the old or the new content,
-// never a torn one (write to a temporary file, then rename over the target).
+// never a torn one (write to a temporary file, then rename over the target). Throws
+// DeviceFileWriteError when it cannot, with the file as it was.
 void writeFileAtomically(const std::filesystem::path& path, const std::string& content);
 std::optional<std::string> readFile(const std::filesystem::path& path);
 

@@ -622,6 +622,24 @@ TEST_F(WebServerTest, ARequestADamagedStoreRefusesNamesTheStoreAndTheReason) {
   }
 }
 
+TEST_F(WebServerTest, ARequestWhoseDeviceFileCannotBeWrittenNamesTheFileAndTheReason) {
+  // A folder where the clock's file belongs: the advance cannot put its file in place.
+  auto clockFile = platform::foundation::DeviceDirectory::current() / "clock.json";
+  auto before = platform::foundation::readFile(clockFile);
+  std::filesystem::remove(clockFile);
+  std::filesystem::create_directories(clockFile / "in-the-way");
+  auto cli = client();
+  auto res = cli.Post("/api/clock", own(), R"({"advance":60})", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_EQ(Json::parse(res->body)["error"],
+            "The phone could not do that. The device's file clock.json cannot be written "
+            "(Is a directory). Nothing was changed in it.");
+  EXPECT_TRUE(std::filesystem::exists(clockFile / "in-the-way"));
+  std::filesystem::remove_all(clockFile);
+  if (before) platform::foundation::writeFileAtomically(clockFile, *before);
+}
+
 TEST_F(WebServerTest, ATapFromThePageReachesTheAppAndItsNewFrameIsPushed) {
   ASSERT_TRUE(phone.launchApp());
   auto first = phone.waitForText("Count: 0");
