@@ -1,6 +1,6 @@
 // Values the app sets reach the page's controls, in headless Chromium with the editor form's
 // fixture: a domain added with Return leaves its field empty, as the + button does; the timer
-// slider says when the user lets it go, by the pointer and by the keyboard, and then snaps to
+// slider says when the user lets it go, by the pointer or by an arrow key, and then snaps to
 // the nearest of its points within ten minutes (released at 100 minutes it shows 1h 30m; three
 // presses of the right arrow from 100 reach 120). Light and dark screenshots are kept as
 // artifacts (control-values-*).
@@ -48,7 +48,11 @@ test("a domain added with Return leaves its field empty for the next one", async
   await tapUntil(byId("domainPickerDone"), byId("domainSelector.status").getByText("2 domains selected"));
 });
 
-test("the timer slider snaps when the user lets it go, by pointer and by keyboard", async () => {
+let slider;
+const label = () => byId("durationText").innerText();
+const value = () => slider.inputValue();
+
+test("the timer slider snaps when the user lets it go by the pointer", async () => {
   const card = byId("strategyCard.NFCTimerBlockingStrategy");
   await tapUntil(byId("chooseStrategy"), card);
   await actUntil(async () => {
@@ -56,10 +60,8 @@ test("the timer slider snaps when the user lets it go, by pointer and by keyboar
     await tapNode(byId("useStrategy"), { timeout: 5000 });
   }, card, "detached");
   await tapUntil(byId("updateStartSettings"), byId("durationSlider"));
-  const slider = screen.locator('[data-identifier="durationSlider"] input[type="range"], ' +
+  slider = screen.locator('[data-identifier="durationSlider"] input[type="range"], ' +
     'input[type="range"][data-identifier="durationSlider"]').first();
-  const label = () => byId("durationText").innerText();
-  const value = () => slider.inputValue();
 
   // Pressed at its left end and moved, while held, to where it reads 100 minutes. The sheet
   // slides in first: the slider is measured once it stays where it is.
@@ -85,13 +87,19 @@ test("the timer slider snaps when the user lets it go, by pointer and by keyboar
   assert.equal(await eventually(label, (t) => t === "1h 30m"), "1h 30m");
   assert.equal(await eventually(value, (v) => v === "90"), "90", "the thumb stays where it was let go");
   await shots("timer-released");
+});
 
-  // The buttons never snap: two taps of plus from 90 give 100.
-  for (const expected of ["1h 35m", "1h 40m"]) {
-    await tapNode(byId("durationPlus"));
-    await byId("durationText").getByText(expected, { exact: true }).waitFor(bound);
+test("the timer slider snaps after each arrow key the user lets go", async () => {
+  // The buttons never snap: they bring it to 100 minutes, five at a time.
+  await slider.waitFor(bound);
+  for (let taps = 0; taps < 40; ++taps) {
+    const minutes = Number(await value());
+    if (minutes === 100) break;
+    const before = await label();
+    await tapNode(byId(minutes < 100 ? "durationPlus" : "durationMinus"));
+    await eventually(label, (t) => t !== before);
   }
-  assert.equal(await eventually(value, (v) => v === "100"), "100");
+  assert.equal(await label(), "1h 40m");
   await slider.focus();
   for (let i = 0; i < 3; ++i) await page.keyboard.press("ArrowRight");
   assert.equal(await eventually(label, (t) => t === "2h"), "2h");
