@@ -165,6 +165,7 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .segment.selected{background:var(--c-systemBackground);box-shadow:0 1px 3px rgba(0,0,0,.2)}
 .murvi-ui .menu summary{list-style:none;cursor:pointer}.murvi-ui .menu-items{display:flex;flex-direction:column;gap:8px;padding:8px;border-radius:12px;background:var(--material);backdrop-filter:blur(18px)}
 .murvi-ui .menu:not(.color-picker,.navbar .menu){anchor-scope:--menu}.murvi-ui .menu:not(.color-picker,.navbar .menu)>summary{anchor-name:--menu}
+.murvi-ui .menu:not([open])>.menu-items{display:none}
 .murvi-ui .menu:not(.color-picker,.navbar .menu)>.menu-items{position:fixed;z-index:30;position-anchor:--menu;position-area:bottom span-left;position-try-fallbacks:flip-block,flip-inline,flip-block flip-inline;margin:6px 0;width:max-content;min-width:200px;max-width:280px;box-shadow:0 8px 28px rgba(0,0,0,.25)}
 .murvi-ui .color-picker summary{align-items:center;gap:8px}.murvi-ui .color-picker .picker-value{gap:8px;align-items:center;color:var(--c-secondary)}.murvi-ui .color-picker .menu-items{margin-top:8px;gap:2px}
 .murvi-ui .swatch{flex:none;width:20px;height:20px;border-radius:50%}.murvi-ui .picker-option{font:inherit;color:inherit;background:none;border:none;padding:6px 4px;gap:8px;align-items:center;text-align:left;cursor:pointer}.murvi-ui .picker-option .checkmark{color:var(--tint);font-weight:600}

@@ -1,7 +1,7 @@
 // The home screen's profile list at the phone's width with six profiles of realistic names, and
-// the running card of a profile with breaks, light and dark: every name, count and status line
-// is drawn whole, as the phone shares a row's width (the texts keep their width, the chart is
-// what gives way, and the card's fixed height holds its three lines).
+// the running card of a profile with breaks, light and dark: a row's chart keeps its frame of 118
+// by 62 points beside the texts, a text that has no room ends in an ellipsis on its one line, and
+// no text is cut any other way (the card's fixed height holds its three lines).
 //
 //   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/home_list.test.mjs
 
@@ -16,9 +16,11 @@ after(async () => {
 
 const names = ["Deep Work", "Reading", "Workout", "Evening", "Focus Pause", "Social Media Detox"];
 
-// The texts under `scope` that are cut: wider or taller than the box that shows them.
-function cutTexts(scope) {
-  return scope.evaluate((root) => {
+// The texts under `scope` that are cut: wider or taller than the box that shows them. A text
+// cut on its own line with an ellipsis, as a line-limited text is, counts as cut only when
+// `ellipsisIsCut`.
+function cutTexts(scope, { ellipsisIsCut = true } = {}) {
+  return scope.evaluate((root, ellipsisIsCut) => {
     const cut = [];
     // The area the scope draws in: a box that only carries styles has none of its own.
     const boxesOf = (el) =>
@@ -30,7 +32,10 @@ function cutTexts(scope) {
         const style = getComputedStyle(box);
         if (style.display === "contents") continue;
         if (box.scrollWidth > box.clientWidth + 1 || box.scrollHeight > box.clientHeight + 1) {
-          if (style.overflow !== "visible" || box.classList.contains("clamp")) cut.push(text.textContent);
+          const ellipsis = box === text && style.textOverflow === "ellipsis" &&
+            style.whiteSpace === "nowrap" && box.scrollHeight <= box.clientHeight + 1;
+          if ((style.overflow !== "visible" || box.classList.contains("clamp")) && (ellipsisIsCut || !ellipsis))
+            cut.push(text.textContent);
           break;
         }
         if (box === text.parentElement?.closest(".h")) break;
@@ -39,7 +44,7 @@ function cutTexts(scope) {
       if (shown.bottom > frame.bottom + 1 || shown.top < frame.top - 1) cut.push(text.textContent);
     }
     return cut;
-  });
+  }, ellipsisIsCut);
 }
 
 for (const scheme of ["light", "dark"]) {
@@ -55,12 +60,21 @@ for (const scheme of ["light", "dark"]) {
     assert.equal(await rows.count(), names.length);
     for (let i = 0; i < names.length; ++i) {
       const row = rows.nth(i);
-      assert.deepEqual(await cutTexts(row), [], `a text of row ${i + 1} is cut`);
+      assert.deepEqual(await cutTexts(row, { ellipsisIsCut: false }), [], `a text of row ${i + 1} is cut`);
     }
-    // At the phone's width the rows have room for their charts beside the texts; a long name
-    // leaves its chart less, and the chart is drawn narrower, never past its row.
+    // At the phone's width every row has room for its chart, in its own frame whatever the name
+    // beside it, and drawn within its row.
     const charts = screen.locator('[data-identifier^="profileChart."]');
     assert.equal(await charts.count(), names.length);
+    const frames = await charts.evaluateAll((marks) => marks.map((mark) => {
+      const boxesOf = (el) =>
+        getComputedStyle(el).display === "contents" ? [...el.children].flatMap(boxesOf) : [el];
+      const rects = boxesOf(mark).map((el) => el.getBoundingClientRect());
+      const width = Math.max(...rects.map((r) => r.right)) - Math.min(...rects.map((r) => r.left));
+      const height = Math.max(...rects.map((r) => r.bottom)) - Math.min(...rects.map((r) => r.top));
+      return [Math.round(width), Math.round(height)];
+    }));
+    assert.deepEqual(frames, names.map(() => [118, 62]), "a row's chart is not in its frame");
     const outside = await charts.evaluateAll((marks) => marks.filter((mark) => {
       const row = mark.parentElement.getBoundingClientRect();
       return [...mark.querySelectorAll("*")].some((el) => {
