@@ -128,6 +128,21 @@ export async function shootLightAndDark(page, name) {
   await setAppearance(page, "light");
 }
 
+// Photographs the element at `selector` into the artifacts as NAME.png. A panel the page draws
+// afresh every second may replace the element as it is taken ("not attached", or "not visible
+// or not an HTMLElement" when it went between two checks): the shot changes nothing, so it is
+// taken again of the new element until the bound, and the last failure is reported.
+export async function shootRedrawn(page, selector, name) {
+  const until = Date.now() + bound.timeout;
+  for (;;) {
+    try {
+      return await page.locator(selector).screenshot({ path: path.join(artifacts, name + ".png"), ...bound });
+    } catch (error) {
+      if (Date.now() > until) throw error;
+    }
+  }
+}
+
 // Switches the phone's appearance in its Settings, as a user would, and waits until the
 // screen is drawn in it. The switch waits for the app's first frame, and is made again should
 // the page's next state put the box back before the host took it.

@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, eventually, setAppearance } from "./phone.mjs";
+import { bound, startPhone, shootRedrawn, artifacts, eventually, setAppearance } from "./phone.mjs";
 
 const longName = "Deep focus for the thesis chapter on tidal energy, written before breakfast while the house is still";
 const rtlName = "עבודה עמוקה לפני ארוחת הבוקר";
@@ -37,17 +37,9 @@ after(async () => {
   if (phone) await phone.close();
 });
 
-// The panel is drawn afresh every second: a shot whose element was replaced as it was taken is
-// taken again of the new one.
-async function shoot(selector, name) {
-  const until = Date.now() + bound.timeout;
-  for (;;) {
-    try {
-      return await page.locator(selector).screenshot({ path: path.join(artifacts, name + ".png"), ...bound });
-    } catch (error) {
-      if (Date.now() > until) throw error;
-    }
-  }
+// The panel is drawn afresh every second.
+function shoot(selector, name) {
+  return shootRedrawn(page, selector, name);
 }
 
 async function chooseProfile(name) {

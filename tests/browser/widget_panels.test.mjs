@@ -10,7 +10,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { bound, startPhone, artifacts, actUntil, eventually, setAppearance } from "./phone.mjs";
+import { bound, startPhone, shootRedrawn, artifacts, actUntil, eventually, setAppearance } from "./phone.mjs";
 
 const seed = (device, state) =>
   execFileSync(path.join(process.env.MURVI_BIN_DIR, "widget_test_seed_fixture"), ["--device", device, state]);
@@ -30,19 +30,9 @@ after(async () => {
   if (phone) await phone.close();
 });
 
-// The panel is drawn afresh every second: a shot whose element was replaced as it was taken
-// ("not attached", or "not visible or not an HTMLElement" when it went between two checks) is
-// taken again of the new one. A shot changes nothing, so any failure is tried again until the
-// bound, and the last one is reported.
-async function shoot(selector, name) {
-  const until = Date.now() + bound.timeout;
-  for (;;) {
-    try {
-      return await page.locator(selector).screenshot({ path: path.join(artifacts, name + ".png"), ...bound });
-    } catch (error) {
-      if (Date.now() > until) throw error;
-    }
-  }
+// The panel is drawn afresh every second.
+function shoot(selector, name) {
+  return shootRedrawn(page, selector, name);
 }
 
 // The panels follow the phone's appearance, switched in its Settings.

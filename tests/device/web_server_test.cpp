@@ -242,6 +242,34 @@ class SlowSender {
   std::string received_;
 };
 
+// More senders than the server has workers, each connected and about to send `part` slowly.
+std::vector<std::unique_ptr<SlowSender>> slowSenders(int port, SlowSender::Part part) {
+  std::vector<std::unique_ptr<SlowSender>> senders;
+  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
+    senders.push_back(std::make_unique<SlowSender>(port, part));
+  }
+  return senders;
+}
+
+// The page's request for its state while every sender goes on sending a byte at a time, until
+// the page is answered or a minute has passed.
+httplib::Result pageStateBeside(int port, std::vector<std::unique_ptr<SlowSender>>& senders) {
+  std::atomic<bool> answered{false};
+  std::thread dribbler([&] {
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answered && std::chrono::steady_clock::now() < bound) {
+      for (auto& s : senders) s->dribble();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  httplib::Client page("127.0.0.1", port);
+  page.set_read_timeout(60, 0);
+  auto state = page.Get("/api/state");
+  answered = true;
+  dribbler.join();
+  return state;
+}
+
 TEST_F(WebServerTest, SlowSendersAreDroppedAndCannotHoldThePage) {
   WebServer guarded(phone.host(), std::chrono::seconds(1));
   ASSERT_TRUE(guarded.start(0));
@@ -282,24 +310,9 @@ TEST_F(WebServerTest, SlowSendersHoldNoWorkerWhileTheirHeaderOrBodyComes) {
                                                   : "chunked body");
     WebServer guarded(phone.host(), std::chrono::seconds(120));
     ASSERT_TRUE(guarded.start(0));
-    std::vector<std::unique_ptr<SlowSender>> senders;
-    for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
-      senders.push_back(std::make_unique<SlowSender>(guarded.port(), part));
-      ASSERT_TRUE(senders.back()->connected());
-    }
-    std::atomic<bool> answered{false};
-    std::thread dribbler([&] {
-      auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!answered && std::chrono::steady_clock::now() < bound) {
-        for (auto& s : senders) s->dribble();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    });
-    httplib::Client page("127.0.0.1", guarded.port());
-    page.set_read_timeout(60, 0);
-    auto state = page.Get("/api/state");
-    answered = true;
-    dribbler.join();
+    auto senders = slowSenders(guarded.port(), part);
+    for (const auto& s : senders) ASSERT_TRUE(s->connected());
+    auto state = pageStateBeside(guarded.port(), senders);
     ASSERT_TRUE(state) << "the page's request was not answered while slow senders were connected";
     EXPECT_EQ(state->status, 200);
     for (auto& s : senders) s->dribble();
@@ -393,26 +406,10 @@ TEST_F(WebServerTest, BodiesTooLargeAreRefusedAtOnceWithoutAWorker) {
 TEST_F(WebServerTest, ARequestWhoseLengthIsNoNumberIsRefusedAtOnce) {
   WebServer guarded(phone.host(), std::chrono::seconds(120));
   ASSERT_TRUE(guarded.start(0));
-  std::vector<std::unique_ptr<SlowSender>> senders;
-  for (int i = 0; i < WebServer::kMaxEventStreams + 16; ++i) {
-    senders.push_back(
-        std::make_unique<SlowSender>(guarded.port(), SlowSender::Part::malformedLength));
-    ASSERT_TRUE(senders.back()->connected());
-  }
-  std::atomic<bool> answered{false};
-  std::thread dribbler([&] {
-    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!answered && std::chrono::steady_clock::now() < bound) {
-      for (auto& s : senders) s->dribble();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  });
+  auto senders = slowSenders(guarded.port(), SlowSender::Part::malformedLength);
+  for (const auto& s : senders) ASSERT_TRUE(s->connected());
   {
-    httplib::Client page("127.0.0.1", guarded.port());
-    page.set_read_timeout(60, 0);
-    auto state = page.Get("/api/state");
-    answered = true;
-    dribbler.join();
+    auto state = pageStateBeside(guarded.port(), senders);
     ASSERT_TRUE(state) << "the page's request was not answered beside the refused clients";
     EXPECT_EQ(state->status, 200);
   }
