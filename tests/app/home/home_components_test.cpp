@@ -260,7 +260,24 @@ TEST_F(HomeComponents, TheStartPickerBuildsTheRowsInViewAndScrollingReachesTheLa
   ui->settle();
   EXPECT_FALSE(ui->hasIdentifier("pickerRow." + id(profiles[0])));
   EXPECT_LT(rowsBuilt(), 60u);
-  ui->findIdentifier("pickerRow." + id(profiles[299])).tap();
+  // The row tapped is drawn as the chosen one, with the check mark, and only it.
+  auto checked = [&](const std::string& row) {
+    return ui->findIdentifier(row)
+        .findAll([](const Node& n) {
+          return n.props.value("systemName", std::string()) == "checkmark.circle.fill";
+        })
+        .size();
+  };
+  const std::string last = "pickerRow." + id(profiles[299]);
+  const std::string before = "pickerRow." + id(profiles[298]);
+  ui->findIdentifier(before).tap();
+  ui->settle();
+  EXPECT_EQ(checked(before), 1u);
+  EXPECT_EQ(checked(last), 0u);
+  ui->findIdentifier(last).tap();
+  ui->settle();
+  EXPECT_EQ(checked(last), 1u);
+  EXPECT_EQ(checked(before), 0u);
   ui->findLabel("Start selected profile").tap();
   EXPECT_EQ(started, std::vector<std::string>{"Profile 299"});
 }

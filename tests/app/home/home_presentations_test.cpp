@@ -79,7 +79,7 @@ TEST_F(HomePresentationsTest, EachPresentationWritesBackOnlyItsOwnValue) {
     std::function<void(HomePresentationState&)> raise;
     std::string kind;
     // The control inside that closes it; none where the presentation is dismissed.
-    std::string closedBy;
+    std::string closedBy{};
   };
   const Case cases[] = {
       {"profile list", [](auto& s) { s.isProfileListPresent = true; }, "Sheet"},
