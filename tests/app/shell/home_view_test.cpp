@@ -420,7 +420,9 @@ TEST_F(HomeViewTest, ALaunchOnAFullDiskGoesOnAndKeepsTheStoredIntroductionFlag) 
     }
     auto stored = defaults.object("showIntroScreen");
     EXPECT_EQ(stored.has_value(), c.stored.has_value());
-    if (stored && c.stored) EXPECT_EQ(defaults.boolValue("showIntroScreen"), *c.stored);
+    if (stored && c.stored) {
+      EXPECT_EQ(defaults.boolValue("showIntroScreen"), *c.stored);
+    }
     ui.reset();
     app.reset();
     foundation::SqliteDatabase db(defaults.file());

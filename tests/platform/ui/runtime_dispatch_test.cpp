@@ -162,7 +162,9 @@ TEST_F(RuntimeDispatchTest, AValueOfAnotherShapeIsRefusedAndChangesNothing) {
     EXPECT_TRUE(result.ok) << result.error;
     const bool writesABinding = c.action != "size" && c.action != "visibleRect" &&
                                 c.action != "showMonth" && c.action != "openLink";
-    if (writesABinding) EXPECT_GT(*writes, 0) << c.valid;
+    if (writesABinding) {
+      EXPECT_GT(*writes, 0) << c.valid;
+    }
   }
 }
 
