@@ -27,9 +27,9 @@ namespace {
 // Waits for the user's answers without polling. The host (another process) writes each
 // decision into the device's system folder, and the device clock may stand still, so neither
 // the run loop's timers nor a message can tell when one arrives: one thread watches the folder
-// with inotify and checks the waiting prompts after each change there. Where the folder cannot
-// be watched it checks every 20 ms instead. The thread gives up when the program ends with a
-// prompt still showing.
+// with inotify and checks the waiting prompts after each change there, and once a second in
+// case a change went unseen. Where the folder cannot be watched it checks every 20 ms instead. The
+// thread gives up when the program ends with a prompt still showing.
 class PromptWatchers {
  public:
   static PromptWatchers& shared() {
@@ -124,7 +124,9 @@ class PromptWatchers {
       return;
     }
     pollfd fds[2] = {{changes_, POLLIN, 0}, {wakeups_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) return;  // interrupted: check again
+    // A change the watch misses (its queue overflowed under a burst of writes) is still found
+    // within a second, at a fiftieth of the cost of checking every 20 ms.
+    if (::poll(fds, 2, 1000) < 0) return;  // interrupted: check again
     alignas(inotify_event) char events[4096];
     while (::read(changes_, events, sizeof events) > 0) {
     }
