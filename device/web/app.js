@@ -686,23 +686,42 @@ $("screen").addEventListener("input", (event) => {
 });
 
 // A slider says when the user takes it and when they let it go, as the phone's slider reports
-// that editing began and ended: by the pointer from its press to its release, by the keyboard
-// from the key that moves it to that key's release. The value it was moved to goes first.
+// that editing began and ended. The pointer holds it from its press to its release. A key that
+// moves it is a step, not a drag of its own: the keyboard holds it from the first such key until
+// the focus leaves it, so a step is never pulled back to the point it just left. While it is
+// held, the value goes to the app as the thumb moves (once a frame, one request at a time and
+// always the latest), so what the app draws from it follows the thumb; the last value goes
+// before the release.
 const sliderKeys = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"];
-let sliderEdit = null; // { node, el, by: "pointer" | "key", sent }
+let sliderEdit = null; // { node, el, by: "pointer" | "key", sent, frame, delivered }
 let sliderReleased = null; // { node, value } of the edit that ended last
 function beginSliderEdit(el, by) {
-  if (sliderEdit) return;
+  if (sliderEdit?.el === el) {
+    // Taken by the pointer between two keys, it is let go with the pointer.
+    if (by === "pointer") sliderEdit.by = by;
+    return;
+  }
+  endSliderEdit();
   sliderReleased = null;
-  sliderEdit = { node: el.dataset.node, el, by, sent: el.value };
+  sliderEdit = { node: el.dataset.node, el, by, sent: el.value, frame: 0, delivered: Promise.resolve() };
   sendInput(el, "editing", true);
 }
 function slideTo(el) {
-  if (sliderEdit) {
-    if (sliderEdit.sent === el.value) return;
-    sliderEdit.sent = el.value;
+  const edit = sliderEdit;
+  if (edit) {
+    if (edit.sent === el.value) return;
+    edit.sent = el.value;
   }
-  sendInput(el, "slide", Number(el.value));
+  const sent = sendInput(el, "slide", Number(el.value));
+  if (edit) edit.delivered = sent.catch(() => {});
+}
+function slideWhileHeld(edit) {
+  if (edit.frame) return;
+  edit.frame = requestAnimationFrame(async () => {
+    await edit.delivered;
+    edit.frame = 0;
+    if (sliderEdit === edit) slideTo(edit.el);
+  });
 }
 function endSliderEdit(by) {
   if (!sliderEdit || (by && sliderEdit.by !== by)) return;
@@ -724,11 +743,12 @@ $("screen").addEventListener("keydown", (event) => {
     beginSliderEdit(el, "key");
   }
 });
-window.addEventListener("keyup", (event) => {
-  if (sliderKeys.includes(event.key)) endSliderEdit("key");
-});
 $("screen").addEventListener("focusout", (event) => {
   if (sliderEdit?.el === event.target) endSliderEdit();
+});
+$("screen").addEventListener("input", (event) => {
+  const el = event.target;
+  if (el.type === "range" && sliderEdit?.el === el) slideWhileHeld(sliderEdit);
 });
 function slid(el) {
   if (sliderEdit?.node === el.dataset.node) return slideTo(el);

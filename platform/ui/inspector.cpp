@@ -158,10 +158,18 @@ void NodeRef::setOn(bool on) const {
 }
 
 void NodeRef::slide(double value) const {
-  std::string id = handlerBelow(*this, "slide");
-  inspector_->send({id, "editing", true});
-  inspector_->send({id, "slide", value});
-  inspector_->send({id, "editing", false});
+  holdSlider();
+  moveSlider(value);
+  releaseSlider();
+}
+void NodeRef::holdSlider() const {
+  inspector_->send({handlerBelow(*this, "editing"), "editing", true});
+}
+void NodeRef::moveSlider(double value) const {
+  inspector_->send({handlerBelow(*this, "slide"), "slide", value});
+}
+void NodeRef::releaseSlider() const {
+  inspector_->send({handlerBelow(*this, "editing"), "editing", false});
 }
 
 void NodeRef::increment() const {

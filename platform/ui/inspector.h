@@ -63,6 +63,10 @@ class NodeRef {
   void setOn(bool on) const;
   // Drags a slider to `value`: editing starts, the value changes, editing ends.
   void slide(double value) const;
+  // A slider held over several changes: a drag's moves, or arrow keys until the focus leaves.
+  void holdSlider() const;
+  void moveSlider(double value) const;
+  void releaseSlider() const;
   void increment() const;
   void decrement() const;
   // Picks an option by its label (pickers) or a value (charts' selection).

@@ -95,6 +95,59 @@ TEST_F(TimerSheetTest, ADragSnapsToANearPointWhenReleased) {
   EXPECT_EQ(shown(), "23h 55m");
 }
 
+// Arrow keys step the slider while it keeps the focus: every step stays where it lands, the
+// ones next to a snap point too; the snap waits for the focus to leave.
+TEST_F(TimerSheetTest, KeyStepsPassEverySnapPointAndSnapWhenTheFocusLeaves) {
+  show(15);
+  auto slider = ui->findIdentifier("durationSlider");
+  auto thumb = [&] { return slider.findKind("Slider").props()["value"].get<double>(); };
+  slider.holdSlider();
+  for (double minutes = 20; minutes <= 730; minutes += 5) {
+    slider.moveSlider(minutes);
+    ASSERT_EQ(thumb(), minutes);
+  }
+  for (double minutes = 725; minutes >= 15; minutes -= 5) {
+    slider.moveSlider(minutes);
+    ASSERT_EQ(thumb(), minutes);
+  }
+  // From 90: 95, 100 and 105 read as such; stepped back to 100 and left, it snaps to 90.
+  slider.moveSlider(90);
+  const std::pair<double, const char*> steps[] = {
+      {95, "1h 35m"}, {100, "1h 40m"}, {105, "1h 45m"}, {100, "1h 40m"}};
+  for (auto [minutes, text] : steps) {
+    slider.moveSlider(minutes);
+    EXPECT_EQ(shown(), text) << minutes;
+  }
+  slider.releaseSlider();
+  EXPECT_EQ(shown(), "1h 30m");
+  save();
+  EXPECT_EQ(reports.back().durationInMinutes, 90);
+}
+
+// A drag's moves reach the text and the selection haptic as the thumb goes; the release snaps.
+TEST_F(TimerSheetTest, ADragIsFollowedAsItMovesAndSnapsOnlyWhenReleased) {
+  show(60);
+  auto slider = ui->findIdentifier("durationSlider");
+  auto selections = [&] {
+    auto haptics = runtime->haptics();
+    return std::count(haptics.begin(), haptics.end(), HapticFeedback::selection);
+  };
+  slider.holdSlider();
+  const std::pair<double, const char*> moves[] = {
+      {65, "1h 5m"}, {80, "1h 20m"}, {95, "1h 35m"}, {100, "1h 40m"}};
+  int changes = 0;
+  for (auto [minutes, text] : moves) {
+    slider.moveSlider(minutes);
+    EXPECT_EQ(shown(), text) << minutes;
+    EXPECT_EQ(selections(), ++changes) << minutes;
+  }
+  slider.moveSlider(100);  // no change, no haptic
+  EXPECT_EQ(selections(), changes);
+  slider.releaseSlider();
+  EXPECT_EQ(shown(), "1h 30m");
+  EXPECT_EQ(selections(), changes + 1);
+}
+
 TEST_F(TimerSheetTest, EveryChangePlaysTheSoftImpactAndTheSelectionHaptic) {
   show(60);
   ui->findIdentifier("durationPlus").tap();
