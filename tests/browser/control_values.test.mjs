@@ -131,17 +131,24 @@ function sliderCases(slowdown) {
   test(named("the arrow keys step past the snap points, which snap when the focus leaves"), async () => {
     await bringTo(90);
     assert.equal(await label(), "1h 30m");
-    await slider.focus();
-    const steps = [["ArrowRight", "95", "1h 35m"], ["ArrowRight", "100", "1h 40m"],
-      ["ArrowRight", "105", "1h 45m"], ["ArrowRight", "110", "1h 50m"],
-      ["ArrowRight", "115", "1h 55m"], ["ArrowRight", "120", "2h"], ["ArrowRight", "125", "2h 5m"],
-      ["ArrowLeft", "120", "2h"], ["ArrowLeft", "115", "1h 55m"], ["ArrowLeft", "110", "1h 50m"],
-      ["ArrowLeft", "105", "1h 45m"], ["ArrowLeft", "100", "1h 40m"]];
-    for (const [key, minutes, text] of steps) {
+    const step = async (key, minutes, text) => {
       await page.keyboard.press(key);
       assert.equal(await eventually(label, (t) => t === text), text, `${key} to ${minutes}`);
       assert.equal(await value(), minutes, `${key} to ${minutes}`);
+    };
+    await slider.focus();
+    for (const [minutes, text] of [["95", "1h 35m"], ["100", "1h 40m"], ["105", "1h 45m"]]) {
+      await step("ArrowRight", minutes, text);
     }
+    // Let go at 105 minutes, as far from 90 as from 120, it stays: the next step down is 100.
+    await page.keyboard.press("Tab");
+    await slider.focus();
+    const steps = [["ArrowLeft", "100", "1h 40m"], ["ArrowRight", "105", "1h 45m"],
+      ["ArrowRight", "110", "1h 50m"], ["ArrowRight", "115", "1h 55m"],
+      ["ArrowRight", "120", "2h"], ["ArrowRight", "125", "2h 5m"], ["ArrowLeft", "120", "2h"],
+      ["ArrowLeft", "115", "1h 55m"], ["ArrowLeft", "110", "1h 50m"],
+      ["ArrowLeft", "105", "1h 45m"], ["ArrowLeft", "100", "1h 40m"]];
+    for (const [key, minutes, text] of steps) await step(key, minutes, text);
     // Let go at 100 minutes, it snaps to 90.
     await page.keyboard.press("Tab");
     assert.equal(await eventually(label, (t) => t === "1h 30m"), "1h 30m");

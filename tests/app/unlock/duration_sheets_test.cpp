@@ -110,14 +110,19 @@ TEST_F(TimerSheetTest, KeyStepsPassEverySnapPointAndSnapWhenTheFocusLeaves) {
     slider.moveSlider(minutes);
     ASSERT_EQ(thumb(), minutes);
   }
-  // From 90: 95, 100 and 105 read as such; stepped back to 100 and left, it snaps to 90.
+  // From 90: 95, 100 and 105 read as such. Left at 105, as far from 90 as from 120, it stays;
+  // stepped back to 100 and left, it snaps to 90.
   slider.moveSlider(90);
-  const std::pair<double, const char*> steps[] = {
-      {95, "1h 35m"}, {100, "1h 40m"}, {105, "1h 45m"}, {100, "1h 40m"}};
+  const std::pair<double, const char*> steps[] = {{95, "1h 35m"}, {100, "1h 40m"}, {105, "1h 45m"}};
   for (auto [minutes, text] : steps) {
     slider.moveSlider(minutes);
     EXPECT_EQ(shown(), text) << minutes;
   }
+  slider.releaseSlider();
+  EXPECT_EQ(shown(), "1h 45m");
+  slider.holdSlider();
+  slider.moveSlider(100);
+  EXPECT_EQ(shown(), "1h 40m");
   slider.releaseSlider();
   EXPECT_EQ(shown(), "1h 30m");
   save();
