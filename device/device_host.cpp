@@ -511,7 +511,14 @@ void DeviceHost::askForAuthorization(const std::optional<std::string>& kind) {
     bool allow = *kind == "screenTime"
                      ? platform::app::AuthorizationCenter::promptAnswer()
                      : platform::notifications::NotificationSystem::promptAnswer();
-    recordPermission(*kind, allow);
+    // A record of decisions that does not read is kept as it is; the program's prompt then
+    // waits, and the terminal says why.
+    try {
+      recordPermission(*kind, allow);
+    } catch (const std::exception& error) {
+      std::cerr << "murvi-device: the " << *kind << " decision cannot be recorded: " << error.what()
+                << "\n";
+    }
     return;
   }
   {
