@@ -22,6 +22,7 @@
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/url.h"
 #include "platform/foundation/uuid.h"
 #include "platform/nfc/nfc_ndef_message.h"
@@ -906,7 +907,17 @@ PanelReply DeviceHost::answerPrompt(const std::string& kind, bool allow, int sta
     notice((allow ? "Bought " : "Did not buy ") + (product ? product->displayName : "the tip"));
     return {true, allow ? "Purchased." : "Cancelled."};
   }
-  recordPermission(kind, allow);
+  try {
+    recordPermission(kind, allow);
+  } catch (const platform::foundation::DeviceFileReadError& error) {
+    // Not recorded, so not answered: the prompt stays up, and the file is left for the user to
+    // mend.
+    {
+      std::lock_guard lock(mutex_);
+      prompts_.push_back(kind);
+    }
+    return {false, error.what()};
+  }
   notice(std::string(kind == "screenTime" ? "Screen Time" : "Notifications") +
          (allow ? " allowed" : " not allowed"));
   publishState();
