@@ -85,7 +85,9 @@ void AlternateIcons::setAlternateIconName(const std::optional<std::string>& name
     error = "Alternate icons are not supported on this device.";
   } else if (name && std::find(names.begin(), names.end(), *name) == names.end()) {
     error = "The requested app icon is not available.";
-  } else
+  } else {
+    // A kept icon file that does not read is not written over: the change fails with its
+    // reason.
     try {
       auto j = readIconFile();
       if (name)
@@ -103,6 +105,7 @@ void AlternateIcons::setAlternateIconName(const std::optional<std::string>& name
     } catch (const std::exception& e) {
       error = e.what();
     }
+  }
   foundation::RunLoop::main().post([completion = std::move(completion), error] {
     if (completion) completion(error);
   });

@@ -434,6 +434,7 @@ struct DeviceFile {
 
 const DeviceFile kFiles[] = {
     {"clock.json", R"({"mode": 5})"},
+    {"apps.json", R"({"categories": [], "apps": 5})"},
     {"store.json", R"({"storefront": "USA", "products": "none"})"},
     {"system/family_controls.json", R"({"status": 5})"},
     {"system/appearance.json", R"({"dark": "yes"})"},
