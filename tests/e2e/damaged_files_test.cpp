@@ -446,6 +446,8 @@ const DeviceFile kFiles[] = {
     {"system/shortcut-items.json", R"([{"type": 5}])", true},
 };
 
+void PrintTo(const DeviceFile& file, std::ostream* out) { *out << file.relative; }
+
 // The wrong shapes; a folder in the file's place has no text (nullptr).
 struct Shape {
   const char* name;
@@ -517,9 +519,12 @@ TEST_P(WronglyTypedDeviceFile, EndsNoProgramAndIsLeftAsItWas) {
           << "ended with " << ended.status << ": " << ended.output;
       EXPECT_EQ(contentOf(path), kept);
       // Every program reads the clock; the main program checks its Screen Time record at
-      // launch; the rest are read where they are used.
-      if (std::string(file.relative) == "clock.json" ||
-          (program.launch && std::string(file.relative) == "system/family_controls.json")) {
+      // launch; the shield names the blocked app from the installed apps; the rest are read
+      // where they are used.
+      const std::string relative = file.relative;
+      if (relative == "clock.json" ||
+          (program.launch && relative == "system/family_controls.json") ||
+          (program.name == "MurviShieldConfig" && relative == "apps.json")) {
         EXPECT_NE(ended.output.find(named), std::string::npos) << ended.output;
       }
       // Whatever names a file gives its reason, and nothing more is said of it.
