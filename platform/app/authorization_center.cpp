@@ -134,7 +134,7 @@ void AuthorizationCenter::setStatus(AuthorizationStatus status) {
 
 bool AuthorizationCenter::isAsking() {
   // A prompt whose state does not read has no decision to read either: it goes on waiting
-  // until the file is mended or a decision is recorded over it.
+  // until the file is mended and a decision recorded in it.
   try {
     return readState().value("asking", false);
   } catch (const foundation::DeviceFileReadError& error) {
