@@ -22,6 +22,7 @@
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/url.h"
 #include "platform/foundation/uuid.h"
 #include "platform/nfc/nfc_ndef_message.h"
@@ -511,7 +512,14 @@ void DeviceHost::askForAuthorization(const std::optional<std::string>& kind) {
     bool allow = *kind == "screenTime"
                      ? platform::app::AuthorizationCenter::promptAnswer()
                      : platform::notifications::NotificationSystem::promptAnswer();
-    recordPermission(*kind, allow);
+    // A record of decisions that does not read is kept as it is; the program's prompt then
+    // waits, and the terminal says why.
+    try {
+      recordPermission(*kind, allow);
+    } catch (const std::exception& error) {
+      std::cerr << "murvi-device: the " << *kind << " decision cannot be recorded: " << error.what()
+                << "\n";
+    }
     return;
   }
   {
@@ -899,7 +907,17 @@ PanelReply DeviceHost::answerPrompt(const std::string& kind, bool allow, int sta
     notice((allow ? "Bought " : "Did not buy ") + (product ? product->displayName : "the tip"));
     return {true, allow ? "Purchased." : "Cancelled."};
   }
-  recordPermission(kind, allow);
+  try {
+    recordPermission(kind, allow);
+  } catch (const platform::foundation::DeviceFileReadError& error) {
+    // Not recorded, so not answered: the prompt stays up, and the file is left for the user to
+    // mend.
+    {
+      std::lock_guard lock(mutex_);
+      prompts_.push_back(kind);
+    }
+    return {false, error.what()};
+  }
   notice(std::string(kind == "screenTime" ? "Screen Time" : "Notifications") +
          (allow ? " allowed" : " not allowed"));
   publishState();

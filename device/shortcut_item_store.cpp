@@ -2,6 +2,7 @@
 
 #include "platform/app/shortcut_item.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 
 namespace murvi::device {
@@ -14,11 +15,11 @@ std::filesystem::path storeFile() {
 }
 }  // namespace
 
+// A file that does not read is named and counts as no quick actions.
 std::vector<platform::app::ShortcutItem> ShortcutItemStore::load() {
-  auto text = foundation::readFile(storeFile());
-  if (!text) return {};
-  return foundation::decodeFromString<std::vector<platform::app::ShortcutItem>>(*text).value_or(
-      std::vector<platform::app::ShortcutItem>{});
+  using Items = std::vector<platform::app::ShortcutItem>;
+  return foundation::readDeviceFileOr<Items>(storeFile(), foundation::coding::decodeValue<Items>,
+                                             Items{});
 }
 
 void ShortcutItemStore::save(const std::vector<platform::app::ShortcutItem>& items) {

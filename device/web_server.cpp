@@ -28,6 +28,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/damaged_store.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/uuid.h"
 #include "platform/notifications/user_notification_center.h"
 #include "platform/screentime/installed_apps.h"
@@ -677,12 +678,17 @@ void WebServer::reportFailures() {
         std::string what = "unknown error";
         bool diskFull = false;
         std::optional<std::string> unwrittenFile;
+        std::optional<std::string> refusedFile;
         try {
           std::rethrow_exception(ep);
         } catch (const platform::foundation::DeviceFileWriteError& e) {
           what = e.what();
           diskFull = platform::foundation::reportsFullDisk(e);
           unwrittenFile = what;
+        } catch (const platform::foundation::DeviceFileReadError& e) {
+          // The file the request needed, before any other damage of the device.
+          what = e.what();
+          refusedFile = what;
         } catch (const std::exception& e) {
           what = e.what();
           diskFull = platform::foundation::reportsFullDisk(e);
@@ -690,7 +696,8 @@ void WebServer::reportFailures() {
         }
         std::cerr << "murvi-device: a page request failed: " << what << "\n";
         std::string answer = "The phone could not do that.";
-        auto reason = platform::foundation::damagedStore();
+        auto reason = refusedFile;
+        if (!reason) reason = platform::foundation::damagedStore();
         if (!reason) reason = platform::foundation::unwritableStore();
         if (!reason && diskFull)
           reason = "The device's disk is full. Free some space, then try again.";

@@ -4,6 +4,7 @@
 
 #include "platform/app/application.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/foundation/run_loop.h"
 
@@ -25,12 +26,23 @@ std::map<std::string, std::string>& declaredImages() {
 
 std::filesystem::path iconFile() { return foundation::DeviceDirectory::system() / "app-icon.json"; }
 
-// An unreadable file counts as the primary icon on a device that supports changing it.
+Json decodeIconFile(const Json& j) {
+  (void)foundation::deviceFileMember<bool>(j, "supportsAlternateIcons");
+  (void)foundation::deviceFileMember<std::string>(j, "alternateIconName");
+  (void)foundation::deviceFileMember<std::string>(j, "iconImage");
+  return j;
+}
+
+// The kept icon, for a change to it: a file that does not read is refused
+// (DeviceFileReadError) and left as it was.
 Json readIconFile() {
-  auto text = foundation::readFile(iconFile());
-  if (!text) return Json::object();
-  Json j = Json::parse(*text, nullptr, false);
-  return j.is_object() ? j : Json::object();
+  return foundation::readDeviceFile<Json>(iconFile(), decodeIconFile).value_or(Json::object());
+}
+
+// A file that does not read is named and counts as the primary icon on a device that supports
+// changing it.
+Json readIconFileOrNone() {
+  return foundation::readDeviceFileOr<Json>(iconFile(), decodeIconFile, Json::object());
 }
 
 void writeIconFile(const Json& j) { foundation::writeFileAtomically(iconFile(), j.dump(2) + "\n"); }
@@ -46,20 +58,20 @@ void AlternateIcons::declare(std::vector<std::string> names,
 const std::vector<std::string>& AlternateIcons::declared() { return declaredNames(); }
 
 bool AlternateIcons::supportsAlternateIcons() {
-  auto j = readIconFile();
+  auto j = readIconFileOrNone();
   auto supported = j.find("supportsAlternateIcons");
   return supported == j.end() || !supported->is_boolean() || supported->get<bool>();
 }
 
 std::optional<std::string> AlternateIcons::alternateIconName() {
-  auto j = readIconFile();
+  auto j = readIconFileOrNone();
   auto name = j.find("alternateIconName");
   if (name == j.end() || !name->is_string()) return std::nullopt;
   return name->get<std::string>();
 }
 
 std::optional<std::string> AlternateIcons::iconImage() {
-  auto j = readIconFile();
+  auto j = readIconFileOrNone();
   auto image = j.find("iconImage");
   if (!alternateIconName() || image == j.end() || !image->is_string()) return std::nullopt;
   return image->get<std::string>();
@@ -74,18 +86,20 @@ void AlternateIcons::setAlternateIconName(const std::optional<std::string>& name
   } else if (name && std::find(names.begin(), names.end(), *name) == names.end()) {
     error = "The requested app icon is not available.";
   } else {
-    auto j = readIconFile();
-    if (name)
-      j["alternateIconName"] = *name;
-    else
-      j.erase("alternateIconName");
-    // The system keeps the icon's image with its name, for the home screen to draw.
-    auto image = name ? declaredImages().find(*name) : declaredImages().end();
-    if (image != declaredImages().end())
-      j["iconImage"] = image->second;
-    else
-      j.erase("iconImage");
+    // A kept icon file that does not read is not written over: the change fails with its
+    // reason.
     try {
+      auto j = readIconFile();
+      if (name)
+        j["alternateIconName"] = *name;
+      else
+        j.erase("alternateIconName");
+      // The system keeps the icon's image with its name, for the home screen to draw.
+      auto image = name ? declaredImages().find(*name) : declaredImages().end();
+      if (image != declaredImages().end())
+        j["iconImage"] = image->second;
+      else
+        j.erase("iconImage");
       writeIconFile(j);
       Application::shared().iconDidChange(name);
     } catch (const std::exception& e) {

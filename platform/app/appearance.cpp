@@ -1,6 +1,7 @@
 #include "platform/app/appearance.h"
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 
 namespace platform::app {
@@ -11,11 +12,14 @@ std::filesystem::path settingFile() {
 }
 }  // namespace
 
+// A setting that does not read is named and counts as light, the phone's default.
 bool Appearance::isDark() {
-  auto text = foundation::readFile(settingFile());
-  if (!text) return false;
-  auto j = foundation::Json::parse(*text, nullptr, false);
-  return j.is_object() && j.value("dark", false) == true;
+  return foundation::readDeviceFileOr<bool>(
+      settingFile(),
+      [](const foundation::Json& j) {
+        return foundation::deviceFileMember<bool>(j, "dark").value_or(false);
+      },
+      false);
 }
 
 void Appearance::setDark(bool dark) {

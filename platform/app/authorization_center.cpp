@@ -3,6 +3,7 @@
 #include "platform/app/application.h"
 #include "platform/app/system_prompt.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 
 namespace platform::app {
@@ -15,12 +16,30 @@ std::filesystem::path statePath() {
   return foundation::DeviceDirectory::system() / AuthorizationCenter::kFileName;
 }
 
-Json readState() {
-  auto text = foundation::readFile(statePath());
-  if (!text) return Json::object();
-  auto j = Json::parse(*text, nullptr, false);
-  return j.is_object() ? j : Json::object();
+// The members of the kept state, each of its type; the others are kept as they are.
+Json decodeState(const Json& j) {
+  (void)foundation::deviceFileMember<std::string>(j, "status");
+  (void)foundation::deviceFileMember<std::string>(j, "answer");
+  (void)foundation::deviceFileMember<bool>(j, "asking");
+  return j;
 }
+
+// The state kept, for a change to it: a file of another shape is refused (DeviceFileReadError)
+// and left as it was, never written over.
+Json readState() {
+  return foundation::readDeviceFile<Json>(statePath(), decodeState).value_or(Json::object());
+}
+
+// The state for a reader that goes on without it (a screen drawn every frame, a prompt's
+// watcher): a refused file is named on standard error and reads as none kept.
+Json readStateOrNone() {
+  return foundation::readDeviceFileOr<Json>(statePath(), decodeState, Json::object());
+}
+
+const foundation::DeviceFileCheck kStateCheck{
+    "system/family_controls.json", [](const std::filesystem::path& path) {
+      (void)foundation::readDeviceFile<Json>(path, decodeState);
+    }};
 
 void writeState(const Json& state) {
   std::filesystem::create_directories(statePath().parent_path());
@@ -47,8 +66,7 @@ AuthorizationCenter& AuthorizationCenter::shared() {
 }
 
 AuthorizationStatus AuthorizationCenter::authorizationStatus() const {
-  auto state = readState();
-  auto status = state.value("status", std::string());
+  auto status = readStateOrNone().value("status", std::string());
   if (status == "approved") return AuthorizationStatus::approved;
   if (status == "denied") return AuthorizationStatus::denied;
   return AuthorizationStatus::notDetermined;
@@ -59,10 +77,14 @@ std::optional<AuthorizationError> AuthorizationCenter::requestAuthorization() {
   // A denied program asks again: the prompt shows again, as it does on the phone. The status
   // stays what the user decided last until this prompt is answered (or a decision in Settings
   // answers it first).
-  setAsking(true);
-  bool asked = SystemPrompt::ask(SystemPrompt::kScreenTime, [] { return !isAsking(); });
-  if (!asked)
-    setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
+  try {
+    setAsking(true);
+    bool asked = SystemPrompt::ask(SystemPrompt::kScreenTime, [] { return !isAsking(); });
+    if (!asked)
+      setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
+  } catch (const foundation::DeviceFileReadError& error) {
+    return unreadable(error);
+  }
   return outcome();
 }
 
@@ -74,14 +96,25 @@ void AuthorizationCenter::requestAuthorization(
   }
   // As above: the status stays the user's last decision while the prompt shows, and any
   // decision (the prompt's or one made in Settings) answers it.
-  if (!Application::shared().hasSender()) {
-    setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
-  } else {
-    setAsking(true);
+  try {
+    if (!Application::shared().hasSender()) {
+      setStatus(promptAnswer() ? AuthorizationStatus::approved : AuthorizationStatus::denied);
+    } else {
+      setAsking(true);
+    }
+  } catch (const foundation::DeviceFileReadError& error) {
+    completion(unreadable(error));
+    return;
   }
   SystemPrompt::askThen(
       SystemPrompt::kScreenTime, [] { return !isAsking(); },
       [this, completion = std::move(completion)] { completion(outcome()); });
+}
+
+// Nothing can be asked or recorded over a kept state that does not read: the request fails
+// with the file and why, and the file is left for the user to mend.
+AuthorizationError AuthorizationCenter::unreadable(const std::exception& error) {
+  return AuthorizationError{kErrorDomain, kUnavailable, error.what()};
 }
 
 std::optional<AuthorizationError> AuthorizationCenter::outcome() const {
@@ -99,7 +132,16 @@ void AuthorizationCenter::setStatus(AuthorizationStatus status) {
   writeState(state);
 }
 
-bool AuthorizationCenter::isAsking() { return readState().value("asking", false); }
+bool AuthorizationCenter::isAsking() {
+  // A prompt whose state does not read has no decision to read either: it goes on waiting
+  // until the file is mended and a decision recorded in it.
+  try {
+    return readState().value("asking", false);
+  } catch (const foundation::DeviceFileReadError& error) {
+    foundation::reportRefusedDeviceFile(error);
+    return true;
+  }
+}
 
 void AuthorizationCenter::setAsking(bool asking) {
   auto state = readState();
@@ -112,7 +154,7 @@ void AuthorizationCenter::setAsking(bool asking) {
 }
 
 bool AuthorizationCenter::promptAnswer() {
-  return readState().value("answer", std::string("allow")) != "deny";
+  return readStateOrNone().value("answer", std::string("allow")) != "deny";
 }
 
 void AuthorizationCenter::setPromptAnswer(bool allow) {

@@ -6,6 +6,7 @@
 // where no one can be asked (no host, or a host without a page) the device's "answer" decides it
 // ("allow", the default, or "deny").
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ class AuthorizationCenter {
  public:
   static constexpr const char* kFileName = "family_controls.json";
   static constexpr const char* kErrorDomain = "FamilyControls.FamilyControlsError";
+  // The system cannot ask (its record of the user's decisions does not read).
+  static constexpr long kUnavailable = 1;
   // The user declined the prompt.
   static constexpr long kAuthorizationCanceled = 5;
 
@@ -37,7 +40,8 @@ class AuthorizationCenter {
   // the main run loop once the user answered (at once where no one can be asked).
   void requestAuthorization(std::function<void(std::optional<AuthorizationError>)> completion);
 
-  // The device's side (the host, tests).
+  // The device's side (the host, tests). A kept state of the wrong shape is named by the
+  // readers and left as it is: the setters then throw foundation::DeviceFileReadError.
   // Records the user's decision; it answers the prompt if one is showing.
   static void setStatus(AuthorizationStatus status);
   // Whether a prompt waits for the user's decision.
@@ -48,6 +52,7 @@ class AuthorizationCenter {
 
  private:
   std::optional<AuthorizationError> outcome() const;
+  static AuthorizationError unreadable(const std::exception& error);
 };
 
 }  // namespace platform::app

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 
 namespace platform::app {
@@ -23,21 +24,20 @@ Pasteboard& Pasteboard::general() {
   return pasteboard;
 }
 
-// An unreadable file reads as an empty pasteboard: nothing to paste, counting from zero.
+// A file that does not read is named and reads as an empty pasteboard: nothing to paste,
+// counting from zero.
 Pasteboard::Contents Pasteboard::contents() {
-  Contents c;
-  auto text = foundation::readFile(file());
-  if (!text) return c;
-  Json j = Json::parse(*text, nullptr, false);
-  if (!j.is_object()) return c;
-  if (j.contains("string") && j["string"].is_string()) c.string = j["string"].get<std::string>();
-  if (j.contains("changeCount") && j["changeCount"].is_number_integer()) {
-    c.changeCount = j["changeCount"].get<std::int64_t>();
-  }
-  if (j.contains("copiedAt") && j["copiedAt"].is_number()) {
-    c.copiedAt = foundation::Date(j["copiedAt"].get<double>());
-  }
-  return c;
+  return foundation::readDeviceFileOr<Contents>(
+      file(),
+      [](const Json& j) {
+        Contents c;
+        c.string = foundation::deviceFileMember<std::string>(j, "string");
+        c.changeCount = foundation::deviceFileMember<std::int64_t>(j, "changeCount").value_or(0);
+        if (auto at = foundation::deviceFileMember<double>(j, "copiedAt"))
+          c.copiedAt = foundation::Date(*at);
+        return c;
+      },
+      Contents{});
 }
 
 std::optional<std::string> Pasteboard::string() const { return contents().string; }

@@ -1,6 +1,7 @@
 #include "platform/app/reduce_motion.h"
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 
 namespace platform::app {
@@ -11,13 +12,14 @@ std::filesystem::path settingFile() {
 }
 }  // namespace
 
+// A setting that does not read is named and counts as off, the phone's default.
 bool ReduceMotion::isOn() {
-  auto text = foundation::readFile(settingFile());
-  if (!text) return false;
-  auto j = foundation::Json::parse(*text, nullptr, false);
-  if (!j.is_object()) return false;
-  auto on = j.find("reduceMotion");
-  return on != j.end() && on->is_boolean() && on->get<bool>();
+  return foundation::readDeviceFileOr<bool>(
+      settingFile(),
+      [](const foundation::Json& j) {
+        return foundation::deviceFileMember<bool>(j, "reduceMotion").value_or(false);
+      },
+      false);
 }
 
 void ReduceMotion::set(bool on) {

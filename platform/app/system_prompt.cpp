@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,7 +42,7 @@ class PromptWatchers {
   void watch(std::function<bool()> decided, std::function<void()> answered) {
     {
       std::lock_guard lock(mutex_);
-      waiting_.push_back({std::move(decided), std::move(answered)});
+      waiting_.push_back({std::move(decided), std::move(answered), {}});
       if (!thread_.joinable()) start();
       watchFolder();
     }
@@ -60,6 +61,7 @@ class PromptWatchers {
   struct Waiting {
     std::function<bool()> decided;
     std::function<void()> answered;
+    std::string refusal;  // why its decision did not read at the last look
   };
 
   // Called with the lock held.
@@ -108,13 +110,29 @@ class PromptWatchers {
     std::vector<Waiting> still;
     for (auto& w : waiting) {
       if (stopping_) return;
-      if (w.decided())
+      if (decidedNow(w))
         w.answered();
       else
         still.push_back(std::move(w));
     }
     std::lock_guard lock(mutex_);
     for (auto& w : still) waiting_.push_back(std::move(w));
+  }
+
+  // Whether the prompt's decision is recorded. Nothing thrown here may leave this thread, where
+  // it would end the program: a decision that cannot be read yet is none, and the prompt goes
+  // on waiting for one that reads.
+  static bool decidedNow(Waiting& w) {
+    try {
+      return w.decided();
+    } catch (const std::exception& error) {
+      // Said once, not at every look.
+      if (w.refusal != error.what()) {
+        w.refusal = error.what();
+        std::cerr << "A permission prompt cannot read its answer: " << w.refusal << "\n";
+      }
+      return false;
+    }
   }
 
   // Until the folder changes, a prompt is added or the program ends.

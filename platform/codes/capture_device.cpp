@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 
 namespace platform::codes {
@@ -72,12 +73,10 @@ void from_json(const Json& j, CameraConfiguration& c) {
   c.devices = coding::required<std::vector<CameraDeviceInfo>>(j, "devices");
 }
 
+// A file that does not read is named and counts as none: no camera is set up.
 CameraConfiguration CameraConfiguration::load() {
-  if (auto text = foundation::readFile(configurationFile())) {
-    if (auto configuration = foundation::decodeFromString<CameraConfiguration>(*text))
-      return *configuration;
-  }
-  return {};
+  return foundation::readDeviceFileOr<CameraConfiguration>(
+      configurationFile(), coding::decodeValue<CameraConfiguration>, CameraConfiguration{});
 }
 
 void CameraConfiguration::save() const {

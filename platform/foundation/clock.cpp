@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 
 namespace platform::foundation {
 namespace fs = std::filesystem;
@@ -27,29 +28,18 @@ ClockCache& cache() {
   return c;
 }
 
-Clock::State parseStrictly(const std::string& text) {
+// The clock file's state; a mode of its own name with the member it needs.
+Clock::State decode(const Json& j) {
   Clock::State s;
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) return s;
-  std::string mode = j.value("mode", "real");
+  auto mode = deviceFileMember<std::string>(j, "mode").value_or("real");
   if (mode == "frozen") {
     s.mode = Clock::Mode::frozen;
-    s.frozenAt = Date(j.value("frozenAt", 0.0));
+    s.frozenAt = Date(deviceFileMember<double>(j, "frozenAt").value_or(0.0));
   } else if (mode == "offset") {
     s.mode = Clock::Mode::offset;
-    s.offsetSeconds = j.value("offsetSeconds", 0.0);
+    s.offsetSeconds = deviceFileMember<double>(j, "offsetSeconds").value_or(0.0);
   }
   return s;
-}
-
-// A file that is not the clock's (no JSON object, or members of the wrong type) leaves the
-// device on real time, as a missing one does; the file itself is left for whoever wrote it.
-Clock::State parse(const std::string& text) {
-  try {
-    return parseStrictly(text);
-  } catch (const nlohmann::json::exception&) {
-    return Clock::State{};
-  }
 }
 
 void write(const Clock::State& s) {
@@ -100,7 +90,9 @@ Clock::State Clock::state() {
     c.inode = st.st_ino;
     c.size = st.st_size;
     c.mtime = st.st_mtim;
-    c.state = parse(readFile(path).value_or(""));
+    // A file that is not the clock's leaves the device on real time, as a missing one does; it
+    // is named, and left for whoever wrote it.
+    c.state = readDeviceFileOr<State>(path, decode, State{});
   }
   return c.state;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/sqlite_database.h"
 
 namespace platform::foundation {
@@ -103,7 +104,9 @@ std::optional<std::string> damagedStore() {
     return "The device's store " + std::string(relative) + " cannot be read (" + reason +
            "). Nothing was changed in it.";
   }
-  return std::nullopt;
+  // The device's files are checked with its stores: one of the wrong type would otherwise end
+  // the program at the first read, at every launch, with no file named.
+  return damagedDeviceFile();
 }
 
 std::optional<std::string> unwritableStore(const std::vector<std::filesystem::path>& others) {

@@ -15,7 +15,8 @@
 namespace platform::foundation {
 
 // What to tell the user about the first damaged store of the device in use (its path in the
-// device and the reason); none when every existing store reads.
+// device and the reason), or else the first device file a reader the program holds refuses
+// (damagedDeviceFile); none when every existing store and file reads.
 std::optional<std::string> damagedStore();
 
 // What to tell the user about the first store, of the device's and of `others` (paths below

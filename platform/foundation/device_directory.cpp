@@ -90,14 +90,19 @@ fs::path DeviceDirectory::file(const std::string& relative) {
   return p;
 }
 
+fs::path shownInDevice(const fs::path& path) {
+  auto shown = path.lexically_relative(DeviceDirectory::location());
+  if (shown.empty() || *shown.begin() == "..") shown = path;
+  return shown;
+}
+
 namespace {
 // A write of a device file that failed, named as the launch check names a store: the file as
 // the user finds it in the device and the system's reason, so that a full disk says so.
 [[noreturn]] void failWrite(const fs::path& path, int error) {
-  auto shown = path.lexically_relative(DeviceDirectory::location());
-  if (shown.empty() || *shown.begin() == "..") shown = path;
-  throw DeviceFileWriteError("The device's file " + shown.string() + " cannot be written (" +
-                             std::strerror(error) + "). Nothing was changed in it.");
+  throw DeviceFileWriteError("The device's file " + shownInDevice(path).string() +
+                             " cannot be written (" + std::strerror(error) +
+                             "). Nothing was changed in it.");
 }
 }  // namespace
 

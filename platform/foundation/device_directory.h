@@ -31,6 +31,9 @@ class DeviceDirectory {
   static std::filesystem::path file(const std::string& relative);  // any path below it
 };
 
+// `path` as the user finds it in the device (relative to it), or whole when it is elsewhere.
+std::filesystem::path shownInDevice(const std::filesystem::path& path);
+
 // A device file that could not be written: what() names the file as the user finds it in the
 // device and the system's reason, so that whoever shows the failure can say why.
 class DeviceFileWriteError : public std::runtime_error {

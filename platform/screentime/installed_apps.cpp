@@ -1,6 +1,7 @@
 #include "platform/screentime/installed_apps.h"
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/screentime/catalogue_reader.h"
 
@@ -50,10 +51,11 @@ InstalledApps InstalledApps::defaultCatalogue() {
 InstalledApps InstalledApps::load() {
   auto path = foundation::DeviceDirectory::file("apps.json");
   if (auto text = foundation::readFile(path)) {
-    // The plain form the device writes is read directly; any other text goes to the decoder.
+    // The plain form the device writes is read directly; any other text goes to the decoder. A
+    // file that does not read is named, and the phone goes on with its default apps.
     if (auto apps = CatalogueReader::read(*text)) return std::move(*apps);
-    if (auto apps = foundation::decodeFromString<InstalledApps>(*text)) return std::move(*apps);
-    return defaultCatalogue();
+    return foundation::readDeviceFileOr<InstalledApps>(path, coding::decodeValue<InstalledApps>,
+                                                       defaultCatalogue());
   }
   auto apps = defaultCatalogue();
   foundation::writeFileAtomically(path, Json(apps).dump(2) + "\n");

@@ -1,6 +1,7 @@
 #include "platform/store/purchase_sheet.h"
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 #include "platform/store/store_configuration.h"
 
@@ -14,17 +15,17 @@ std::filesystem::path sheetPath() {
   return foundation::DeviceDirectory::system() / PurchaseSheet::kFileName;
 }
 
-// The sheet as kept, or an empty object when there is none or it cannot be read.
+Json decodeSheet(const Json& j) {
+  if (!foundation::deviceFileMember<std::uint64_t>(j, "id"))
+    throw foundation::DecodingError("No value associated with key \"id\".");
+  (void)foundation::deviceFileMember<bool>(j, "confirmed");
+  return j;
+}
+
+// The sheet as kept, or an empty object when there is none or it does not read (which is
+// named): a sheet that does not read is no sheet, and its purchase is not confirmed.
 Json readSheet() {
-  std::optional<std::string> text;
-  try {
-    text = foundation::readFile(sheetPath());
-  } catch (const std::exception&) {
-    return Json::object();
-  }
-  if (!text) return Json::object();
-  auto j = Json::parse(*text, nullptr, false);
-  return j.is_object() && j.contains("id") && j["id"].is_number_unsigned() ? j : Json::object();
+  return foundation::readDeviceFileOr<Json>(sheetPath(), decodeSheet, Json::object());
 }
 
 void writeSheet(const Json& sheet) {
@@ -35,7 +36,10 @@ void writeSheet(const Json& sheet) {
 }  // namespace
 
 std::uint64_t PurchaseSheet::show(const Product& product) {
-  auto previous = readSheet();
+  // A kept sheet that does not read is not written over: the sheet is not put up (the purchase
+  // is then not confirmed), and the file is left for the user to mend.
+  auto previous =
+      foundation::readDeviceFile<Json>(sheetPath(), decodeSheet).value_or(Json::object());
   std::uint64_t id = previous.empty() ? 1 : previous["id"].get<std::uint64_t>() + 1;
   writeSheet({{"id", id}, {"product", product}});
   return id;

@@ -16,7 +16,8 @@ class PurchaseSheet {
  public:
   static constexpr const char* kFileName = "purchase_sheet.json";
 
-  // The app's side. Puts up the sheet for `product`; the number names this sheet.
+  // The app's side. Puts up the sheet for `product`; the number names this sheet. Throws
+  // foundation::DeviceFileReadError, putting up nothing, where the kept sheet does not read.
   static std::uint64_t show(const Product& product);
   // The answer to sheet `id`: absent while it waits, true when the user confirmed, false when
   // they cancelled or the sheet is gone (replaced, or unreadable).

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/device_directory.h"
+#include "platform/foundation/device_file.h"
 #include "platform/foundation/json_coding.h"
 
 namespace platform::store {
@@ -12,6 +13,10 @@ using foundation::Json;
 namespace {
 std::filesystem::path configurationPath() {
   return foundation::DeviceDirectory::file("store.json");
+}
+
+StoreConfiguration decoded(const Json& j) {
+  return foundation::coding::decodeValue<StoreConfiguration>(j);
 }
 }  // namespace
 
@@ -27,17 +32,10 @@ StoreConfiguration StoreConfiguration::defaultConfiguration() {
 
 StoreConfiguration StoreConfiguration::load() {
   auto path = configurationPath();
-  auto text = foundation::readFile(path);
-  if (!text) {
-    auto c = defaultConfiguration();
-    c.save();
-    return c;
-  }
-  try {
-    return Json::parse(*text).get<StoreConfiguration>();
-  } catch (const std::exception& e) {
-    throw std::runtime_error(path.string() + " cannot be read: " + e.what());
-  }
+  if (auto c = foundation::readDeviceFile<StoreConfiguration>(path, decoded)) return std::move(*c);
+  auto c = defaultConfiguration();
+  c.save();
+  return c;
 }
 
 void StoreConfiguration::save() const {
@@ -59,13 +57,15 @@ void to_json(Json& j, const StoreConfiguration& c) {
 }
 
 void from_json(const Json& j, StoreConfiguration& c) {
-  c.storefront = j.value("storefront", std::string("USA"));
-  c.reachable = j.value("reachable", true);
-  c.purchaseOutcome = j.value("purchaseOutcome", std::string("success"));
+  using foundation::deviceFileMember;
+  c.storefront = deviceFileMember<std::string>(j, "storefront").value_or("USA");
+  c.reachable = deviceFileMember<bool>(j, "reachable").value_or(true);
+  c.purchaseOutcome = deviceFileMember<std::string>(j, "purchaseOutcome").value_or("success");
   if (!StoreConfiguration::isOutcome(c.purchaseOutcome)) {
     throw std::invalid_argument("unknown purchaseOutcome \"" + c.purchaseOutcome + "\"");
   }
-  c.products = j.value("products", std::vector<Product>{});
+  c.products =
+      deviceFileMember<std::vector<Product>>(j, "products").value_or(std::vector<Product>{});
 }
 
 }  // namespace platform::store

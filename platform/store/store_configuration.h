@@ -2,7 +2,8 @@
 // The device's store as the system keeps it: the products on sale, the storefront, and how the
 // next purchase on this device ends (for a phone whose account asks a parent to approve, whose
 // network is down, or whose receipts cannot be verified). Kept in store.json in the device
-// directory; a device without one gets the default below, written on first use.
+// directory; a device without one gets the default below, written on first use. A file that does
+// not read is refused with its name and reason (foundation::DeviceFileReadError) and kept.
 
 #include <string>
 #include <vector>

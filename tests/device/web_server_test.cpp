@@ -619,6 +619,52 @@ TEST_F(WebServerTest, ARequestADamagedStoreRefusesNamesTheStoreAndTheReason) {
   }
 }
 
+// The store's file of each wrong shape: the store panel says which file and why, and the file
+// is left as it was.
+TEST_F(WebServerTest, AStoreFileOfTheWrongShapeIsNamedWithItsReason) {
+  struct Case {
+    const char* text;  // none: a folder in the file's place
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"("USA")", "Expected to decode Dictionary but found a string"},
+      {"5", "Expected to decode Dictionary but found a number"},
+      {"null", "Expected to decode Dictionary but found null"},
+      {R"([{"storefront": "USA"}])", "Expected to decode Dictionary but found an array"},
+      {R"({"storefront": 5})", "\"storefront\": Expected to decode String but found a number"},
+      {R"({"products": "none"})", "\"products\": Expected to decode Array but found a string"},
+      {"", "it is empty"},
+      {R"({"storefront": "US)", "it is not JSON"},
+      {nullptr, "Is a directory"},
+  };
+  auto file = platform::foundation::DeviceDirectory::current() / "store.json";
+  auto before = platform::foundation::readFile(file);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "a folder");
+    std::filesystem::remove_all(file);
+    if (c.text) {
+      platform::foundation::writeFileAtomically(file, c.text);
+    } else {
+      std::filesystem::create_directories(file / "in-the-way");
+    }
+    auto cli = client();
+    auto res = cli.Post("/api/store", own(), R"({"action":"state"})", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 500);
+    EXPECT_EQ(Json::parse(res->body)["error"],
+              std::string("The phone could not do that. The device's file store.json cannot be "
+                          "read (") +
+                  c.reason + "). Nothing was changed in it.");
+    if (c.text) {
+      EXPECT_EQ(platform::foundation::readFile(file), c.text);
+    } else {
+      EXPECT_TRUE(std::filesystem::exists(file / "in-the-way"));
+    }
+  }
+  std::filesystem::remove_all(file);
+  if (before) platform::foundation::writeFileAtomically(file, *before);
+}
+
 TEST_F(WebServerTest, ARequestWhoseDeviceFileCannotBeWrittenNamesTheFileAndTheReason) {
   // A folder where the clock's file belongs: the advance cannot put its file in place.
   auto clockFile = platform::foundation::DeviceDirectory::current() / "clock.json";
@@ -1307,6 +1353,62 @@ TEST(DeviceHostTest, APermissionPromptWaitsForTheUsersAnswerWhichTheProgramGets)
   EXPECT_TRUE(phone.host().setPermission("screenTime", true).ok);
   EXPECT_EQ(platform::app::AuthorizationCenter::shared().authorizationStatus(),
             platform::app::AuthorizationStatus::approved);
+}
+
+// The record of Screen Time decisions turns to a wrong shape while the prompt waits: the
+// program neither ends nor takes it for an answer, the answer given meanwhile is refused with
+// the file and why (the prompt staying up), and the file is left as it was. Once it reads
+// again, the answer goes through.
+TEST(DeviceHostTest, AScreenTimeRecordOfTheWrongShapeWhileThePromptWaitsEndsNothing) {
+  DeviceDriver phone(promptingPhone());
+  ASSERT_TRUE(phone.launchApp());
+  auto first = phone.waitForText("Screen Time: not asked");
+  ASSERT_TRUE(first);
+  const auto pid = phone.host().appPid();
+  ASSERT_TRUE(phone.tap(nodeWithIdentifier(first->tree, "askScreenTime")));
+  for (int i = 0; i < 3000 && phone.host().pendingPrompts().empty(); ++i) ::usleep(10000);
+  ASSERT_EQ(phone.host().pendingPrompts(), std::vector<std::string>{"screenTime"});
+
+  const auto file = phone.directory() / "system/family_controls.json";
+  const char* shapes[] = {R"({"asking": "yes"})",
+                          R"("asking")",
+                          "5",
+                          "null",
+                          R"([{"asking": true}])",
+                          R"({"status": 5, "asking": true})",
+                          "",
+                          R"({"asking": tr)"};
+  for (const char* text : shapes) {
+    SCOPED_TRACE(text);
+    platform::foundation::writeFileAtomically(file, text);
+    auto before = phone.host().frame().sequence;
+    phone.tick();
+    auto drawn = phone.waitForNewFrame(before);
+    ASSERT_TRUE(drawn) << "the program still draws";
+    EXPECT_TRUE(treeContainsText(drawn->tree, "Screen Time: not asked")) << "no answer read";
+    EXPECT_EQ(phone.host().appPid(), pid);
+    EXPECT_EQ(phone.host().crashCount(), 0);
+    auto refused = phone.host().answerPrompt("screenTime", true);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(
+        refused.message.rfind("The device's file system/family_controls.json cannot be read (", 0),
+        0u)
+        << refused.message;
+    EXPECT_EQ(phone.host().pendingPrompts(), std::vector<std::string>{"screenTime"});
+    EXPECT_EQ(platform::foundation::readFile(file), text);
+  }
+
+  platform::foundation::writeFileAtomically(file, R"({"asking": true})");
+  EXPECT_TRUE(phone.host().answerPrompt("screenTime", true).ok);
+  std::optional<FrameSnapshot> answered;
+  for (int i = 0; i < 300 && !answered; ++i) {
+    phone.tick();
+    answered = phone.host().waitForFrame(
+        [](const FrameSnapshot& f) { return treeContainsText(f.tree, "Screen Time: approved"); },
+        0.1);
+  }
+  EXPECT_TRUE(answered) << "the program got the answer";
+  EXPECT_EQ(phone.host().appPid(), pid);
 }
 
 // Asked again after a denial, the prompt keeps the denial until it is answered; allowing in
