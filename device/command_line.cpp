@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "device/device_host.h"
@@ -226,6 +227,18 @@ std::string endedBeforeAnswer() {
 int usage(Context& c) {
   c.err << kUsage;
   return 2;
+}
+
+// The usage of one command, the first line of its help: a command given the wrong words
+// says how it is used, not how every command is.
+int commandUsage(Context& c, std::string_view name) {
+  for (const auto& h : kCommandHelp) {
+    if (name != h.name) continue;
+    const std::string_view text(h.text);
+    c.err << "usage: murvi-device [--device DIR] " << text.substr(0, text.find('\n') + 1);
+    return 2;
+  }
+  return usage(c);
 }
 
 // Commands that need the main program: without it they say so and fail.
@@ -790,6 +803,7 @@ std::string formatTime(Date date) {
 // The Settings app's Reduce Motion: a phone that serves the device takes it and tells Murvi;
 // otherwise it is kept for Murvi's next launch.
 int reduceMotionCommand(Context& c, const std::vector<std::string>& a) {
+  if (a.size() > 2) return commandUsage(c, "reduce-motion");
   if (a.size() == 2 && a[1] != "on" && a[1] != "off") {
     c.err << "Reduce Motion is on or off, not \"" << a[1] << "\".\n";
     return 2;
@@ -884,7 +898,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
     if (command == "defaults") return defaultsCommand(c, a);
     if (command == "log" && a.size() == 1) return logCommand(c);
     if (command == "store") return storeCommand(c, a);
-    if (command == "reduce-motion" && a.size() <= 2) return reduceMotionCommand(c, a);
+    if (command == "reduce-motion") return reduceMotionCommand(c, a);
   } catch (const std::exception& e) {
     err << "murvi-device " << command << ": " << e.what() << "\n";
     return 1;
