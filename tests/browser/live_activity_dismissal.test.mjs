@@ -54,14 +54,13 @@ function murviProcesses() {
   return pids;
 }
 
-async function profileTile() {
-  return page.locator('#panel-control-center .control-tile[data-kind="MurviProfileSessionControl"]');
-}
+const profileTile = () =>
+  page.locator('#panel-control-center .control-tile[data-kind="MurviProfileSessionControl"]');
 
 // Starts or stops Deep work from Control Center's profile control. A control sets the state it
 // showed when tapped, so a tap on a drawing that still shows the old state may be made again.
 async function toggleDeepWork(from, to) {
-  const tile = await profileTile();
+  const tile = profileTile();
   const showing = tile.filter({ has: page.getByText(from, { exact: true }) }).first();
   await actUntil(() => tap(showing), tile.getByText(to, { exact: true }));
 }
@@ -85,7 +84,7 @@ const consoleLines = () => execFileSync(phone.murviDevice, ["--device", phone.de
 test("the Lock Screen's dismiss button takes the activity away and a relaunch does not bring it back", async () => {
   const deepWork = await page.locator("#control-profile option", { hasText: "Deep work" }).getAttribute("value");
   await page.selectOption("#control-profile", deepWork);
-  await (await profileTile()).getByText("Start", { exact: true }).waitFor(bound);
+  await profileTile().getByText("Start", { exact: true }).waitFor(bound);
   await toggleDeepWork("Start", "Active");
   await activityShown();
 
@@ -140,7 +139,7 @@ test("the Lock Screen's dismiss button takes the activity away and a relaunch do
   // The new process has loaded the running session and asked for its activity.
   const lines = await eventually(consoleLines, (text) => text.includes("Live Activity was dismissed for this session"));
   assert.match(lines, /Live Activity was dismissed for this session/);
-  await (await profileTile()).getByText("Active", { exact: true }).waitFor(bound);
+  await profileTile().getByText("Active", { exact: true }).waitFor(bound);
   await noActivityShown();
   assert.deepEqual((await state()).liveActivities, []);
 
