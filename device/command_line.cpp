@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "device/device_host.h"
@@ -30,6 +31,7 @@
 #include "platform/screentime/device_activity_registry.h"
 #include "platform/screentime/installed_apps.h"
 #include "platform/screentime/managed_settings_registry.h"
+#include "platform/widgets/live_activity.h"
 
 namespace murvi::device {
 
@@ -52,6 +54,7 @@ constexpr const char* kUsage =
     "  shortcuts | intent NAME [PARAM=VALUE...]\n"
     "  settings | activities | notifications | defaults [--group] [KEY] | log\n"
     "  reduce-motion [on|off]          the phone's Reduce Motion setting\n"
+    "  dismiss-live-activity [ID]      swipe the Live Activity off the Lock Screen\n"
     "  store [approve N | refund N | outcome OUTCOME | storefront CODE]\n"
     "  help [COMMAND]                  what a command does, with an example\n"
     "Murvi's console lines go to `murvi-device log`; --verbose shows them as they come.\n";
@@ -135,6 +138,11 @@ constexpr CommandHelp kCommandHelp[] = {
      "reduce-motion [on|off]\n  Shows or sets the phone's Reduce Motion accessibility setting. "
      "Murvi hears of it\n  (at once on the phone that serves the device) and its screens move "
      "less.\n  example: murvi-device reduce-motion on\n"},
+    {"dismiss-live-activity",
+     "dismiss-live-activity [ID]\n  Swipes the Live Activity away on the Lock Screen, as the user "
+     "would: the one shown,\n  or the one with ID when several are. Murvi finds it gone and "
+     "does not bring it back\n  for the same session.\n"
+     "  example: murvi-device dismiss-live-activity\n"},
     {"help",
      "help [COMMAND]\n  Says what a command does, with an example.\n"
      "  example: murvi-device help intent\n"},
@@ -226,6 +234,18 @@ std::string endedBeforeAnswer() {
 int usage(Context& c) {
   c.err << kUsage;
   return 2;
+}
+
+// The usage of one command, the first line of its help: a command given the wrong words
+// says how it is used, not how every command is.
+int commandUsage(Context& c, std::string_view name) {
+  for (const auto& h : kCommandHelp) {
+    if (name != h.name) continue;
+    const std::string_view text(h.text);
+    c.err << "usage: murvi-device [--device DIR] " << text.substr(0, text.find('\n') + 1);
+    return 2;
+  }
+  return usage(c);
 }
 
 // Commands that need the main program: without it they say so and fail.
@@ -790,6 +810,7 @@ std::string formatTime(Date date) {
 // The Settings app's Reduce Motion: a phone that serves the device takes it and tells Murvi;
 // otherwise it is kept for Murvi's next launch.
 int reduceMotionCommand(Context& c, const std::vector<std::string>& a) {
+  if (a.size() > 2) return commandUsage(c, "reduce-motion");
   if (a.size() == 2 && a[1] != "on" && a[1] != "off") {
     c.err << "Reduce Motion is on or off, not \"" << a[1] << "\".\n";
     return 2;
@@ -811,6 +832,34 @@ int reduceMotionCommand(Context& c, const std::vector<std::string>& a) {
     platform::app::ReduceMotion::set(on);
   }
   c.out << "Reduce Motion " << (platform::app::ReduceMotion::isOn() ? "on" : "off") << "\n";
+  return 0;
+}
+
+// The Lock Screen's swipe: the system's own dismissal, which the program learns of from the
+// system as it would of the user's.
+int dismissLiveActivityCommand(Context& c, const std::vector<std::string>& a) {
+  namespace widgets = platform::widgets;
+  if (a.size() > 2) return commandUsage(c, "dismiss-live-activity");
+  std::string id;
+  if (a.size() == 2) {
+    id = a[1];
+  } else {
+    const auto shown = widgets::LiveActivityCenter::activities();
+    if (shown.size() > 1) {
+      c.err << "Several Live Activities are on the Lock Screen; name one:";
+      for (const auto& activity : shown) c.err << " " << activity.id;
+      c.err << "\n";
+      return 2;
+    }
+    if (!shown.empty()) id = shown.front().id;
+  }
+  if (id.empty() || !widgets::LiveActivityCenter::dismiss(id)) {
+    c.err << (id.empty() ? "No Live Activity is on the Lock Screen."
+                         : "No Live Activity " + id + " is on the Lock Screen.")
+          << "\n";
+    return 1;
+  }
+  c.out << "Dismissed the Live Activity " << id << "\n";
   return 0;
 }
 
@@ -884,7 +933,8 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
     if (command == "defaults") return defaultsCommand(c, a);
     if (command == "log" && a.size() == 1) return logCommand(c);
     if (command == "store") return storeCommand(c, a);
-    if (command == "reduce-motion" && a.size() <= 2) return reduceMotionCommand(c, a);
+    if (command == "reduce-motion") return reduceMotionCommand(c, a);
+    if (command == "dismiss-live-activity") return dismissLiveActivityCommand(c, a);
   } catch (const std::exception& e) {
     err << "murvi-device " << command << ": " << e.what() << "\n";
     return 1;

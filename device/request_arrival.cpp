@@ -36,12 +36,6 @@ std::optional<std::string_view> headerValue(std::string_view head, std::string_v
   return std::nullopt;
 }
 
-bool containsWord(std::string_view text, std::string_view word) {
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (sameName(text.substr(i, word.size()), word)) return true;
-  return false;
-}
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -116,8 +110,12 @@ class ChunkedBody {
 }  // namespace request_arrival_text
 
 RequestArrival requestArrival(std::string_view head, std::string_view body, std::size_t maxBody) {
-  if (auto coding = request_arrival_text::headerValue(head, "Transfer-Encoding");
-      coding && request_arrival_text::containsWord(*coding, "chunked")) {
+  // The library reads a body as chunked only when the first Transfer-Encoding is "chunked"
+  // itself (in any case) and ignores any other value, framing the body by its length or not at
+  // all. A client that sends "gzip, chunked" or "xchunked" sends a body neither could frame as
+  // it meant it: refused at once rather than waited for.
+  if (auto coding = request_arrival_text::headerValue(head, "Transfer-Encoding")) {
+    if (!request_arrival_text::sameName(*coding, "chunked")) return RequestArrival::malformed;
     return request_arrival_text::ChunkedBody(body, maxBody).arrival();
   }
   auto length = request_arrival_text::headerValue(head, "Content-Length");

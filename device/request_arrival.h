@@ -19,7 +19,8 @@ enum class RequestArrival {
 // `head` is the request's line and headers with the blank line that ends them; `body` is what
 // came after it so far (it may hold the start of the next request). A body is as long as its
 // Content-Length says, which must be plain digits, or, chunked, ends with its last chunk and
-// the blank line after it. `maxBody` bounds the body's bytes.
+// the blank line after it. A Transfer-Encoding other than "chunked" alone is malformed: the
+// phone takes no other coding. `maxBody` bounds the body's bytes.
 RequestArrival requestArrival(std::string_view head, std::string_view body, std::size_t maxBody);
 
 // Whether the client waits for a go-ahead ("Expect: 100-continue") before it sends its body.

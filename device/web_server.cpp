@@ -666,6 +666,20 @@ void WebServer::widgetRoutes() {
   api("/api/controls", [this](const Json& body, int&) -> Json { return widgets_.controls(body); });
   api("/api/live-activities",
       [this](const Json& body, int&) -> Json { return widgets_.liveActivities(body); });
+  // The Lock Screen's swipe on an activity: the system's dismissal, which Murvi finds when it
+  // next looks for its activity.
+  api("/api/live-activities/dismiss", [](const Json& body, int& status) -> Json {
+    if (!body.is_object() || !body.contains("id") || !body["id"].is_string()) {
+      status = 400;
+      return {{"error", "Which Live Activity?"}};
+    }
+    const auto id = body["id"].get<std::string>();
+    if (!platform::widgets::LiveActivityCenter::dismiss(id)) {
+      status = 404;
+      return {{"error", "No Live Activity " + id + " is on the Lock Screen."}};
+    }
+    return {{"ok", true}, {"message", "Dismissed the Live Activity " + id}};
+  });
 }
 
 // A handler that throws answers with an error, and the terminal says why. A store of the

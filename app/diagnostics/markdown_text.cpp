@@ -24,10 +24,29 @@ bool startsAutolink(std::string_view text, std::size_t at) {
   }
   return true;
 }
+
+// Where the text's first character could open a block of its own at a line's start (or
+// right after a list item's marker): "-" and "+" a list or a rule, "=" a heading's underline,
+// digits before "." or ")" an ordered list. The other block markers (# > * _ ` ~ <) are
+// escaped wherever they stand.
+std::size_t blockMarkerAt(std::string_view text) {
+  if (text.empty()) return std::string_view::npos;
+  if (text[0] == '-' || text[0] == '+' || text[0] == '=') return 0;
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')'))
+    return digits;
+  return std::string_view::npos;
+}
+
+bool isBlank(char c) { return c == ' ' || isControl(c); }
 }  // namespace
 
 std::string markdownText(std::string_view text) {
   static constexpr std::string_view kMarkup = "\\`*_[]<>#~&";
+  // Leading blanks would make a code block of four or more; Markdown drops fewer anyway.
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  const std::size_t marker = blockMarkerAt(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,7 +55,8 @@ std::string markdownText(std::string_view text) {
       out += ' ';
       continue;
     }
-    if (kMarkup.find(c) != std::string_view::npos || startsAutolink(text, i)) out += '\\';
+    if (kMarkup.find(c) != std::string_view::npos || startsAutolink(text, i) || i == marker)
+      out += '\\';
     out += c;
   }
   return out;

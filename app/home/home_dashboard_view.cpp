@@ -198,6 +198,13 @@ View HomeDashboardView::body(Context& ctx) const {
              VerticalAlignment::top, 0)
       .modifier("navigationSplitViewStyle", Json{{"style", "balanced"}})
       .modifier("preferredCompactColumn", Json{{"column", preferredCompactColumn.get()}})
+      // The split view's side of the binding: it moves the column as it collapses or the user
+      // goes between its columns. A column the split view does not have is not taken.
+      .action("preferredCompactColumn",
+              [preferredCompactColumn](const Json& column) {
+                if (column == "sidebar" || column == "content" || column == "detail")
+                  preferredCompactColumn.set(column.get<std::string>());
+              })
       .identifier("homeDashboard");
 }
 

@@ -229,6 +229,21 @@
     resultTimer = setTimeout(() => { $("control-result").textContent = ""; }, 4000);
   }
 
+  // The Lock Screen's own dismissal of an activity, as the user's swipe: the system takes it
+  // away, and the app finds it gone when it next looks for it.
+  function dismissButton(id) {
+    const button = make("button", "activity-dismiss", "\u00d7");
+    button.type = "button";
+    button.title = "Dismiss";
+    button.setAttribute("aria-label", "Dismiss the Live Activity");
+    button.addEventListener("click", async () => {
+      button.disabled = true;
+      await post("/api/live-activities/dismiss", { id });
+      refresh();
+    });
+    return button;
+  }
+
   async function showLiveActivities() {
     const reply = await post("/api/live-activities", { scheme: settings.dark ? "dark" : "light" });
     const box = $("live-activity-views");
@@ -247,6 +262,7 @@
       lock.dataset.family = "medium";
       if (a.families && a.families.medium) lock.append(drawn(a.families.medium));
       else lock.append(make("p", "muted", "The activity has no lock-screen family."));
+      lock.append(dismissButton(a.id));
       const island = make("div", "island-row");
       const compact = make("button", "island compact");
       compact.title = "Opens " + a.islandURL;

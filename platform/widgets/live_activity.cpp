@@ -159,6 +159,22 @@ void LiveActivityCenter::end(const std::string& id,
   });
 }
 
+bool LiveActivityCenter::dismiss(const std::string& id) {
+  return withDatabase([&](SqliteDatabase& db) {
+    const double now = foundation::Clock::now().timeIntervalSinceReferenceDate;
+    db.prepare(
+          "UPDATE live_activities SET state = 'dismissed', updated_at = ?, dismissal_date = ?"
+          " WHERE id = ? AND state <> 'dismissed'"
+          " AND (dismissal_date IS NULL OR dismissal_date > ?)")
+        .bind(1, now)
+        .bind(2, now)
+        .bind(3, id)
+        .bind(4, now)
+        .run();
+    return db.changes() > 0;
+  });
+}
+
 std::vector<LiveActivityRecord> LiveActivityCenter::activities(
     const std::optional<std::string>& attributesType) {
   return withDatabase([&](SqliteDatabase& db) {

@@ -70,6 +70,10 @@ class LiveActivityCenter {
   static void update(const std::string& id, const ActivityContentRecord& content);
   static void end(const std::string& id, const std::optional<ActivityContentRecord>& content,
                   ActivityDismissalPolicy policy);
+  // The user swiped the activity away on the Lock Screen: gone at once, whether it was still
+  // running or had ended and stayed on screen, and updates to it are ignored from then on.
+  // False when no activity with `id` is on screen.
+  static bool dismiss(const std::string& id);
   // The activities still on screen (active, or ended and not yet dismissed at the device
   // clock's now), in request order; every type when `attributesType` is absent.
   static std::vector<LiveActivityRecord> activities(

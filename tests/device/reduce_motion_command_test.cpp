@@ -1,5 +1,6 @@
 // `murvi-device reduce-motion`: shows the phone's Reduce Motion setting, sets it with on or
-// off, and refuses any other word, leaving the setting as it was.
+// off, and refuses any other word or more words with its own usage, leaving the setting as
+// it was.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -30,6 +31,19 @@ TEST(ReduceMotionCommand, OnAndOffSetTheSettingAndAnythingElseIsRefused) {
       {true, {"reduce-motion", "off"}, 0, false, "Reduce Motion off\n", ""},
       {true, {"reduce-motion", "yes"}, 2, true, "", "Reduce Motion is on or off, not \"yes\".\n"},
       {false, {"reduce-motion", "ON"}, 2, false, "", "Reduce Motion is on or off, not \"ON\".\n"},
+      // More words than the command takes: its own usage, the setting left as it was.
+      {true,
+       {"reduce-motion", "on", "off"},
+       2,
+       true,
+       "",
+       "usage: murvi-device [--device DIR] reduce-motion [on|off]\n"},
+      {false,
+       {"reduce-motion", "off", "off"},
+       2,
+       false,
+       "",
+       "usage: murvi-device [--device DIR] reduce-motion [on|off]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());

@@ -85,9 +85,30 @@ TEST(RequestArrival, AChunkedBodyIsWholeOnlyWhenItsLastChunkEndsIt) {
       {"sizes past the bound together", chunked, "1f4\r\n" + std::string(500, 'a') + "\r\n1f5\r\n",
        RequestArrival::tooLarge},
       {"a size of many digits", chunked, "fffffffffffffffffffffffff\r\n", RequestArrival::tooLarge},
-      {"case of the coding", "transfer-encoding: gzip, Chunked\r\n", "0\r\n\r\n",
+      {"case of the coding", "transfer-encoding:  Chunked \r\n", "0\r\n\r\n",
        RequestArrival::whole},
   });
+}
+
+// The library frames a body as chunked only when the first Transfer-Encoding is "chunked"
+// alone; anything else naming a coding is refused at once instead of waited for.
+TEST(RequestArrival, ATransferCodingOtherThanChunkedAloneIsRefusedAtOnce) {
+  const std::string body = "5\r\nabcde\r\n";
+  for (const char* coding : {"gzip, chunked", "chunked, gzip", "xchunked", "chunkedx",
+                             "chunked;q=1", "gzip", "identity", "chun ked", "\"chunked\"", ""}) {
+    SCOPED_TRACE(coding);
+    const std::string header = std::string("Transfer-Encoding: ") + coding + "\r\n";
+    EXPECT_EQ(requestArrival(requestHead(header), body, kMaxBody), RequestArrival::malformed);
+    EXPECT_EQ(requestArrival(requestHead(header + "Content-Length: 12\r\n"), body, kMaxBody),
+              RequestArrival::malformed);
+  }
+  // The first of two headers is the one the library reads.
+  EXPECT_EQ(requestArrival(requestHead("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n"),
+                           "0\r\n\r\n", kMaxBody),
+            RequestArrival::malformed);
+  EXPECT_EQ(requestArrival(requestHead("Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n"),
+                           "0\r\n\r\n", kMaxBody),
+            RequestArrival::whole);
 }
 
 TEST(RequestArrival, AClientWaitingForTheGoAheadIsKnownByItsHeader) {

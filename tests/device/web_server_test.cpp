@@ -434,6 +434,27 @@ TEST_F(WebServerTest, ARequestWhoseLengthIsNoNumberIsRefusedAtOnce) {
   EXPECT_EQ(state->status, 200);
 }
 
+// A Transfer-Encoding the library does not read as chunked is refused at once, before the
+// body comes, rather than held until its deadline; "chunked" itself, in any case, is served.
+TEST_F(WebServerTest, ATransferCodingOtherThanChunkedIsRefusedAtOnce) {
+  WebServer guarded(phone.host(), std::chrono::seconds(120));
+  ASSERT_TRUE(guarded.start(0));
+  const std::string start =
+      "POST /api/clock HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(guarded.port()) +
+      "\r\nContent-Type: application/json\r\nTransfer-Encoding: ";
+  for (const char* coding : {"gzip, chunked", "xchunked", "chunked, gzip", "gzip"}) {
+    auto answer =
+        rawAnswer(guarded.port(), start + coding + "\r\n\r\nf\r\n{\"advance\":", "", "\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 ", 0), 0u) << coding << ": " << answer;
+  }
+  Date before = Clock::now();
+  auto served =
+      rawAnswer(guarded.port(), start + "Chunked\r\n\r\ne\r\n{\"advance\":60}\r\n0\r\n\r\n", "",
+                R"({"ok":true)");
+  EXPECT_EQ(served.rfind("HTTP/1.1 200 ", 0), 0u) << served;
+  EXPECT_EQ(Clock::now().timeIntervalSince(before), 60);
+}
+
 // The page is on the loopback: its answers come uncompressed whatever the browser accepts.
 TEST_F(WebServerTest, AnswersAreNotCompressed) {
   auto cli = client();

@@ -314,5 +314,53 @@ TEST_F(DebugReportTest, UserTextIsShownNeverInterpreted) {
                                                 "##", "##", "###"}));
 }
 
+// A stored domain is a list item's text whatever it begins with: none becomes a rule, a
+// nested list, a heading, a quote or a code block, so the report keeps its structure.
+TEST_F(DebugReportTest, EachDomainStaysTheTextOfItsListItem) {
+  BlockedProfiles::Parameters in;
+  in.name = "Deep Work";
+  in.blockingStrategyId = "ManualBlockingStrategy";
+  in.domains = std::vector<std::string>{"-",
+                                        "+",
+                                        "*",
+                                        "1.",
+                                        "1)",
+                                        "---",
+                                        "***",
+                                        "___",
+                                        "    indented",
+                                        "\tx",
+                                        "#",
+                                        ">",
+                                        "```",
+                                        "- nested.example",
+                                        "2024.example"};
+  auto profile = BlockedProfiles::create(in);
+  context().insert(profile);
+  context().save();
+
+  const auto report = DebugReport::markdown(manager, {profile}, nullptr, Clock::now());
+  const std::string domains =
+      "**Domains (15):**\n"
+      "\n"
+      "- \\-\n"
+      "- \\+\n"
+      "- \\*\n"
+      "- 1\\.\n"
+      "- 1\\)\n"
+      "- \\---\n"
+      "- \\*\\*\\*\n"
+      "- \\_\\_\\_\n"
+      "- indented\n"
+      "- x\n"
+      "- \\#\n"
+      "- \\>\n"
+      "- \\`\\`\\`\n"
+      "- \\- nested.example\n"
+      "- 2024\\.example\n"
+      "\n";
+  EXPECT_NE(report.find(domains), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace murvi

@@ -20,6 +20,47 @@ TEST(MarkdownText, MarkupIsEscapedAndLineBreaksBecomeSpaces) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(markdownText(text), shown) << text;
 }
 
+// Report lines put the text at a line's start or right after a list item's "- ": nothing it
+// begins with may open a block there (a list, an ordered list, a rule, a heading, a quote, a
+// code block). The escaped forms render as the text written, as one paragraph (CommonMark).
+TEST(MarkdownText, NoTextOpensABlockWhereItStarts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-", "\\-"},
+      {"+", "\\+"},
+      {"*", "\\*"},
+      {"- x", "\\- x"},
+      {"+ x", "\\+ x"},
+      {"* x", "\\* x"},
+      {"1.", "1\\."},
+      {"1)", "1\\)"},
+      {"2. x", "2\\. x"},
+      {"123456789) x", "123456789\\) x"},
+      {"2024.example.com", "2024\\.example.com"},
+      {"---", "\\---"},
+      {"- - -", "\\- - -"},
+      {"***", "\\*\\*\\*"},
+      {"___", "\\_\\_\\_"},
+      {"===", "\\==="},
+      {"# x", "\\# x"},
+      {"###### x", "\\#\\#\\#\\#\\#\\# x"},
+      {"> x", "\\> x"},
+      {"```", "\\`\\`\\`"},
+      {"~~~", "\\~\\~\\~"},
+      {"<div>", "\\<div\\>"},
+      {"    code", "code"},
+      {"\tcode", "code"},
+      {"   - x", "\\- x"},
+      {"\n1. x", "1\\. x"},
+      {"        ", ""},
+      // Only where the text starts: within it these are plain text.
+      {"a - b + c = 1. d", "a - b + c = 1. d"},
+      {"-example.com", "\\-example.com"},
+      {"1", "1"},
+      {"12ab.c", "12ab.c"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(markdownText(text), shown) << text;
+}
+
 // GitHub-flavoured renderers link bare addresses: "http://a/%%30%30" and "www.example.com" as
 // written, and "(www.x.com)" or "a_www.x.com" within text. The escaped forms below render as
 // the same text in plain CommonMark and as no link in the GitHub flavour (checked with

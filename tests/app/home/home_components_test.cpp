@@ -379,11 +379,13 @@ TEST_F(HomeComponents, TwoColumnsOnlyForARegularWidthWiderThanHigh) {
     EXPECT_EQ(HomeDashboardView::usesTwoColumns(c.sizeClass, c.space), c.twoColumns);
 }
 
-// On a wide screen the dashboard is a balanced split view that, collapsed to one column, shows
-// the sidebar with the profiles.
-TEST_F(HomeComponents, TheSplitViewPrefersTheSidebarWhenItCollapses) {
+// On a wide screen the dashboard is a balanced split view whose column shown when collapsed is
+// the dashboard's own state, bound to the split view: it starts at the sidebar, only the split
+// view moves it, and it survives a switch to one column and back.
+TEST_F(HomeComponents, TheSplitViewsCompactColumnIsTheDashboardsStateBoundToIt) {
   HomeDashboardView dashboard;
-  dashboard.profiles = std::vector<BlockedProfiles::Ptr>{profile("Work")};
+  auto work = profile("Work");
+  dashboard.profiles = std::vector<BlockedProfiles::Ptr>{work, profile("Rest")};
   platform::ui::Runtime wide(
       dashboard.view().environment(env::horizontalSizeClass,
                                    std::optional<SizeClass>(SizeClass::regular)),
@@ -394,9 +396,34 @@ TEST_F(HomeComponents, TheSplitViewPrefersTheSidebarWhenItCollapses) {
   wide.environmentObject(AlertsManager::shared());
   platform::ui::Inspector inspect(wide);
   inspect.settle();
-  auto split = inspect.findIdentifier("homeDashboard");
-  EXPECT_EQ(split.modifier("navigationSplitViewStyle")["style"], "balanced");
-  EXPECT_EQ(split.modifier("preferredCompactColumn")["column"], "sidebar");
+  auto column = [&] {
+    return inspect.findIdentifier("homeDashboard").modifier("preferredCompactColumn")["column"];
+  };
+  EXPECT_EQ(inspect.findIdentifier("homeDashboard").modifier("navigationSplitViewStyle")["style"],
+            "balanced");
+  EXPECT_EQ(column(), "sidebar");
+
+  for (const char* chosen : {"detail", "sidebar", "detail"}) {
+    inspect.findIdentifier("homeDashboard").send("preferredCompactColumn", chosen);
+    inspect.settle();
+    EXPECT_EQ(column(), chosen);
+  }
+  // A column the split view does not have leaves the choice as it was.
+  inspect.findIdentifier("homeDashboard").send("preferredCompactColumn", "middle");
+  inspect.settle();
+  EXPECT_EQ(column(), "detail");
+
+  // Nothing else moves it: a session starting, a switch to one column and back.
+  StrategyManager::shared().activeSession = BlockedProfileSession::create("t", work, false);
+  inspect.settle();
+  EXPECT_EQ(column(), "detail");
+  wide.setWindowSize({800, 1200});
+  inspect.settle();
+  ASSERT_FALSE(inspect.findIdentifier("homeDashboard").hasModifier("preferredCompactColumn"))
+      << "one column has no split view";
+  wide.setWindowSize({1200, 800});
+  inspect.settle();
+  EXPECT_EQ(column(), "detail");
 }
 
 TEST_F(HomeComponents, TheDashboardWelcomesANewUserAndGuardsCreationWhileASessionRuns) {

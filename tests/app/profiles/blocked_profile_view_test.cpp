@@ -349,23 +349,40 @@ TEST_F(BlockedProfileViewTest, PasswordSheetsOfOneProfileDifferByMode) {
   EXPECT_NE(unlock.id(), change.id());
 }
 
-// The start-settings sheet opens as tall as its content; until that height is known it offers
-// the detents of its kind: the temporary-access settings large only, the timer and pause
-// lengths medium and large.
-TEST(BlockedProfileViewDetents, TheStartSettingsSheetFallsBackToTheDetentsOfItsKind) {
-  using Kind = StrategyStartSettingsKind;
-  struct Case {
-    Kind kind;
-    std::vector<ui::Detent> fallback;
+// The start-settings sheet the editor presents opens as tall as its content; until that height
+// is known it offers the detents of its kind: the temporary-access settings large only, the
+// timer and pause lengths medium and large.
+TEST_F(BlockedProfileViewTest, TheStartSettingsSheetFallsBackToTheDetentsOfItsKind) {
+  const auto large = ui::Json(ui::Detent::large());
+  const auto medium = ui::Json(ui::Detent::medium());
+  const std::pair<const char*, ui::Json> cases[] = {
+      {"NFCSoftUnblockBlockingStrategy", ui::Json::array({large})},
+      {"QRSoftUnblockBlockingStrategy", ui::Json::array({large})},
+      {"NFCTimerBlockingStrategy", ui::Json::array({medium, large})},
+      {"QRTimerBlockingStrategy", ui::Json::array({medium, large})},
+      {"ShortcutTimerBlockingStrategy", ui::Json::array({medium, large})},
+      {"NFCPauseTimerBlockingStrategy", ui::Json::array({medium, large})},
+      {"QRPauseTimerBlockingStrategy", ui::Json::array({medium, large})},
   };
-  const Case cases[] = {
-      {Kind::temporaryAccess, {ui::Detent::large()}},
-      {Kind::timer, {ui::Detent::medium(), ui::Detent::large()}},
-      {Kind::pauseTimer, {ui::Detent::medium(), ui::Detent::large()}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(BlockedProfileView::startSettingsFallbackDetents(c.kind), c.fallback)
-        << rawValue(c.kind);
+  for (const auto& [strategyId, detents] : cases) {
+    SCOPED_TRACE(strategyId);
+    auto profile =
+        test::makeProfile(strategyId, [&](auto& in) { in.blockingStrategyId = strategyId; });
+    context().insert(profile);
+    context().save();
+    auto& ui = showEditor(profile);
+    ui.findIdentifier("updateStartSettings").tap();
+    ui.settle();
+    ASSERT_TRUE(isPresented("Sheet")) << "no sheet over the editor";
+    // Laid out, content that measures itself settles the sheet at its height; until then (as
+    // before its first layout, which reports no height) the sheet offers its fallback.
+    for (auto& measured : ui.presentation("Sheet").findAll(
+             [](const ui::Node& n) { return n.modifier("onGeometryChange") != nullptr; })) {
+      measured.send("size", ui::Json{{"width", 393}, {"height", 0}});
+    }
+    ui.settle();
+    EXPECT_EQ(ui.presentation("Sheet").props()["detents"], detents);
+  }
 }
 
 }  // namespace

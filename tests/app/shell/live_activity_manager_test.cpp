@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "app/session/motivational_messages.h"
 #include "core/model/model_schema.h"
 #include "core/theme/theme_color_table.h"
+#include "device/device_driver.h"
+#include "device/device_host.h"
+#include "platform/app/authorization_center.h"
+#include "platform/app/host_protocol.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/device_directory.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/profile_builder.h"
 
@@ -263,34 +271,110 @@ TEST_F(LiveActivityManagerTest, AnActivityDismissedDuringItsSessionStaysAwayUnti
   EXPECT_EQ(manager.storedActivityId(), running()[0].id);
 }
 
-// A relaunch during the session (the phone ended the program, the user opened it again) loads
-// the running session and asks for its activity: one the user swiped away stays away, whether
-// it went while the program ran or while it was not running.
-TEST_F(LiveActivityManagerTest, AnActivityDismissedDuringItsSessionStaysAwayAfterARelaunch) {
-  for (bool dismissedWhileRunning : {true, false}) {
-    auto current = session(true);
-    {
-      LiveActivityManager first;
-      first.startActivity(current);
-      ASSERT_EQ(running().size(), 1u);
-      widgets::LiveActivityCenter::end(first.storedActivityId(), std::nullopt,
-                                       widgets::ActivityDismissalPolicy::immediate);
-      if (dismissedWhileRunning) first.startActivity(current);
-    }
-    LiveActivityManager relaunched;
-    relaunched.startActivity(current);
-    drain();
-    EXPECT_TRUE(running().empty()) << dismissedWhileRunning;
-    EXPECT_FALSE(relaunched.currentActivity.get()) << dismissedWhileRunning;
+// The real program on a phone of its own: a relaunch is a new process, which holds nothing
+// of the one before but what the device keeps. Its console lines are kept in a file, where
+// the test reads what the program did.
+class LiveActivityRelaunchTest : public ::testing::Test {
+ protected:
+  foundation::ScopedDeviceDirectory directory;
+  foundation::ScopedFrozenClock clock{Date(kNow)};
+  std::filesystem::path console = directory.path() / "console.log";
+  device::DeviceHost host{[this] {
+    device::DeviceHostOptions options;
+    options.binDir = MURVI_BIN_DIR;
+    options.consoleFile = console;
+    return options;
+  }()};
+  std::string profileId;
 
-    LiveActivityManager again;
-    auto next = session(true);
-    again.startActivity(next);
-    drain();
-    ASSERT_EQ(running().size(), 1u) << "the next session gets one: " << dismissedWhileRunning;
-    EXPECT_EQ(again.storedActivityId(), running()[0].id);
-    again.endActivity();
-    drain();
+  void SetUp() override {
+    platform::app::AuthorizationCenter::setStatus(platform::app::AuthorizationStatus::approved);
+    auto container = openModelContainer();
+    profileId = test::addProfile(container->mainContext(), "Deep Work",
+                                 [](auto& in) { in.enableLiveActivity = true; })
+                    ->id()
+                    .uuidString();
+  }
+
+  static std::vector<widgets::LiveActivityRecord> shown() {
+    return widgets::LiveActivityCenter::activities("MurviWidgetAttributes");
+  }
+  std::string consoleLines() { return foundation::readFile(console).value_or(""); }
+  // The program's screen once it shows the profile running (`running`) or stopped.
+  bool showsSession(bool running) {
+    const std::string stop = "profileStop." + profileId;
+    return host
+        .waitForFrame(
+            [&](const device::FrameSnapshot& f) {
+              return device::treeContainsText(f.tree, "Deep Work") &&
+                     !device::treeContainsText(f.tree, "introContinue") &&
+                     device::treeContainsText(f.tree, stop) == running;
+            },
+            30)
+        .has_value();
+  }
+  // Starts or stops the profile through its link, as a tag or a code would.
+  bool toggleSession(bool nowRunning) {
+    return host.deliver(
+               platform::app::protocol::OpenURL{"https://murvi.example/profile/" + profileId}) &&
+           showsSession(nowRunning);
+  }
+  // What another process wrote, once it has: a bound for a broken program, not a deadline.
+  template <class F>
+  static bool eventually(F&& holds) {
+    for (int i = 0; i < 3000; ++i) {
+      if (holds()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return holds();
+  }
+};
+
+// The user swiped the activity away during its session; the phone then ended the program and
+// the user opened it again. The new process loads the running session and asks for its
+// activity: the one swiped away stays away, whether the program saw it go before it ended or
+// finds it gone at launch. The next session gets a new one.
+TEST_F(LiveActivityRelaunchTest, AnActivityDismissedDuringItsSessionStaysAwayAfterARelaunch) {
+  for (bool seenBeforeTheEnd : {true, false}) {
+    SCOPED_TRACE(seenBeforeTheEnd ? "seen before the end" : "found gone at launch");
+    ASSERT_TRUE(host.launchApp());
+    ASSERT_TRUE(showsSession(false));
+    ASSERT_TRUE(toggleSession(true));
+    ASSERT_TRUE(eventually([] { return shown().size() == 1; }));
+    ASSERT_TRUE(widgets::LiveActivityCenter::dismiss(shown().front().id));
+    if (seenBeforeTheEnd) {
+      // Back from the app switcher, the program loads its session and looks for the activity.
+      ASSERT_TRUE(host.setScenePhase("inactive").ok);
+      ASSERT_TRUE(host.setScenePhase("active").ok);
+      ASSERT_TRUE(eventually([] {
+        return foundation::UserDefaults::standard()
+                   .string(LiveActivityManager::kStoredActivityIdKey)
+                   .value_or("") == "";
+      }));
+    }
+    const int before = *host.appPid();
+    host.quitApp();
+    ASSERT_FALSE(host.appRunning());
+    const auto linesBefore = consoleLines().size();
+    ASSERT_TRUE(host.launchApp());
+    ASSERT_NE(host.appPid().value_or(before), before);
+    // The relaunched program loads the running session and asks for its activity.
+    std::string launched;
+    ASSERT_TRUE(eventually([&] {
+      launched = consoleLines().substr(linesBefore);
+      return launched.find("Live Activity was dismissed for this session") != std::string::npos ||
+             launched.find("Started Live Activity") != std::string::npos;
+    })) << launched;
+    EXPECT_EQ(launched.find("Started Live Activity"), std::string::npos) << launched;
+    ASSERT_TRUE(showsSession(true));
+    EXPECT_TRUE(shown().empty());
+
+    ASSERT_TRUE(toggleSession(false));
+    ASSERT_TRUE(toggleSession(true));
+    EXPECT_TRUE(eventually([] { return shown().size() == 1; })) << "the next session has one";
+    ASSERT_TRUE(toggleSession(false));
+    EXPECT_TRUE(eventually([] { return shown().empty(); }));
+    host.quitApp();
   }
 }
 

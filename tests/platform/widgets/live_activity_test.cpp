@@ -74,6 +74,33 @@ TEST_F(LiveActivityTest, EndingImmediatelyRemovesItWhileTheDefaultKeepsItForFour
   EXPECT_TRUE(A::activities().empty());
 }
 
+// The user's swipe on the Lock Screen takes a running activity, or an ended one still shown,
+// away at once; its program then finds it dismissed and its updates go nowhere.
+TEST_F(LiveActivityTest, TheUsersDismissalRemovesAnActivityStillOnScreenAtOnce) {
+  auto running = A::request({"Running"}, {{1}, std::nullopt, 0});
+  auto ended = A::request({"Ended"}, {{1}, std::nullopt, 0});
+  auto kept = A::request({"Kept"}, {{1}, std::nullopt, 0});
+  ended.end(std::nullopt, ActivityDismissalPolicy::systemDefault);
+  EXPECT_TRUE(LiveActivityCenter::dismiss(running.id()));
+  EXPECT_TRUE(LiveActivityCenter::dismiss(ended.id()));
+  for (const auto& gone : {running, ended}) {
+    EXPECT_EQ(gone.activityState(), ActivityState::dismissed) << gone.attributes().name;
+    EXPECT_EQ(LiveActivityCenter::activity(gone.id())->dismissalDate, Date(5000));
+  }
+  auto listed = A::activities();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].id(), kept.id());
+  running.update({{7}, std::nullopt, 0});
+  EXPECT_EQ(running.content().count, 1);
+  // Nothing on screen with that identifier: nothing to dismiss.
+  EXPECT_FALSE(LiveActivityCenter::dismiss(running.id()));
+  EXPECT_FALSE(LiveActivityCenter::dismiss("no such activity"));
+  kept.end(std::nullopt, ActivityDismissalPolicy::systemDefault);
+  foundation::Clock::advance(LiveActivityCenter::kDefaultDismissalSeconds);
+  EXPECT_FALSE(LiveActivityCenter::dismiss(kept.id())) << "gone from the screen already";
+  EXPECT_EQ(kept.activityState(), ActivityState::ended);
+}
+
 TEST_F(LiveActivityTest, RequestIsRefusedWhileTheUserHasLiveActivitiesOff) {
   LiveActivityCenter::setActivitiesEnabled(false);
   EXPECT_FALSE(ActivityAuthorizationInfo().areActivitiesEnabled());
