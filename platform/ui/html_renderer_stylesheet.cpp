@@ -192,13 +192,11 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 @keyframes murvi-spin{to{transform:rotate(360deg)}}
 .murvi-ui .timeline-animation>*{animation:murvi-timeline 12s ease-in-out infinite alternate;will-change:transform}
 @keyframes murvi-timeline{from{transform:scale(1) rotate(0deg)}to{transform:scale(1.12) rotate(4deg)}}
-@media (prefers-reduced-motion:reduce){.murvi-ui .timeline-animation>*{animation:none}}
 @keyframes murvi-o0{from{opacity:var(--from-opacity)}}@keyframes murvi-o1{from{opacity:var(--from-opacity)}}
 @keyframes murvi-t0{from{transform:var(--from-transform)}}@keyframes murvi-t1{from{transform:var(--from-transform)}}
 @keyframes murvi-w0{from{width:var(--from-width)}}@keyframes murvi-w1{from{width:var(--from-width)}}
 @keyframes murvi-h0{from{height:var(--from-height)}}@keyframes murvi-h1{from{height:var(--from-height)}}
 @keyframes murvi-p0{from{left:var(--from-left);top:var(--from-top)}}@keyframes murvi-p1{from{left:var(--from-left);top:var(--from-top)}}
-@media (prefers-reduced-motion:reduce){.murvi-ui .mo{animation:none!important}}
 .murvi-ui .ring{width:100%;height:100%;transform:rotate(-90deg)}.murvi-ui .ring-track{fill:none;stroke:var(--c-tertiary);stroke-width:4}
 .murvi-ui .ring-fill{fill:none;stroke:var(--tint);stroke-width:4;stroke-linecap:round}
 .murvi-ui progress{width:100%;accent-color:var(--tint)}
