@@ -4,7 +4,8 @@
 // CPU the host uses per second (murvi-device and the extensions it ran and reaped), and the
 // program's own beside it. The baseline is the same host with no page open: what the phone
 // costs anyway. Each benchmark runs three times, alternated with its baseline, with the
-// machine's load beside each figure.
+// machine's load beside each figure. The browser's CPU with a session running is set against
+// the same page without one.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -293,6 +294,17 @@ void printGoals(const murvi::bench::GoalReporter& report) {
   // running card and the Live Activity are played by the page and ask nothing of the program.
   const std::string withPage = benchmarkName(true, true, true);
   const std::string without = benchmarkName(false, true, true);
+  // The browser's own share: the running card's aurora moves a layer drawn once, so the page
+  // with a session costs the browser little more than the same page without one.
+  auto browser = report.counter(withPage, "browser_cpu_percent");
+  auto browserIdle = report.counter(benchmarkName(true, true), "browser_cpu_percent");
+  if (browser && browserIdle) {
+    const double ratio = *browserIdle > 0 ? *browser / *browserIdle : 0;
+    std::printf(
+        "GOAL the browser showing the page, frozen clock: %.2f %% of a core with a running "
+        "session, %.2f %% without one (%.2fx); goal <= 1.5x: %s\n",
+        *browser, *browserIdle, ratio, *browserIdle > 0 && ratio <= 1.5 ? "met" : "NOT MET");
+  }
   auto app = report.counter(withPage, "app_cpu_percent");
   auto appAlone = report.counter(without, "app_cpu_percent");
   if (!app || !appAlone) return;
