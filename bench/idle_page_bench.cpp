@@ -205,13 +205,19 @@ void measure(benchmark::State& state, bool page, bool frozen, bool session) {
                        false))
       return state.SkipWithError("Chromium did not start");
     const auto start = std::chrono::steady_clock::now();
+    // With a page, the host is calm before the browser has even asked for it: the calm that
+    // counts comes after the host served the page (a busy second; it printed its address, so
+    // its own start is behind it).
+    bool served = !page;
     for (int calm = 0;
          calm < kCalmSeconds &&
          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
              kLongestSettleSeconds;) {
       const double before = cpuSeconds(host.pid, true);
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      calm = cpuSeconds(host.pid, true) - before < kCalmShare ? calm + 1 : 0;
+      const bool quiet = cpuSeconds(host.pid, true) - before < kCalmShare;
+      served = served || !quiet;
+      calm = quiet && served ? calm + 1 : 0;
     }
     const pid_t app = appOf(host.pid);
     if (app == 0) return state.SkipWithError("murvi-device runs no murvi");

@@ -46,10 +46,12 @@ for (const scheme of ["light", "dark"]) {
   });
 }
 
-// The running card's aurora, as the page plays it: its drifting layers that move.
-function auroras(page) {
-  return page.evaluate(() => document.getElementById("screen").getAnimations({ subtree: true })
-    .filter((a) => a.animationName === "murvi-timeline" && a.playState === "running").length);
+// The running card's aurora, as the page plays it: its drifting layers, moving or held (the
+// page holds them while the screen is scrolled out of the window, say), or only those moving.
+function auroras(page, { moving = false } = {}) {
+  return page.evaluate((moving) => document.getElementById("screen").getAnimations({ subtree: true })
+    .filter((a) => a.animationName === "murvi-timeline" && (!moving || a.playState === "running"))
+    .length, moving);
 }
 
 for (const scheme of ["light", "dark"]) {
@@ -57,13 +59,13 @@ for (const scheme of ["light", "dark"]) {
     const { phone, page, screen } = await openHome(scheme);
     phones.push(phone);
     await startFromLauncher(screen, screen.getByLabel("Active Profile Deep Work"));
-    assert.ok(await eventually(() => auroras(page), (n) => n > 0) > 0, "the aurora drifts");
+    assert.ok(await eventually(() => auroras(page, { moving: true }), (n) => n > 0) > 0, "the aurora drifts");
     await page.locator("#settings-reduce-motion").click(bound);
-    assert.equal(await eventually(() => auroras(page), (n) => n === 0), 0, "still on the home screen");
+    assert.equal(await eventually(() => auroras(page), (n) => n === 0), 0, "no drift on the home screen");
     // Still drawn, only not moving.
     assert.ok(await screen.locator('[data-kind="CardBackground"] [data-kind="TimelineView"]').count() > 0);
     await tapUntil(screen.getByLabel("Active Profile Deep Work").first(), byId(screen, "activeSession"));
-    assert.equal(await auroras(page), 0, "still on the session screen");
+    assert.equal(await auroras(page), 0, "no drift under the session screen");
     await shot(page, `reduce-motion-session-${scheme}.png`);
   });
 }
