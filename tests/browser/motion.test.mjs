@@ -48,6 +48,9 @@ for (const scheme of ["light", "dark"]) {
     await page.goto(phone.address);
     const screen = page.locator("#screen");
     if (scheme === "dark") await setAppearance(page, "dark");
+    // The switch scrolled the window to the Settings panel, and the page holds the motion of a
+    // screen the window does not show: the phone is brought back into view, as a user looks.
+    await page.locator(".phone").scrollIntoViewIfNeeded(bound);
     for (const heading of ["Welcome to Murvi", "Powerful Features"]) {
       await screen.getByText(heading).first().waitFor(bound);
       await tapNode(byId(screen, "introContinue"));
