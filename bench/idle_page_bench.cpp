@@ -53,6 +53,7 @@ constexpr double kCalmShare = 0.015;
 constexpr int kCalmSeconds = 5;
 constexpr double kLongestSettleSeconds = 90;
 constexpr double kMeasureSeconds = 10;
+constexpr double kBrowserStartSeconds = 20;
 constexpr const char* kChromium = "/usr/bin/chromium";
 
 // The fields of /proc/PID/stat after the command's name; empty when the process is gone.
@@ -205,19 +206,17 @@ void measure(benchmark::State& state, bool page, bool frozen, bool session) {
                        false))
       return state.SkipWithError("Chromium did not start");
     const auto start = std::chrono::steady_clock::now();
-    // With a page, the host is calm before the browser has even asked for it: the calm that
-    // counts comes after the host served the page (a busy second; it printed its address, so
-    // its own start is behind it).
-    bool served = !page;
-    for (int calm = 0;
-         calm < kCalmSeconds &&
-         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-             kLongestSettleSeconds;) {
+    // With a page, the host is calm before the browser has even asked for it (a loaded machine
+    // may take many seconds to start one): the calm that counts comes once it had time to.
+    const double earliest = page ? kBrowserStartSeconds : 0;
+    auto waited = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int calm = 0; calm < kCalmSeconds && waited() < kLongestSettleSeconds;) {
       const double before = cpuSeconds(host.pid, true);
       std::this_thread::sleep_for(std::chrono::seconds(1));
       const bool quiet = cpuSeconds(host.pid, true) - before < kCalmShare;
-      served = served || !quiet;
-      calm = quiet && served ? calm + 1 : 0;
+      calm = quiet && waited() > earliest ? calm + 1 : 0;
     }
     const pid_t app = appOf(host.pid);
     if (app == 0) return state.SkipWithError("murvi-device runs no murvi");
