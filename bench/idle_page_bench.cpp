@@ -4,7 +4,8 @@
 // CPU the host uses per second (murvi-device and the extensions it ran and reaped), and the
 // program's own beside it. The baseline is the same host with no page open: what the phone
 // costs anyway. Each benchmark runs three times, alternated with its baseline, with the
-// machine's load beside each figure.
+// machine's load beside each figure. The browser's CPU with a session running is set against
+// the same page without one.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -52,6 +53,7 @@ constexpr double kCalmShare = 0.015;
 constexpr int kCalmSeconds = 5;
 constexpr double kLongestSettleSeconds = 90;
 constexpr double kMeasureSeconds = 10;
+constexpr double kBrowserStartSeconds = 20;
 constexpr const char* kChromium = "/usr/bin/chromium";
 
 // The fields of /proc/PID/stat after the command's name; empty when the process is gone.
@@ -204,13 +206,17 @@ void measure(benchmark::State& state, bool page, bool frozen, bool session) {
                        false))
       return state.SkipWithError("Chromium did not start");
     const auto start = std::chrono::steady_clock::now();
-    for (int calm = 0;
-         calm < kCalmSeconds &&
-         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-             kLongestSettleSeconds;) {
+    // With a page, the host is calm before the browser has even asked for it (a loaded machine
+    // may take many seconds to start one): the calm that counts comes once it had time to.
+    const double earliest = page ? kBrowserStartSeconds : 0;
+    auto waited = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int calm = 0; calm < kCalmSeconds && waited() < kLongestSettleSeconds;) {
       const double before = cpuSeconds(host.pid, true);
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      calm = cpuSeconds(host.pid, true) - before < kCalmShare ? calm + 1 : 0;
+      const bool quiet = cpuSeconds(host.pid, true) - before < kCalmShare;
+      calm = quiet && waited() > earliest ? calm + 1 : 0;
     }
     const pid_t app = appOf(host.pid);
     if (app == 0) return state.SkipWithError("murvi-device runs no murvi");
@@ -293,6 +299,17 @@ void printGoals(const murvi::bench::GoalReporter& report) {
   // running card and the Live Activity are played by the page and ask nothing of the program.
   const std::string withPage = benchmarkName(true, true, true);
   const std::string without = benchmarkName(false, true, true);
+  // The browser's own share: the running card's aurora moves a layer drawn once, so the page
+  // with a session costs the browser little more than the same page without one.
+  auto browser = report.counter(withPage, "browser_cpu_percent");
+  auto browserIdle = report.counter(benchmarkName(true, true), "browser_cpu_percent");
+  if (browser && browserIdle) {
+    const double ratio = *browserIdle > 0 ? *browser / *browserIdle : 0;
+    std::printf(
+        "GOAL the browser showing the page, frozen clock: %.2f %% of a core with a running "
+        "session, %.2f %% without one (%.2fx); goal <= 1.5x: %s\n",
+        *browser, *browserIdle, ratio, *browserIdle > 0 && ratio <= 1.5 ? "met" : "NOT MET");
+  }
   auto app = report.counter(withPage, "app_cpu_percent");
   auto appAlone = report.counter(without, "app_cpu_percent");
   if (!app || !appAlone) return;

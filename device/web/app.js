@@ -76,12 +76,60 @@ function showFrame(frame) {
   reportSafeAreaInsets();
   reportReaderSizes();
   reportLazyWindows();
+  holdHiddenMotion();
   document.querySelector(".phone").classList.toggle("dark-screen",
     !!screen.querySelector(".murvi-ui.dark"));
   const after = screenKey();
   if (after !== before) {
     scrollsByScreen.set(before, positions);
     restoreScrollPositions(scrollsByScreen.get(after) || []);
+  }
+}
+
+// An endless animation moves only while the user can see it: one scrolled out of view, or
+// under a screen presented over its own (a cover, or a sheet over all of it), is held where it
+// is and goes on from there once it shows again. Moving what nobody sees would keep the
+// browser drawing for nothing.
+const heldMotion = new WeakSet(); // the animations held here, which only this page lets go
+const inView = new WeakMap(); // element -> whether it meets the screen, as last observed
+const watched = new Set();
+const viewWatch = new IntersectionObserver((entries) => {
+  for (const entry of entries) inView.set(entry.target, entry.isIntersecting);
+  holdHiddenMotion();
+});
+function coveredByLaterScreen(el) {
+  const stage = el.closest(".murvi-ui > *");
+  if (!stage) return false;
+  const box = el.getBoundingClientRect();
+  for (let over = stage.nextElementSibling; over; over = over.nextElementSibling) {
+    if (over.classList.contains("cover")) return true;
+    if (!over.classList.contains("sheet")) continue;
+    const sheet = over.getBoundingClientRect();
+    if (sheet.left <= box.left && sheet.right >= box.right && sheet.top <= box.top &&
+        sheet.bottom >= box.bottom) return true;
+  }
+  return false;
+}
+function holdHiddenMotion() {
+  const endless = $("screen").getAnimations({ subtree: true })
+    .filter((a) => a.effect && a.effect.target && a.effect.getComputedTiming().iterations === Infinity);
+  const targets = new Set(endless.map((a) => a.effect.target));
+  for (const el of watched) {
+    if (!targets.has(el)) { viewWatch.unobserve(el); watched.delete(el); }
+  }
+  for (const el of targets) {
+    if (!watched.has(el)) { viewWatch.observe(el); watched.add(el); }
+  }
+  for (const a of endless) {
+    const el = a.effect.target;
+    const hidden = inView.get(el) === false || coveredByLaterScreen(el);
+    if (hidden && a.playState === "running") {
+      a.pause();
+      heldMotion.add(a);
+    } else if (!hidden && heldMotion.has(a)) {
+      heldMotion.delete(a);
+      a.play();
+    }
   }
 }
 
@@ -599,6 +647,7 @@ function endSheetDrag(event) {
     return;
   }
   sheet.style.height = heights[nearest] + "px";
+  holdHiddenMotion();
   postInput({ node: sheet.dataset.node, action: "selectDetent", value: detents[nearest] });
 }
 window.addEventListener("pointerup", endSheetDrag);

@@ -86,7 +86,10 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
          // that only carry styles (display: contents). They make no stacking context: blend
          // modes would cut the backdrop of materials at it. The root contains its paint: a
          // menu is fixed to it, beside its button, so it floats over the scrolling content
-         // without resizing it and never draws past the screen.
+         // without resizing it and never draws past the screen. A running animation timeline
+         // (the active card's aurora) drifts its layer, drawn once, along half a sine, eight
+         // steps a second: each moves it by less than half a pixel, and every step the
+         // browser composes again through the shadows and materials around it.
          R"(.murvi-ui{position:relative;overflow:hidden;contain:paint;font:17px/1.25 system-ui,-apple-system,'Helvetica Neue',sans-serif;color:var(--c-primary);background:var(--c-systemBackground);--tint:var(--c-accentColor);accent-color:var(--tint);box-sizing:border-box}
 .murvi-ui *{box-sizing:border-box;grid-area:var(--ga,auto);position:var(--gp,static);flex-shrink:var(--fs,1)}
 .murvi-ui .window{position:absolute;inset:0;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
@@ -190,15 +193,13 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
 .murvi-ui .with-actions:hover>.swipe-actions{display:flex;position:absolute;right:0;top:0;bottom:0;gap:4px}
 .murvi-ui .spinner{width:20px;height:20px;border-radius:50%;border:2px solid color-mix(in srgb,var(--tinted,var(--c-secondary)) 35%,transparent);border-top-color:var(--tinted,var(--c-secondary));animation:murvi-spin 1s linear infinite}
 @keyframes murvi-spin{to{transform:rotate(360deg)}}
-.murvi-ui .timeline-animation>*{animation:murvi-timeline 12s ease-in-out infinite alternate;will-change:transform}
-@keyframes murvi-timeline{from{transform:scale(1) rotate(0deg)}to{transform:scale(1.12) rotate(4deg)}}
-@media (prefers-reduced-motion:reduce){.murvi-ui .timeline-animation>*{animation:none}}
+.murvi-ui .timeline-animation>*{animation:murvi-timeline 12s infinite alternate;will-change:transform}
+@keyframes murvi-timeline{0%{transform:scale(1) rotate(0deg);animation-timing-function:steps(24)}25%{transform:scale(1.01757) rotate(0.5858deg);animation-timing-function:steps(24)}50%{transform:scale(1.06) rotate(2deg);animation-timing-function:steps(24)}75%{transform:scale(1.10243) rotate(3.4142deg);animation-timing-function:steps(24)}100%{transform:scale(1.12) rotate(4deg)}}
 @keyframes murvi-o0{from{opacity:var(--from-opacity)}}@keyframes murvi-o1{from{opacity:var(--from-opacity)}}
 @keyframes murvi-t0{from{transform:var(--from-transform)}}@keyframes murvi-t1{from{transform:var(--from-transform)}}
 @keyframes murvi-w0{from{width:var(--from-width)}}@keyframes murvi-w1{from{width:var(--from-width)}}
 @keyframes murvi-h0{from{height:var(--from-height)}}@keyframes murvi-h1{from{height:var(--from-height)}}
 @keyframes murvi-p0{from{left:var(--from-left);top:var(--from-top)}}@keyframes murvi-p1{from{left:var(--from-left);top:var(--from-top)}}
-@media (prefers-reduced-motion:reduce){.murvi-ui .mo{animation:none!important}}
 .murvi-ui .ring{width:100%;height:100%;transform:rotate(-90deg)}.murvi-ui .ring-track{fill:none;stroke:var(--c-tertiary);stroke-width:4}
 .murvi-ui .ring-fill{fill:none;stroke:var(--tint);stroke-width:4;stroke-linecap:round}
 .murvi-ui progress{width:100%;accent-color:var(--tint)}

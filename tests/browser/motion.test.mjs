@@ -2,7 +2,8 @@
 // fade to nothing, forever, the second 0.6 s behind), the home launcher's shimmer sweeps after
 // its wait, and the running session's petals move with each second. The page plays them as CSS
 // animations of what the views recorded, with no frame from the program while only an
-// animation runs, and none at all when the phone's user asks for reduced motion. Light and dark.
+// animation runs. On the running session's screens every endless animation moves a layer drawn
+// once (its transform or opacity), and none moves under the session screen. Light and dark.
 //
 //   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/motion.test.mjs
 
@@ -47,6 +48,9 @@ for (const scheme of ["light", "dark"]) {
     await page.goto(phone.address);
     const screen = page.locator("#screen");
     if (scheme === "dark") await setAppearance(page, "dark");
+    // The switch scrolled the window to the Settings panel, and the page holds the motion of a
+    // screen the window does not show: the phone is brought back into view, as a user looks.
+    await page.locator(".phone").scrollIntoViewIfNeeded(bound);
     for (const heading of ["Welcome to Murvi", "Powerful Features"]) {
       await screen.getByText(heading).first().waitFor(bound);
       await tapNode(byId(screen, "introContinue"));
@@ -78,8 +82,10 @@ for (const scheme of ["light", "dark"]) {
     assert.equal(await frameShown(page), frame, "no frame came while only the rings moved");
     await shot(page, `motion-permission-rings-${scheme}.png`);
 
+    // The introduction reads no motion setting, and the browser's is not the phone's.
     await page.emulateMedia({ reducedMotion: "reduce" });
-    assert.deepEqual(pulsing(await screenAnimations(page)), [], "reduced motion plays nothing");
+    assert.equal(pulsing(await screenAnimations(page)).filter((r) => r.state === "running").length, 2,
+      "the rings pulse whatever the browser prefers");
     await page.emulateMedia({ reducedMotion: "no-preference" });
   });
 
@@ -125,5 +131,61 @@ for (const scheme of ["light", "dark"]) {
       })));
     assert.ok(aurora.length > 0, "the running card moves");
     for (const a of aurora) assert.deepEqual(a, { animated: ["transform"], layer: "transform", iterations: Infinity });
+  });
+}
+
+// The screen's endless animations: what each one's keyframes move (read from the page's
+// stylesheets), whether it plays, the layer it moves and where it is (under the session screen
+// presented over the home screen, or on a screen of its own).
+function endlessAnimations(page) {
+  return page.evaluate(() => {
+    const moved = (name) => {
+      const properties = new Set();
+      for (const sheet of document.styleSheets) {
+        for (const rule of sheet.cssRules) {
+          if (!(rule instanceof CSSKeyframesRule) || rule.name !== name) continue;
+          for (const frame of rule.cssRules) {
+            for (let i = 0; i < frame.style.length; i++) properties.add(frame.style[i]);
+          }
+        }
+      }
+      properties.delete("animation-timing-function");
+      return [...properties].sort();
+    };
+    return document.getElementById("screen").getAnimations({ subtree: true })
+      .filter((a) => a.effect.getComputedTiming().iterations === Infinity)
+      .map((a) => ({
+        name: a.animationName, moves: moved(a.animationName), state: a.playState,
+        layer: getComputedStyle(a.effect.target).willChange,
+        underCover: !!a.effect.target.closest(".window") &&
+          !!document.querySelector("#screen .murvi-ui > .cover"),
+      }));
+  });
+}
+
+for (const scheme of ["light", "dark"]) {
+  test(`a running session's endless motion moves drawn layers, and none under the session screen (${scheme})`, async () => {
+    const { phone, page, screen } = await openHome(scheme);
+    phones.push(phone);
+    await startFromLauncher(screen, screen.getByLabel("Active Profile Deep Work"));
+    const running = (list) => list.filter((a) => a.state === "running");
+    const home = await eventually(() => endlessAnimations(page), (list) => running(list).length > 0);
+    assert.ok(running(home).some((a) => a.name === "murvi-timeline"), JSON.stringify(home));
+    for (const a of home) {
+      assert.ok(a.moves.length > 0 && a.moves.every((p) => p === "transform" || p === "opacity"),
+        `${a.name} moves ${a.moves}`);
+      assert.ok(a.moves.every((p) => a.layer.includes(p)), `${a.name} moves a layer drawn once: ${a.layer}`);
+    }
+
+    // The session screen covers the home screen: the card's aurora beneath it is held.
+    await tapUntil(screen.getByLabel("Active Profile Deep Work").first(), byId(screen, "activeSession"));
+    const covered = await eventually(() => endlessAnimations(page),
+      (list) => list.some((a) => a.underCover) && running(list).every((a) => !a.underCover));
+    assert.ok(covered.some((a) => a.underCover && a.name === "murvi-timeline"), JSON.stringify(covered));
+    assert.deepEqual(running(covered).filter((a) => a.underCover), [], "nothing moves under the session screen");
+    for (const a of running(covered)) {
+      assert.ok(a.moves.every((p) => p === "transform" || p === "opacity"), `${a.name} moves ${a.moves}`);
+    }
+    await shot(page, `motion-session-covers-home-${scheme}.png`);
   });
 }

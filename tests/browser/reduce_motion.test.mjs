@@ -1,14 +1,16 @@
 // The phone's Reduce Motion setting, turned on in the page's Settings panel, reaches the app:
-// the home launcher's light stops sweeping (the view draws no sweep under it), and the panel
-// follows the setting when the command line turns it off again. Light and dark.
+// the home launcher's light stops sweeping (the view draws no sweep under it), the running
+// card's aurora holds still on the home and session screens, and the panel follows the setting
+// when the command line turns it off again. The browser's own reduced-motion preference is not
+// the phone's: the app's motion plays as the phone's setting says. Light and dark.
 //
 //   MURVI_BIN_DIR=build/bin MURVI_ARTIFACTS_DIR=build/artifacts node --test tests/browser/reduce_motion.test.mjs
 
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { bound, eventually } from "./phone.mjs";
-import { openHome, shot } from "./home_phone.mjs";
+import { startPhone, bound, eventually } from "./phone.mjs";
+import { openHome, shot, startFromLauncher, tapUntil, byId } from "./home_phone.mjs";
 
 const phones = [];
 after(async () => {
@@ -43,3 +45,61 @@ for (const scheme of ["light", "dark"]) {
       "Reduce Motion off\n");
   });
 }
+
+// The running card's aurora, as the page plays it: its drifting layers, moving or held (the
+// page holds them while the screen is scrolled out of the window, say), or only those moving.
+function auroras(page, { moving = false } = {}) {
+  return page.evaluate((moving) => document.getElementById("screen").getAnimations({ subtree: true })
+    .filter((a) => a.animationName === "murvi-timeline" && (!moving || a.playState === "running"))
+    .length, moving);
+}
+
+for (const scheme of ["light", "dark"]) {
+  test(`Reduce Motion holds the running card's aurora on the home and session screens (${scheme})`, async () => {
+    const { phone, page, screen } = await openHome(scheme);
+    phones.push(phone);
+    await startFromLauncher(screen, screen.getByLabel("Active Profile Deep Work"));
+    assert.ok(await eventually(() => auroras(page, { moving: true }), (n) => n > 0) > 0, "the aurora drifts");
+    await page.locator("#settings-reduce-motion").click(bound);
+    assert.equal(await eventually(() => auroras(page), (n) => n === 0), 0, "no drift on the home screen");
+    // Still drawn, only not moving.
+    assert.ok(await screen.locator('[data-kind="CardBackground"] [data-kind="TimelineView"]').count() > 0);
+    await tapUntil(screen.getByLabel("Active Profile Deep Work").first(), byId(screen, "activeSession"));
+    assert.equal(await auroras(page), 0, "no drift under the session screen");
+    await shot(page, `reduce-motion-session-${scheme}.png`);
+  });
+}
+
+// The welcome step's entrances (fades that play once) and its ring of stickers (turning for
+// ever): the introduction's own motion.
+function welcomeMotion(page) {
+  return page.evaluate(() => {
+    const step = document.querySelector('#screen [data-kind="WelcomeIntroScreen"]');
+    const list = step ? step.getAnimations({ subtree: true }) : [];
+    return {
+      entrances: list.filter((a) => a.effect.getComputedTiming().iterations === 1 &&
+        getComputedStyle(a.effect.target).animationName !== "none").length,
+      turning: list.filter((a) => a.effect.getComputedTiming().iterations === Infinity).length,
+    };
+  });
+}
+
+test("the browser's reduced-motion preference leaves the app's motion to the phone's setting", async () => {
+  const phone = await startPhone("murvi");
+  phones.push(phone);
+  const { page } = phone;
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  await page.goto(phone.address);
+  assert.equal(await page.evaluate(() => matchMedia("(prefers-reduced-motion: reduce)").matches), true);
+  const seen = await eventually(() => welcomeMotion(page), (m) => m.entrances > 0 && m.turning === 4);
+  assert.ok(seen.entrances > 0, "the welcome step's texts and logo come in: " + JSON.stringify(seen));
+  assert.equal(seen.turning, 4, "the four stickers turn with the ring");
+  await phone.close();
+  phones.splice(phones.indexOf(phone), 1);
+
+  // The home launcher's sweep too: the phone's Reduce Motion is off.
+  const home = await openHome("light");
+  phones.push(home.phone);
+  await home.page.emulateMedia({ reducedMotion: "reduce" });
+  assert.equal(await eventually(() => sweeps(home.page), (n) => n > 0), 1);
+});
