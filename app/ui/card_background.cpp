@@ -232,9 +232,7 @@ View CardBackground::body(Context& ctx) const {
 
   // The card fills the space it is offered, so that space is the card's size.
   const Size size = ctx.proposedSize();
-  // An ambient motion: under Reduce Motion the aurora stays as it is drawn now.
-  const bool still = ctx.reduceMotion();
-  View look = active ? TimelineView(TimelineSchedule::animation(1.0 / 60, still),
+  View look = active ? TimelineView(TimelineSchedule::animation(1.0 / 60),
                                     [=](platform::foundation::Date now) {
                                       return activeAuroraBackground(
                                           activeBase, blobList, now.timeIntervalSinceReferenceDate,

@@ -199,25 +199,5 @@ TEST_F(CardBackgroundTest, ActiveLookKeepsItsBlobsAndUsesTheThemeAtHalfOpacity) 
   EXPECT_EQ(*ui.state<std::vector<BlobSpec>>(ui.findKind("CardBackground"), "blobs"), blobs);
 }
 
-// The active look's aurora is an ambient motion: the page plays its timeline unless the phone's
-// Reduce Motion is on, when the card keeps the look it is drawn with.
-TEST_F(CardBackgroundTest, ReduceMotionHoldsTheAuroraStill) {
-  for (const bool reduceMotion : {false, true}) {
-    SCOPED_TRACE(reduceMotion);
-    auto runtime = run(CardBackground(true, std::nullopt, Color::white(), 24, 2.6, 9, {0.18, 0.34},
-                                      {1.45, 2.65}, {0.65, 1.15})
-                           .view()
-                           .frame(300, 88)
-                           .environment(platform::ui::env::reduceMotion, reduceMotion));
-    Inspector ui(*runtime);
-    auto timelines = ui.findAll([](const Node& n) { return n.kind == "TimelineView"; });
-    ASSERT_EQ(timelines.size(), 1u);
-    EXPECT_EQ(timelines[0].props()["schedule"], "animation");
-    EXPECT_EQ(timelines[0].props()["paused"], reduceMotion);
-    // Still or moving, the aurora is drawn: its two masked layers are there.
-    EXPECT_EQ(ui.findAll([](const Node& n) { return n.kind == "CanvasDrawing"; }).size(), 2u);
-  }
-}
-
 }  // namespace
 }  // namespace murvi
