@@ -1,8 +1,12 @@
 #include "platform/data/model_container.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -352,4 +356,159 @@ TEST(ModelContainer, AStoreMadeMeanwhileIsKeptWhereHardLinksAreRefused) {
   auto folders = container.mainContext().fetch<Folder>();
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0]->name(), "Kept");
+}
+
+namespace {
+
+// Where hard links are refused: a program ended between claiming the store's name and renaming
+// its finished store over the claim. Its store beside the place, by its process number.
+std::filesystem::path storeLeftByAKilledCreator() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ModelContainer::setLinkForTesting([](const char*, const char* place) {
+      ::close(::open(place, O_WRONLY | O_CREAT | O_EXCL, 0644));
+      ::_exit(0);
+      return -1;
+    });
+    try {
+      ModelContainer container(testSchema());
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the creator did not claim";
+  auto place = ModelConfiguration{}.resolvedURL();
+  return place.string() + ".new-" + std::to_string(child);
+}
+
+// As the program of another number would have left them.
+void renameStoreFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code ec;
+    std::filesystem::rename(from.string() + suffix, to.string() + suffix, ec);
+  }
+}
+
+ino_t fileNumber(const std::filesystem::path& path) {
+  struct stat s {};
+  ::stat(path.c_str(), &s);
+  return s.st_ino;
+}
+
+}  // namespace
+
+// The next program to open the store after a creation was cut short between the claim and the
+// rename finishes it with the store that was made, or undoes it when that store was not
+// finished; nobody is left with an empty file that every launch refuses. The files of a program
+// still making its store, and an empty file no creation left, stay as they were.
+TEST(ModelContainer, ACreationCutShortWhereHardLinksAreRefusedIsFinishedOrUndone) {
+  enum class Outcome { finished, undone, refused };
+  struct Case {
+    const char* name;
+    // Lays out the files beside the claimed place; gives the store left beside it, if any.
+    std::function<std::filesystem::path(const std::filesystem::path& place)> leave;
+    Outcome outcome;
+  };
+  const auto emptyClaim = [](const std::filesystem::path& place) {
+    ::close(::open(place.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+  };
+  const auto deadNumber = [] {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+  };
+  std::vector<int> heldOpen;
+  const Case cases[] = {
+      {"killed after claiming", [](const auto&) { return storeLeftByAKilledCreator(); },
+       Outcome::finished},
+      {"killed after claiming, its number since given to another program",
+       [&](const auto& place) {
+         auto left = storeLeftByAKilledCreator();
+         std::filesystem::path reused = place.string() + ".new-" + std::to_string(::getppid());
+         renameStoreFiles(left, reused);
+         return reused;
+       },
+       Outcome::finished},
+      {"the store beside the claim unfinished",
+       [&](const auto& place) {
+         emptyClaim(place);
+         std::filesystem::path left = place.string() + ".new-" + std::to_string(deadNumber());
+         SqliteDatabase db(left);
+         db.exec("CREATE TABLE scratch (a); DROP TABLE scratch");
+         return left;
+       },
+       Outcome::undone},
+      {"the store beside the claim empty",
+       [&](const auto& place) {
+         emptyClaim(place);
+         std::filesystem::path left = place.string() + ".new-" + std::to_string(deadNumber());
+         emptyClaim(left);
+         return left;
+       },
+       Outcome::undone},
+      {"a program still putting its store in place",
+       [&](const auto& place) {
+         auto left = storeLeftByAKilledCreator();
+         std::filesystem::path live = place.string() + ".new-" + std::to_string(::getpid());
+         renameStoreFiles(left, live);
+         heldOpen.push_back(::open(live.c_str(), O_RDONLY));
+         return live;
+       },
+       Outcome::refused},
+      {"an empty file and no creation beside it",
+       [&](const auto& place) {
+         emptyClaim(place);
+         return std::filesystem::path();
+       },
+       Outcome::refused},
+  };
+  const auto filesIn = [](const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  struct PlainLinkAfter {
+    ~PlainLinkAfter() { ModelContainer::setLinkForTesting(nullptr); }
+  } plainLinkAfter;
+  ModelContainer::setLinkForTesting(&refusingLink);
+  gLinkAnswer = EPERM;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDeviceDirectory device;
+    const auto place = ModelConfiguration{}.resolvedURL();
+    std::filesystem::create_directories(place.parent_path());
+    const auto left = c.leave(place);
+    const auto made = left.empty() ? 0 : fileNumber(left);
+    const auto filesBefore = filesIn(place.parent_path());
+    if (c.outcome == Outcome::refused) {
+      for (bool readOnly : {false, true}) {
+        try {
+          ModelContainer container(testSchema(), {{}, readOnly});
+          ADD_FAILURE() << "opened, read-only: " << readOnly;
+        } catch (const ModelError& e) {
+          EXPECT_NE(std::string(e.what()).find("(the file is empty)"), std::string::npos)
+              << e.what();
+        }
+      }
+      EXPECT_EQ(filesIn(place.parent_path()), filesBefore);
+      continue;
+    }
+    {
+      ModelContainer container(testSchema());
+      container.mainContext().insert(Folder::make("F", 1));
+      container.mainContext().save();
+    }
+    if (c.outcome == Outcome::finished) {
+      EXPECT_EQ(fileNumber(place), made) << "the store made was not the one put in place";
+    }
+    for (const auto& name : filesIn(place.parent_path()))
+      EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+    ModelContainer again(testSchema(), {{}, true});
+    EXPECT_EQ(again.mainContext().fetch<Folder>().size(), 1u);
+  }
+  for (int fd : heldOpen) ::close(fd);
 }
