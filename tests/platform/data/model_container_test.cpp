@@ -44,6 +44,13 @@ class OldFolder : public PersistentModel {
   OldFolder() : PersistentModel(entityDescription()) {}
 };
 
+std::set<std::string> filesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 void writeOldStore(const std::string& name) {
   ModelContainer old(Schema::of<OldFolder>(1));
   auto f = OldFolder::makeForRestore();
@@ -233,12 +240,6 @@ TEST(ModelContainer, AnEmptyOrForeignFileAtTheStoresPlaceIsRefusedAndLeftAsItWas
        },
        "it is another program's database"},
   };
-  const auto filesIn = [](const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      names.insert(entry.path().filename().string());
-    return names;
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedDeviceDirectory device;
@@ -360,6 +361,11 @@ TEST(ModelContainer, AStoreMadeMeanwhileIsKeptWhereHardLinksAreRefused) {
 
 namespace {
 
+// Where a program of that number makes the store for `place`.
+std::filesystem::path madeBy(const std::filesystem::path& place, pid_t pid) {
+  return place.string() + ".new-" + std::to_string(pid);
+}
+
 // Where hard links are refused: a program ended between claiming the store's name and renaming
 // its finished store over the claim. Its store beside the place, by its process number.
 std::filesystem::path storeLeftByAKilledCreator() {
@@ -379,8 +385,7 @@ std::filesystem::path storeLeftByAKilledCreator() {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the creator did not claim";
-  auto place = ModelConfiguration{}.resolvedURL();
-  return place.string() + ".new-" + std::to_string(child);
+  return madeBy(ModelConfiguration{}.resolvedURL(), child);
 }
 
 // As the program of another number would have left them.
@@ -421,42 +426,37 @@ TEST(ModelContainer, ACreationCutShortWhereHardLinksAreRefusedIsFinishedOrUndone
     return child;
   };
   std::vector<int> heldOpen;
+  // The killed creator's store as a program of another number would have left it, which may
+  // still hold it open.
+  const auto renumbered = [&](pid_t pid, bool heldByIt) {
+    return [&heldOpen, pid, heldByIt](const std::filesystem::path& place) {
+      const auto moved = madeBy(place, pid);
+      renameStoreFiles(storeLeftByAKilledCreator(), moved);
+      if (heldByIt) heldOpen.push_back(::open(moved.c_str(), O_RDONLY));
+      return moved;
+    };
+  };
+  // A claim, and beside it a store that its ended program did not finish.
+  const auto unfinished = [&](std::function<void(const std::filesystem::path&)> make) {
+    return [=](const std::filesystem::path& place) {
+      emptyClaim(place);
+      const auto left = madeBy(place, deadNumber());
+      make(left);
+      return left;
+    };
+  };
   const Case cases[] = {
       {"killed after claiming", [](const auto&) { return storeLeftByAKilledCreator(); },
        Outcome::finished},
       {"killed after claiming, its number since given to another program",
-       [&](const auto& place) {
-         auto left = storeLeftByAKilledCreator();
-         std::filesystem::path reused = place.string() + ".new-" + std::to_string(::getppid());
-         renameStoreFiles(left, reused);
-         return reused;
-       },
-       Outcome::finished},
-      {"the store beside the claim unfinished",
-       [&](const auto& place) {
-         emptyClaim(place);
-         std::filesystem::path left = place.string() + ".new-" + std::to_string(deadNumber());
+       renumbered(::getppid(), false), Outcome::finished},
+      {"the store beside the claim unfinished", unfinished([](const auto& left) {
          SqliteDatabase db(left);
          db.exec("CREATE TABLE scratch (a); DROP TABLE scratch");
-         return left;
-       },
+       }),
        Outcome::undone},
-      {"the store beside the claim empty",
-       [&](const auto& place) {
-         emptyClaim(place);
-         std::filesystem::path left = place.string() + ".new-" + std::to_string(deadNumber());
-         emptyClaim(left);
-         return left;
-       },
-       Outcome::undone},
-      {"a program still putting its store in place",
-       [&](const auto& place) {
-         auto left = storeLeftByAKilledCreator();
-         std::filesystem::path live = place.string() + ".new-" + std::to_string(::getpid());
-         renameStoreFiles(left, live);
-         heldOpen.push_back(::open(live.c_str(), O_RDONLY));
-         return live;
-       },
+      {"the store beside the claim empty", unfinished(emptyClaim), Outcome::undone},
+      {"a program still putting its store in place", renumbered(::getpid(), true),
        Outcome::refused},
       {"an empty file and no creation beside it",
        [&](const auto& place) {
@@ -464,12 +464,6 @@ TEST(ModelContainer, ACreationCutShortWhereHardLinksAreRefusedIsFinishedOrUndone
          return std::filesystem::path();
        },
        Outcome::refused},
-  };
-  const auto filesIn = [](const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      names.insert(entry.path().filename().string());
-    return names;
   };
   struct PlainLinkAfter {
     ~PlainLinkAfter() { ModelContainer::setLinkForTesting(nullptr); }
