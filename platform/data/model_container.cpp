@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "platform/foundation/device_directory.h"
@@ -205,16 +206,24 @@ std::vector<std::filesystem::path> abandonedStoresBeside(const std::filesystem::
   return found;
 }
 
-// Whether a store left beside its place was finished: it holds the schema's tables, all of
-// them in its main file, which alone is put in place.
-bool isFinishedStore(const std::filesystem::path& building, const Schema& schema) {
+// What a program that ended while making the store left beside its place: the finished store,
+// with the schema's tables (all of them in its main file, which alone is put in place); or one
+// it had only begun, an empty file or a database in the mode it makes them in, with no table
+// or cut short. Anything else by that name is not its store.
+enum class LeftBeside { finished, unfinished, foreign };
+LeftBeside whatWasLeft(const std::filesystem::path& building, const Schema& schema) {
+  if (isEmptyFile(building)) return LeftBeside::unfinished;
+  if (!inWriteAheadMode(building)) return LeftBeside::foreign;
   try {
     foundation::SqliteDatabase db(building);
-    if (!holdsSchemaTable(tablesIn(db), schema)) return false;
-    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    return true;
+    const auto tables = tablesIn(db);
+    if (holdsSchemaTable(tables, schema)) {
+      db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+      return LeftBeside::finished;
+    }
+    return tables.empty() ? LeftBeside::unfinished : LeftBeside::foreign;
   } catch (const foundation::SqliteError&) {
-    return false;
+    return LeftBeside::unfinished;
   }
 }
 
@@ -223,23 +232,41 @@ bool isFinishedStore(const std::filesystem::path& building, const Schema& schema
 // store beside it. The creation is finished (the store renamed over the claim) or, when the
 // store beside it was not finished, undone (claim and store removed, so that a new one is
 // made). An empty file with no such store beside it is not a claim and stays; so do the files
-// of a program still making its store. One program settles at a time, each on the claim it
-// found still there.
+// of a program still making its store, and a file by that name that is none of its. One
+// program settles at a time, each on the claim it found still there.
 void settleInterruptedCreation(const std::filesystem::path& path, const Schema& schema) {
   const int claim = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (claim < 0) return;
   struct stat claimed, there;
   if (::flock(claim, LOCK_EX) == 0 && ::fstat(claim, &claimed) == 0 &&
       ::stat(path.c_str(), &there) == 0 && sameFile(claimed, there) && there.st_size == 0) {
-    const auto abandoned = abandonedStoresBeside(path);
-    const auto finished = std::find_if(abandoned.begin(), abandoned.end(),
-                                       [&](const auto& b) { return isFinishedStore(b, schema); });
-    if (finished != abandoned.end()) {
-      ::rename(finished->c_str(), path.c_str());
-    } else if (!abandoned.empty()) {
-      ::unlink(path.c_str());
+    std::optional<std::filesystem::path> finished;
+    std::vector<std::filesystem::path> unfinished;
+    for (const auto& building : abandonedStoresBeside(path)) {
+      switch (whatWasLeft(building, schema)) {
+        case LeftBeside::finished:
+          if (!finished) {
+            finished = building;
+            break;
+          }
+          [[fallthrough]];
+        case LeftBeside::unfinished:
+          unfinished.push_back(building);
+          break;
+        case LeftBeside::foreign:
+          break;
+      }
     }
-    for (const auto& building : abandoned) removeStoreFiles(building);
+    bool settled = false;
+    if (finished) {
+      settled = ::rename(finished->c_str(), path.c_str()) == 0;
+      if (settled) removeStoreFiles(*finished);
+    } else if (!unfinished.empty()) {
+      settled = ::unlink(path.c_str()) == 0;
+    }
+    if (settled) {
+      for (const auto& building : unfinished) removeStoreFiles(building);
+    }
   }
   ::close(claim);
 }

@@ -456,6 +456,15 @@ TEST(ModelContainer, ACreationCutShortWhereHardLinksAreRefusedIsFinishedOrUndone
        }),
        Outcome::undone},
       {"the store beside the claim empty", unfinished(emptyClaim), Outcome::undone},
+      {"another program's database by the store's name beside the claim",
+       unfinished([](const auto& left) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(left.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE contacts (name TEXT)", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+       }),
+       Outcome::refused},
       {"a program still putting its store in place", renumbered(::getpid(), true),
        Outcome::refused},
       {"an empty file and no creation beside it",
