@@ -176,15 +176,17 @@ void ScheduleTimerActivity::start(const SharedData::ProfileSnapshot& profile) {
   }
 
   // A report that comes late still starts the session when the window began, and the session
-  // it takes over from ends there; one begun after that ran until now. Of a session that ended
-  // inside the window meanwhile, one the user began inside the window ran until its end, where
-  // this one begins; another profile's session begun before the window would have ended when
-  // the window began, had the start come on time, and its recorded end moves back there.
+  // it takes over from ends there; one begun after that ran until now. A session that ended
+  // inside the window meanwhile ran until its end, where this one begins; but another profile's
+  // session begun before the window whose end the clock set (its timer ran out) would have
+  // ended when the window began, had the start come on time, and its recorded end moves back
+  // there. An end the user chose is theirs: it is never moved.
   Date startedAt = windowStart;
   std::optional<SharedData::SessionSnapshot> endedAcrossTheStart;
   if (auto last = SharedData::lastEndedSession();
       !running && last && last->endTime && startedAt < *last->endTime && !(now < *last->endTime)) {
-    if (last->startTime < windowStart && last->blockedProfileId != profile.id) {
+    if (last->startTime < windowStart && last->blockedProfileId != profile.id &&
+        !SharedData::lastSessionEndedByTheUser()) {
       endedAcrossTheStart = last;
     } else {
       startedAt = *last->endTime;

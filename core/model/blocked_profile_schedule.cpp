@@ -61,11 +61,15 @@ std::optional<Date> BlockedProfileSchedule::nextStartDate(Date now, const Calend
                                                           int leadTimeInMinutes) const {
   if (days.empty()) return std::nullopt;
   const Date reference = now.addingTimeInterval(leadTimeInMinutes * 60.0);
-  // A window the clock skips entirely does not start at all: its day is passed over.
+  // The dates themselves are counted: days added to the reference's moment land on the next
+  // date where the clock skips that time of day up to midnight, passing one date over. A date
+  // the zone skipped whole starts when the next one does; it has no window of its own.
+  const auto starts = calendar.startsOfDays(reference, kDaysSearched + 1);
   for (int offset = 0; offset < kDaysSearched; ++offset) {
-    auto day = calendar.date(CalendarComponent::day, offset, reference);
-    if (!day || !isActiveDay(*day, calendar)) continue;
-    auto window = deviceActivitySchedule().window(*day, calendar);
+    const Date day = starts[offset];
+    if (day == starts[offset + 1] || !isActiveDay(day, calendar)) continue;
+    // A window the clock skips entirely does not start at all: its day is passed over.
+    auto window = deviceActivitySchedule().window(day, calendar);
     if (window && window->duration > 0 && window->start >= reference) return window->start;
   }
   return std::nullopt;

@@ -265,7 +265,7 @@ void BlockedProfileSession::endSession() {
   // schedule start not yet imported) is not this session's to end.
   const auto* context = modelContext();
   const bool recorded = UserDefaults::group().transaction([&] {
-    if (SharedData::endActiveSession(id(), end)) return true;
+    if (SharedData::endActiveSession(id(), end, SharedData::EndedBy::user)) return true;
     // With no running session stored (or an unreadable one), the end still writes "no session"
     // twice, once as the update of the record with the end and once as its removal, each with
     // the controls' reloads.

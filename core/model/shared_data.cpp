@@ -285,7 +285,8 @@ void SharedData::clearActiveBreak(const std::string& sessionId) {
   });
 }
 
-bool SharedData::endActiveSession(const std::string& sessionId, std::optional<Date> at) {
+bool SharedData::endActiveSession(const std::string& sessionId, std::optional<Date> at,
+                                  EndedBy by) {
   return suite().transaction([&] {
     auto session = activeScheduleSession();
     if (!session || session->id != sessionId) return false;
@@ -296,12 +297,22 @@ bool SharedData::endActiveSession(const std::string& sessionId, std::optional<Da
     appendCompletedSession(*session);
     setActiveScheduleSession(std::nullopt);
     write(kLastEndedSessionKey, *session);
+    if (by == EndedBy::user) {
+      suite().set(kLastSessionEndedByTheUserKey, session->id);
+    } else {
+      suite().removeObject(kLastSessionEndedByTheUserKey);
+    }
     return true;
   });
 }
 
 std::optional<SharedData::SessionSnapshot> SharedData::lastEndedSession() {
   return read<SessionSnapshot>(kLastEndedSessionKey);
+}
+
+bool SharedData::lastSessionEndedByTheUser() {
+  auto last = lastEndedSession();
+  return last && suite().string(kLastSessionEndedByTheUserKey) == last->id;
 }
 
 std::optional<Date> SharedData::lastSessionEnd() {

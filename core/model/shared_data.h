@@ -89,6 +89,9 @@ class SharedData {
   // The session that ended last, by any program, with its end: a schedule start reported late
   // looks at it, so that its session does not run over one ended inside its window.
   static constexpr const char* kLastEndedSessionKey = "lastEndedSession";
+  // The identifier of the last ended session when the user ended it; absent when the clock did
+  // (a timer, a schedule window, another profile's window start).
+  static constexpr const char* kLastSessionEndedByTheUserKey = "lastSessionEndedByTheUser";
   // The newest completed sessions, after those of the key above. An interval's end adds its
   // session here, a short value, instead of rewriting the whole list; once this value passes
   // kRecentCompletedSessionsBytes it is moved onto the end of the whole list in one step. A
@@ -148,10 +151,15 @@ class SharedData {
   // A session whose end was set by the clock (a timer, a schedule window) and is noticed late
   // ends at `at` instead, never before its start. Whether it ended it (false when another
   // session, or none, is stored).
+  // Who ended a session: the user's end is theirs to keep, one set by the clock is not.
+  enum class EndedBy { clock, user };
   static bool endActiveSession(const std::string& sessionId,
-                               std::optional<platform::foundation::Date> at = std::nullopt);
+                               std::optional<platform::foundation::Date> at = std::nullopt,
+                               EndedBy by = EndedBy::clock);
   // The session endActiveSession last ended, and its end; none before the first.
   static std::optional<SessionSnapshot> lastEndedSession();
+  // Whether the user ended the session endActiveSession last ended.
+  static bool lastSessionEndedByTheUser();
   static std::optional<platform::foundation::Date> lastSessionEnd();
   // Moves the end of a session that already ended back to `end` (never before its start, never
   // later than it was), in one step: in the completed list while it waits there, else listed

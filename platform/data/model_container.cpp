@@ -1,12 +1,16 @@
 #include "platform/data/model_container.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "platform/foundation/device_directory.h"
@@ -90,16 +94,25 @@ ModelError unusableStore(const std::filesystem::path& path, const std::string& r
 // schema's tables: an empty file or database (a copy cut short, a file made by hand) or another
 // program's database would otherwise be filled with empty tables and shown as a store without
 // profiles or history, while what the user had is somewhere else.
+std::vector<std::string> tablesIn(foundation::SqliteDatabase& db) {
+  std::vector<std::string> tables;
+  auto statement = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+  while (statement.step()) tables.push_back(statement.text(0));
+  return tables;
+}
+
+bool holdsSchemaTable(const std::vector<std::string>& tables, const Schema& schema) {
+  for (const auto& entity : schema.entities()) {
+    if (std::find(tables.begin(), tables.end(), entity.description.name) != tables.end())
+      return true;
+  }
+  return false;
+}
+
 void requireOwnStore(foundation::SqliteDatabase& db, const Schema& schema,
                      const std::filesystem::path& path) {
-  std::vector<std::string> tables;
-  {
-    auto statement = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
-    while (statement.step()) tables.push_back(statement.text(0));
-  }
-  for (const auto& entity : schema.entities()) {
-    if (std::find(tables.begin(), tables.end(), entity.description.name) != tables.end()) return;
-  }
+  const auto tables = tablesIn(db);
+  if (holdsSchemaTable(tables, schema)) return;
   throw unusableStore(
       path, tables.empty() ? "it is an empty database" : "it is another program's database");
 }
@@ -145,6 +158,119 @@ void removeStoreFiles(const std::filesystem::path& path) {
     std::filesystem::remove(path.string() + suffix, ec);
 }
 
+bool isEmptyFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 &&
+         !ec;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the program numbered `pid` is still making the store `building`: it holds the file
+// open from making it until the store is in place. A number the system gave another program
+// since is not taken for the one that made the store; one that cannot be looked into (another
+// user's) is.
+bool isLiveCreator(pid_t pid, const std::filesystem::path& building) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+  struct stat made;
+  if (::stat(building.c_str(), &made) != 0) return true;
+  std::error_code ec;
+  std::filesystem::directory_iterator files("/proc/" + std::to_string(pid) + "/fd", ec);
+  if (ec) return true;
+  for (const auto& file : files) {
+    struct stat open;
+    if (::stat(file.path().c_str(), &open) == 0 && sameFile(open, made)) return true;
+  }
+  return false;
+}
+
+// The stores that programs no longer running were making beside `path`, by the name they give
+// them; their log files are not among them.
+std::vector<std::filesystem::path> abandonedStoresBeside(const std::filesystem::path& path) {
+  const auto prefix = path.filename().string() + ".new-";
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+    const auto name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const auto number = name.substr(prefix.size());
+    if (number.size() > 9 ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    if (!isLiveCreator(static_cast<pid_t>(std::stol(number)), entry.path()))
+      found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// What a program that ended while making the store left beside its place: the finished store,
+// with the schema's tables (all of them in its main file, which alone is put in place); or one
+// it had only begun, an empty file or a database in the mode it makes them in, with no table
+// or cut short. Anything else by that name is not its store.
+enum class LeftBeside { finished, unfinished, foreign };
+LeftBeside whatWasLeft(const std::filesystem::path& building, const Schema& schema) {
+  if (isEmptyFile(building)) return LeftBeside::unfinished;
+  if (!inWriteAheadMode(building)) return LeftBeside::foreign;
+  try {
+    foundation::SqliteDatabase db(building);
+    const auto tables = tablesIn(db);
+    if (holdsSchemaTable(tables, schema)) {
+      db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+      return LeftBeside::finished;
+    }
+    return tables.empty() ? LeftBeside::unfinished : LeftBeside::foreign;
+  } catch (const foundation::SqliteError&) {
+    return LeftBeside::unfinished;
+  }
+}
+
+// Where hard links are refused, a program ended between claiming the store's name and
+// renaming its finished store over the claim leaves an empty file at the store's place and the
+// store beside it. The creation is finished (the store renamed over the claim) or, when the
+// store beside it was not finished, undone (claim and store removed, so that a new one is
+// made). An empty file with no such store beside it is not a claim and stays; so do the files
+// of a program still making its store, and a file by that name that is none of its. One
+// program settles at a time, each on the claim it found still there.
+void settleInterruptedCreation(const std::filesystem::path& path, const Schema& schema) {
+  const int claim = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (claim < 0) return;
+  struct stat claimed, there;
+  if (::flock(claim, LOCK_EX) == 0 && ::fstat(claim, &claimed) == 0 &&
+      ::stat(path.c_str(), &there) == 0 && sameFile(claimed, there) && there.st_size == 0) {
+    std::optional<std::filesystem::path> finished;
+    std::vector<std::filesystem::path> unfinished;
+    for (const auto& building : abandonedStoresBeside(path)) {
+      switch (whatWasLeft(building, schema)) {
+        case LeftBeside::finished:
+          if (!finished) {
+            finished = building;
+            break;
+          }
+          [[fallthrough]];
+        case LeftBeside::unfinished:
+          unfinished.push_back(building);
+          break;
+        case LeftBeside::foreign:
+          break;
+      }
+    }
+    bool settled = false;
+    if (finished) {
+      settled = ::rename(finished->c_str(), path.c_str()) == 0;
+      if (settled) removeStoreFiles(*finished);
+    } else if (!unfinished.empty()) {
+      settled = ::unlink(path.c_str()) == 0;
+    }
+    if (settled) {
+      for (const auto& building : unfinished) removeStoreFiles(building);
+    }
+  }
+  ::close(claim);
+}
+
 }  // namespace
 
 void ModelContainer::setLinkForTesting(int (*link)(const char*, const char*)) {
@@ -160,15 +286,13 @@ ModelContainer::ModelContainer(Schema schema, ModelConfiguration configuration)
     : schema_(std::move(schema)), configuration_(std::move(configuration)) {
   auto path = configuration_.resolvedURL();
   try {
+    if (isEmptyFile(path)) settleInterruptedCreation(path, schema_);
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     if (configuration_.isReadOnly && !exists) {
       throw ModelError("The store does not exist: " + path.string());
     }
-    if (exists && std::filesystem::is_regular_file(path, ec) &&
-        std::filesystem::file_size(path, ec) == 0 && !ec) {
-      throw unusableStore(path, "the file is empty");
-    }
+    if (exists && isEmptyFile(path)) throw unusableStore(path, "the file is empty");
     if (!exists) create(path);
     // A file found at the store's place is looked at through a connection that cannot write
     // before one that may: opening for writing switches a database to write-ahead logging,
@@ -219,9 +343,13 @@ void ModelContainer::create(const std::filesystem::path& path) {
   migrate();
   // The tables are in the log until a checkpoint; only the main file is linked.
   database_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  // Open until the store is in place, so that another program finding the claim knows this one
+  // is still putting it there.
+  const int held = ::open(building.c_str(), O_RDONLY | O_CLOEXEC);
   database_.reset();
   int error = placeWhole(building, path);
   removeStoreFiles(building);
+  if (held >= 0) ::close(held);
   if (error != 0 && error != EEXIST) {
     throw ModelError("The store could not be created at " + shownPath(path) + ": " +
                      std::strerror(error));

@@ -34,7 +34,8 @@ class ModelContainer {
   // Throws ModelError when the store cannot be opened or brought up to the schema, and when the
   // file at its place is not a store of this schema (an empty file or database, another
   // program's database), naming the file and the reason. The store file is never deleted or
-  // replaced.
+  // replaced; only the empty file by which a program ended while making the store claimed its
+  // place is, when that program's store lies finished (or unfinished) beside it.
   explicit ModelContainer(Schema schema, ModelConfiguration configuration = {});
   ~ModelContainer();
   ModelContainer(const ModelContainer&) = delete;

@@ -380,15 +380,17 @@ TEST_F(Handlers, AStartReportedAgainDoesNotUndoTheUsersStop) {
 
 // A start reported at 12:00 for the 09:00 window (the phone was off, or the clock jumped): the
 // schedule's session began at 09:00, and a session it takes over ended there, unless it began
-// later than that. A session that ended meanwhile is never run over: one begun inside the window
-// ran until its end, where the schedule's begins; one of another profile begun before the window
-// ran until 09:00, when the window's start would have ended it.
+// later than that. A session that ended meanwhile is never run over, and one the user ended is
+// never shortened: the schedule's begins at its end. Only one of another profile begun before
+// the window whose end the clock set ran until 09:00, when the window's start would have ended
+// it.
 TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
   using test::utc;  // Berlin is UTC+1 in March: utc(..., 8) is 09:00
   struct Ended {
-    bool own = false;      // P's session, else Q's
-    Date start, end;       // by hand
-    bool imported = true;  // the main program took it off the completed list
+    bool own = false;       // P's session, else Q's
+    Date start, end;        // started by hand
+    bool imported = true;   // the main program took it off the completed list
+    bool byTheUser = true;  // else its end was set by the clock
   };
   struct Case {
     const char* name;
@@ -424,14 +426,29 @@ TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
        Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 7, 30)},
        utc(2024, 3, 5, 8),
        {}},
-      {"a session from 08:00 to 09:40, imported",
+      {"a session from 08:00 the user stopped at 11:00, imported",
        std::nullopt,
-       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 8, 40)},
-       utc(2024, 3, 5, 8),
-       {{"HAND", utc(2024, 3, 5, 8)}}},
-      {"a session from 08:00 to 09:40, not yet imported",
+       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 10)},
+       utc(2024, 3, 5, 10),
+       {}},
+      {"a session from 08:00 the user stopped at 11:00, not yet imported",
+       std::nullopt,
+       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 10), false},
+       utc(2024, 3, 5, 10),
+       {{"HAND", utc(2024, 3, 5, 10)}}},
+      {"a session from 08:00 the user stopped at 09:40, not yet imported",
        std::nullopt,
        Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 8, 40), false},
+       utc(2024, 3, 5, 8, 40),
+       {{"HAND", utc(2024, 3, 5, 8, 40)}}},
+      {"a session from 08:00 the clock ended at 09:40, imported",
+       std::nullopt,
+       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 8, 40), true, false},
+       utc(2024, 3, 5, 8),
+       {{"HAND", utc(2024, 3, 5, 8)}}},
+      {"a session from 08:00 the clock ended at 09:40, not yet imported",
+       std::nullopt,
+       Ended{false, utc(2024, 3, 5, 7), utc(2024, 3, 5, 8, 40), false, false},
        utc(2024, 3, 5, 8),
        {{"HAND", utc(2024, 3, 5, 8)}}},
       {"P's own session from 08:00 to 09:40",
@@ -453,7 +470,9 @@ TEST_F(Handlers, ALateScheduleStartIsRecordedAtTheWindowsStart) {
       byHand.startTime = c.ended->start;
       SharedData::setActiveScheduleSession(byHand);
       Clock::set(c.ended->end);
-      SharedData::endActiveSession(byHand.id);
+      SharedData::endActiveSession(
+          byHand.id, std::nullopt,
+          c.ended->byTheUser ? SharedData::EndedBy::user : SharedData::EndedBy::clock);
       if (c.ended->imported) SharedData::setCompletedScheduleSessions({});
     }
     if (c.otherStarted) {

@@ -169,6 +169,12 @@ TEST_F(BlockedProfileSessionTest, EndSessionEndsTheModelAndClearsTheSharedRunnin
   SharedData::setActiveScheduleSession(mine->snapshot());
   mine->endSession();
   EXPECT_EQ(SharedData::activeScheduleSession(), std::nullopt);
+  // The user chose this end: a window start reported late must not move it.
+  EXPECT_TRUE(SharedData::lastSessionEndedByTheUser());
+  auto timed = start(at(11, 30));
+  SharedData::setActiveScheduleSession(timed->snapshot());
+  SharedData::endActiveSession(timed->id(), at(11, 40));
+  EXPECT_FALSE(SharedData::lastSessionEndedByTheUser()) << "an end the clock set";
 
   // A schedule session recorded by the monitor extension and not yet imported is not ours.
   auto old = start(at(12));

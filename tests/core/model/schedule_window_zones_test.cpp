@@ -114,6 +114,23 @@ TEST(ScheduleWindowAcrossZones, TheNextStartIsSoughtInSevenDaysPassingOverSkippe
        weekly({saturday}, 23, 30, 1), utc(2024, 3, 31, 1), utc(2024, 4, 7, 0, 30)},
       {"Nuuk Sundays 00:00 asked at Sunday 00:00: a week later is not searched", "America/Nuuk",
        weekly({sunday}, 0, 0, 1), utc(2024, 3, 31, 1), std::nullopt},
+      // The seven dates are counted from the reference's own date, whatever its time of day:
+      // Saturday's 23:00-24:00 that the clock skips is no reason to pass Saturday over.
+      {"Nuuk Saturdays 09:00-10:00 asked Sunday 24 March 22:00", "America/Nuuk",
+       weekly({saturday}, 9, 0, 10), utc(2024, 3, 25, 0), utc(2024, 3, 30, 11)},
+      {"Nuuk Saturdays 09:00-10:00 asked Sunday 24 March 22:45", "America/Nuuk",
+       weekly({saturday}, 9, 0, 10), utc(2024, 3, 25, 0, 45), utc(2024, 3, 30, 11)},
+      {"Nuuk Saturdays 09:00-10:00 asked Sunday 24 March 23:44", "America/Nuuk",
+       weekly({saturday}, 9, 0, 10), utc(2024, 3, 25, 1, 44), utc(2024, 3, 30, 11)},
+      // Scoresbysund: Saturday 29 March 2025 23:00 (-02) is followed by Sunday 00:00 (-01).
+      {"Scoresbysund Saturdays 09:00-10:00 asked Sunday 23 March 22:45", "America/Scoresbysund",
+       weekly({saturday}, 9, 0, 10), utc(2025, 3, 24, 0, 45), utc(2025, 3, 29, 11)},
+      // Apia: Thursday 29 December 2011 23:59:59 (-10) is followed by Saturday 00:00 (+14).
+      {"Apia Saturdays 09:00-10:00 asked Sunday 25 December 22:45: over the skipped Friday",
+       "Pacific/Apia", weekly({saturday}, 9, 0, 10), utc(2011, 12, 26, 8, 45),
+       utc(2011, 12, 30, 19)},
+      {"Apia Saturdays 09:00-10:00 asked Saturday 24 December 22:45: a week later is not searched",
+       "Pacific/Apia", weekly({saturday}, 9, 0, 10), utc(2011, 12, 25, 8, 45), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " (" + c.zone + ")");

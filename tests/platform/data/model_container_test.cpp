@@ -1,8 +1,12 @@
 #include "platform/data/model_container.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +43,13 @@ class OldFolder : public PersistentModel {
  private:
   OldFolder() : PersistentModel(entityDescription()) {}
 };
+
+std::set<std::string> filesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
 
 void writeOldStore(const std::string& name) {
   ModelContainer old(Schema::of<OldFolder>(1));
@@ -229,12 +240,6 @@ TEST(ModelContainer, AnEmptyOrForeignFileAtTheStoresPlaceIsRefusedAndLeftAsItWas
        },
        "it is another program's database"},
   };
-  const auto filesIn = [](const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      names.insert(entry.path().filename().string());
-    return names;
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedDeviceDirectory device;
@@ -352,4 +357,161 @@ TEST(ModelContainer, AStoreMadeMeanwhileIsKeptWhereHardLinksAreRefused) {
   auto folders = container.mainContext().fetch<Folder>();
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0]->name(), "Kept");
+}
+
+namespace {
+
+// Where a program of that number makes the store for `place`.
+std::filesystem::path madeBy(const std::filesystem::path& place, pid_t pid) {
+  return place.string() + ".new-" + std::to_string(pid);
+}
+
+// Where hard links are refused: a program ended between claiming the store's name and renaming
+// its finished store over the claim. Its store beside the place, by its process number.
+std::filesystem::path storeLeftByAKilledCreator() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ModelContainer::setLinkForTesting([](const char*, const char* place) {
+      ::close(::open(place, O_WRONLY | O_CREAT | O_EXCL, 0644));
+      ::_exit(0);
+      return -1;
+    });
+    try {
+      ModelContainer container(testSchema());
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the creator did not claim";
+  return madeBy(ModelConfiguration{}.resolvedURL(), child);
+}
+
+// As the program of another number would have left them.
+void renameStoreFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code ec;
+    std::filesystem::rename(from.string() + suffix, to.string() + suffix, ec);
+  }
+}
+
+ino_t fileNumber(const std::filesystem::path& path) {
+  struct stat s {};
+  ::stat(path.c_str(), &s);
+  return s.st_ino;
+}
+
+}  // namespace
+
+// The next program to open the store after a creation was cut short between the claim and the
+// rename finishes it with the store that was made, or undoes it when that store was not
+// finished; nobody is left with an empty file that every launch refuses. The files of a program
+// still making its store, and an empty file no creation left, stay as they were.
+TEST(ModelContainer, ACreationCutShortWhereHardLinksAreRefusedIsFinishedOrUndone) {
+  enum class Outcome { finished, undone, refused };
+  struct Case {
+    const char* name;
+    // Lays out the files beside the claimed place; gives the store left beside it, if any.
+    std::function<std::filesystem::path(const std::filesystem::path& place)> leave;
+    Outcome outcome;
+  };
+  const auto emptyClaim = [](const std::filesystem::path& place) {
+    ::close(::open(place.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+  };
+  const auto deadNumber = [] {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+  };
+  std::vector<int> heldOpen;
+  // The killed creator's store as a program of another number would have left it, which may
+  // still hold it open.
+  const auto renumbered = [&](pid_t pid, bool heldByIt) {
+    return [&heldOpen, pid, heldByIt](const std::filesystem::path& place) {
+      const auto moved = madeBy(place, pid);
+      renameStoreFiles(storeLeftByAKilledCreator(), moved);
+      if (heldByIt) heldOpen.push_back(::open(moved.c_str(), O_RDONLY));
+      return moved;
+    };
+  };
+  // A claim, and beside it a store that its ended program did not finish.
+  const auto unfinished = [&](std::function<void(const std::filesystem::path&)> make) {
+    return [=](const std::filesystem::path& place) {
+      emptyClaim(place);
+      const auto left = madeBy(place, deadNumber());
+      make(left);
+      return left;
+    };
+  };
+  const Case cases[] = {
+      {"killed after claiming", [](const auto&) { return storeLeftByAKilledCreator(); },
+       Outcome::finished},
+      {"killed after claiming, its number since given to another program",
+       renumbered(::getppid(), false), Outcome::finished},
+      {"the store beside the claim unfinished", unfinished([](const auto& left) {
+         SqliteDatabase db(left);
+         db.exec("CREATE TABLE scratch (a); DROP TABLE scratch");
+       }),
+       Outcome::undone},
+      {"the store beside the claim empty", unfinished(emptyClaim), Outcome::undone},
+      {"another program's database by the store's name beside the claim",
+       unfinished([](const auto& left) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(left.c_str(), &db), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE contacts (name TEXT)", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
+       }),
+       Outcome::refused},
+      {"a program still putting its store in place", renumbered(::getpid(), true),
+       Outcome::refused},
+      {"an empty file and no creation beside it",
+       [&](const auto& place) {
+         emptyClaim(place);
+         return std::filesystem::path();
+       },
+       Outcome::refused},
+  };
+  struct PlainLinkAfter {
+    ~PlainLinkAfter() { ModelContainer::setLinkForTesting(nullptr); }
+  } plainLinkAfter;
+  ModelContainer::setLinkForTesting(&refusingLink);
+  gLinkAnswer = EPERM;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDeviceDirectory device;
+    const auto place = ModelConfiguration{}.resolvedURL();
+    std::filesystem::create_directories(place.parent_path());
+    const auto left = c.leave(place);
+    const auto made = left.empty() ? 0 : fileNumber(left);
+    const auto filesBefore = filesIn(place.parent_path());
+    if (c.outcome == Outcome::refused) {
+      for (bool readOnly : {false, true}) {
+        try {
+          ModelContainer container(testSchema(), {{}, readOnly});
+          ADD_FAILURE() << "opened, read-only: " << readOnly;
+        } catch (const ModelError& e) {
+          EXPECT_NE(std::string(e.what()).find("(the file is empty)"), std::string::npos)
+              << e.what();
+        }
+      }
+      EXPECT_EQ(filesIn(place.parent_path()), filesBefore);
+      continue;
+    }
+    {
+      ModelContainer container(testSchema());
+      container.mainContext().insert(Folder::make("F", 1));
+      container.mainContext().save();
+    }
+    if (c.outcome == Outcome::finished) {
+      EXPECT_EQ(fileNumber(place), made) << "the store made was not the one put in place";
+    }
+    for (const auto& name : filesIn(place.parent_path()))
+      EXPECT_EQ(name.find(".new"), std::string::npos) << name;
+    ModelContainer again(testSchema(), {{}, true});
+    EXPECT_EQ(again.mainContext().fetch<Folder>().size(), 1u);
+  }
+  for (int fd : heldOpen) ::close(fd);
 }
