@@ -265,6 +265,13 @@ class FullDisk : public ScreenFixture {
     return false;
   }
 
+  // Which screen is shown: the presentations and the pushed destinations.
+  std::vector<std::string> screen() {
+    std::vector<std::string> shown{std::to_string(ui->navigationDepth())};
+    for (auto& p : ui->presentations()) shown.push_back(p.id());
+    return shown;
+  }
+
   // The nodes a person can tap on the screen on top: the topmost presentation, else the window.
   std::vector<Tap> tappable() {
     auto presentations = ui->presentations();
@@ -285,7 +292,8 @@ TEST_F(FullDisk, EveryTapOfEveryScreenGoesOnAndKeepsWhatIsStored) {
     launchThenFillTheDisk();
     const std::string before = stored();
     std::deque<Path> screens{Path{}};
-    std::set<std::vector<Tap>> seen{tappable()};  // screens by what they offer
+    relaunch();
+    std::set<std::vector<std::string>> seen{screen()};
     std::set<Tap> tapped;
     std::size_t taps = 0;
     while (!screens.empty()) {
@@ -307,8 +315,7 @@ TEST_F(FullDisk, EveryTapOfEveryScreenGoesOnAndKeepsWhatIsStored) {
           continue;
         }
         EXPECT_EQ(stored(), before) << describe(next);
-        auto offered = tappable();
-        if (seen.insert(offered).second) screens.push_back(next);
+        if (seen.insert(screen()).second) screens.push_back(next);
       }
     }
     // The sweep reached the screens behind the home screen.
