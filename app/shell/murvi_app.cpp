@@ -17,6 +17,7 @@
 #include "platform/app/host_protocol.h"
 #include "platform/background/bg_task_scheduler.h"
 #include "platform/data/model_error.h"
+#include "platform/foundation/damaged_store.h"
 #include "platform/store/store.h"
 
 namespace murvi {
@@ -67,6 +68,7 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
     return platform::app::AlternateIcons::alternateIconName();
   };
   runtime_ = std::make_unique<ui::Runtime>(ui::embed(MurviWindow{&context_}));
+  runtime_->onActionFailure([this](const std::exception& error) { actionFailed(error); });
   auto& strategy = StrategyManager::shared();
   strategy.setLiveActivityManager(&LiveActivityManager::shared());
   sheets_.connect(strategy);
@@ -91,6 +93,25 @@ MurviApp::MurviApp(platform::data::ModelContext& context) : context_(context) {
 }
 
 MurviApp::~MurviApp() = default;
+
+void MurviApp::actionFailed(const std::exception& error) {
+  // The steps done before the failure stay where the store takes them; the models' changes it
+  // refuses are dropped, so that no screen shows what a later launch would not find.
+  try {
+    context_.save();
+  } catch (const platform::data::ModelError&) {
+    try {
+      context_.rollback();
+    } catch (const platform::data::ModelError&) {
+      // Ignored: a store that cannot be read is met again by whoever reads it next.
+    }
+  }
+  // The running session as stored, with the restrictions that go with it.
+  auto& strategy = StrategyManager::shared();
+  strategy.loadActiveSession(context_);
+  if (platform::foundation::reportsFullDisk(error))
+    strategy.errorMessage = std::string(StrategyManager::kDiskFullMessage);
+}
 
 void MurviApp::setScenePhase(ui::ScenePhase phase) {
   auto& environment = runtime_->environment();

@@ -4,6 +4,7 @@
 // program (scene phases, opened URLs, web-browsing activities, quick actions) to the part that
 // handles it. The program's main only connects it to the host.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,10 @@ class MurviApp {
 
  private:
   static std::vector<BlockedProfiles::Ptr> heldProfiles(platform::data::ModelContext& context);
+  // What a tap, a switch or any other input did not finish because it threw (a store that
+  // refused its write: a full disk): kept where the stores take it, dropped elsewhere, and the
+  // user told when freeing space helps.
+  void actionFailed(const std::exception& error);
 
   platform::data::ModelContext& context_;
   MurviAppDelegate appDelegate_;

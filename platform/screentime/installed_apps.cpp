@@ -58,7 +58,11 @@ InstalledApps InstalledApps::load() {
                                                        defaultCatalogue());
   }
   auto apps = defaultCatalogue();
-  foundation::writeFileAtomically(path, Json(apps).dump(2) + "\n");
+  try {
+    foundation::writeFileAtomically(path, Json(apps).dump(2) + "\n");
+  } catch (const foundation::DeviceFileWriteError&) {
+    // Ignored: the catalogue is the same without its file (a full disk); a later load writes it.
+  }
   return apps;
 }
 

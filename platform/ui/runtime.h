@@ -7,6 +7,7 @@
 // inputs dispatched through dispatch() re-evaluate at once.
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <map>
@@ -87,6 +88,13 @@ class Runtime {
   bool checkForChanges();
   // Called after every update with the new tree (the host sends it as a frame).
   void onUpdate(std::function<void(const Node&)> listener) { listener_ = std::move(listener); }
+  // Called when an input's action throws (a store that refused its write: a full disk) with
+  // what it threw, before the window is evaluated again. The input is refused with the reason
+  // and the program goes on; the program's handler tells the user and brings what it holds
+  // back to what is stored. It must not throw.
+  void onActionFailure(std::function<void(const std::exception&)> handler) {
+    actionFailure_ = std::move(handler);
+  }
 
  private:
   struct Scope;
@@ -207,6 +215,7 @@ class Runtime {
   std::vector<HapticEvent> hapticEvents_;
   Subscription hapticListener_;
   std::function<void(const Node&)> listener_;
+  std::function<void(const std::exception&)> actionFailure_;
 };
 
 }  // namespace platform::ui

@@ -177,16 +177,27 @@ Runtime::DispatchResult Runtime::dispatch(const InputMessage& input) {
   // A handler that still finds the value not what it reads refuses it as well; what it may have
   // changed before is drawn all the same.
   std::optional<std::string> failure;
+  bool failed = false;
   try {
     handler(value);
   } catch (const Json::exception& e) {
     failure = "\"" + input.node + "\" (" + kind + ") could not take " + action + ": " + e.what();
+  } catch (const std::exception& e) {
+    // Any action may write a store, and any store may refuse (a full disk): that ends no
+    // program. The program hears of it and sets straight what it shows.
+    failure = "\"" + input.node + "\" (" + kind + ") could not do " + action + ": " + e.what();
+    failed = true;
+    if (actionFailure_) actionFailure_(e);
   }
   // An input in a presentation changes what the presentation shows: the screen beneath it is
   // resolved again only where it read what the action changed. Elsewhere every body of the
   // window is, since an action may change what no record of reads names; only a component
   // handed the inputs it had, with nothing it read changed, keeps what it made.
-  if (bodies_ && !presentation.empty() && bodies_->records.count(presentation)) {
+  // After a failed action every body is evaluated again, so that each shows what the stores
+  // hold rather than what it drew before the action wrote.
+  if (bodies_ && failed) {
+    bodies_->all = true;
+  } else if (bodies_ && !presentation.empty() && bodies_->records.count(presentation)) {
     bodies_->changed.insert(presentation);
   } else if (bodies_) {
     auto outside = bodies_->records.find(Bodies::kOutside);

@@ -154,7 +154,17 @@ void Runtime::commit(Pass& pass) {
       }
     }
   }
-  for (auto& call : calls) call();
+  // A hook is an action of the program as an input's is: one that throws (a store refusing its
+  // write) goes to the same handler and keeps neither the others nor the program from going on.
+  for (auto& call : calls) {
+    try {
+      call();
+    } catch (const std::exception& error) {
+      if (!actionFailure_) throw;
+      actionFailure_(error);
+      dirty_ = true;
+    }
+  }
 }
 
 void Runtime::fireTimer(const std::string& id, std::size_t modifierIndex) {
