@@ -68,11 +68,12 @@ class RealStores : public StrategyTest {
     ASSERT_TRUE(isMonitored(DeviceActivityCenterUtil::scheduleActivityName(other->id())));
   }
 
-  // The store keeps the one ended session, saved, the app group notes its end, and nothing
-  // else changed.
+  // The store keeps the one ended session, saved, the app group notes its end and that the user
+  // ended it (every stop here is the user's), and nothing else changed.
   void expectAsBefore(const std::string& tag) {
     auto after = deviceState();
     EXPECT_EQ(after.erase(std::string("group:") + SharedData::kLastEndedSessionKey), 1u);
+    EXPECT_EQ(after.erase(std::string("group:") + SharedData::kLastSessionEndedByTheUserKey), 1u);
     EXPECT_EQ(after, before);
     EXPECT_EQ(reports.events, (std::vector<std::string>{"started", "ended"}));
     auto other = openModelContainer();
