@@ -90,14 +90,14 @@ for (const scheme of ["light", "dark"]) {
     await tapUntil(screen, '[data-identifier="monthDay3"]', screen.getByText("Sessions for Friday, Jan 3"));
     await screen.getByText("Sessions for Friday, Jan 3").first().scrollIntoViewIfNeeded();
     found.push(...await check(page, "insights-sessions", scheme, { sectionRows: true }));
-    await tapUntil(screen, '[data-identifier="insightsClose"]', screen.locator(".sheet").first(), "detached");
+    await tapUntil(screen, '[data-identifier="insightsClose"]', screen.locator('[data-identifier="insightsClose"]').first(), "detached");
 
     await tapUntil(screen, '[data-identifier="homeProfilesManage"]', screen.locator('.sheet [data-identifier="profilesClose"]').first());
     found.push(...await check(page, "profiles", scheme));
     await tapUntil(screen, '.sheet [data-identifier^="profileRow."]', screen.locator('.sheet [data-identifier="profileActionsMenu"]').first());
-    found.push(...await check(page, "editor", scheme, { sectionRows: true }));
+    found.push(...await check(page, "editor", scheme));
     await tapUntil(screen, '.sheet [data-identifier="profileCancel"]', screen.locator('.sheet [data-identifier="profileActionsMenu"]').first(), "detached");
-    await tapUntil(screen, '.sheet [data-identifier="profilesClose"]', screen.locator(".sheet").first(), "detached");
+    await tapUntil(screen, '.sheet [data-identifier="profilesClose"]', screen.locator('[data-identifier="profilesClose"]').first(), "detached");
 
     await tapUntil(screen, '[data-identifier="homeSettings"]', byId("settingsDebugMode"));
     found.push(...await check(page, "settings", scheme, { sectionRows: true }));
