@@ -86,11 +86,14 @@ std::string HtmlRenderer::stylesheet(const HtmlOptions& options) {
          // that only carry styles (display: contents). They make no stacking context: blend
          // modes would cut the backdrop of materials at it. The root contains its paint: a
          // menu is fixed to it, beside its button, so it floats over the scrolling content
-         // without resizing it and never draws past the screen. A running animation timeline
-         // (the active card's aurora) drifts its layer, drawn once, along half a sine, eight
-         // steps a second: each moves it by less than half a pixel, and every step the
-         // browser composes again through the shadows and materials around it.
-         R"(.murvi-ui{position:relative;overflow:hidden;contain:paint;font:17px/1.25 system-ui,-apple-system,'Helvetica Neue',sans-serif;color:var(--c-primary);background:var(--c-systemBackground);--tint:var(--c-accentColor);accent-color:var(--tint);box-sizing:border-box}
+         // without resizing it and never draws past the screen. The text is drawn in
+         // Liberation Sans, whose letters are about as wide as the phone's own (a desktop's
+         // default sans is a tenth wider, and cuts names that fit on the phone); the emoji
+         // font stays behind it for what it lacks. A running animation timeline (the active
+         // card's aurora) drifts its layer, drawn once, along half a sine, eight steps a
+         // second: each moves it by less than half a pixel, and every step the browser
+         // composes again through the shadows and materials around it.
+         R"(.murvi-ui{position:relative;overflow:hidden;contain:paint;font:17px/1.25 'Liberation Sans',system-ui,-apple-system,'Helvetica Neue',sans-serif,'Noto Color Emoji';color:var(--c-primary);background:var(--c-systemBackground);--tint:var(--c-accentColor);accent-color:var(--tint);box-sizing:border-box}
 .murvi-ui *{box-sizing:border-box;grid-area:var(--ga,auto);position:var(--gp,static);flex-shrink:var(--fs,1)}
 .murvi-ui .window{position:absolute;inset:0;display:flex;flex-direction:column;align-items:center;justify-content:safe center;overflow:auto}
 .murvi-ui .v{display:flex;flex-direction:column}.murvi-ui .h{display:flex;flex-direction:row}

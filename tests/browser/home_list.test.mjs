@@ -87,6 +87,27 @@ for (const scheme of ["light", "dark"]) {
     assert.ok(await list.count() > 0);
   });
 
+  // Beside the chart's fixed frame the texts have the room they have on the phone: drawn in a
+  // font as wide as the phone's, a short name and a short count show whole, without an ellipsis.
+  test(`a row's short name and count show whole beside its chart (${scheme})`, async () => {
+    const { phone, page, screen } = await openHome(scheme, { seedArgs: ["six"] });
+    phones.push(phone);
+    await scrollToRow(screen, screen.getByText("Focus Pause", { exact: true }));
+    await screen.getByText("Focus Pause", { exact: true }).first().scrollIntoViewIfNeeded();
+    await shot(page, `home-list-short-texts-${scheme}.png`);
+    const rows = screen.locator('[data-identifier^="profileRow."]');
+    const cut = [];
+    let counts = 0;
+    for (let i = 0; i < await rows.count(); ++i) {
+      const texts = await rows.nth(i).locator(".t").allTextContents();
+      counts += texts.filter((t) => t === "0 Apps | 0 Domains").length;
+      cut.push(...(await cutTexts(rows.nth(i))).filter((t) => t === "Focus Pause" || t === "0 Apps | 0 Domains"));
+    }
+    assert.ok(counts >= 1, "no row shows 0 Apps | 0 Domains");
+    assert.ok(await screen.getByText("Focus Pause", { exact: true }).count() > 0);
+    assert.deepEqual(cut, [], "a short text of a row is cut");
+  });
+
   test(`the running card of a profile with breaks holds its lines (${scheme})`, async () => {
     const { phone, page, screen } = await openHome(scheme);
     phones.push(phone);

@@ -14,6 +14,7 @@ import { bound, startPhone, shootRedrawn, artifacts, eventually, setAppearance }
 
 const longName = "Deep focus for the thesis chapter on tidal energy, written before breakfast while the house is still";
 const rtlName = "עבודה עמוקה לפני ארוחת הבוקר";
+const arabicName = "العمل العميق على فصل الأطروحة قبل الإفطار بينما لا يزال البيت هادئا";
 assert.equal(longName.length, 100);
 
 const seed = (device, ...args) =>
@@ -25,7 +26,7 @@ before(async () => {
     programs: ["MurviWidgetExtension", "MurviDeviceMonitor"],
     prepare: (device) => {
       seed(device, "profiles");
-      seed(device, "named", longName, rtlName);
+      seed(device, "named", longName, rtlName, arabicName);
     },
   });
   page = phone.page;
@@ -76,6 +77,75 @@ test("the rectangular widget keeps a break's countdown on one line", async () =>
     await shoot(".widget-cell.accessoryRectangular", `widget-fit-rectangular-break-${name === longName ? "long" : name === rtlName ? "rtl" : "short"}-light`);
   }
   seed(phone.device, "idle");
+  await page.selectOption("#widget-profile", "");
+});
+
+// The profile control's tile and the inline widget as drawn with the profile `name`: the tile's
+// height, and of its title and of the widget's text their lines, whether they are cut, and
+// whether what shows of them is their start (the first letter inside the box, at the side its
+// script begins), so that an ellipsis stands at their end. Measured in one go: the panels are
+// drawn afresh every second.
+function drawnFor(name) {
+  return page.waitForFunction((name) => {
+    const oneLine = (text) => {
+      const box = text.getBoundingClientRect();
+      const range = document.createRange();
+      const node = [...text.childNodes].find((n) => n.nodeType === Node.TEXT_NODE);
+      range.selectNodeContents(node);
+      const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0)
+        .map((r) => Math.round(r.bottom))).size;
+      range.setStart(node, 0);
+      range.setEnd(node, 1);
+      const first = range.getBoundingClientRect();
+      const rtl = /[\u0590-\u08ff]/.test(node.data[0]);
+      return {
+        lines, cut: text.scrollWidth > text.clientWidth + 0.5,
+        ellipsis: getComputedStyle(text).textOverflow === "ellipsis",
+        startShows: first.left >= box.left - 0.5 && first.right <= box.right + 0.5 &&
+          (rtl ? box.right - first.right : first.left - box.left) < 2,
+      };
+    };
+    const tile = document.querySelector('#control-grid .control-tile[data-kind="MurviProfileSessionControl"]');
+    const title = tile && tile.querySelector(".control-title");
+    const face = document.querySelector(".widget-cell.accessoryInline .widget-face");
+    const text = face && [...face.querySelectorAll(".t")].find((t) => t.textContent === name);
+    if (!title || title.textContent !== name || !text) return null;
+    const box = text.getBoundingClientRect(), frame = face.getBoundingClientRect();
+    return {
+      tile: { height: tile.getBoundingClientRect().height, ...oneLine(title) },
+      inline: { inside: box.left >= frame.left - 0.5 && box.right <= frame.right + 0.5 &&
+        box.top >= frame.top - 0.5 && box.bottom <= frame.bottom + 0.5, ...oneLine(text) },
+    };
+  }, name, bound).then((handle) => handle.jsonValue());
+}
+
+// The system's Control Center tile keeps its size, and it draws the inline widget as one line:
+// a long name is cut at its end, in its own direction.
+test("a long name keeps the Control Center tile's size and the inline widget's one line", async () => {
+  for (const scheme of ["light", "dark"]) {
+    await setAppearance(page, scheme);
+    await page.locator("#widget-grid" + (scheme === "dark" ? ".dark" : ":not(.dark)")).waitFor(bound);
+    await chooseProfile("Deep work");
+    const short = await drawnFor("Deep work");
+    assert.equal(short.tile.cut, false, `${scheme}: the short title is cut`);
+    for (const name of [longName, rtlName, arabicName]) {
+      const label = `${scheme}, ${name.slice(0, 12)}`;
+      await chooseProfile(name);
+      const { tile, inline } = await drawnFor(name);
+      assert.equal(tile.height, short.tile.height, `${label}: the tile is ${tile.height} high, ${short.tile.height} with a short name`);
+      assert.equal(tile.lines, 1, `${label}: the tile's title: ${JSON.stringify(tile)}`);
+      assert.ok(!tile.cut || tile.ellipsis, `${label}: the tile's title is cut without an ellipsis`);
+      assert.ok(tile.startShows, `${label}: the tile's title does not show its start`);
+      assert.equal(inline.lines, 1, `${label}: the inline widget: ${JSON.stringify(inline)}`);
+      assert.ok(inline.inside, `${label}: the inline widget's text leaves its face`);
+      assert.ok(!inline.cut || inline.ellipsis, `${label}: the inline widget's text is cut without an ellipsis`);
+      assert.ok(inline.startShows, `${label}: the inline widget's text does not show its start`);
+      const which = name === longName ? "long" : name === rtlName ? "hebrew" : "arabic";
+      await shoot("#control-grid", `widget-fit-control-${which}-${scheme}`);
+      await shoot(".widget-cell.accessoryInline", `widget-fit-inline-${which}-${scheme}`);
+    }
+  }
+  await setAppearance(page, "light");
   await page.selectOption("#widget-profile", "");
 });
 
