@@ -69,7 +69,9 @@ function showFrame(frame) {
   incoming.innerHTML = tokens.join("");
   const before = screenKey();
   const positions = scrollPositions();
+  const anchors = lazyAnchors();
   morphChildren(screen, incoming.content);
+  keepLazyAnchors(anchors);
   followFocus(screen);
   fitTexts(screen);
   screen.dataset.frame = String(frame.sequence);
@@ -236,6 +238,40 @@ function reportLazyWindows() {
     postWindow(node, value);
   }
 }
+// The program builds a lazy list's rows around those in view again as it is scrolled, and the
+// room it keeps for the rows it let go is an estimate: a frame would move the rows in view by
+// the difference, under the eyes and the finger of a user who did nothing. The first row in
+// view of each list is kept where it was drawn.
+function lazyAnchors() {
+  const anchors = [];
+  for (const el of $("screen").querySelectorAll("[data-lazy-node]")) {
+    const scroller = scrollingAncestor(el);
+    if (!scroller) continue;
+    const view = scroller.getBoundingClientRect();
+    for (const row of lazyRowElements(el)) {
+      const box = boxesOf(row)[0];
+      const r = box ? box.getBoundingClientRect() : null;
+      if (!r || r.height <= 0 || r.bottom <= view.top) continue;
+      const key = rowKeyOf(row);
+      if (key) anchors.push({ node: el.dataset.lazyNode, scroller, key, top: r.top });
+      break;
+    }
+  }
+  return anchors;
+}
+function keepLazyAnchors(anchors) {
+  for (const { node, scroller, key, top } of anchors) {
+    const el = [...$("screen").querySelectorAll("[data-lazy-node]")].find((e) => e.dataset.lazyNode === node);
+    if (!el || !scroller.isConnected || scrollingAncestor(el) !== scroller) continue;
+    const row = lazyRowElements(el).find((r) => rowKeyOf(r) === key);
+    const box = row && boxesOf(row)[0];
+    if (!box) continue;
+    const moved = box.getBoundingClientRect().top - top;
+    const scale = scroller.offsetHeight > 0 ? scroller.getBoundingClientRect().height / scroller.offsetHeight : 1;
+    if (Math.abs(moved) >= 0.5) scroller.scrollTop += moved / scale;
+  }
+}
+
 // A report still waiting its turn behind other inputs gives way to a newer one of the same
 // stack: a page scrolled faster than a slow phone answers says where it is now, not every place
 // it passed on the way, each of which the phone would draw before the rows in view.
@@ -289,20 +325,50 @@ function keyOf(node) {
     (node.dataset.value || "");
 }
 
+// The rows of a lazy list are matched by the row, known by the first node inside it, not by
+// their place: the program builds other rows around them as the list scrolls, and a row matched
+// by place would take another's content under the finger on it, and under the browser's hold
+// of what the list shows, which keeps the rows in view where they are as rows above come and go.
+function holdsLazyRows(el) {
+  return "lazyNode" in el.dataset || el.querySelector(":scope > .lazy-mark") !== null;
+}
+function rowKeyOf(node) {
+  const own = keyOf(node);
+  if (own || node.nodeType !== Node.ELEMENT_NODE) return own;
+  if (node.classList.contains("lazy-gap")) {
+    const before = node.previousElementSibling;
+    return !before || before.classList.contains("lazy-mark") ? "gap\u0000above" : "gap\u0000below";
+  }
+  const inner = node.querySelector("[data-node]");
+  return inner ? "row\u0000" + inner.dataset.node : "";
+}
+
 function morphChildren(parent, source) {
+  const lazy = parent.nodeType === Node.ELEMENT_NODE && holdsLazyRows(parent);
+  const keyFor = lazy ? rowKeyOf : keyOf;
+  if (lazy) {
+    // The rows let go leave first, so that those kept stay where they are in the page rather
+    // than being moved past them: a row moved is a row taken out, and the browser forgets a
+    // press on it, which then taps nothing.
+    const kept = new Set(Array.from(source.childNodes, keyFor));
+    for (const child of [...parent.children]) {
+      const key = keyFor(child);
+      if (key && !kept.has(key)) child.remove();
+    }
+  }
   const keyed = new Map();
   for (const child of parent.children) {
-    const key = keyOf(child);
+    const key = keyFor(child);
     if (key && !keyed.has(key)) keyed.set(key, child);
   }
   let cursor = parent.firstChild;
   for (const incoming of Array.from(source.childNodes)) {
-    const key = keyOf(incoming);
+    const key = keyFor(incoming);
     let match = null;
     if (key) {
       const old = keyed.get(key);
       if (old && old.tagName === incoming.tagName) { match = old; keyed.delete(key); }
-    } else if (cursor && !keyOf(cursor) && cursor.nodeType === incoming.nodeType &&
+    } else if (cursor && !keyFor(cursor) && cursor.nodeType === incoming.nodeType &&
       cursor.nodeName === incoming.nodeName) {
       match = cursor;
     }

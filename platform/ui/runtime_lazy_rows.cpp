@@ -63,9 +63,9 @@ void Runtime::resolveLazyRows(Node& n, const LazyRows& rows, const Scope& scope,
     return resolve(rows.row(i), n.id, i, std::move(child), pass);
   };
   std::vector<Node> built;
-  if (first < last && w.rowHeight <= 0) {
-    // Without a height from the page the rows are measured as built: the first one tells how
-    // many fill the window.
+  if (first < last && w.rowHeight <= 0 && w.estimatedHeight <= 0) {
+    // Without a height from the page the first row built is measured: it tells how many fill
+    // the window. Once only: the room of the rows not built is made of it (see pitch below).
     built.push_back(build(first, true));
     w.estimatedHeight = estimateSize(built.front(), scope.proposal).height;
     last = std::max(first + 1, w.range(window_.height).second);
@@ -116,7 +116,13 @@ Runtime::DispatchResult Runtime::moveLazyWindow(const InputMessage& input) {
   w.reported = true;
   w.top = v["top"].get<double>();
   w.bottom = std::max(w.top, v["bottom"].get<double>());
-  if (double h = v.value("rowHeight", 0.0); h > 0) w.rowHeight = h;
+  // The room of the rows above those built is made of one height, and the page reports places
+  // in it: were that height to change, the rows in view would move under a still finger and the
+  // same place would stand for other rows (a tap landing on one the program no longer has).
+  // The page's measure is taken only while no room stands above the rows, where it moves
+  // nothing in view; rows that differ from it move the list by a little, once, as it is
+  // scrolled, and the page keeps what is in view where it was.
+  if (double h = v.value("rowHeight", 0.0); h > 0 && w.first == 0) w.rowHeight = h;
   // Nothing is drawn again while the same rows serve and the empty space keeps its height.
   if (w.range(window_.height) == std::pair(w.first, w.last) &&
       std::abs(w.height() - usedHeight) < 1)

@@ -127,6 +127,75 @@ TEST_F(LazyRowsTest, ReportsThatWaitedWhileTheProgramWasBusyAreDrawnOnceWhereThe
   EXPECT_FALSE(ui.hasText("Row 100"));
 }
 
+// Rows a tap selects; the first fifty are 50 points high, the others 90, so that the row the
+// program measures depends on where the list is.
+struct TappableColumn {
+  std::shared_ptr<std::vector<std::size_t>> tapped = std::make_shared<std::vector<std::size_t>>();
+  View body(Context&) const {
+    auto tapped = this->tapped;
+    return ScrollView(
+        LazyVStack(
+            1000,
+            [tapped](std::size_t i) {
+              return Button(Text("Row " + std::to_string(i)).frame(std::nullopt, i < 50 ? 50 : 90),
+                            [tapped, i] { tapped->push_back(i); })
+                  .identifier("row." + std::to_string(i))
+                  .id(Json(i));
+            },
+            HorizontalAlignment::leading, 10)
+            .identifier("rows"));
+  }
+};
+
+// What the page reports, in order, before the user taps the row at the top of what it shows.
+struct ReportedWindows {
+  const char* name;
+  std::vector<Json> reports;
+  std::size_t rowInView;
+};
+
+// A list never moves without the user, and the row under a tap is the one tapped: whatever the
+// program rebuilds after a report or a tap, the room above the rows in view keeps its height
+// and the tapped row stays built, so each tap reaches it.
+TEST_F(LazyRowsTest, TheRowsInViewStayWhereTheyAreAndTakeTheirTapsWhateverIsRebuilt) {
+  const std::vector<ReportedWindows> cases{
+      {"the page measures rows of another height than those it measured first",
+       {Json{{"top", 0}, {"bottom", 852}, {"rowHeight", 90}},
+        Json{{"top", 9000}, {"bottom", 9852}, {"rowHeight", 90}},
+        Json{{"top", 9000}, {"bottom", 9852}, {"rowHeight", 60}}},
+       90},
+      {"the page gives no height and the rows reached are higher than the first",
+       {Json{{"top", 6000}, {"bottom", 6852}}},
+       100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TappableColumn column;
+    Runtime runtime(embed(column));
+    Inspector ui(runtime);
+    ui.settle();
+    for (const Json& report : c.reports) {
+      ui.findIdentifier("rows").send("visibleRect", report);
+      ui.settle();
+    }
+    const std::string tappedRow = "row." + std::to_string(c.rowInView);
+    if (!ui.hasIdentifier(tappedRow)) {
+      ADD_FAILURE() << "the row in view is no longer built";
+      continue;
+    }
+    const double above = gapHeight(ui, 0);
+    const std::string node = ui.findIdentifier(tappedRow).id();
+    for (int tap = 0; tap < 3; ++tap) {
+      auto result = runtime.dispatch({node, "tap", Json()});
+      ui.settle();
+      EXPECT_TRUE(result.ok) << "tap " << tap << ": " << result.error;
+      EXPECT_DOUBLE_EQ(gapHeight(ui, 0), above) << "the list moved after tap " << tap;
+      EXPECT_TRUE(ui.hasIdentifier(tappedRow)) << "after tap " << tap;
+    }
+    EXPECT_EQ(*column.tapped, std::vector<std::size_t>(3, c.rowInView));
+  }
+}
+
 TEST_F(LazyRowsTest, AWindowWithoutATopOrABottomIsRefused) {
   Runtime runtime(embed(Column{}));
   Inspector ui(runtime);
