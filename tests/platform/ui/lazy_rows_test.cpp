@@ -87,7 +87,10 @@ TEST_F(LazyRowsTest, ScrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
   ui.findIdentifier("rows").send("visibleRect", Json{{"top", 6010}, {"bottom", 6862}});
   EXPECT_EQ(runtime.evaluationCount(), evaluations);
 
-  // The page's own row height places the rows: at 90 points, 6,000 is row 60 (of 100 pitch).
+  // The page's own row height places the rows, once it is measured at the top of the list: at
+  // 90 points, 6,000 is row 60 (of 100 pitch).
+  ui.findIdentifier("rows").send("visibleRect",
+                                 Json{{"top", 0}, {"bottom", 852}, {"rowHeight", 90}});
   ui.findIdentifier("rows").send("visibleRect",
                                  Json{{"top", 6000}, {"bottom", 6852}, {"rowHeight", 90}});
   EXPECT_TRUE(ui.hasText("Row 60"));
