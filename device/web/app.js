@@ -241,7 +241,9 @@ function reportLazyWindows() {
 // The program builds a lazy list's rows around those in view again as it is scrolled, and the
 // room it keeps for the rows it let go is an estimate: a frame would move the rows in view by
 // the difference, under the eyes and the finger of a user who did nothing. The first row in
-// view of each list is kept where it was drawn.
+// view of each list is kept where it was drawn by giving the room above it what it lacks, so
+// the list's scroll position stays too; the browser's own anchoring, which would move the
+// scroll position instead, is off for these lists.
 function lazyAnchors() {
   const anchors = [];
   for (const el of $("screen").querySelectorAll("[data-lazy-node]")) {
@@ -260,6 +262,8 @@ function lazyAnchors() {
   return anchors;
 }
 function keepLazyAnchors(anchors) {
+  // Before anything is measured: a frame may have drawn a scroller's style afresh.
+  for (const { scroller } of anchors) scroller.style.overflowAnchor = "none";
   for (const { node, scroller, key, top } of anchors) {
     const el = [...$("screen").querySelectorAll("[data-lazy-node]")].find((e) => e.dataset.lazyNode === node);
     if (!el || !scroller.isConnected || scrollingAncestor(el) !== scroller) continue;
@@ -267,8 +271,15 @@ function keepLazyAnchors(anchors) {
     const box = row && boxesOf(row)[0];
     if (!box) continue;
     const moved = box.getBoundingClientRect().top - top;
+    if (Math.abs(moved) < 0.5) continue;
     const scale = scroller.offsetHeight > 0 ? scroller.getBoundingClientRect().height / scroller.offsetHeight : 1;
-    if (Math.abs(moved) >= 0.5) scroller.scrollTop += moved / scale;
+    const first = el.classList.contains("lazy-mark") ? el.nextElementSibling : el.firstElementChild;
+    const room = first && first.classList.contains("lazy-gap") ? first : null;
+    if (room && room.offsetHeight - moved / scale >= 0) {
+      room.style.height = (room.offsetHeight - moved / scale) + "px";
+    } else {
+      scroller.scrollTop += moved / scale; // no room above to take it from: the top of the list
+    }
   }
 }
 
