@@ -214,11 +214,19 @@ function reportLazyWindows() {
     // last row is built, and the room of every row not built with it, moving the rows in view.
     const heightOf = (row) => boxesOf(row).reduce((h, b) => h + b.offsetHeight, 0);
     const rowHeight = rows.length ? rows.reduce((h, r) => h + heightOf(r), 0) / rows.length : 0;
+    // What the page puts between two rows (a list's own room, the rows' margins) is part of
+    // each row's place: the room standing for rows not built takes it too.
+    const spanOf = (row) => {
+      const rects = boxesOf(row).map((b) => b.getBoundingClientRect());
+      return rects.length ? { top: Math.min(...rects.map((r) => r.top)), bottom: Math.max(...rects.map((r) => r.bottom)) } : null;
+    };
+    const [one, two] = rows.length >= 2 ? [spanOf(rows[0]), spanOf(rows[1])] : [null, null];
     const value = {
       top: Math.round((view.top - top) / scale),
       bottom: Math.round((view.bottom - top) / scale),
       rowHeight: Math.round(rowHeight),
     };
+    if (one && two) value.rowGap = Math.max(0, Math.round((two.top - one.bottom) / scale));
     const node = el.dataset.lazyNode;
     const last = reportedWindows.get(node);
     // Empty space standing for rows in view is always asked for again: a report the program

@@ -104,6 +104,29 @@ TEST_F(LazyRowsTest, ScrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
   EXPECT_TRUE(ui.hasText("Row 19"));
 }
 
+// A list draws room of its own between its rows, which the program does not lay out: the page
+// says how much, and it places the rows as the row height does. At 44 points and 32 between,
+// 7,600 is row 100 (of 76 pitch); at the stack's own 60, it would be row 126.
+TEST_F(LazyRowsTest, TheRoomThePageDrawsBetweenRowsPlacesThemAndTheRoomOfThoseNotBuilt) {
+  Column column;
+  Runtime runtime(embed(column));
+  Inspector ui(runtime);
+  ui.settle();
+  ui.findIdentifier("rows").send(
+      "visibleRect", Json{{"top", 0}, {"bottom", 852}, {"rowHeight", 44}, {"rowGap", 32}});
+  ui.findIdentifier("rows").send("visibleRect", Json{{"top", 7600}, {"bottom", 8452}});
+  const auto rows = builtRows(ui);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(rows.front(), 100u);
+  EXPECT_GE(rows.back(), 111u);
+  EXPECT_FALSE(ui.hasText("Row 126"));
+  EXPECT_DOUBLE_EQ(gapHeight(ui, 0), rows.front() * 76.0 - 32) << "the room of the rows above";
+
+  auto refused = runtime.dispatch({ui.findIdentifier("rows").id(), "visibleRect",
+                                   Json{{"top", 0}, {"bottom", 852}, {"rowGap", "wide"}}});
+  EXPECT_FALSE(refused.ok);
+}
+
 // The program's connection hands each input to the run loop as it reads it: a page scrolled
 // on while the program was busy has its reports waiting there one after another.
 TEST_F(LazyRowsTest, ReportsThatWaitedWhileTheProgramWasBusyAreDrawnOnceWhereThePageIsNow) {
