@@ -248,13 +248,13 @@ for (const total of [60, 1000]) {
         await checkTap(`tap ${trial} during a rebuild`, row.id, before);
       }
 
+      await shot(page, `lazy-lists-${list.name.replaceAll(" ", "-").toLowerCase()}-${total}.png`);
       if (list.name === "start picker") {
         // Go starts the profile checked.
         const name = await page.locator('#screen [data-symbol="checkmark.circle.fill"]').first()
           .evaluate((m) => [...m.closest('[data-identifier^="pickerRow."]').querySelectorAll("*")]
             .map((e) => e.textContent.trim())
             .find((t) => /^(Extra \d+|Deep Work|Reading|Workout|Evening|Focus Pause)$/.test(t)));
-        await shot(page, `lazy-lists-picker-${total}.png`);
         await tapUntil(screen.getByLabel("Start selected profile").first(),
           screen.getByLabel(`Active Profile ${name}`), "visible");
       }
