@@ -69,7 +69,9 @@ function showFrame(frame) {
   incoming.innerHTML = tokens.join("");
   const before = screenKey();
   const positions = scrollPositions();
+  const anchors = lazyAnchors();
   morphChildren(screen, incoming.content);
+  keepLazyAnchors(anchors);
   followFocus(screen);
   fitTexts(screen);
   screen.dataset.frame = String(frame.sequence);
@@ -260,11 +262,19 @@ function reportLazyWindows() {
     // last row is built, and the room of every row not built with it, moving the rows in view.
     const heightOf = (row) => boxesOf(row).reduce((h, b) => h + b.offsetHeight, 0);
     const rowHeight = rows.length ? rows.reduce((h, r) => h + heightOf(r), 0) / rows.length : 0;
+    // What the page puts between two rows (a list's own room, the rows' margins) is part of
+    // each row's place: the room standing for rows not built takes it too.
+    const spanOf = (row) => {
+      const rects = boxesOf(row).map((b) => b.getBoundingClientRect());
+      return rects.length ? { top: Math.min(...rects.map((r) => r.top)), bottom: Math.max(...rects.map((r) => r.bottom)) } : null;
+    };
+    const [one, two] = rows.length >= 2 ? [spanOf(rows[0]), spanOf(rows[1])] : [null, null];
     const value = {
       top: Math.round((view.top - top) / scale),
       bottom: Math.round((view.bottom - top) / scale),
       rowHeight: Math.round(rowHeight),
     };
+    if (one && two) value.rowGap = Math.max(0, Math.round((two.top - one.bottom) / scale));
     const node = el.dataset.lazyNode;
     const last = reportedWindows.get(node);
     // Empty space standing for rows in view is always asked for again: a report the program
@@ -284,6 +294,51 @@ function reportLazyWindows() {
     postWindow(node, value);
   }
 }
+// The program builds a lazy list's rows around those in view again as it is scrolled, and the
+// room it keeps for the rows it let go is an estimate: a frame would move the rows in view by
+// the difference, under the eyes and the finger of a user who did nothing. The first row in
+// view of each list is kept where it was drawn by giving the room above it what it lacks, so
+// the list's scroll position stays too; the browser's own anchoring, which would move the
+// scroll position instead, is off for these lists.
+function lazyAnchors() {
+  const anchors = [];
+  for (const el of $("screen").querySelectorAll("[data-lazy-node]")) {
+    const scroller = scrollingAncestor(el);
+    if (!scroller) continue;
+    const view = scroller.getBoundingClientRect();
+    for (const row of lazyRowElements(el)) {
+      const box = boxesOf(row)[0];
+      const r = box ? box.getBoundingClientRect() : null;
+      if (!r || r.height <= 0 || r.bottom <= view.top) continue;
+      const key = rowKeyOf(row);
+      if (key) anchors.push({ node: el.dataset.lazyNode, scroller, key, top: r.top });
+      break;
+    }
+  }
+  return anchors;
+}
+function keepLazyAnchors(anchors) {
+  // Before anything is measured: a frame may have drawn a scroller's style afresh.
+  for (const { scroller } of anchors) scroller.style.overflowAnchor = "none";
+  for (const { node, scroller, key, top } of anchors) {
+    const el = [...$("screen").querySelectorAll("[data-lazy-node]")].find((e) => e.dataset.lazyNode === node);
+    if (!el || !scroller.isConnected || scrollingAncestor(el) !== scroller) continue;
+    const row = lazyRowElements(el).find((r) => rowKeyOf(r) === key);
+    const box = row && boxesOf(row)[0];
+    if (!box) continue;
+    const moved = box.getBoundingClientRect().top - top;
+    if (Math.abs(moved) < 0.5) continue;
+    const scale = scroller.offsetHeight > 0 ? scroller.getBoundingClientRect().height / scroller.offsetHeight : 1;
+    const first = el.classList.contains("lazy-mark") ? el.nextElementSibling : el.firstElementChild;
+    const room = first && first.classList.contains("lazy-gap") ? first : null;
+    if (room && room.offsetHeight - moved / scale >= 0) {
+      room.style.height = (room.offsetHeight - moved / scale) + "px";
+    } else {
+      scroller.scrollTop += moved / scale; // no room above to take it from: the top of the list
+    }
+  }
+}
+
 // A report still waiting its turn behind other inputs gives way to a newer one of the same
 // stack: a page scrolled faster than a slow phone answers says where it is now, not every place
 // it passed on the way, each of which the phone would draw before the rows in view.
@@ -337,20 +392,50 @@ function keyOf(node) {
     (node.dataset.value || "");
 }
 
+// The rows of a lazy list are matched by the row, known by the first node inside it, not by
+// their place: the program builds other rows around them as the list scrolls, and a row matched
+// by place would take another's content under the finger on it, and under the browser's hold
+// of what the list shows, which keeps the rows in view where they are as rows above come and go.
+function holdsLazyRows(el) {
+  return "lazyNode" in el.dataset || el.querySelector(":scope > .lazy-mark") !== null;
+}
+function rowKeyOf(node) {
+  const own = keyOf(node);
+  if (own || node.nodeType !== Node.ELEMENT_NODE) return own;
+  if (node.classList.contains("lazy-gap")) {
+    const before = node.previousElementSibling;
+    return !before || before.classList.contains("lazy-mark") ? "gap\u0000above" : "gap\u0000below";
+  }
+  const inner = node.querySelector("[data-node]");
+  return inner ? "row\u0000" + inner.dataset.node : "";
+}
+
 function morphChildren(parent, source) {
+  const lazy = parent.nodeType === Node.ELEMENT_NODE && holdsLazyRows(parent);
+  const keyFor = lazy ? rowKeyOf : keyOf;
+  if (lazy) {
+    // The rows let go leave first, so that those kept stay where they are in the page rather
+    // than being moved past them: a row moved is a row taken out, and the browser forgets a
+    // press on it, which then taps nothing.
+    const kept = new Set(Array.from(source.childNodes, keyFor));
+    for (const child of [...parent.children]) {
+      const key = keyFor(child);
+      if (key && !kept.has(key)) child.remove();
+    }
+  }
   const keyed = new Map();
   for (const child of parent.children) {
-    const key = keyOf(child);
+    const key = keyFor(child);
     if (key && !keyed.has(key)) keyed.set(key, child);
   }
   let cursor = parent.firstChild;
   for (const incoming of Array.from(source.childNodes)) {
-    const key = keyOf(incoming);
+    const key = keyFor(incoming);
     let match = null;
     if (key) {
       const old = keyed.get(key);
       if (old && old.tagName === incoming.tagName) { match = old; keyed.delete(key); }
-    } else if (cursor && !keyOf(cursor) && cursor.nodeType === incoming.nodeType &&
+    } else if (cursor && !keyFor(cursor) && cursor.nodeType === incoming.nodeType &&
       cursor.nodeName === incoming.nodeName) {
       match = cursor;
     }

@@ -106,10 +106,12 @@ class Runtime {
   struct LazyWindow {
     bool reported = false;  // until the page says, the window's height from the top is shown
     double top = 0, bottom = 0, rowHeight = 0;
-    double estimatedHeight = 0;  // of a row built last, when the page gave no height
+    double estimatedHeight = 0;  // of the first row built, when the page gave no height
     double spacing = 0;
+    double rowGap = -1;  // between two rows as the page draws them, once it said
     std::size_t count = 0, first = 0, last = 0;
     double height() const;
+    double gap() const;
     // The rows [first, last) to build: those in the window and a margin around it.
     std::pair<std::size_t, std::size_t> range(double windowHeight) const;
   };

@@ -25,8 +25,12 @@ double Runtime::LazyWindow::height() const {
   return rowHeight > 0 ? rowHeight : estimatedHeight > 0 ? estimatedHeight : kLazyRowGuess;
 }
 
+// A list puts room of its own between its rows (and each row its margins), which the program
+// does not lay out: the page's measure of it holds once it came, as the row height does.
+double Runtime::LazyWindow::gap() const { return rowGap >= 0 ? rowGap : spacing; }
+
 std::pair<std::size_t, std::size_t> Runtime::LazyWindow::range(double windowHeight) const {
-  const double pitch = std::max(1.0, height() + spacing);
+  const double pitch = std::max(1.0, height() + gap());
   const double shownTop = reported ? top : 0;
   const double shownBottom = reported ? bottom : windowHeight;
   const double shown = shownBottom - shownTop;
@@ -63,9 +67,9 @@ void Runtime::resolveLazyRows(Node& n, const LazyRows& rows, const Scope& scope,
     return resolve(rows.row(i), n.id, i, std::move(child), pass);
   };
   std::vector<Node> built;
-  if (first < last && w.rowHeight <= 0) {
-    // Without a height from the page the rows are measured as built: the first one tells how
-    // many fill the window.
+  if (first < last && w.rowHeight <= 0 && w.estimatedHeight <= 0) {
+    // Without a height from the page the first row built is measured: it tells how many fill
+    // the window. Once only: the room of the rows not built is made of it (see pitch below).
     built.push_back(build(first, true));
     w.estimatedHeight = estimateSize(built.front(), scope.proposal).height;
     last = std::max(first + 1, w.range(window_.height).second);
@@ -75,12 +79,13 @@ void Runtime::resolveLazyRows(Node& n, const LazyRows& rows, const Scope& scope,
   w.last = last;
 
   const double height = w.height();
+  const double between = w.gap();
   auto gap = [&](const char* where, std::size_t rowsStandingFor) {
     Node g;
     g.kind = "LazyGap";
     g.id = n.id + "/LazyGap#" + where;
     g.props.set("rows", rowsStandingFor);
-    g.props.set("height", rowsStandingFor * (height + w.spacing) - w.spacing);
+    g.props.set("height", rowsStandingFor * (height + between) - between);
     return g;
   };
   n.children.reserve(built.size() + 2);
@@ -107,19 +112,29 @@ Runtime::DispatchResult Runtime::moveLazyWindow(const InputMessage& input) {
   const Json& v = input.value;
   if (!v.is_object() || !v.value("top", Json()).is_number() ||
       !v.value("bottom", Json()).is_number() ||
-      (v.contains("rowHeight") && !v["rowHeight"].is_number()))
+      (v.contains("rowHeight") && !v["rowHeight"].is_number()) ||
+      (v.contains("rowGap") && !v["rowGap"].is_number()))
     return {false,
             "\"" + input.node +
                 "\" refused visibleRect: it takes a top, a bottom and a row height in points"};
   LazyWindow& w = lazy->second;
-  const double usedHeight = w.height();
+  const double usedPitch = w.height() + w.gap();
   w.reported = true;
   w.top = v["top"].get<double>();
   w.bottom = std::max(w.top, v["bottom"].get<double>());
-  if (double h = v.value("rowHeight", 0.0); h > 0) w.rowHeight = h;
+  // The room of the rows above those built is made of one height, and the page reports places
+  // in it: were that height to change, the rows in view would move under a still finger and the
+  // same place would stand for other rows (a tap landing on one the program no longer has).
+  // The page's measure is taken only while no room stands above the rows, where it moves
+  // nothing in view; rows that differ from it move the list by a little, once, as it is
+  // scrolled, and the page keeps what is in view where it was.
+  if (double h = v.value("rowHeight", 0.0); h > 0 && w.first == 0) {
+    w.rowHeight = h;
+    if (double g = v.value("rowGap", -1.0); g >= 0) w.rowGap = g;
+  }
   // Nothing is drawn again while the same rows serve and the empty space keeps its height.
   if (w.range(window_.height) == std::pair(w.first, w.last) &&
-      std::abs(w.height() - usedHeight) < 1)
+      std::abs(w.height() + w.gap() - usedPitch) < 1)
     return {};
   invalidate();
   return {};

@@ -87,7 +87,10 @@ TEST_F(LazyRowsTest, ScrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
   ui.findIdentifier("rows").send("visibleRect", Json{{"top", 6010}, {"bottom", 6862}});
   EXPECT_EQ(runtime.evaluationCount(), evaluations);
 
-  // The page's own row height places the rows: at 90 points, 6,000 is row 60 (of 100 pitch).
+  // The page's own row height places the rows, once it is measured at the top of the list: at
+  // 90 points, 6,000 is row 60 (of 100 pitch).
+  ui.findIdentifier("rows").send("visibleRect",
+                                 Json{{"top", 0}, {"bottom", 852}, {"rowHeight", 90}});
   ui.findIdentifier("rows").send("visibleRect",
                                  Json{{"top", 6000}, {"bottom", 6852}, {"rowHeight", 90}});
   EXPECT_TRUE(ui.hasText("Row 60"));
@@ -99,6 +102,29 @@ TEST_F(LazyRowsTest, ScrollingBuildsTheRowsItReachesAndNothingWhileTheSameRowsSe
   ui.settle();
   EXPECT_EQ(builtRows(ui).back(), 19u);
   EXPECT_TRUE(ui.hasText("Row 19"));
+}
+
+// A list draws room of its own between its rows, which the program does not lay out: the page
+// says how much, and it places the rows as the row height does. At 44 points and 32 between,
+// 7,600 is row 100 (of 76 pitch); at the stack's own 60, it would be row 126.
+TEST_F(LazyRowsTest, TheRoomThePageDrawsBetweenRowsPlacesThemAndTheRoomOfThoseNotBuilt) {
+  Column column;
+  Runtime runtime(embed(column));
+  Inspector ui(runtime);
+  ui.settle();
+  ui.findIdentifier("rows").send(
+      "visibleRect", Json{{"top", 0}, {"bottom", 852}, {"rowHeight", 44}, {"rowGap", 32}});
+  ui.findIdentifier("rows").send("visibleRect", Json{{"top", 7600}, {"bottom", 8452}});
+  const auto rows = builtRows(ui);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(rows.front(), 100u);
+  EXPECT_GE(rows.back(), 111u);
+  EXPECT_FALSE(ui.hasText("Row 126"));
+  EXPECT_DOUBLE_EQ(gapHeight(ui, 0), rows.front() * 76.0 - 32) << "the room of the rows above";
+
+  auto refused = runtime.dispatch({ui.findIdentifier("rows").id(), "visibleRect",
+                                   Json{{"top", 0}, {"bottom", 852}, {"rowGap", "wide"}}});
+  EXPECT_FALSE(refused.ok);
 }
 
 // The program's connection hands each input to the run loop as it reads it: a page scrolled
@@ -125,6 +151,75 @@ TEST_F(LazyRowsTest, ReportsThatWaitedWhileTheProgramWasBusyAreDrawnOnceWhereThe
   EXPECT_GE(frames.front().front(), 960u);
   EXPECT_TRUE(ui.hasText("Row 999"));
   EXPECT_FALSE(ui.hasText("Row 100"));
+}
+
+// Rows a tap selects; the first fifty are 50 points high, the others 90, so that the row the
+// program measures depends on where the list is.
+struct TappableColumn {
+  std::shared_ptr<std::vector<std::size_t>> tapped = std::make_shared<std::vector<std::size_t>>();
+  View body(Context&) const {
+    auto tapped = this->tapped;
+    return ScrollView(
+        LazyVStack(
+            1000,
+            [tapped](std::size_t i) {
+              return Button(Text("Row " + std::to_string(i)).frame(std::nullopt, i < 50 ? 50 : 90),
+                            [tapped, i] { tapped->push_back(i); })
+                  .identifier("row." + std::to_string(i))
+                  .id(Json(i));
+            },
+            HorizontalAlignment::leading, 10)
+            .identifier("rows"));
+  }
+};
+
+// What the page reports, in order, before the user taps the row at the top of what it shows.
+struct ReportedWindows {
+  const char* name;
+  std::vector<Json> reports;
+  std::size_t rowInView;
+};
+
+// A list never moves without the user, and the row under a tap is the one tapped: whatever the
+// program rebuilds after a report or a tap, the room above the rows in view keeps its height
+// and the tapped row stays built, so each tap reaches it.
+TEST_F(LazyRowsTest, TheRowsInViewStayWhereTheyAreAndTakeTheirTapsWhateverIsRebuilt) {
+  const std::vector<ReportedWindows> cases{
+      {"the page measures rows of another height than those it measured first",
+       {Json{{"top", 0}, {"bottom", 852}, {"rowHeight", 90}},
+        Json{{"top", 9000}, {"bottom", 9852}, {"rowHeight", 90}},
+        Json{{"top", 9000}, {"bottom", 9852}, {"rowHeight", 60}}},
+       90},
+      {"the page gives no height and the rows reached are higher than the first",
+       {Json{{"top", 6000}, {"bottom", 6852}}},
+       100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TappableColumn column;
+    Runtime runtime(embed(column));
+    Inspector ui(runtime);
+    ui.settle();
+    for (const Json& report : c.reports) {
+      ui.findIdentifier("rows").send("visibleRect", report);
+      ui.settle();
+    }
+    const std::string tappedRow = "row." + std::to_string(c.rowInView);
+    if (!ui.hasIdentifier(tappedRow)) {
+      ADD_FAILURE() << "the row in view is no longer built";
+      continue;
+    }
+    const double above = gapHeight(ui, 0);
+    const std::string node = ui.findIdentifier(tappedRow).id();
+    for (int tap = 0; tap < 3; ++tap) {
+      auto result = runtime.dispatch({node, "tap", Json()});
+      ui.settle();
+      EXPECT_TRUE(result.ok) << "tap " << tap << ": " << result.error;
+      EXPECT_DOUBLE_EQ(gapHeight(ui, 0), above) << "the list moved after tap " << tap;
+      EXPECT_TRUE(ui.hasIdentifier(tappedRow)) << "after tap " << tap;
+    }
+    EXPECT_EQ(*column.tapped, std::vector<std::size_t>(3, c.rowInView));
+  }
 }
 
 TEST_F(LazyRowsTest, AWindowWithoutATopOrABottomIsRefused) {
