@@ -9,7 +9,7 @@
 
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { openHome, byId, scrollToRow, tapNode, tapUntil } from "./home_phone.mjs";
+import { openHome, byId, tapNode, tapRowUntil, tapUntil } from "./home_phone.mjs";
 import { actUntil, bound, eventually, openMenu, setAppearance, shootLightAndDark } from "./phone.mjs";
 
 let phone, page, screen;
@@ -34,8 +34,7 @@ async function pick(owner, item) {
 }
 
 async function openEditor(name) {
-  await scrollToRow(screen, screen.getByLabel(`Edit ${name}`));
-  await tapUntil(screen.getByLabel(`Edit ${name}`).first(), id("profileEditor"));
+  await tapRowUntil(screen, screen.getByLabel(`Edit ${name}`), id("profileEditor"));
 }
 
 async function closeEditor() {

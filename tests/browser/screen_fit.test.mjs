@@ -11,7 +11,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { openHome, byId, scrollToRow, tapNode, tapUntil, openMenuItem } from "./home_phone.mjs";
+import { openHome, byId, scrollToRow, tapNode, tapRowUntil, tapUntil, openMenuItem } from "./home_phone.mjs";
 import { actUntil, artifacts, bound, eventually, nextGuidedStep, openMenu, setAppearance, shootLightAndDark } from "./phone.mjs";
 
 const longName = "Deep focus for the thesis chapter on tidal energy, written before breakfast while the house is still";
@@ -143,8 +143,7 @@ test("the weekly chart's day labels keep apart", async () => {
 });
 
 test("the Temporary Access sheet's Reset Opens switch ends where its other controls end", async () => {
-  await scrollToRow(screen, screen.getByLabel("Edit Workout"));
-  await tapUntil(screen.getByLabel("Edit Workout").first(), id("profileEditor"));
+  await tapRowUntil(screen, screen.getByLabel("Edit Workout"), id("profileEditor"));
   try {
     await tapNode(id("chooseStrategy"));
     await tapUntil(id("strategyCard.QRSoftUnblockBlockingStrategy"), id("useStrategy"));

@@ -14,7 +14,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { startPhone, setAppearance, artifacts, bound, byId, tapNode, tapUntil, eventually } from "./phone.mjs";
-import { scrollToRow, openMenuItem } from "./home_phone.mjs";
+import { scrollToRow, openMenuItem, tapRowUntil } from "./home_phone.mjs";
 
 // Names of 10, 21, 48 and 100 characters, and a right-to-left one of 46.
 const names = [
@@ -209,10 +209,9 @@ for (const scheme of ["light", "dark"]) {
     async function pickInPicker(name) {
       await tapUntil(byId(screen, "homeLauncherStart"), screen.getByLabel("Start selected profile"), "visible");
       const rows = top().locator('[data-identifier^="pickerRow."]').filter({ hasText: name });
-      await scrollToRow(top(), rows);
       const row = rows.first();
       const mark = row.locator('[data-symbol="checkmark.circle.fill"]');
-      await tapUntil(row, mark);
+      await tapRowUntil(top(), rows, mark);
       await assertNameBeforeAccessory(row, mark.first(), name, `the start picker's row of "${name}"`);
     }
 
