@@ -31,4 +31,7 @@ export function shot(page, name) {
 // Taps the control of the first node the selector finds.
 export const tap = (screen, selector) => tapNode(screen.locator(selector).first());
 
-export const tapUntil = (screen, selector, result) => tapNodeUntil(screen.locator(selector).first(), result);
+// Taps it until `result` is in `state` (attached unless said): a close button's own going away
+// is waited for as "detached".
+export const tapUntil = (screen, selector, result, state) =>
+  tapNodeUntil(screen.locator(selector).first(), result, state);
