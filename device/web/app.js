@@ -441,7 +441,10 @@ function morphChildren(parent, source) {
     }
     if (!match) {
       parent.insertBefore(incoming, cursor);
-      if (incoming.nodeType === Node.ELEMENT_NODE) restoreSecureTexts(incoming);
+      if (incoming.nodeType === Node.ELEMENT_NODE) {
+        restoreSecureTexts(incoming);
+        noteDrawnValues(incoming);
+      }
       continue;
     }
     if (match === cursor) cursor = cursor.nextSibling;
@@ -514,6 +517,17 @@ function takeAppValue(el, value) {
   if (before !== undefined && same(before, value)) return; // the app's word is unchanged
   unconfirmed.delete(node);
   if (!same(el.value, value)) el.value = value;
+}
+
+// A control drawn afresh holds the value the app drew in it: its first frame is the app's
+// word as much as any later one. Unknown, the next frame (perhaps drawn before the app saw the
+// letter just typed in it) would count as the app's own word and take that letter back.
+function noteDrawnValues(root) {
+  const controls = root.matches("input, textarea") ? [root] : root.querySelectorAll("input, textarea");
+  for (const el of controls) {
+    if (el.tagName === "TEXTAREA") appValues.set(el, el.value);
+    else if (isTextField(el) || el.type === "range") appValues.set(el, el.getAttribute("value") || "");
+  }
 }
 
 function morphNode(el, source) {

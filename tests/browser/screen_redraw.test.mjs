@@ -114,3 +114,38 @@ test("a tap reaches its button when a frame draws the button afresh under the fi
   await page.keyboard.press("Enter");
   await screen.getByRole("button", { name: "Next screen" }).waitFor({ timeout: 30000 });
 });
+
+// Each control whose value the page holds for the user until the app draws it back, edited as
+// the user edits it.
+const freshControls = [
+  { kind: "text field", control: 'input[placeholder="Name"]', edit: "type" },
+  { kind: "text editor", control: "textarea", edit: "type" },
+  { kind: "slider", control: 'input[type="range"]', edit: "slide" },
+];
+for (const { kind, control, edit } of freshControls) {
+  test(`an edit of a ${kind} just drawn afresh outlasts a frame the app drew before it`, async () => {
+    await page.goto(phone.address);
+    await page.locator(`#screen ${control}`).waitFor({ state: "attached", timeout: 30000 });
+    const field = await page.evaluate(async ([control, edit]) => {
+      // From here on only the frames handed to the page below reach it.
+      events.close();
+      const screen = document.getElementById("screen");
+      // The screen as the app last drew it, drawn afresh: every element new to the page, as on
+      // a screen's first frame or after the page reconnects.
+      const drawn = { sequence: screenSequence, html: screenTokens.join("") };
+      delete screen.dataset.frame;
+      showFrame(drawn);
+      const input = screen.querySelector(control);
+      const edited = edit === "type" ? input.value + "D" : String((Number(input.value) + 40) % 100);
+      input.focus();
+      input.value = edited;
+      input.dispatchEvent(new Event(edit === "type" ? "input" : "change", { bubbles: true }));
+      await inputsSent;
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      // The app's answer came back; a frame it drew before the edit reached it comes after.
+      showFrame(drawn);
+      return { edited, shown: input.value };
+    }, [control, edit]);
+    assert.equal(field.shown, field.edited, "the edit stays in the control");
+  });
+}

@@ -57,6 +57,8 @@ struct FormScreen {
   ui::View body(ui::Context& ctx) const {
     auto name = ctx.state<std::string>("name", "");
     auto showsAlert = ctx.state<bool>("showsAlert", false);
+    auto notes = ctx.state<std::string>("notes", "");
+    auto level = ctx.state<double>("level", 30.0);
     std::vector<ui::View> rows;
     for (int i = 0; i < 60; ++i) {
       rows.push_back(ui::Text("Row " + std::to_string(i)).identifier("row." + std::to_string(i)));
@@ -84,6 +86,8 @@ struct FormScreen {
                        .identifier("showAlert"),
                    ui::Text("More below").frame(std::nullopt, 400),
                    ui::Button("Next screen", [] { onOtherScreen = true; }).identifier("nextScreen"),
+                   ui::TextEditor(notes).frame(std::nullopt, 60).identifier("notes"),
+                   ui::Slider(level, 0, 100).identifier("level"),
                })
         .alert("Heads up", showsAlert, {ui::Button("OK", [] {})});
   }
