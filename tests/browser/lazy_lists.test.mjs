@@ -228,17 +228,24 @@ for (const total of [60, 1000]) {
       for (let trial = 0; trial < 3; ++trial) {
         const before = inputs.length;
         const release = hold();
+        const reports = holdReports;
         await inPage(page, `
           const s = shown(arg.rows, arg.within);
           s.scroller.scrollTop += s.scroller.clientHeight * 0.45;
         `, list);
+        // The finger comes down once the scroll's report is held back, however slowly the page
+        // sends it, and the rows it asks for come while the finger is down, however slowly the
+        // phone builds them.
+        for (const until = Date.now() + wait.timeout; reports.count === 0 && Date.now() < until;) {
+          await page.waitForTimeout(50);
+        }
         const row = await middleRow(page, list);
         const frame = await page.locator("#screen").getAttribute("data-frame");
         await page.mouse.move(row.x, row.y);
         await page.mouse.down();
         const held = release();
         const rebuilt = await page.waitForFunction((f) => document.querySelector("#screen").dataset.frame !== f,
-          frame, { timeout: 10000 }).then(() => true, () => false);
+          frame, wait).then(() => true, () => false);
         await page.mouse.up();
         assert.ok(held > 0 && rebuilt, `tap ${trial} during a rebuild: no rows were rebuilt under the finger`);
         for (const until = Date.now() + wait.timeout; inputs.length === before;) {

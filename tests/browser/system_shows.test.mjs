@@ -94,7 +94,11 @@ test("an allowed app opens as its own screen, and a notification's banner over i
 
 test("a banner left alone goes away by itself", async () => {
   await page.clock.pauseAt(new Date(Date.now() + 1000));
+  // The clock moves on only once the app has set the reminder: moved before, it would leave
+  // the reminder's minute a minute ahead. The app adds a line for each reminder set.
+  const setBefore = await screen.getByText("Reminder set", { exact: true }).count();
   await screen.getByText("Remind me").click(bound);
+  await screen.getByText("Reminder set", { exact: true }).nth(setBefore).waitFor(bound);
   await page.getByRole("button", { name: "+1 minute" }).click(bound);
   const banner = page.locator("#banner");
   await banner.getByText("Time is up").waitFor(bound);
